@@ -1,0 +1,43 @@
+# Every source folder is one static library, built from the sources it holds.
+# Globbing keeps folder CMakeLists short; CONFIGURE_DEPENDS picks up new files.
+function(lw_add_library target)
+    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    file(GLOB _sources CONFIGURE_DEPENDS
+        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
+        ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    if(_sources)
+        add_library(${target} STATIC ${_sources})
+        target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+        target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+    else()
+        # A folder without sources yet still gives its dependents a target.
+        add_library(${target} INTERFACE)
+        target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+        target_link_libraries(${target} INTERFACE ${ARG_DEPS})
+    endif()
+endfunction()
+
+# Resources are compiled once into an object library and linked straight
+# into every executable, so the static initialisers are never dropped.
+function(lw_link_resources target)
+    target_link_libraries(${target} PRIVATE lw_resources)
+endfunction()
+
+# One Qt Test executable per tst_*.cpp, registered with CTest.
+function(lw_add_tests folder)
+    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
+    foreach(_src ${_tests})
+        get_filename_component(_name ${_src} NAME_WE)
+        set(_target ${folder}_${_name})
+        add_executable(${_target} ${_src})
+        target_link_libraries(${_target} PRIVATE ${ARG_LIBS} lw_testsupport Qt6::Test)
+        lw_link_resources(${_target})
+        target_compile_definitions(${_target} PRIVATE
+            LW_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
+        add_test(NAME ${_target} COMMAND ${_target})
+        set_tests_properties(${_target} PROPERTIES
+            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
+            TIMEOUT 600)
+    endforeach()
+endfunction()

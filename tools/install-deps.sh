@@ -1,0 +1,14 @@
+#!/bin/sh
+# Installs the Debian 12 packages the build, the tests and the application need.
+set -e
+PKGS="cmake ninja-build g++ qt6-base-dev qt6-svg-dev qt6-5compat-dev libgl-dev \
+      qt6-qpa-plugins fonts-liberation fonts-dejavu-core iproute2 util-linux"
+missing=""
+for p in $PKGS; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+[ -z "$missing" ] && exit 0
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+$SUDO apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq $missing
