@@ -1,0 +1,129 @@
+#pragma once
+
+#include <QLatin1String>
+#include <QtGlobal>
+
+// Texts, keys and resource paths of the fixture model, defined once.
+
+namespace ModelResources {
+inline constexpr QLatin1String PropertyMap(":/PropertyMap/PropertyMap.json");
+inline constexpr QLatin1String RdmPropertyMap(":/PropertyMap/DRDMPropertyMap.json");
+inline constexpr QLatin1String DeviceConfigFolder(":/DeviceConfigFiles");
+inline constexpr QLatin1String DeviceConfigFilter("*.json");
+}
+
+// Sources of property-map entries: which built-in map an entry came from.
+namespace PropertySource {
+inline constexpr int Standard = 0;
+inline constexpr int Rdm = 1;
+}
+
+// Keys of the property-map resources.
+namespace PropertyMapKeys {
+inline constexpr QLatin1String PropertyMap("PropertyMap");
+inline constexpr QLatin1String TokenName("tokenName");
+inline constexpr QLatin1String StringName("stringName");
+inline constexpr QLatin1String Description("description");
+inline constexpr QLatin1String Category("category");
+inline constexpr QLatin1String Access("access");
+inline constexpr QLatin1String Values("values");
+inline constexpr QLatin1String ParameterId("parameterID");
+inline constexpr QLatin1String PayloadSize("payloadSize");
+inline constexpr QLatin1String Min("min");
+inline constexpr QLatin1String Max("max");
+inline constexpr QLatin1String Name("name");
+inline constexpr QLatin1String Value("value");
+}
+
+// How an entry's "values" translate between raw and display form.
+namespace MappingKind {
+inline constexpr QLatin1String None("None");
+inline constexpr QLatin1String Range("Range");
+inline constexpr QLatin1String List("List");
+}
+
+// Keys of the device definition files.
+namespace DeviceKeys {
+inline constexpr QLatin1String DeviceType("DeviceType");
+inline constexpr QLatin1String DeviceName("DeviceName");
+inline constexpr QLatin1String SerialNumberRanges("SerialNumberRanges");
+inline constexpr QLatin1String Start("start");
+inline constexpr QLatin1String End("end");
+inline constexpr QLatin1String ProductCode("productCode");
+inline constexpr QLatin1String FileVerification("FileVerification");
+inline constexpr QLatin1String Verified("Verified");
+inline constexpr QLatin1String VerifiedBy("Verified By");
+inline constexpr QLatin1String VerifiedDate("Verified Date");
+inline constexpr QLatin1String HuelockProfiles("HuelockProfiles");
+inline constexpr QLatin1String LedChemistry("ledChemistry");
+inline constexpr QLatin1String ProfileId("profileId");
+inline constexpr QLatin1String InputModeMap("inputModeMap");
+inline constexpr QLatin1String MemoryMap("MemoryMap");
+inline constexpr QLatin1String StaticValues("StaticValues");
+inline constexpr QLatin1String DiscoverPort("DiscoverPort");
+inline constexpr QLatin1String BootloaderInfo("BootloaderInfo");
+inline constexpr QLatin1String Firmware("Firmware");
+// Memory-map elements.
+inline constexpr QLatin1String Name("name");
+inline constexpr QLatin1String Value("value");
+inline constexpr QLatin1String UserConfigurable("userConfigurable");
+inline constexpr QLatin1String ReadOnly("readOnly");
+inline constexpr QLatin1String DefaultValue("defaultValue");
+inline constexpr QLatin1String Values("values");
+inline constexpr QLatin1String Category("category");
+inline constexpr QLatin1String Access("access");
+inline constexpr QLatin1String Address("address");
+inline constexpr QLatin1String ReadAddress("readAddress");
+inline constexpr QLatin1String WriteAddress("writeAddress");
+inline constexpr QLatin1String HexPrefix("0x");
+}
+
+// Defaults of device definitions.
+namespace DeviceDefaults {
+inline constexpr quint32 DiscoverPort = 6038;
+}
+
+// Texts the model answers with or logs.
+namespace ModelTexts {
+inline constexpr QLatin1String UnknownDevice("Unknown Device");
+inline constexpr QLatin1String UnsupportedToken("Unsupported Token");
+inline constexpr QLatin1String UnsupportedProperty("Unsupported Property");
+inline constexpr QLatin1String NameSeparator(": ");
+inline constexpr QLatin1String NotVerified("Not Verified");
+inline constexpr QLatin1String UnknownTokenName("UNKNOWN_TOKEN_NAME");
+inline constexpr QLatin1String DefaultLightName("Default Light");
+inline constexpr QLatin1String DeviceInfoFormat("D.%1-P.%2-F.0004");
+inline constexpr QLatin1String FileWord("File");
+inline constexpr QLatin1String BadFormat("is empty or improperly formatted");
+inline constexpr QLatin1String MissingAddresses("Json file missing read/write addresses or is invalid");
+inline constexpr QLatin1String DuplicatedRange("DeviceDictionary - Duplicated sn range");
+inline constexpr QLatin1String DuplicatedBy("is duplicated by");
+}
+
+// Property tokens the model itself relies on.
+namespace PropertyTokens {
+inline constexpr QLatin1String DmxOffset("DMX_OFFSET");
+inline constexpr QLatin1String LedChemistry("LED_CHEMISTRY");
+}
+
+// Display names of the device properties the model acts on.
+namespace PropertyNames {
+inline constexpr QLatin1String DmxAddress("DMX Address");
+inline constexpr QLatin1String Resolution("Resolution");
+inline constexpr QLatin1String DimmingCurve("Dimming Curve");
+inline constexpr QLatin1String ColorControlMode("Color Control Mode");
+inline constexpr QLatin1String TandrelMode("Tandrel Mode");
+inline constexpr QLatin1String LedChemistry("LED Chemistry");
+inline constexpr QLatin1String HalfFullMode("Half / Full Mode");
+inline constexpr QLatin1String WhiteInputMode("Qv/Dz Input Mode");
+inline constexpr QLatin1String QvInputMode("Qv Input Mode");
+inline constexpr QLatin1String Huelock("Huelock");
+inline constexpr QLatin1String DeviceInfo("Device Info");
+inline constexpr QLatin1String StartupColors("Startup Colors");
+inline constexpr QLatin1String StartupChannel("Startup Channel");   // prefix
+inline constexpr QLatin1String StartupChannelN("Startup Channel "); // followed by a number
+inline constexpr QLatin1String PixelCellCount("Pixel Cell Count");
+inline constexpr QLatin1String ModelId("Model ID");
+inline constexpr QLatin1String ProductCategory("Product Category");
+inline constexpr QLatin1String FirmwareVersion("Firmware Version");
+}
