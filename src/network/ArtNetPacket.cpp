@@ -1,0 +1,120 @@
+#include "network/ArtNetPacket.h"
+
+#include <cstring>
+
+#include "network/NetworkConstants.h"
+#include "network/WireStream.h"
+
+namespace {
+constexpr int kArtNetIdSize = 8;
+
+const QByteArray &artNetId()
+{
+    static const QByteArray id("Art-Net\0", kArtNetIdSize);
+    return id;
+}
+
+// Exactly 512 slots: the buffer's first 512 bytes, zero slots after a short one.
+QByteArray dmxSlots(const QByteArray &data)
+{
+    if (data.size() == kArtNetDmxSlots)
+        return data;
+    QByteArray dmx(kArtNetDmxSlots, '\0');
+    std::memcpy(dmx.data(), data.constData(), size_t(qMin<qsizetype>(data.size(), kArtNetDmxSlots)));
+    return dmx;
+}
+} // namespace
+
+QByteArray buildArtDmxPacket(const QByteArray &data, quint8 sequence)
+{
+    return ArtNetDmxPkt(data, sequence).toPacket();
+}
+
+QByteArray buildArtSyncPacket()
+{
+    return ArtSyncPkt().toPacket();
+}
+
+// ---- ArtNetMessage ---------------------------------------------------------
+
+QByteArray ArtNetMessage::toPacket() const
+{
+    return writeWire(packetSize(), QDataStream::BigEndian,
+                     [this](QDataStream &stream) { write(stream); });
+}
+
+void ArtNetMessage::readPacket(const QByteArray &packet)
+{
+    readWire(packet, QDataStream::BigEndian, [this](QDataStream &stream) { read(stream); });
+}
+
+// ---- ArtDmx ----------------------------------------------------------------
+
+ArtNetDmxPkt::ArtNetDmxPkt(const QByteArray &data, quint8 sequence)
+    : m_id(artNetId()),
+      m_opCodeLow(quint8(kArtNetOpDmx & 0xFF)),
+      m_opCodeHigh(quint8(kArtNetOpDmx >> 8)),
+      m_protVerHi(0),
+      m_protVerLo(kArtNetProtocolVersion),
+      m_sequence(sequence),
+      m_physical(0),
+      m_subUni(kArtNetSubUni),
+      m_net(kArtNetNet),
+      m_lengthHi(quint8(kArtNetDmxSlots >> 8)),
+      m_lengthLo(quint8(kArtNetDmxSlots & 0xFF)),
+      m_data(dmxSlots(data))
+{
+}
+
+ArtNetDmxPkt::ArtNetDmxPkt() : ArtNetDmxPkt(QByteArray(), 0)
+{
+}
+
+void ArtNetDmxPkt::write(QDataStream &stream) const
+{
+    writeBlock(stream, m_id);
+    stream << m_opCodeLow << m_opCodeHigh << m_protVerHi << m_protVerLo << m_sequence
+           << m_physical << m_subUni << m_net << m_lengthHi << m_lengthLo;
+    writeBlock(stream, m_data);
+}
+
+void ArtNetDmxPkt::read(QDataStream &stream)
+{
+    readBlockInto(stream, m_id, kArtNetIdSize);
+    stream >> m_opCodeLow >> m_opCodeHigh >> m_protVerHi >> m_protVerLo >> m_sequence
+        >> m_physical >> m_subUni >> m_net >> m_lengthHi >> m_lengthLo;
+    readBlockInto(stream, m_data, kArtNetDmxSlots);
+}
+
+int ArtNetDmxPkt::packetSize() const
+{
+    return kArtDmxPacketSize;
+}
+
+// ---- ArtSync ---------------------------------------------------------------
+
+ArtSyncPkt::ArtSyncPkt()
+    : m_id(artNetId()),
+      m_opCodeLow(quint8(kArtNetOpSync & 0xFF)),
+      m_opCodeHigh(quint8(kArtNetOpSync >> 8)),
+      m_protVerHi(0),
+      m_protVerLo(kArtNetProtocolVersion)
+{
+}
+
+void ArtSyncPkt::write(QDataStream &stream) const
+{
+    writeBlock(stream, m_id);
+    stream << m_opCodeLow << m_opCodeHigh << m_protVerHi << m_protVerLo << m_aux1 << m_aux2;
+}
+
+void ArtSyncPkt::read(QDataStream &stream)
+{
+    readBlockInto(stream, m_id, kArtNetIdSize);
+    stream >> m_opCodeLow >> m_opCodeHigh >> m_protVerHi >> m_protVerLo >> m_aux1 >> m_aux2;
+}
+
+int ArtSyncPkt::packetSize() const
+{
+    return kArtSyncPacketSize;
+}

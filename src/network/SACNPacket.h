@@ -1,0 +1,117 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDataStream>
+#include <QJsonObject>
+#include <QString>
+#include <QUuid>
+
+// E1.31 (sACN) data packet: root layer, framing layer and DMP layer, all
+// big-endian. Every packet of the process carries the same source name,
+// priority and universe; the CID and the sequence number are given by the
+// sender (see SACNCid.h and PacketSequence.h).
+
+// The one entry of the sender: the packet of a DMX buffer whose byte 0 is the
+// start-code slot (sent as 0x00) and byte k is DMX slot k. A buffer longer
+// than 513 slots is cut to 513, so the packet is at most 638 bytes.
+QByteArray buildSACNDataPacket(const QByteArray &data, quint8 sequence, const QUuid &cid);
+
+// Abstract sACN message: the root layer and the layers below it.
+class SACNMessage
+{
+public:
+    virtual ~SACNMessage() = default;
+
+    virtual void writeRootLayer(QDataStream &stream) const = 0;
+    virtual void readRootLayer(QDataStream &stream) = 0;
+    virtual void writeLayers(QDataStream &stream) const = 0;
+    virtual void readLayers(QDataStream &stream) = 0;
+
+    // Root layer, then the layers below, on a big-endian stream.
+    QByteArray toPacket() const;
+    void readPacket(const QByteArray &packet);
+
+protected:
+    SACNMessage() = default;
+    SACNMessage(const SACNMessage &) = default;
+    SACNMessage &operator=(const SACNMessage &) = default;
+
+    virtual int packetSize() const = 0;
+};
+
+class SACNRootLayer : public SACNMessage
+{
+public:
+    // dataLength counts the property values (start-code slot included).
+    SACNRootLayer(int dataLength, quint32 vector, const QUuid &cid);
+
+    quint16 preambleSize() const { return m_preambleSize; }
+    quint16 postambleSize() const { return m_postambleSize; }
+    const QByteArray &acnPacketIdentifier() const { return m_acnPid; }
+    quint16 rootFlagsAndLength() const { return m_flagsAndLength; }
+    quint32 rootVector() const { return m_vector; }
+    const QUuid &cid() const { return m_cid; }
+
+    void writeRootLayer(QDataStream &stream) const override;
+    void readRootLayer(QDataStream &stream) override;
+
+    // Diagnostic forms of the root layer.
+    virtual QJsonObject rootLayerToJson() const;
+    virtual int rootLayerSize() const;
+    virtual QString rootLayerToString() const;
+
+private:
+    quint16 m_preambleSize;
+    quint16 m_postambleSize;
+    QByteArray m_acnPid;
+    quint16 m_flagsAndLength;
+    quint32 m_vector;
+    QUuid m_cid;
+};
+
+class SACNData : public SACNRootLayer
+{
+public:
+    SACNData(const QByteArray &data, quint8 sequence, const QUuid &cid);
+    // An empty packet to read into.
+    SACNData();
+
+    quint16 framingFlagsAndLength() const { return m_framingFlagsAndLength; }
+    quint32 framingVector() const { return m_framingVector; }
+    const QByteArray &sourceName() const { return m_sourceName; }
+    quint8 priority() const { return m_priority; }
+    quint16 synchronizationAddress() const { return m_syncAddress; }
+    quint8 sequenceNumber() const { return m_sequence; }
+    quint8 options() const { return m_options; }
+    quint16 universe() const { return m_universe; }
+    quint16 dmpFlagsAndLength() const { return m_dmpFlagsAndLength; }
+    quint8 dmpVector() const { return m_dmpVector; }
+    quint8 addressAndDataType() const { return m_addressDataType; }
+    quint16 firstPropertyAddress() const { return m_firstPropertyAddress; }
+    quint16 addressIncrement() const { return m_addressIncrement; }
+    quint16 propertyValueCount() const { return m_propertyValueCount; }
+    const QByteArray &propertyValues() const { return m_propertyValues; }
+
+    void writeLayers(QDataStream &stream) const override;
+    void readLayers(QDataStream &stream) override;
+
+protected:
+    int packetSize() const override;
+
+private:
+    quint16 m_framingFlagsAndLength;
+    quint32 m_framingVector;
+    QByteArray m_sourceName;
+    quint8 m_priority;
+    quint16 m_syncAddress = 0;
+    quint8 m_sequence;
+    quint8 m_options = 0;
+    quint16 m_universe;
+    quint16 m_dmpFlagsAndLength;
+    quint8 m_dmpVector;
+    quint8 m_addressDataType;
+    quint16 m_firstPropertyAddress = 0;
+    quint16 m_addressIncrement;
+    quint16 m_propertyValueCount;
+    QByteArray m_propertyValues;
+};

@@ -1,0 +1,263 @@
+#include <QtTest>
+
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include "network/NetworkConstants.h"
+#include "network/PacketSequence.h"
+#include "network/SACNCid.h"
+#include "network/SACNPacket.h"
+
+namespace {
+const QUuid kCid = QUuid::fromString(QStringLiteral("{6ba7b810-9dad-11d1-80b4-00c04fd430c8}"));
+
+quint16 be16(const QByteArray &packet, int offset)
+{
+    return quint16(quint8(packet.at(offset)) << 8 | quint8(packet.at(offset + 1)));
+}
+
+quint32 be32(const QByteArray &packet, int offset)
+{
+    return quint32(be16(packet, offset)) << 16 | be16(packet, offset + 2);
+}
+} // namespace
+
+// E1.31 data packets: field offsets, length fields, slot handling, the
+// sequence byte and the installation's CID.
+class tst_SACNPacket : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void fieldOffsets_data();
+    void fieldOffsets();
+    void startCodeSlotSentAsZero();
+    void emptyBufferWritesNoSlot();
+    void overlongBufferClampedTo513();
+    void readBack();
+    void rootLayerForms();
+    void sequenceSkipsZero();
+    void cidStoredOnceInSettings();
+    void installationCidUsesSettingsStore();
+};
+
+void tst_SACNPacket::initTestCase()
+{
+    // installationSACNCid() reads the application's settings store: keep it
+    // out of the user's real settings.
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void tst_SACNPacket::fieldOffsets_data()
+{
+    QTest::addColumn<int>("slotCount");
+    QTest::newRow("513 slots, 638 bytes") << 513;
+    QTest::newRow("one slot") << 1;
+    QTest::newRow("25 slots") << 25;
+}
+
+void tst_SACNPacket::fieldOffsets()
+{
+    QFETCH(int, slotCount);
+    QByteArray buffer(slotCount, '\0');
+    for (int i = 1; i < slotCount; ++i)
+        buffer[i] = char(i);
+
+    const QByteArray packet = buildSACNDataPacket(buffer, 77, kCid);
+    QCOMPARE(packet.size(), 125 + slotCount);
+    QCOMPARE(be16(packet, 0), quint16(0x0010));                          // preamble
+    QCOMPARE(be16(packet, 2), quint16(0x0000));                          // post-amble
+    QCOMPARE(packet.mid(4, 12), QByteArray("ASC-E1.17\0\0\0", 12));      // ACN identifier
+    QCOMPARE(be16(packet, 16), quint16(0x7000 + 109 + slotCount));       // root length
+    QCOMPARE(be32(packet, 18), 4u);                                      // root vector
+    QCOMPARE(packet.mid(22, 16), kCid.toRfc4122());                      // CID
+    QCOMPARE(be16(packet, 38), quint16(0x7000 + 87 + slotCount));        // framing length
+    QCOMPARE(be32(packet, 40), 2u);                                      // framing vector
+    QCOMPARE(packet.mid(44, 10), QByteArray("SOURCE LW4"));              // source name
+    QCOMPARE(packet.mid(54, 54), QByteArray(54, '\0'));                  // rest of the name
+    QCOMPARE(quint8(packet.at(108)), quint8(100));                       // priority
+    QCOMPARE(be16(packet, 109), quint16(0));                             // sync address
+    QCOMPARE(quint8(packet.at(111)), quint8(77));                        // sequence
+    QCOMPARE(quint8(packet.at(112)), quint8(0));                         // options
+    QCOMPARE(be16(packet, 113), quint16(150));                           // universe
+    QCOMPARE(be16(packet, 115), quint16(0x7000 + 10 + slotCount));       // DMP length
+    QCOMPARE(quint8(packet.at(117)), quint8(0x02));                      // DMP vector
+    QCOMPARE(quint8(packet.at(118)), quint8(0xA1));                      // address/data type
+    QCOMPARE(be16(packet, 119), quint16(0));                             // first address
+    QCOMPARE(be16(packet, 121), quint16(1));                             // increment
+    QCOMPARE(be16(packet, 123), quint16(slotCount));                     // value count
+    QCOMPARE(packet.mid(125), buffer);                                   // slots
+
+    // Each length field runs from its own offset to the end of the packet.
+    QCOMPARE(be16(packet, 16) & 0x0FFF, int(packet.size()) - 16);
+    QCOMPARE(be16(packet, 38) & 0x0FFF, int(packet.size()) - 38);
+    QCOMPARE(be16(packet, 115) & 0x0FFF, int(packet.size()) - 115);
+}
+
+void tst_SACNPacket::startCodeSlotSentAsZero()
+{
+    QByteArray buffer(513, char(0x11));
+    buffer[0] = char(0xFF);
+    const QByteArray packet = buildSACNDataPacket(buffer, 1, kCid);
+    QCOMPARE(packet.size(), 638);
+    QCOMPARE(quint8(packet.at(125)), quint8(0x00));
+    QCOMPARE(packet.mid(126), buffer.mid(1));
+    QCOMPARE(be16(packet, 123), quint16(513));
+    QCOMPARE(be16(packet, 16), quint16(0x7000 + 622));
+    QCOMPARE(be16(packet, 38), quint16(0x7000 + 600));
+    QCOMPARE(be16(packet, 115), quint16(0x7000 + 523));
+    QCOMPARE(quint8(buffer.at(0)), quint8(0xFF)); // the caller's buffer is untouched
+}
+
+void tst_SACNPacket::emptyBufferWritesNoSlot()
+{
+    const QByteArray packet = buildSACNDataPacket(QByteArray(), 1, kCid);
+    QCOMPARE(packet.size(), 125);
+    QCOMPARE(be16(packet, 123), quint16(0));
+    QCOMPARE(be16(packet, 16), quint16(0x7000 + 109));
+    QCOMPARE(be16(packet, 115), quint16(0x7000 + 10));
+}
+
+// More than 513 slots would overflow the 12-bit length fields; the packet
+// stays a valid 638-byte E1.31 packet with the first 513 slots.
+void tst_SACNPacket::overlongBufferClampedTo513()
+{
+    for (const int slotCount : {514, 600, 4096, 70000}) {
+        QByteArray buffer(slotCount, char(0x22));
+        const QByteArray packet = buildSACNDataPacket(buffer, 1, kCid);
+        QCOMPARE(packet.size(), 638);
+        QCOMPARE(be16(packet, 123), quint16(513));
+        QCOMPARE(be16(packet, 16), quint16(0x7000 + 622));
+        QCOMPARE(be16(packet, 38), quint16(0x7000 + 600));
+        QCOMPARE(be16(packet, 115), quint16(0x7000 + 523));
+        QCOMPARE(quint8(packet.at(125)), quint8(0));
+        QCOMPARE(packet.mid(126), QByteArray(512, char(0x22)));
+    }
+}
+
+void tst_SACNPacket::readBack()
+{
+    QByteArray buffer(100, char(0x33));
+    buffer[0] = 0;
+    const SACNData built(buffer, 200, kCid);
+    SACNData read;
+    read.readPacket(built.toPacket());
+    QCOMPARE(read.preambleSize(), quint16(0x10));
+    QCOMPARE(read.rootFlagsAndLength(), built.rootFlagsAndLength());
+    QCOMPARE(read.rootVector(), 4u);
+    QCOMPARE(read.cid(), kCid);
+    QCOMPARE(read.framingFlagsAndLength(), built.framingFlagsAndLength());
+    QCOMPARE(read.framingVector(), 2u);
+    QCOMPARE(read.sourceName(), built.sourceName());
+    QCOMPARE(read.priority(), quint8(100));
+    QCOMPARE(read.sequenceNumber(), quint8(200));
+    QCOMPARE(read.universe(), quint16(150));
+    QCOMPARE(read.dmpFlagsAndLength(), built.dmpFlagsAndLength());
+    QCOMPARE(read.dmpVector(), quint8(2));
+    QCOMPARE(read.addressAndDataType(), quint8(0xA1));
+    QCOMPARE(read.addressIncrement(), quint16(1));
+    QCOMPARE(read.propertyValueCount(), quint16(100));
+    QCOMPARE(read.propertyValues(), buffer);
+    QCOMPARE(read.toPacket(), built.toPacket());
+
+    // A count beyond the packet: the values keep the count, the missing ones 0.
+    QByteArray cut = built.toPacket().left(130);
+    SACNData truncated;
+    truncated.readPacket(cut);
+    QCOMPARE(truncated.propertyValues().size(), 100);
+    QCOMPARE(truncated.propertyValues().mid(5), QByteArray(95, '\0'));
+}
+
+void tst_SACNPacket::rootLayerForms()
+{
+    const SACNData packet(QByteArray(513, '\0'), 1, kCid);
+    QString cidText;
+    for (const char byte : kCid.toRfc4122())
+        cidText += QString::number(quint8(byte));
+    QCOMPARE(packet.rootLayerSize(), 38);
+    QCOMPARE(packet.rootLayerToString(),
+             QStringLiteral("Preamble size: 16\r\nPostamle size: 0\r\n"
+                            "Acn Pid: 658367456949464955000\r\nFlength: 29294\r\n"
+                            "Vector: 4\r\nCid: ")
+                 + cidText + QStringLiteral("\r\n"));
+    const QJsonObject json = packet.rootLayerToJson();
+    QCOMPARE(json.size(), 6);
+    QCOMPARE(json.value("SACN Preamble"), QJsonValue("16"));
+    QCOMPARE(json.value("SACN Postamble"), QJsonValue("0"));
+    QCOMPARE(json.value("SACN Acn Pid"), QJsonValue("658367456949464955000"));
+    QCOMPARE(json.value("SACN Root Flength"), QJsonValue("29294"));
+    QCOMPARE(json.value("SACN Root Vector"), QJsonValue("4"));
+    QCOMPARE(json.value("SACN Cid"), QJsonValue(cidText));
+}
+
+void tst_SACNPacket::sequenceSkipsZero()
+{
+    SACNSequenceCounter counter;
+    QList<int> sent;
+    for (int i = 0; i < 600; ++i)
+        sent.append(counter.next());
+    QCOMPARE(sent.at(0), 1);
+    QCOMPARE(sent.at(254), 255); // the 255th packet
+    QCOMPARE(sent.at(255), 1);   // the 256th wraps to 1
+    QCOMPARE(sent.at(509), 255);
+    QCOMPARE(sent.at(510), 1);
+    QVERIFY(!sent.contains(0));
+
+    // The builder puts the value it is given at offset 111.
+    QCOMPARE(quint8(buildSACNDataPacket(QByteArray(1, '\0'), 255, kCid).at(111)), quint8(255));
+}
+
+void tst_SACNPacket::cidStoredOnceInSettings()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("settings.ini"));
+
+    QUuid first;
+    {
+        QSettings settings(file, QSettings::IniFormat);
+        first = loadOrCreateSACNCid(settings);
+        QVERIFY(!first.isNull());
+        QCOMPARE(first.version(), QUuid::Random);
+        QCOMPARE(loadOrCreateSACNCid(settings), first);
+    }
+    {
+        // Another run of the same installation reads the same CID.
+        QSettings settings(file, QSettings::IniFormat);
+        QCOMPARE(QUuid::fromString(settings.value(kSACNCidSettingsKey).toString()), first);
+        QCOMPARE(loadOrCreateSACNCid(settings), first);
+    }
+    {
+        // A damaged value is replaced by a new random CID.
+        QSettings settings(file, QSettings::IniFormat);
+        settings.setValue(kSACNCidSettingsKey, QStringLiteral("not a uuid"));
+        const QUuid replaced = loadOrCreateSACNCid(settings);
+        QVERIFY(!replaced.isNull());
+        QVERIFY(replaced != first);
+        QCOMPARE(loadOrCreateSACNCid(settings), replaced);
+    }
+    {
+        // Another installation gets a CID of its own.
+        QTemporaryDir otherDir;
+        QSettings other(otherDir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+        QVERIFY(loadOrCreateSACNCid(other) != first);
+    }
+}
+
+void tst_SACNPacket::installationCidUsesSettingsStore()
+{
+    QSettings settings(kSettingsOrganization, kSettingsApplication);
+    if (!settings.fileName().contains(QStringLiteral("qttest")))
+        QSKIP("settings store is not redirected by test mode; not touching the real one");
+    const QUuid cid = installationSACNCid();
+    QVERIFY(!cid.isNull());
+    QCOMPARE(installationSACNCid(), cid);
+    settings.sync();
+    QCOMPARE(QUuid::fromString(settings.value(kSACNCidSettingsKey).toString()), cid);
+    settings.remove(kSACNCidSettingsKey);
+}
+
+QTEST_GUILESS_MAIN(tst_SACNPacket)
+#include "tst_sacnpacket.moc"
