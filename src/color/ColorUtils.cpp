@@ -1,0 +1,61 @@
+#include "color/ColorUtils.h"
+
+#include <QtMath>
+
+#include <algorithm>
+#include <cmath>
+
+int channelCountForType(int colorType)
+{
+    switch (colorType) {
+    case 1: case 8: case 9:
+        return 3;
+    case 2: case 5:
+        return 5;
+    case 3: case 6: case 11:
+        return 4;
+    case 4:
+        return 1;
+    case 7: case 10:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+double applyDimmingCurve(int curveId, double level)
+{
+    if (curveId != 1 && curveId != 2)
+        return level;
+    // The polynomials are fitted to 16-bit input steps.
+    const double b = std::clamp(std::trunc(level * 65535.0), 0.0, 65535.0);
+    if (curveId == 1) {
+        const double m = 1.674e-18 * std::pow(b, 4) - 2.11838e-13 * std::pow(b, 3)
+                + 1.4257e-5 * b * b + 0.065828 * b - 4.8488e-5;
+        return std::clamp(static_cast<double>(static_cast<float>(m)), 0.0, 65516.0) / 65516.0;
+    }
+    const double m = 3.7684e-29 * std::pow(b, 7) - 9.555e-24 * std::pow(b, 6)
+            + 1.045e-18 * std::pow(b, 5) - 6.1689e-14 * std::pow(b, 4)
+            + 2.031e-9 * std::pow(b, 3) - 1.6217e-5 * b * b - 9.38789e-10 * b - 4.64192e-16;
+    return std::clamp(static_cast<double>(static_cast<float>(m)), 0.0, 65535.0) / 65535.0;
+}
+
+QPointF nearestPointOnSegment(const QPointF &a, const QPointF &b, const QPointF &p,
+                              double *distance)
+{
+    const QPointF ab = b - a;
+    const double lengthSquared = QPointF::dotProduct(ab, ab);
+    QPointF nearest = a;
+    if (lengthSquared != 0.0) {
+        const double t = QPointF::dotProduct(ab, p - a) / lengthSquared;
+        if (t > 1.0)
+            nearest = b;
+        else if (t >= 0.0)
+            nearest = a + t * ab;
+    }
+    if (distance) {
+        const QPointF d = p - nearest;
+        *distance = std::hypot(d.x(), d.y());
+    }
+    return nearest;
+}

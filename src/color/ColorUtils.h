@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QPointF>
+
+namespace ColorUtils {
+// A fixture colour-profile id, 0..54 for the catalogued profiles.
+using HuelockProfileID = int;
+}
+
+// Number of fixture channels of a colour type (channel layout code 1..11);
+// 0 for any other code.
+int channelCountForType(int colorType);
+
+// Profile variant a colour-consistency flag selects: 0 calibrated when set,
+// 1 nominal when clear.
+constexpr int variantForHuelock(bool huelockEnabled)
+{
+    return huelockEnabled ? 0 : 1;
+}
+
+// Channel level 0..1 as the LEDs of a fixture with the given dimming curve
+// (0 none, 1 fourth-order, 2 seventh-order polynomial) actually emit it.
+double applyDimmingCurve(int curveId, double level);
+
+// Nearest point of the segment a-b to p; its distance to p goes to *distance.
+QPointF nearestPointOnSegment(const QPointF &a, const QPointF &b, const QPointF &p,
+                              double *distance = nullptr);

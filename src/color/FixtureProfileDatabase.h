@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QMap>
+
+class FixtureProfile;
+
+// Process-wide store of every fixture profile in two variants (0 calibrated,
+// 1 nominal). Created and loaded on the first instance() call: first from the
+// built-in tables, then from the built-in profile file, which wins wherever
+// it speaks. Deleted once at shutdown.
+class FixtureProfileDatabase
+{
+public:
+    static FixtureProfileDatabase *instance();
+    ~FixtureProfileDatabase();
+
+    // Never null. Id 0 in a five-channel RGBAW, five-channel RGBMW or
+    // four-channel RGBW layout (colour types 2, 5, 3) is served by the
+    // generic profile of that layout (ids 1, 2, 3).
+    FixtureProfile *profile(int profileId, int colorType, int variant);
+
+    // Profile ids outside 0..54 (possibly from outside input) that get an
+    // entry of their own, per variant; further ones share one default entry.
+    static constexpr int MaxUnlistedProfiles = 32;
+
+private:
+    FixtureProfileDatabase() = default;
+    Q_DISABLE_COPY(FixtureProfileDatabase)
+
+    void load();
+    FixtureProfile *createProfile(int profileId, int variant);
+
+    QMap<int, FixtureProfile *> m_profiles[2];
+    int m_unlistedCount[2] = {0, 0};
+    FixtureProfile *m_sharedUnlisted[2] = {nullptr, nullptr};
+};
+
+// The profile of an id in the variant a colour-consistency flag selects.
+FixtureProfile *profileForFlag(int profileId, bool huelockEnabled);
+
+// Makes the built-in profile file reachable as :/FixtureProfiles.xml.
+// Registering more than once is harmless.
+void registerFixtureProfileResource();

@@ -1,0 +1,170 @@
+#pragma once
+
+#include "color/ColorUtils.h"
+
+#include <QColor>
+#include <QList>
+#include <QMetaType>
+#include <QString>
+
+#include <array>
+#include <type_traits>
+
+class QDataStream;
+class QDebug;
+
+// Intensity and CIE 1931 chromaticity of a colour.
+struct CieXyY
+{
+    double Y = 0.0;
+    double x = 0.0;
+    double y = 0.0;
+};
+
+// The colour value passed around the whole system: one of five kinds plus
+// the fixture context (colour type, profile id, colour-consistency flag)
+// that gives fixture-specific kinds their meaning. Plain data of fixed size,
+// copied by value on every frame, so it must stay trivially copyable.
+//
+// Components and alpha are stored as 32-bit values spanning 0..4294967295
+// whatever width they were given in (8-bit v as v * 0x01010101, 16-bit v as
+// v * 0x00010001, real f as trunc(f * 4294967295 + 0.5)).
+class VTColor
+{
+public:
+    enum Spec : qint32 { Invalid = 0, Rgb = 1, Hsv = 2, Yxy = 3, Nchannel = 4 };
+    static constexpr int MaxChannels = 8;
+
+    // --- Construction -----------------------------------------------------
+    VTColor() = default;
+    VTColor(const QColor &color);
+    VTColor(const QString &text);
+    VTColor(QRgb rgb);
+    VTColor(int red16, int green16, int blue16, int alpha16);
+    VTColor(double chromaX, double chromaY);
+    VTColor(Qt::GlobalColor color);
+
+    static VTColor fromRgb(int red, int green, int blue, int alpha = 255, int profile = 0);
+    static VTColor fromRgbF(double red, double green, double blue, double alpha = 1.0,
+                            int profile = 0);
+    static VTColor fromHsv(int hue, int saturation, int value, int alpha = 255, int profile = 0);
+    static VTColor fromHsvF(double hue, double saturation, double value, double alpha = 1.0,
+                            int profile = 0);
+    static VTColor fromNchannelF(const QList<double> &values, int colorType, int profile,
+                                 bool huelock);
+    static VTColor fromGlobalColor(Qt::GlobalColor color);
+
+    // --- Setters ----------------------------------------------------------
+    void setRgb8(int red, int green, int blue, int alpha = 255, int profile = 0);
+    void setRgb16(int red, int green, int blue, int alpha = 65535, int profile = 0);
+    void setRgbF(double red, double green, double blue, double alpha = 1.0, int profile = 0);
+    void setHsv8(int hue, int saturation, int value, int alpha = 255, int profile = 0);
+    void setHsv16(int hue, int saturation, int value, int alpha = 65535, int profile = 0);
+    void setHsvF(double hue, double saturation, double value, double alpha = 1.0,
+                 int profile = 0);
+    void setAlpha8(int alpha);
+    void setAlphaF(double alpha);
+    void setYxy16(double luminance, double x, double y, uint alpha16 = 65535, int profile = 0);
+    void setYxyF(double luminance, double x, double y, double alpha = 1.0, int profile = 0);
+    void setLuminance(double luminance);
+    void setChromaX(double x);
+    void setChromaY(double y);
+    // values = [intensity, channel 1 .. channel n]
+    void setNchannelF(const QList<double> &values, int colorType, int profile, bool huelock);
+    void setNchannel16(const QList<quint32> &values, int colorType, int profile, bool huelock);
+    void setNamedColor(const QString &text);
+
+    // --- Getters (convert on the fly; the colour itself never changes) -----
+    int red8() const;
+    int green8() const;
+    int blue8() const;
+    int red16() const;
+    int green16() const;
+    int blue16() const;
+    double redF() const;
+    double greenF() const;
+    double blueF() const;
+    void getRgbF(double *red, double *green, double *blue, double *alpha = nullptr) const;
+
+    int hue() const;
+    double hueF() const;
+    int saturation8() const;
+    int value8() const;
+    double saturationF() const;
+    double valueF() const;
+    void getHsv16(int *hue, int *saturation, int *value, int *alpha = nullptr) const;
+    void getHsvF(double *hue, double *saturation, double *value, double *alpha = nullptr) const;
+
+    double luminance() const;
+    double chromaX() const;
+    double chromaY() const;
+    void getYxyF(double *luminance, double *x, double *y, int *alpha16 = nullptr) const;
+    void getYxyF(double *luminance, double *x, double *y, double *alpha) const;
+
+    // N-channel members as stored; meaningful for Nchannel colours only.
+    quint32 channelCount() const { return ct.nchannel.channelCount; }
+    quint32 fromChromaticity() const { return ct.nchannel.fromChromaticity; }
+    void setFromChromaticity(quint32 flag) { ct.nchannel.fromChromaticity = flag; }
+    QList<int> nchannelValues8() const;
+    QList<double> nchannelValuesF() const;
+    std::array<double, MaxChannels + 1> nchannelArrayF() const;
+
+    QColor toQColor() const;
+    QString rgbName8() const;
+    QString rgbName16() const;
+    QString channelString() const;
+    bool isBlack() const;
+    QString name() const;
+
+    bool operator==(const VTColor &other) const;
+    bool operator!=(const VTColor &other) const { return !(*this == other); }
+
+    // --- Conversions between kinds (each returns a new colour) ------------
+    VTColor toRgb() const;
+    VTColor toHsv() const;
+    // colorType 0 keeps the colour's own, profile -1 keeps the colour's own.
+    VTColor toYxy(int colorType = 0, int profile = -1) const;
+    // Intensity (level of the brightest channel after the dimming curve) and
+    // chromaticity of the colour's levels in its own fixture profile.
+    CieXyY toXyY() const;
+
+    // --- Fields -------------------------------------------------------------
+    qint32 colorType = 1;                  // channel layout code, 1..11
+    ColorUtils::HuelockProfileID profileId = 0;
+    bool huelockEnabled = false;           // set: calibrated variant 0
+    Spec spec = Invalid;
+    quint32 alpha = 0xFFFFFFFFu;           // Nchannel: the intensity
+
+    // The largest member comes first so that value-initialising the union
+    // zeroes all of it.
+    union Components {
+        struct {
+            quint32 channelCount;
+            quint32 fromChromaticity;
+            quint32 channels[MaxChannels];
+        } nchannel;
+        struct { quint32 red, green, blue; } rgb;
+        struct { qint32 hue; quint32 saturation, value; } hsv;   // hue in 1/100 degree, -1 grey
+        struct { double luminance, x, y; } yxy;
+    } ct {};
+
+private:
+    void invalidate();
+    void storeRgb(quint32 red, quint32 green, quint32 blue, quint32 alpha, int profile);
+    void storeHsv(qint32 hue, quint32 saturation, quint32 value, quint32 alpha, int profile);
+    void rewriteYxyMember(int member, double value);
+    bool parseNchannelText(const QStringList &fields);
+};
+
+static_assert(std::is_trivially_copyable_v<VTColor>, "VTColor is copied by value on every frame");
+
+size_t qHash(const VTColor &color, size_t seed = 0);
+QDataStream &operator<<(QDataStream &stream, const VTColor &color);
+QDataStream &operator>>(QDataStream &stream, VTColor &color);
+QDebug operator<<(QDebug debug, const VTColor &color);
+
+// Registers VTColor (with its stream and debug operators) under the name
+// "VTColor" for QVariant and queued connections; returns the type id.
+int registerVTColorMetaType();
+
+Q_DECLARE_METATYPE(VTColor)
