@@ -127,3 +127,25 @@ inline constexpr QLatin1String ModelId("Model ID");
 inline constexpr QLatin1String ProductCategory("Product Category");
 inline constexpr QLatin1String FirmwareVersion("Firmware Version");
 }
+
+// Child elements of a fixture in the map file: short tag, long tag.
+namespace LightTags {
+inline constexpr QLatin1String Light("l"), LightLong("light");
+inline constexpr QLatin1String Name("n"), NameLong("name");
+inline constexpr QLatin1String Supply("c"), SupplyLong("DataSupply");
+inline constexpr QLatin1String FixtureCode("fc"), FixtureCodeLong("fixturecode");
+inline constexpr QLatin1String Fixture("f"), FixtureLong("fixture");
+inline constexpr QLatin1String Self("s"), SelfLong("self");
+inline constexpr QLatin1String PortNumber("pn");
+inline constexpr QLatin1String LightNumber("ln"), LightNumberLong("lightnumber");
+inline constexpr QLatin1String X("x"), Y("y"), Z("z");
+inline constexpr QLatin1String Q0("q0"), Q1("q1"), Q2("q2"), Q3("q3");
+inline constexpr QLatin1String Channel("ch"), ChannelLong("channel");
+inline constexpr QLatin1String SerialNumber("sn");
+inline constexpr QLatin1String HuelockProfileId("huelockprofileid");
+inline constexpr QLatin1String HuelockIoMode("huelockiomode");
+inline constexpr QLatin1String Properties("properties");
+inline constexpr QLatin1String AdditionalData("additional_data");
+inline constexpr QLatin1String NodeId("node_id");
+inline constexpr QLatin1String ReadingLog("Reading");
+}
