@@ -1,0 +1,316 @@
+#include "network/NetworkManager.h"
+
+#include "network/ArtNetSocket.h"
+#include "network/DravoSocket.h"
+#include "network/HalvoSocket.h"
+#include "network/PharosSocket.h"
+#include "network/SACNSocket.h"
+#include "network/SocketConstants.h"
+#include "network/TFTPSocket.h"
+#include "network/Vistro4Socket.h"
+#include "network/mDNSSocket.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QThread>
+
+namespace {
+
+NetworkManager *s_instance = nullptr;
+
+NetworkAdapterSource &defaultSource()
+{
+    static NetworkAdapterSource source;
+    return source;
+}
+
+} // namespace
+
+NetworkManager::NetworkManager(NetworkAdapterSource source, QObject *parent)
+    : QObject(parent), m_source(std::move(source))
+{
+}
+
+NetworkManager::~NetworkManager()
+{
+    shutdown();
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+NetworkManager *NetworkManager::instance()
+{
+    if (!s_instance) {
+        s_instance = new NetworkManager(defaultSource());
+        // The worker threads must be joined before the application goes away.
+        qAddPostRoutine(&NetworkManager::destroyInstance);
+        s_instance->refreshInterfaces();
+    }
+    return s_instance;
+}
+
+void NetworkManager::destroyInstance()
+{
+    qRemovePostRoutine(&NetworkManager::destroyInstance);
+    delete s_instance;
+    s_instance = nullptr;
+}
+
+void NetworkManager::setDefaultAdapterSource(NetworkAdapterSource source)
+{
+    defaultSource() = std::move(source);
+}
+
+NetworkManager::InterfaceInfo NetworkManager::refreshInterfaces()
+{
+    m_lastScan = NetworkAdapters::scan(m_source);
+    m_scanned = true;
+    const QHostAddress localhost(QHostAddress::LocalHost);
+    for (const NetworkAdapter &adapter : std::as_const(m_lastScan)) {
+        if (!adapter.valid || !adapter.running)
+            continue;
+        const QNetworkAddressEntry *taken = nullptr;
+        for (const QNetworkAddressEntry &entry : adapter.addressEntries) {
+            if (entry.ip() == localhost)
+                break;
+            if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol) {
+                taken = &entry;
+                break;
+            }
+        }
+        if (!taken)
+            continue;
+        const QString address = taken->ip().toString();
+        m_interfaceInfo[address] = {
+            {QString::fromLatin1(SocketConstants::AdapterNameKey), adapter.name},
+            {QString::fromLatin1(SocketConstants::AdapterHardwareAddressKey),
+             adapter.hardwareAddress},
+            {QString::fromLatin1(SocketConstants::AdapterNetmaskKey),
+             taken->netmask().toString()},
+        };
+        if (!m_adapters.contains(address))
+            addInterface(taken);
+        if (m_selected.isEmpty()) {
+            m_selected = address;
+            updateSelectedRoute();
+        }
+    }
+    return m_interfaceInfo;
+}
+
+void NetworkManager::clearInterfaceInfo()
+{
+    m_interfaceInfo.clear();
+}
+
+void NetworkManager::selectInterface(const QString &address)
+{
+    if (!m_adapters.contains(address)) {
+        qDebug() << SocketConstants::SelectUnknownAdapterText;
+        return;
+    }
+    m_selected = address;
+    updateSelectedRoute();
+    const auto it = m_sockets.find(address);
+    if (it == m_sockets.end())
+        return;
+    // Joined on the sockets' own threads; a second selection finds the
+    // memberships in place and adds nothing.
+    QMetaObject::invokeMethod(it->second.pharos, &PharosSocket::joinMulticastGroups,
+                              Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(it->second.mdns, &mDNSSocket::joinMulticastGroups,
+                              Qt::BlockingQueuedConnection);
+}
+
+QStringList NetworkManager::interfaceAddresses() const
+{
+    return m_adapters.keys();
+}
+
+bool NetworkManager::send(const QString &destination, const QByteArray &datagram, int protocol)
+{
+    using namespace SocketConstants;
+    const SocketSet *set = m_selectedSet;
+    if (!set)
+        return false;
+
+    // An empty destination, or the adapter itself, means everyone on its network.
+    if (destination.isEmpty() || destination == m_selected) {
+        switch (protocol) {
+        case ProtocolDravo:
+            return set->dravo->sendBroadcast(datagram);
+        case ProtocolArtNet:
+            return set->artNet->sendBroadcast(datagram);
+        case ProtocolPharos:
+            return set->pharos->sendMulticast(datagram);
+        case ProtocolMdns:
+            return set->mdns->sendMulticast(datagram);
+        default:
+            return false;
+        }
+    }
+
+    const UdpSocketObject *socket = nullptr;
+    quint16 port = 0;
+    switch (protocol) {
+    case ProtocolDravo:
+        socket = set->dravo;
+        port = DravoPort;
+        break;
+    case ProtocolSacn:
+        socket = set->sacn;
+        port = SacnPort;
+        break;
+    case ProtocolArtNet:
+        socket = set->artNet;
+        port = ArtNetPort;
+        break;
+    case ProtocolPharos:
+        socket = set->pharos;
+        port = PharosPort;
+        break;
+    case ProtocolTftp:
+        socket = set->tftp;
+        port = TftpPort;
+        break;
+    case ProtocolMdns:
+        socket = set->mdns;
+        port = MdnsPort;
+        break;
+    default:
+        return false;
+    }
+    quint32 ipv4 = 0;
+    bool isIPv4 = false;
+    if (!subnetDecision(destination, &ipv4, &isIPv4) || !isIPv4)
+        return false;
+    return socket->writeTo(ipv4, port, datagram);
+}
+
+bool NetworkManager::sendDiscovery(const QString &adapterAddress, const QByteArray &datagram,
+                                   int protocol)
+{
+    if (adapterAddress.isEmpty())
+        return false;
+    const auto it = m_sockets.find(adapterAddress);
+    if (it == m_sockets.end())
+        return false;
+    if (protocol == SocketConstants::ProtocolHalvoDiscovery)
+        return it->second.halvo->sendBroadcast(datagram, adapterAddress);
+    if (protocol == SocketConstants::ProtocolVistro4Discovery)
+        return it->second.vistro4->sendBroadcast(datagram, adapterAddress);
+    return false;
+}
+
+bool NetworkManager::isInSubnet(const QString &destination)
+{
+    quint32 ipv4 = 0;
+    bool isIPv4 = false;
+    return subnetDecision(destination, &ipv4, &isIPv4);
+}
+
+bool NetworkManager::subnetDecision(const QString &destination, quint32 *ipv4, bool *isIPv4)
+{
+    if (!m_selectedSet)
+        return false;
+    *ipv4 = QHostAddress(destination).toIPv4Address(isIPv4);
+    const quint64 key = (quint64(m_selectedIPv4) << 32) | *ipv4;
+    const auto cached = m_subnetCache.constFind(key);
+    if (cached != m_subnetCache.constEnd())
+        return *cached;
+    const quint32 network = m_selectedIPv4 & m_selectedNetmask;
+    const quint32 broadcast = network | ~m_selectedNetmask;
+    const bool inside = *ipv4 == m_selectedIPv4 || (network <= *ipv4 && *ipv4 <= broadcast);
+    m_subnetCache.insert(key, inside);
+    return inside;
+}
+
+void NetworkManager::addInterface(const QNetworkAddressEntry *entry)
+{
+    if (!entry)
+        return;
+    const QString address = entry->ip().toString();
+    if (m_sockets.count(address))
+        return;
+    if (!m_scanned) {
+        m_lastScan = NetworkAdapters::scan(m_source);
+        m_scanned = true;
+    }
+    m_adapters.insert(address, *entry);
+    const QNetworkAddressEntry *stored = &m_adapters[address];
+
+    SocketSet &set = m_sockets[address];
+    set.dravo = new DravoSocket(stored);
+    set.artNet = new ArtNetSocket(stored);
+    set.sacn = new SACNSocket(stored);
+    set.pharos = new PharosSocket(stored);
+    set.halvo = new HalvoSocket(stored);
+    set.tftp = new TFTPSocket(stored);
+    set.mdns = new mDNSSocket(stored);
+    set.vistro4 = new Vistro4Socket(stored);
+    set.pharos->setAdapters(m_lastScan);
+    set.mdns->setAdapters(m_lastScan);
+    set.vistro4->setAdapters(m_lastScan);
+
+    startSocketObject(set, set.dravo, &NetworkManager::messageReceived, address);
+    startSocketObject(set, set.artNet, &NetworkManager::artNetMessageReceived, address);
+    startSocketObject(set, set.sacn, &NetworkManager::sacnMessageReceived, address);
+    startSocketObject(set, set.pharos, &NetworkManager::pharosMessageReceived, address);
+    startSocketObject(set, set.halvo, &NetworkManager::halvoMessageReceived, address);
+    startSocketObject(set, set.tftp, &NetworkManager::tftpMessageReceived, address);
+    startSocketObject(set, set.mdns, &NetworkManager::dnsMessageReceived, address);
+    startSocketObject(set, set.vistro4, &NetworkManager::vr4MessageReceived, address);
+
+    if (address == m_selected)
+        updateSelectedRoute();
+}
+
+void NetworkManager::startSocketObject(SocketSet &set, UdpSocketObject *object, Relay relay,
+                                       const QString &address)
+{
+    auto *thread = new QThread;
+    thread->setObjectName(QStringLiteral("%1 %2")
+                                  .arg(QLatin1String(object->metaObject()->className()),
+                                       address));
+    object->moveToThread(thread);
+    connect(object, &UdpSocketObject::finished, thread, &QThread::quit);
+    // Deleted on its own thread, together with its sockets, when the thread ends.
+    connect(thread, &QThread::finished, object, &QObject::deleteLater);
+    connect(object, &UdpSocketObject::messageReceived, this, relay);
+    set.threads.append(thread);
+    thread->start();
+    // Opened before the first send can reach it: no waiting on a timer.
+    QMetaObject::invokeMethod(object, &UdpSocketObject::openSockets,
+                              Qt::BlockingQueuedConnection);
+}
+
+void NetworkManager::updateSelectedRoute()
+{
+    const auto it = m_sockets.find(m_selected);
+    const auto adapter = m_adapters.constFind(m_selected);
+    if (it == m_sockets.end() || adapter == m_adapters.constEnd()) {
+        m_selectedSet = nullptr;
+        return;
+    }
+    m_selectedSet = &it->second;
+    m_selectedIPv4 = adapter->ip().toIPv4Address();
+    m_selectedNetmask = adapter->netmask().toIPv4Address();
+}
+
+void NetworkManager::shutdown()
+{
+    m_selectedSet = nullptr;
+    for (auto &[address, set] : m_sockets) {
+        for (QThread *thread : std::as_const(set.threads))
+            thread->quit();
+    }
+    for (auto &[address, set] : m_sockets) {
+        for (QThread *thread : std::as_const(set.threads)) {
+            thread->wait();
+            delete thread;
+        }
+    }
+    m_sockets.clear();
+    m_adapters.clear();
+    m_selected.clear();
+}

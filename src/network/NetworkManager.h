@@ -1,0 +1,130 @@
+#pragma once
+
+#include "network/NetworkAdapterSource.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QMap>
+#include <QNetworkAddressEntry>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <map>
+
+class QThread;
+class UdpSocketObject;
+class DravoSocket;
+class ArtNetSocket;
+class SACNSocket;
+class PharosSocket;
+class HalvoSocket;
+class TFTPSocket;
+class mDNSSocket;
+class Vistro4Socket;
+
+// The process's only way out to the network. It finds the usable IPv4
+// adapters, gives every adapter eight socket objects (one per transport), each
+// on a worker thread of its own, and sends every datagram of the system through
+// the selected adapter's socket of the datagram's protocol code (see
+// SocketConstants::ProtocolCode). Received datagrams come back as one signal
+// per protocol.
+//
+// Adapters come from an injectable source (the platform scan by default),
+// restricted process-wide by NetworkAdapters::setAllowedSubnets or the
+// LW_NETWORK_ADAPTERS environment variable.
+//
+// Every operation runs on the thread the manager lives on. Sends do not hand
+// off to the worker threads: they write through the sockets' descriptors,
+// which is safe from any thread; the worker threads read.
+class NetworkManager : public QObject
+{
+    Q_OBJECT
+public:
+    using InterfaceInfo = QMap<QString, QMap<QString, QString>>;
+
+    explicit NetworkManager(NetworkAdapterSource source = {}, QObject *parent = nullptr);
+    // Stops and joins every worker thread.
+    ~NetworkManager() override;
+
+    // The process-wide manager; the first call creates it and scans once. It
+    // is destroyed by destroyInstance, or at the latest when the application
+    // object is destroyed.
+    static NetworkManager *instance();
+    static void destroyInstance();
+    // The adapter source instance() creates the manager with (the platform
+    // scan when empty). Affects only a manager created afterwards.
+    static void setDefaultAdapterSource(NetworkAdapterSource source);
+
+    // Scans the adapters; returns adapter information by IPv4 text with the
+    // keys "name", "hw_addr" and "sub_mask".
+    InterfaceInfo refreshInterfaces();
+    // Empties the adapter information only; adapters and sockets stay.
+    void clearInterfaceInfo();
+    // Selects a scanned adapter and joins the Pharos and mDNS groups on it
+    // (once: selecting it again joins nothing more).
+    void selectInterface(const QString &address);
+    QString selectedInterface() const { return m_selected; }
+    // Adapters that have a socket set, by IPv4 text.
+    QStringList interfaceAddresses() const;
+
+    // One datagram through the selected adapter's socket of the protocol code.
+    bool send(const QString &destination, const QByteArray &datagram, int protocol);
+    // One controller-discovery datagram through the named adapter (code 4 or 6).
+    bool sendDiscovery(const QString &adapterAddress, const QByteArray &datagram, int protocol);
+    // Whether a destination lies in the selected adapter's subnet (network and
+    // broadcast address included).
+    bool isInSubnet(const QString &destination);
+    // Creates and starts the socket set of one adapter; returns once every
+    // socket object has opened its sockets.
+    void addInterface(const QNetworkAddressEntry *entry);
+
+    // Stops and joins every worker thread and forgets adapters and selection.
+    void shutdown();
+
+signals:
+    void messageReceived(QByteArray datagram, QString returnAddress, ushort returnPort);
+    void artNetMessageReceived(QByteArray datagram, QString returnAddress, ushort returnPort);
+    void pharosMessageReceived(QByteArray datagram, QString returnAddress, ushort returnPort);
+    void sacnMessageReceived(QByteArray datagram, QString returnAddress, ushort returnPort);
+    void halvoMessageReceived(QByteArray datagram, QString returnAddress, ushort returnPort);
+    void tftpMessageReceived(QByteArray datagram, QString returnAddress, ushort returnPort);
+    void dnsMessageReceived(QByteArray datagram, QString returnAddress, ushort returnPort);
+    void vr4MessageReceived(QByteArray datagram, QString returnAddress, ushort returnPort);
+
+private:
+    struct SocketSet {
+        DravoSocket *dravo = nullptr;
+        ArtNetSocket *artNet = nullptr;
+        SACNSocket *sacn = nullptr;
+        PharosSocket *pharos = nullptr;
+        HalvoSocket *halvo = nullptr;
+        TFTPSocket *tftp = nullptr;
+        mDNSSocket *mdns = nullptr;
+        Vistro4Socket *vistro4 = nullptr;
+        QList<QThread *> threads;
+    };
+
+    using Relay = void (NetworkManager::*)(QByteArray, QString, ushort);
+    void startSocketObject(SocketSet &set, UdpSocketObject *object, Relay relay,
+                           const QString &address);
+    void updateSelectedRoute();
+    // The subnet decision for a destination; ipv4 receives the destination's
+    // IPv4 value (0 when it is none).
+    bool subnetDecision(const QString &destination, quint32 *ipv4, bool *isIPv4);
+
+    NetworkAdapterSource m_source;
+    QList<NetworkAdapter> m_lastScan;
+    bool m_scanned = false;
+    // (selected adapter IPv4 << 32 | destination IPv4) -> inside the subnet.
+    QHash<quint64, bool> m_subnetCache;
+    QMap<QString, QNetworkAddressEntry> m_adapters;
+    std::map<QString, SocketSet> m_sockets;
+    QString m_selected;
+    InterfaceInfo m_interfaceInfo;
+
+    // The selected adapter, resolved once per selection for the send path.
+    const SocketSet *m_selectedSet = nullptr;
+    quint32 m_selectedIPv4 = 0;
+    quint32 m_selectedNetmask = 0;
+};

@@ -1,0 +1,216 @@
+#include "network/UdpSocketObject.h"
+
+#include <QDebug>
+#include <QUdpSocket>
+
+#include <cerrno>
+#include <cstring>
+
+#ifdef Q_OS_WIN
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#endif
+
+namespace {
+
+int lastSocketError()
+{
+#ifdef Q_OS_WIN
+    return WSAGetLastError();
+#else
+    return errno;
+#endif
+}
+
+} // namespace
+
+void SocketWriteChannel::attach(const QString &key, qintptr descriptor)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_descriptors.append({key, descriptor});
+}
+
+void SocketWriteChannel::detachAll()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_descriptors.clear();
+}
+
+bool SocketWriteChannel::isOpen() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return !m_descriptors.isEmpty();
+}
+
+SocketWriteChannel::Result SocketWriteChannel::write(const QByteArray &datagram, quint32 ipv4,
+                                                     quint16 port) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_descriptors.isEmpty())
+        return {};
+    Result result = writeDescriptor(m_descriptors.constFirst().second, datagram.constData(),
+                                    datagram.size(), ipv4, port);
+    return result;
+}
+
+SocketWriteChannel::Result SocketWriteChannel::writeKeyed(const QString &key, const char *data,
+                                                          qint64 size, quint32 ipv4,
+                                                          quint16 port) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (const auto &entry : m_descriptors) {
+        if (entry.first == key) {
+            Result result = writeDescriptor(entry.second, data, size, ipv4, port);
+            result.key = key;
+            return result;
+        }
+    }
+    return {};
+}
+
+QList<SocketWriteChannel::Result> SocketWriteChannel::writeEach(const QByteArray &datagram,
+                                                                quint32 ipv4,
+                                                                quint16 port) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    QList<Result> results;
+    results.reserve(m_descriptors.size());
+    for (const auto &entry : m_descriptors) {
+        Result result = writeDescriptor(entry.second, datagram.constData(), datagram.size(),
+                                        ipv4, port);
+        result.key = entry.first;
+        results.append(result);
+    }
+    return results;
+}
+
+SocketWriteChannel::Result SocketWriteChannel::writeDescriptor(qintptr descriptor,
+                                                               const char *data, qint64 size,
+                                                               quint32 ipv4, quint16 port)
+{
+    sockaddr_in address;
+    std::memset(&address, 0, sizeof(address));
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(ipv4);
+    Result result;
+#ifdef Q_OS_WIN
+    result.written = ::sendto(SOCKET(descriptor), data, int(size), 0,
+                              reinterpret_cast<const sockaddr *>(&address), sizeof(address));
+#else
+    do {
+        result.written = ::sendto(int(descriptor), data, size_t(size), MSG_NOSIGNAL,
+                                  reinterpret_cast<const sockaddr *>(&address), sizeof(address));
+    } while (result.written < 0 && errno == EINTR);
+#endif
+    if (result.written < 0)
+        result.error = lastSocketError();
+    return result;
+}
+
+UdpSocketObject::UdpSocketObject(const QNetworkAddressEntry *entry, const char *writeErrorText,
+                                 QObject *parent)
+    : QObject(parent), m_writeErrorText(writeErrorText)
+{
+    if (entry)
+        m_entry = *entry;
+}
+
+UdpSocketObject::~UdpSocketObject()
+{
+    // The sockets are children and close after this; no write may use them then.
+    m_writeChannel.detachAll();
+}
+
+bool UdpSocketObject::writeTo(quint32 ipv4, quint16 port, const QByteArray &datagram) const
+{
+    const SocketWriteChannel::Result result = m_writeChannel.write(datagram, ipv4, port);
+    if (result.written >= 0)
+        return true;
+    if (result.error != 0)
+        logWriteError(m_writeErrorText, result.error);
+    return false;
+}
+
+bool UdpSocketObject::writeTo(const QByteArray &destination, quint16 port,
+                              const QByteArray &datagram) const
+{
+    quint32 ipv4 = 0;
+    if (!parseIPv4(destination, &ipv4)) {
+        if (m_writeChannel.isOpen())
+            qDebug().noquote() << m_writeErrorText << "invalid destination" << destination;
+        return false;
+    }
+    return writeTo(ipv4, port, datagram);
+}
+
+bool UdpSocketObject::bindShared(QUdpSocket *socket, const QHostAddress &address, quint16 port)
+{
+    return socket->bind(address, port,
+                        QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint);
+}
+
+bool UdpSocketObject::bindOrFallBack(QUdpSocket *socket, const QHostAddress &address,
+                                     quint16 port, const char *failureText,
+                                     const QHostAddress &fallbackAddress)
+{
+    if (bindShared(socket, address, port))
+        return true;
+    qDebug().noquote() << failureText << socket->errorString();
+    bindShared(socket, fallbackAddress, 0);
+    return false;
+}
+
+void UdpSocketObject::readPendingDatagrams(QUdpSocket *socket, int options)
+{
+    while (socket->hasPendingDatagrams()) {
+        const qint64 size = socket->pendingDatagramSize();
+        QByteArray datagram(size > 0 ? size : 0, Qt::Uninitialized);
+        QHostAddress sender;
+        quint16 senderPort = 0;
+        const qint64 read =
+                socket->readDatagram(datagram.data(), datagram.size(), &sender, &senderPort);
+        if (read < 0)
+            break;
+        datagram.truncate(read);
+        bool isIPv4 = false;
+        const quint32 ipv4 = (options & PlainIPv4Sender) ? sender.toIPv4Address(&isIPv4) : 0;
+        const QString senderText = isIPv4 ? QHostAddress(ipv4).toString() : sender.toString();
+        if (options & LogSenderAndSize)
+            qDebug().noquote() << senderText << datagram.size();
+        emit messageReceived(datagram, senderText, senderPort);
+    }
+}
+
+void UdpSocketObject::logWriteError(const char *text, int error, const QString &extra)
+{
+    auto line = qDebug().noquote().nospace();
+    line << text;
+    if (!extra.isEmpty())
+        line << extra << ' ';
+    line << error << ' ' << qt_error_string(error);
+}
+
+bool UdpSocketObject::parseIPv4(const QByteArray &destination, quint32 *ipv4)
+{
+    const QHostAddress address(QString::fromLatin1(destination));
+    bool ok = false;
+    *ipv4 = address.toIPv4Address(&ok);
+    return ok;
+}
+
+qintptr UdpSocketObject::descriptorOf(const QUdpSocket *socket)
+{
+    return socket ? socket->socketDescriptor() : -1;
+}
+
+quint32 UdpSocketObject::broadcastIPv4() const
+{
+    bool ok = false;
+    const quint32 ipv4 = m_entry.broadcast().toIPv4Address(&ok);
+    return ok ? ipv4 : 0;
+}

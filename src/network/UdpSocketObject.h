@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QList>
+#include <QNetworkAddressEntry>
+#include <QObject>
+#include <QPair>
+#include <QString>
+
+#include <mutex>
+
+class QUdpSocket;
+
+// Writes datagrams through the descriptors of UDP sockets that live on another
+// thread. QUdpSocket itself must only be used on its own thread, but sendto()
+// on a descriptor is safe from any thread; the lock only keeps a descriptor
+// from being closed (and its number reused) in the middle of a write.
+class SocketWriteChannel
+{
+public:
+    struct Result {
+        qint64 written = -1;
+        int error = 0;      // errno of a failed write
+        QString key;        // the key of the descriptor written through
+    };
+
+    // Adds a descriptor under a key (the adapter address it is bound to). A
+    // descriptor of -1 stands for a socket that could not be opened: writes
+    // through it fail and are reported like any failed write.
+    void attach(const QString &key, qintptr descriptor);
+    // Forgets every descriptor; waits for a write in progress.
+    void detachAll();
+    bool isOpen() const;
+
+    // Writes through the first descriptor; written is -1 when none is attached.
+    Result write(const QByteArray &datagram, quint32 ipv4, quint16 port) const;
+    // Writes through the descriptor attached under key.
+    Result writeKeyed(const QString &key, const char *data, qint64 size, quint32 ipv4,
+                      quint16 port) const;
+    // Writes through every descriptor in turn.
+    QList<Result> writeEach(const QByteArray &datagram, quint32 ipv4, quint16 port) const;
+
+private:
+    static Result writeDescriptor(qintptr descriptor, const char *data, qint64 size,
+                                  quint32 ipv4, quint16 port);
+
+    mutable std::mutex m_mutex;
+    QList<QPair<QString, qintptr>> m_descriptors;
+};
+
+// Base of every per-adapter socket object: it lives on a worker thread of its
+// own, opens its UDP sockets there (openSockets) and reports every received
+// datagram with messageReceived. Writes go through SocketWriteChannel and are
+// safe from any thread once openSockets has returned.
+class UdpSocketObject : public QObject
+{
+    Q_OBJECT
+public:
+    // The entry is copied; a null entry leaves an empty one (nothing binds).
+    // writeErrorText starts the log line of a failed unicast write.
+    UdpSocketObject(const QNetworkAddressEntry *entry, const char *writeErrorText,
+                    QObject *parent = nullptr);
+    ~UdpSocketObject() override;
+
+    // Opens the object's sockets; called on the object's own thread once the
+    // thread has started.
+    virtual void openSockets() = 0;
+
+    const QNetworkAddressEntry &addressEntry() const { return m_entry; }
+
+    // One unicast datagram through the object's own write socket; false
+    // without a socket or when the write fails (logged). Safe from any thread.
+    bool writeTo(quint32 ipv4, quint16 port, const QByteArray &datagram) const;
+    // The same for a destination given as text (an IPv4 address).
+    bool writeTo(const QByteArray &destination, quint16 port, const QByteArray &datagram) const;
+
+signals:
+    void messageReceived(QByteArray datagram, QString returnAddress, ushort returnPort);
+    // Never emitted; the manager connects it to its thread's quit.
+    void finished();
+
+protected:
+    // Binds with share address and reuse-address hint.
+    static bool bindShared(QUdpSocket *socket, const QHostAddress &address, quint16 port);
+    // Binds like bindShared; when that fails, logs failureText with the error
+    // and binds to (fallbackAddress, any free port) instead, so that writes
+    // still leave from that address. Returns whether the first bind worked.
+    static bool bindOrFallBack(QUdpSocket *socket, const QHostAddress &address, quint16 port,
+                               const char *failureText, const QHostAddress &fallbackAddress);
+    enum ReadOption {
+        PlainIPv4Sender = 0x1,   // an IPv4-mapped sender is given in dotted form
+        LogSenderAndSize = 0x2,  // each datagram's sender and size go to the log
+    };
+    // Emits messageReceived for every pending datagram of the socket.
+    void readPendingDatagrams(QUdpSocket *socket, int options = 0);
+    // Logs "<text><errno> <error text>" for a failed write.
+    static void logWriteError(const char *text, int error, const QString &extra = QString());
+    // Destination text (an IPv4 address) as a 32-bit value; false when it is none.
+    static bool parseIPv4(const QByteArray &destination, quint32 *ipv4);
+    // The write descriptor of a socket; -1 when it has none.
+    static qintptr descriptorOf(const QUdpSocket *socket);
+    // The broadcast address of the entry, 0 when the entry has none.
+    quint32 broadcastIPv4() const;
+
+    QNetworkAddressEntry m_entry;
+    // The socket that unicast (and broadcast) writes go through.
+    SocketWriteChannel m_writeChannel;
+
+private:
+    const char *m_writeErrorText;
+};

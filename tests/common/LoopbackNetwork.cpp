@@ -1,0 +1,178 @@
+#include "LoopbackNetwork.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+#include <QNetworkInterface>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+
+namespace LoopbackNetwork {
+
+bool sendDatagram(const QHostAddress &to, quint16 port, const QByteArray &datagram)
+{
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    if (fd < 0)
+        return false;
+    sockaddr_in local;
+    std::memset(&local, 0, sizeof(local));
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sockaddr_in remote = local;
+    remote.sin_port = htons(port);
+    remote.sin_addr.s_addr = htonl(to.toIPv4Address());
+    const bool sent = ::bind(fd, reinterpret_cast<const sockaddr *>(&local), sizeof(local)) == 0
+            && ::sendto(fd, datagram.constData(), size_t(datagram.size()), 0,
+                        reinterpret_cast<const sockaddr *>(&remote), sizeof(remote))
+                    == datagram.size();
+    ::close(fd);
+    return sent;
+}
+
+bool isIsolated()
+{
+    const auto interfaces = QNetworkInterface::allInterfaces();
+    for (const QNetworkInterface &interface : interfaces) {
+        if (interface.flags().testFlag(QNetworkInterface::IsLoopBack))
+            continue;
+        if (!interface.addressEntries().isEmpty())
+            return false;
+    }
+    return true;
+}
+
+} // namespace LoopbackNetwork
+
+LoopbackReceiver::LoopbackReceiver(const QHostAddress &address, quint16 port)
+{
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    if (fd < 0)
+        return;
+    const int on = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
+    // Large enough for a burst that the reading thread has not caught up with.
+    const int bufferSize = 4 * 1024 * 1024;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bufferSize, sizeof(bufferSize));
+    sockaddr_in local;
+    std::memset(&local, 0, sizeof(local));
+    local.sin_family = AF_INET;
+    local.sin_port = htons(port);
+    local.sin_addr.s_addr = htonl(address.toIPv4Address());
+    if (::bind(fd, reinterpret_cast<const sockaddr *>(&local), sizeof(local)) != 0) {
+        ::close(fd);
+        return;
+    }
+    m_descriptor = fd;
+    m_thread = std::thread([this] { run(); });
+}
+
+LoopbackReceiver::~LoopbackReceiver()
+{
+    m_stop = true;
+    if (m_thread.joinable())
+        m_thread.join();
+    if (m_descriptor >= 0)
+        ::close(m_descriptor);
+}
+
+int LoopbackReceiver::count() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return int(m_datagrams.size());
+}
+
+QList<LoopbackReceiver::Datagram> LoopbackReceiver::waitFor(int count, int timeoutMs) const
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_arrived.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                       [&] { return m_datagrams.size() >= count; });
+    return m_datagrams;
+}
+
+QList<LoopbackReceiver::Datagram> LoopbackReceiver::take()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    QList<Datagram> taken;
+    taken.swap(m_datagrams);
+    return taken;
+}
+
+void LoopbackReceiver::run()
+{
+    QByteArray buffer(65536, Qt::Uninitialized);
+    while (!m_stop) {
+        pollfd pending{m_descriptor, POLLIN, 0};
+        if (::poll(&pending, 1, 20) <= 0)
+            continue;
+        // Drain everything that is queued before waiting again.
+        for (;;) {
+            sockaddr_in from;
+            socklen_t fromSize = sizeof(from);
+            const ssize_t size = ::recvfrom(m_descriptor, buffer.data(), size_t(buffer.size()),
+                                            MSG_DONTWAIT, reinterpret_cast<sockaddr *>(&from),
+                                            &fromSize);
+            if (size < 0)
+                break;
+            Datagram datagram{QByteArray(buffer.constData(), size),
+                              QHostAddress(ntohl(from.sin_addr.s_addr)), ntohs(from.sin_port)};
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_datagrams.append(std::move(datagram));
+            }
+            m_arrived.notify_all();
+        }
+    }
+}
+
+namespace {
+
+QMutex s_logMutex;
+QStringList s_logLines;
+QtMessageHandler s_previousHandler = nullptr;
+
+void captureMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    {
+        QMutexLocker lock(&s_logMutex);
+        s_logLines.append(message);
+    }
+    if (s_previousHandler)
+        s_previousHandler(type, context, message);
+}
+
+} // namespace
+
+LoopbackLogCapture::LoopbackLogCapture()
+{
+    clear();
+    s_previousHandler = qInstallMessageHandler(captureMessage);
+}
+
+LoopbackLogCapture::~LoopbackLogCapture()
+{
+    qInstallMessageHandler(s_previousHandler);
+    s_previousHandler = nullptr;
+}
+
+QStringList LoopbackLogCapture::lines() const
+{
+    QMutexLocker lock(&s_logMutex);
+    return s_logLines;
+}
+
+QStringList LoopbackLogCapture::linesContaining(const QString &text) const
+{
+    return lines().filter(text);
+}
+
+void LoopbackLogCapture::clear()
+{
+    QMutexLocker lock(&s_logMutex);
+    s_logLines.clear();
+}

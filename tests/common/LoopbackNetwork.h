@@ -1,0 +1,116 @@
+#pragma once
+
+#include "network/NetworkAdapterSource.h"
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+// Test adapters on the loopback device. The network code takes them for real
+// adapters (running, multicast-capable, not flagged loopback), but every
+// address is in 127.0.0.0/8, so nothing a test sends can leave the machine.
+namespace LoopbackNetwork {
+
+// address/prefixLength on the loopback device; broadcast address derived
+// (127.0.0.2/8 has 127.255.255.255).
+// (Inline: lw_testsupport links before lw_network.)
+inline NetworkAdapter adapter(const QString &address = QStringLiteral("127.0.0.2"),
+                              int prefixLength = 8,
+                              const QString &name = QStringLiteral("Loopback test adapter"))
+{
+    QNetworkAddressEntry entry;
+    entry.setIp(QHostAddress(address));
+    entry.setPrefixLength(prefixLength);
+    const quint32 ip = entry.ip().toIPv4Address();
+    const quint32 mask = entry.netmask().toIPv4Address();
+    entry.setBroadcast(QHostAddress((ip & mask) | ~mask));
+
+    NetworkAdapter adapter;
+    adapter.name = name;
+    adapter.hardwareAddress = QStringLiteral("00:00:00:00:00:00");
+    adapter.index = QNetworkInterface::interfaceIndexFromName(QStringLiteral("lo"));
+    adapter.running = true;
+    adapter.canMulticast = true;
+    adapter.addressEntries = {entry};
+    return adapter;
+}
+
+inline NetworkAdapterSource source(const QList<NetworkAdapter> &adapters)
+{
+    return [adapters] { return adapters; };
+}
+
+// Restricts every adapter list of the process (manager and sockets) to
+// 127.0.0.0/8 and ::1: a platform scan by mistake then finds nothing to send on.
+inline void restrictToLoopback()
+{
+    NetworkAdapters::setAllowedSubnets({QHostAddress::parseSubnet(QStringLiteral("127.0.0.0/8")),
+                                        QHostAddress::parseSubnet(QStringLiteral("::1/128"))});
+}
+
+// Sends one datagram from 127.0.0.1 (any free port) to a loopback address.
+bool sendDatagram(const QHostAddress &to, quint16 port, const QByteArray &datagram);
+
+// True in a network namespace where no interface but loopback has an address
+// (unshare -rn); tests that bind to any address or join groups require it.
+bool isIsolated();
+
+} // namespace LoopbackNetwork
+
+// Receives the datagrams arriving at one address and port on a thread of its
+// own, through a plain socket (share address, large receive buffer).
+class LoopbackReceiver
+{
+public:
+    struct Datagram {
+        QByteArray data;
+        QHostAddress sender;
+        quint16 senderPort = 0;
+    };
+
+    LoopbackReceiver(const QHostAddress &address, quint16 port);
+    ~LoopbackReceiver();
+    LoopbackReceiver(const LoopbackReceiver &) = delete;
+    LoopbackReceiver &operator=(const LoopbackReceiver &) = delete;
+
+    bool isBound() const { return m_descriptor >= 0; }
+    int count() const;
+    // Waits until count datagrams have arrived or the time is up; returns
+    // every datagram received so far, in arrival order.
+    QList<Datagram> waitFor(int count, int timeoutMs = 3000) const;
+    // Returns and forgets everything received so far.
+    QList<Datagram> take();
+
+private:
+    void run();
+
+    int m_descriptor = -1;
+    std::atomic<bool> m_stop{false};
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_arrived;
+    QList<Datagram> m_datagrams;
+    std::thread m_thread;
+};
+
+// Collects the debug log of every thread while it lives (the network code
+// reports failures only there).
+class LoopbackLogCapture
+{
+public:
+    LoopbackLogCapture();
+    ~LoopbackLogCapture();
+    LoopbackLogCapture(const LoopbackLogCapture &) = delete;
+    LoopbackLogCapture &operator=(const LoopbackLogCapture &) = delete;
+
+    QStringList lines() const;
+    // Lines that contain text.
+    QStringList linesContaining(const QString &text) const;
+    void clear();
+};
