@@ -70,7 +70,8 @@ void tst_DeviceDictionary::builtInModels_data()
     QTest::newRow("1-port supply") << quint64(0x00A00010) << "Data Supply 1" << 1;
     QTest::newRow("8-port supply") << quint64(0x00A8FFFF) << "Data Supply 8" << 1;
     QTest::newRow("RDM flood, 48-bit id") << quint64(0x7FF400000123) << "Flood RGBAW" << 5;
-    QTest::newRow("product range only: no type") << quint64(0x10000001) << "Unknown Device" << 0;
+    QTest::newRow("fixture") << quint64(0x11000001) << "Linear Wash RGBW" << 3;
+    QTest::newRow("tunable white") << quint64(0x14FFFFFF) << "Tunable White Cove" << 3;
     QTest::newRow("no model") << quint64(0xFFFFFFFF) << "Unknown Device" << 0;
 }
 
@@ -85,21 +86,24 @@ void tst_DeviceDictionary::builtInModels()
     QCOMPARE(DeviceDictionary::isGorvaDevice(dictionary->deviceType(serial)), type == 1);
 }
 
-// The linear fixtures share one serial block and differ by product code and
-// LED chemistry.
+// Each fixture block is listed with and without its product code: model names
+// come from the chemistry, profiles from the serial or the device information.
 void tst_DeviceDictionary::builtInProducts()
 {
     DeviceDictionary *dictionary = DeviceDictionary::instance();
-    const quint64 linear = 0x10000042;
-    QCOMPARE(dictionary->modelNameFor(linear, "RGB"), QString("Linear Wash RGB"));
+    const quint64 linear = 0x11000042;
+    QCOMPARE(dictionary->modelNameFor(0x10000042, "RGB"), QString("Linear Wash RGB"));
     QCOMPARE(dictionary->modelNameFor(linear, "RGBW"), QString("Linear Wash RGBW"));
-    QCOMPARE(dictionary->modelNameFor(linear, "RGBA"), QString("Linear Wash RGBA"));
+    QCOMPARE(dictionary->modelNameFor(0x12000042, "RGBA"), QString("Linear Wash RGBA"));
+    QCOMPARE(dictionary->modelNameFor(linear, "RGBA"), QString("Unknown Device"));
     QCOMPARE(dictionary->modelNameFor(linear, "rgbw"), QString("Unknown Device"));
+    QCOMPARE(dictionary->profileIdFor(linear, QString(), "RGBW"), 6);
     QCOMPARE(dictionary->modelNameFor(0x14000000, "Qv2 (WC)"), QString("Tunable White Cove"));
     QCOMPARE(dictionary->modelNameFor(0x14000000, "RGB"), QString("Unknown Device"));
 
     QCOMPARE(dictionary->deviceNameFor(linear, "d.0012-p.0034-f.0004"), QString("Linear Wash RGBW"));
-    QCOMPARE(dictionary->deviceNameFor(linear, "D.0013-P.0000-F.0000"), QString("Linear Wash RGBA"));
+    QCOMPARE(dictionary->deviceNameFor(0x12000000, "D.0013-P.0000-F.0000"), QString("Linear Wash RGBA"));
+    QCOMPARE(dictionary->deviceNameFor(linear, "D.0013-P.0034-F.0004"), QString("Unknown Device"));
     QCOMPARE(dictionary->deviceNameFor(linear, "D.0099-P.0034-F.0004"), QString("Unknown Device"));
     QCOMPARE(dictionary->profileIdFor(linear, "D.0012-P.0034-F.0004", "RGBW"), 6);
     QCOMPARE(dictionary->profileIdFor(linear, "D.0012-P.0034-F.0004", "RGB"), 0);
@@ -129,9 +133,10 @@ void tst_DeviceDictionary::builtInTokenLists()
     QCOMPARE(dictionary->entryFor(0x00A80000)->firmware().value("MagicFlag"), QString("0A8C55E1"));
     QCOMPARE(dictionary->entryFor(0x00A80000)->bootloaderInfo().value("BLID").size(), 12);
     QVERIFY(dictionary->staticValueNames(0x00A80000).contains("sftNumber"));
-    QVERIFY(dictionary->memoryMapNames(0x10000000).isEmpty());
+    QVERIFY(dictionary->memoryMapNames(0x11000000).contains("STARTUP_CHANNEL_4"));
+    QVERIFY(dictionary->memoryMapNames(0x00000000).isEmpty());
 
-    QStringList linear = dictionary->productMemoryMapNames(0x10000000);
+    QStringList linear = dictionary->productMemoryMapNames(0x11000000);
     QCOMPARE(linear.count("DMX_ADDRESS"), 1);
     QVERIFY(linear.contains("STARTUP_CHANNEL_4"));
     QVERIFY(linear.contains("LED_CHEMISTRY"));

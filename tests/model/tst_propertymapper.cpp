@@ -18,10 +18,8 @@ private slots:
     void builtInRows();
     void builtInTokensAreUnique();
 
-    void displayToRaw_data();
-    void displayToRaw();
-    void rawToDisplay_data();
-    void rawToDisplay();
+    void translate_data();
+    void translate();
     void dmxOffsetEntryAlone();
     void tokenValueToDisplay();
     void byteWidth_data();
@@ -140,57 +138,45 @@ void tst_PropertyMapper::builtInTokensAreUnique()
     }
 }
 
-void tst_PropertyMapper::displayToRaw_data()
+void tst_PropertyMapper::translate_data()
 {
+    QTest::addColumn<bool>("toRaw");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("value");
-    QTest::addColumn<QString>("raw");
+    QTest::addColumn<QString>("expected");
 
-    QTest::newRow("DMX Address: first loaded entry decides") << "DMX Address" << "10" << "10";
-    QTest::newRow("DMX Address: out of range unchanged") << "DMX Address" << "600" << "600";
-    QTest::newRow("DMX Address: not a number") << "DMX Address" << "ten" << "ten";
-    QTest::newRow("Resolution ignores case") << "Resolution" << "8 BIT" << "1";
-    QTest::newRow("Resolution 16 bit") << "Resolution" << "16 bit" << "0";
-    QTest::newRow("Dimming Curve: standard map, not RDM") << "Dimming Curve" << "Tungsten" << "2";
-    QTest::newRow("Color Control Mode") << "Color Control Mode" << "1 Ch Intensity" << "6";
-    QTest::newRow("LED Chemistry RGBAW") << "LED Chemistry" << "RGBAW" << "3";
-    QTest::newRow("LED Chemistry no match") << "LED Chemistry" << "Purple" << "Purple";
-    QTest::newRow("Half Fixture") << "Half / Full Mode" << "Half Fixture" << "1";
-    QTest::newRow("Startup Colors has no mapping") << "Startup Colors" << "255" << "255";
-    QTest::newRow("unknown name") << "No Such Property" << "x" << "x";
+    QTest::newRow("DMX Address: first loaded entry decides") << true << "DMX Address" << "10" << "10";
+    QTest::newRow("DMX Address: out of range unchanged") << true << "DMX Address" << "600" << "600";
+    QTest::newRow("DMX Address: not a number") << true << "DMX Address" << "ten" << "ten";
+    QTest::newRow("Resolution ignores case") << true << "Resolution" << "8 BIT" << "1";
+    QTest::newRow("Resolution 16 bit") << true << "Resolution" << "16 bit" << "0";
+    QTest::newRow("Dimming Curve: standard map, not RDM") << true << "Dimming Curve" << "Tungsten" << "2";
+    QTest::newRow("Color Control Mode") << true << "Color Control Mode" << "1 Ch Intensity" << "6";
+    QTest::newRow("LED Chemistry RGBAW") << true << "LED Chemistry" << "RGBAW" << "3";
+    QTest::newRow("LED Chemistry no match") << true << "LED Chemistry" << "Purple" << "Purple";
+    QTest::newRow("Half Fixture") << true << "Half / Full Mode" << "Half Fixture" << "1";
+    QTest::newRow("Startup Colors has no mapping") << true << "Startup Colors" << "255" << "255";
+    QTest::newRow("unknown name to raw") << true << "No Such Property" << "x" << "x";
+
+    QTest::newRow("Resolution 1") << false << "Resolution" << "1" << "8 bit";
+    QTest::newRow("LED Chemistry hexadecimal") << false << "LED Chemistry" << "0x02" << "RGBW";
+    QTest::newRow("LED Chemistry hexadecimal 0xFB") << false << "LED Chemistry" << "0xFB" << "Qv2";
+    QTest::newRow("LED Chemistry decimal") << false << "LED Chemistry" << "2" << "RGBW";
+    QTest::newRow("LED Chemistry unknown raw") << false << "LED Chemistry" << "99" << "99";
+    QTest::newRow("DMX Address in range") << false << "DMX Address" << "10" << "10";
+    QTest::newRow("DMX Address out of range") << false << "DMX Address" << "600" << "600";
+    QTest::newRow("Dimming Curve standard raw") << false << "Dimming Curve" << "0" << "Linear";
+    QTest::newRow("unknown name to display") << false << "No Such Property" << "7" << "7";
 }
 
-void tst_PropertyMapper::displayToRaw()
+void tst_PropertyMapper::translate()
 {
+    QFETCH(bool, toRaw);
     QFETCH(QString, name);
     QFETCH(QString, value);
-    QFETCH(QString, raw);
-    QCOMPARE(PropertyMapper::instance()->displayToRaw(name, value), raw);
-}
-
-void tst_PropertyMapper::rawToDisplay_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("value");
-    QTest::addColumn<QString>("display");
-
-    QTest::newRow("Resolution 1") << "Resolution" << "1" << "8 bit";
-    QTest::newRow("LED Chemistry hexadecimal") << "LED Chemistry" << "0x02" << "RGBW";
-    QTest::newRow("LED Chemistry hexadecimal 0xFB") << "LED Chemistry" << "0xFB" << "Qv2";
-    QTest::newRow("LED Chemistry decimal") << "LED Chemistry" << "2" << "RGBW";
-    QTest::newRow("LED Chemistry unknown raw") << "LED Chemistry" << "99" << "99";
-    QTest::newRow("DMX Address in range") << "DMX Address" << "10" << "10";
-    QTest::newRow("DMX Address out of range") << "DMX Address" << "600" << "600";
-    QTest::newRow("Dimming Curve standard raw") << "Dimming Curve" << "0" << "Linear";
-    QTest::newRow("unknown name") << "No Such Property" << "7" << "7";
-}
-
-void tst_PropertyMapper::rawToDisplay()
-{
-    QFETCH(QString, name);
-    QFETCH(QString, value);
-    QFETCH(QString, display);
-    QCOMPARE(PropertyMapper::instance()->rawToDisplay(name, value), display);
+    QFETCH(QString, expected);
+    PropertyMapper *mapper = PropertyMapper::instance();
+    QCOMPARE(toRaw ? mapper->displayToRaw(name, value) : mapper->rawToDisplay(name, value), expected);
 }
 
 // Files hold 0-based offsets, the user sees 1-based addresses.

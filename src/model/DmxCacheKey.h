@@ -1,0 +1,37 @@
+#pragma once
+
+#include "color/VTColor.h"
+
+#include <QHashFunctions>
+
+// Everything that decides the DMX bytes of one colour on one fixture layout.
+// Lights with equal keys share converted bytes.
+struct DmxCacheKey
+{
+    VTColor color;
+    bool huelock = false;
+    qint32 channels = 0;
+    qint32 bytes = 0;
+    qint32 reserved = 0;
+    qint32 curve = 0;
+    qint32 profile = 0;
+    qint32 inputMode = 0;
+    bool halfFull = false;
+    qint32 chemistry = 0;
+
+    bool operator==(const DmxCacheKey &other) const
+    {
+        return color == other.color && huelock == other.huelock && channels == other.channels
+            && bytes == other.bytes && reserved == other.reserved && curve == other.curve
+            && profile == other.profile && inputMode == other.inputMode
+            && halfFull == other.halfFull && chemistry == other.chemistry;
+    }
+    bool operator!=(const DmxCacheKey &other) const { return !(*this == other); }
+};
+
+// Keys of different layouts showing one colour share a bucket; equality
+// tells them apart.
+inline size_t qHash(const DmxCacheKey &key, size_t seed = 0)
+{
+    return qHash(key.color, seed);
+}

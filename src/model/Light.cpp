@@ -1,0 +1,413 @@
+#include "model/Light.h"
+
+#include "color/FixtureProfileInfoTable.h"
+#include "model/DeviceDictionary.h"
+#include "model/ModelConstants.h"
+#include "model/PropertyMapper.h"
+#include "network/UidText.h"
+
+#include <QDebug>
+#include <QDomNode>
+
+#include <algorithm>
+
+namespace {
+
+// Properties whose edit changes the channel layout.
+const QLatin1String LayoutProperties[] = {
+    PropertyNames::LedChemistry, PropertyNames::QvInputMode, PropertyNames::WhiteInputMode,
+    PropertyNames::ColorControlMode, PropertyNames::Resolution, PropertyNames::Huelock,
+    PropertyNames::TandrelMode, PropertyNames::PixelCellCount, PropertyNames::StartupColors,
+};
+
+// Startup channel properties exist for channels 1 to 7 at most.
+constexpr int LastStartupChannel = 7;
+
+// The four-white profile takes its input mode from the colour control mode.
+constexpr int FourWhiteProfile = 40;
+constexpr int FourWhiteDirectMode = 22;
+constexpr int FourWhiteTandrelMode = 23;
+constexpr quint32 TandrelControlMode = 5;
+
+bool sameName(const QString &a, QLatin1String b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+QString firstChildText(const QDomNode &node)
+{
+    return node.firstChild().nodeValue();
+}
+
+// Colour channels of one cell, from the LED chemistry, the colour control
+// mode and the white input mode, in that order of precedence.
+int colorChannelsFor(quint32 ledChemistry, quint32 colorControlMode, qint32 whiteInputMode)
+{
+    int channels = 3;
+    switch (ledChemistry) {
+    case 1: case 2: case 13: case 15: channels = 4; break;
+    case 3: case 4: channels = 5; break;
+    case 5: channels = 2; break;
+    case 7: case 8: case 9: case 10: case 11: channels = 1; break;
+    default: break;
+    }
+    switch (colorControlMode) {
+    case 1: case 2: case 4: case 5: channels = 3; break;
+    case 6: channels = 1; break;
+    default: break;
+    }
+    if (whiteInputMode == 0)
+        channels = 2;
+    return channels;
+}
+
+} // namespace
+
+Light::Light()
+    : m_name(ModelTexts::DefaultLightName)
+    , m_propertyMapper(PropertyMapper::instance())
+    , m_deviceDictionary(DeviceDictionary::instance())
+{
+    refreshZeroColor();
+}
+
+Light::Light(const QDomElement &element)
+    : Light()
+{
+    if (!element.isNull())
+        fromXml(element);
+}
+
+Light::~Light() = default;
+
+QString Light::property(const QString &name) const
+{
+    return m_properties.value(name);
+}
+
+int Light::lastDmxChannel()
+{
+    updateChannelLayout();
+    return m_dmxChannel + m_dmxChannelCount - 1;
+}
+
+void Light::setDmxChannel(int channel)
+{
+    m_dmxChannel = channel;
+    updateChannelLayout();
+    emit updatedLight(m_uid);
+}
+
+void Light::setPose(const Pose &pose)
+{
+    const bool moved = pose.x != m_pose.x || pose.y != m_pose.y;
+    m_pose = pose;
+    if (moved)
+        emit updatedLightPosition(m_uid);
+}
+
+void Light::setProperty(const QString &name, const QString &value)
+{
+    m_properties.insert(name, value);
+    applyProperty(name);
+    for (QLatin1String layoutName : LayoutProperties) {
+        if (sameName(name, layoutName)) {
+            updateChannelLayout();
+            break;
+        }
+    }
+    emit updatedLightProperty(m_uid, name, value);
+}
+
+quint32 Light::mappedValue(const QString &name) const
+{
+    return m_propertyMapper->displayToRaw(name, m_properties.value(name)).toUInt();
+}
+
+void Light::applyProperty(const QString &name)
+{
+    if (sameName(name, PropertyNames::DmxAddress))
+        m_dmxChannel = qint32(m_properties.value(PropertyNames::DmxAddress).toUInt()) - 1;
+    else if (sameName(name, PropertyNames::Resolution))
+        m_resolution = mappedValue(PropertyNames::Resolution);
+    else if (sameName(name, PropertyNames::DimmingCurve))
+        m_dimmingCurve = mappedValue(PropertyNames::DimmingCurve);
+    else if (sameName(name, PropertyNames::ColorControlMode))
+        m_colorControlMode = mappedValue(PropertyNames::ColorControlMode);
+    else if (sameName(name, PropertyNames::TandrelMode))
+        m_colorControlMode = mappedValue(PropertyNames::TandrelMode);
+    else if (sameName(name, PropertyNames::LedChemistry))
+        m_ledChemistry = mappedValue(PropertyNames::LedChemistry);
+    else if (sameName(name, PropertyNames::HalfFullMode))
+        m_halfFullMode = mappedValue(PropertyNames::HalfFullMode) != 0;
+    else if (sameName(name, PropertyNames::WhiteInputMode))
+        m_whiteInputMode = qint32(mappedValue(PropertyNames::WhiteInputMode));
+    else if (sameName(name, PropertyNames::DeviceInfo))
+        applyDeviceInfo();
+    else if (name.startsWith(PropertyNames::StartupChannel))
+        applyStartupChannel(name);
+}
+
+// The device information ends in the footprint ("D.0012-P.0034-F.0004"). The
+// text comes from files and devices, so the counts are held to the largest
+// real layout: the byte buffers are sized for nothing bigger.
+void Light::applyDeviceInfo()
+{
+    const QString info = m_properties.value(PropertyNames::DeviceInfo);
+    const int footprint = info.split(QLatin1Char('.')).last().toInt();
+    m_colorChannelCount = std::clamp(footprint, 0, MaxColorChannels);
+    m_dmxChannelCount = std::clamp(footprint, 0, MaxDmxBytes);
+    refreshZeroColor();
+}
+
+// "Startup Colors" packs one byte per channel, channel 1 in the most
+// significant byte of a field as wide as the property's payload.
+void Light::applyStartupChannel(const QString &name)
+{
+    if (!name.startsWith(PropertyNames::StartupChannelN))
+        return;
+    bool ok = false;
+    const int channel = name.mid(PropertyNames::StartupChannelN.size()).toInt(&ok);
+    const auto colors = m_properties.find(PropertyNames::StartupColors);
+    if (!ok || colors == m_properties.end())
+        return;
+    const int width = std::clamp(m_propertyMapper->byteWidth(PropertyNames::StartupColors), 1, 8);
+    // A channel outside the field has no byte of its own: writing it would
+    // overwrite another channel's level.
+    if (channel < 1 || channel > width)
+        return;
+    const quint64 level = m_properties.value(name).toUInt() & 0xFFu;
+    const int shift = 8 * (width - channel);
+    const quint64 packed = (colors.value().toULongLong() & ~(quint64(0xFFu) << shift)) | (level << shift);
+    colors.value() = QString::number(packed);
+}
+
+void Light::updateChannelLayout()
+{
+    m_colorChannelCount = colorChannelsFor(m_ledChemistry, m_colorControlMode, m_whiteInputMode);
+    m_bytesPerChannel = m_resolution != 0 ? 1 : 2;
+    m_dmxChannelCount = m_bytesPerChannel * m_colorChannelCount * (m_halfFullMode ? 2 : 1);
+
+    for (int channel = m_dmxChannelCount + 1; channel <= LastStartupChannel; ++channel)
+        m_properties.remove(PropertyNames::StartupChannelN + QString::number(channel));
+
+    m_huelockEnabled = m_colorControlMode >= 2;
+
+    QString deviceInfo = m_properties.value(PropertyNames::DeviceInfo);
+    if (m_properties.contains(PropertyNames::ModelId) && m_properties.contains(PropertyNames::ProductCategory)) {
+        const quint16 model = quint16(m_properties.value(PropertyNames::ModelId).toInt());
+        const quint16 category = quint16(m_properties.value(PropertyNames::ProductCategory).toInt());
+        if (model != 0 && category != 0) {
+            deviceInfo = QString(ModelTexts::DeviceInfoFormat)
+                             .arg(model, 4, 16, QLatin1Char('0'))
+                             .arg(category, 4, 16, QLatin1Char('0'));
+            m_properties.insert(PropertyNames::DeviceInfo, deviceInfo);
+        }
+        // A light whose device matches no definition keeps the name it has.
+        const QString deviceName = m_deviceDictionary->deviceNameFor(m_serialNumber, deviceInfo);
+        if (!deviceName.isEmpty() && !sameName(deviceName, ModelTexts::UnknownDevice)) {
+            m_name = deviceName;
+            emit updatedLight(m_uid);
+        }
+    }
+
+    const QString chemistry = m_properties.value(PropertyNames::LedChemistry);
+    if (!chemistry.isEmpty())
+        m_huelockProfileId = m_deviceDictionary->profileIdFor(m_serialNumber, deviceInfo, chemistry);
+
+    if (m_huelockProfileId == FourWhiteProfile) {
+        if (m_colorControlMode == 0)
+            m_huelockIoMode = FourWhiteDirectMode;
+        else if (m_colorControlMode == TandrelControlMode)
+            m_huelockIoMode = FourWhiteTandrelMode;
+    }
+
+    refreshZeroColor();
+    m_color = m_zeroColor;
+    m_lastColor = VTColor();
+    m_cacheKey.color = m_color;
+    m_cacheKey.huelock = m_huelockEnabled;
+    m_cacheKey.channels = m_colorChannelCount;
+    m_cacheKey.bytes = m_bytesPerChannel;
+    m_cacheKey.reserved = 0;
+    m_cacheKey.curve = qint32(m_dimmingCurve);
+    m_cacheKey.profile = m_huelockProfileId;
+    m_cacheKey.inputMode = m_whiteInputMode == 0 ? 16 : m_huelockIoMode;
+    m_cacheKey.halfFull = m_halfFullMode;
+    m_cacheKey.chemistry = qint32(m_ledChemistry);
+}
+
+// Up to three channels the zero colour is RGB black, fully transparent;
+// wider layouts use an N-channel colour of the profile's colour type.
+void Light::refreshZeroColor()
+{
+    if (m_colorChannelCount <= 3) {
+        m_zeroColor.setRgbF(0.0, 0.0, 0.0, 0.0, m_huelockProfileId);
+        m_zeroColor.huelockEnabled = false;
+    } else {
+        const int colorType = FixtureProfileInfoTable::instance()->colorType(m_huelockProfileId);
+        m_zeroColor.setNchannelF(QList<double>(m_colorChannelCount + 1, 0.0), colorType,
+                                 m_huelockProfileId, m_huelockEnabled);
+    }
+}
+
+void Light::copyFrom(const Light &other)
+{
+    if (&other == this)
+        return;
+    m_name = other.m_name;
+    m_serialNumber = other.m_serialNumber;
+    m_dmxChannel = other.m_dmxChannel;
+    m_portNumber = other.m_portNumber;
+    m_dimmingCurve = other.m_dimmingCurve;
+    m_resolution = other.m_resolution;
+    m_colorControlMode = other.m_colorControlMode;
+    m_ledChemistry = other.m_ledChemistry;
+    m_halfFullMode = other.m_halfFullMode;
+    m_whiteInputMode = other.m_whiteInputMode;
+    m_huelockProfileId = other.m_huelockProfileId;
+    m_color = other.m_color;
+    m_modelName = other.m_modelName;
+
+    m_properties.clear();
+    for (auto it = other.m_properties.constBegin(); it != other.m_properties.constEnd(); ++it)
+        setProperty(it.key(), it.value());
+    m_additionalData = other.m_additionalData;
+    updateChannelLayout();
+    emit updatedLight(m_uid);
+}
+
+// Power/data supplies and Ethernet fixtures show their serial number in the
+// dotted version form; everything else as a plain identifier.
+QString Light::serialNumberText() const
+{
+    const QString serialHex = QString::number(m_serialNumber, 16);
+    const QString supplyHex = QString::number(m_dataSupplyUid, 16);
+    const quint64 lookup = serialHex.contains(supplyHex) ? m_dataSupplyUid : m_serialNumber;
+    const qint32 type = m_deviceDictionary->deviceType(lookup);
+    const bool dotted = DeviceDictionary::isEthernetFixture(type) || DeviceDictionary::isGorvaDevice(type);
+    return formatVersionOrUid(m_serialNumber, dotted);
+}
+
+int Light::dmxByteCount() const
+{
+    return (m_halfFullMode ? 2 : 1) * m_colorChannelCount * m_bytesPerChannel;
+}
+
+bool Light::dmxBytesFit(int bufferLength) const
+{
+    const int span = std::max(m_dmxChannelCount, dmxByteCount());
+    return m_dmxChannel >= 0 && m_dmxChannel + span <= bufferLength;
+}
+
+bool Light::lessByX(const Light *a, const Light *b)
+{
+    return a->m_pose.x < b->m_pose.x;
+}
+
+bool Light::lessByY(const Light *a, const Light *b)
+{
+    return a->m_pose.y < b->m_pose.y;
+}
+
+// --- Map-file element -------------------------------------------------------
+
+void Light::fromXml(const QDomNode &node)
+{
+    for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (!child.isElement())
+            continue;
+        const QString tag = child.nodeName();
+        const QString text = firstChildText(child);
+        bool ok = false;
+        if (tag == LightTags::Name || tag == LightTags::NameLong) {
+            m_name = text;
+        } else if (tag == LightTags::Supply || tag == LightTags::SupplyLong) {
+            const quint64 value = text.toULongLong(&ok, 16);
+            m_dataSupplyUid = ok ? value : 0xFFFFFFFFu;
+        } else if (tag == LightTags::FixtureCode || tag == LightTags::FixtureCodeLong) {
+            const qint32 value = text.toInt(&ok, 16);
+            m_fixtureCode = ok ? value : -1;
+        } else if (tag == LightTags::Fixture || tag == LightTags::FixtureLong) {
+            const quint64 value = text.toULongLong(&ok, 16);
+            m_fixtureId = ok ? value : 0xFFFFFFFFu;
+        } else if (tag == LightTags::Self || tag == LightTags::SelfLong) {
+            const quint64 value = text.toULongLong(&ok, 16);
+            m_uid = ok ? value : 0xFFFFFFFFu;
+        } else if (tag == LightTags::PortNumber) {
+            m_portNumber = quint8(text.toUInt());
+        } else if (tag == LightTags::LightNumber || tag == LightTags::LightNumberLong) {
+            m_lightNumber = text.toUInt();
+        } else if (tag == LightTags::X) {
+            m_pose.x = text.toDouble();
+        } else if (tag == LightTags::Y) {
+            m_pose.y = text.toDouble();
+        } else if (tag == LightTags::Z) {
+            m_pose.z = text.toDouble();
+        } else if (tag == LightTags::Q0) {
+            m_pose.qx = text.toDouble();
+        } else if (tag == LightTags::Q1) {
+            m_pose.qy = text.toDouble();
+        } else if (tag == LightTags::Q2) {
+            m_pose.qz = text.toDouble();
+        } else if (tag == LightTags::Q3) {
+            m_pose.qw = text.toDouble();
+        } else if (tag == LightTags::Channel || tag == LightTags::ChannelLong) {
+            m_dmxChannel = text.toInt();
+            m_properties.insert(PropertyNames::DmxAddress, QString::number(m_dmxChannel + 1));
+        } else if (tag == LightTags::SerialNumber) {
+            const quint64 value = text.toULongLong(&ok, 10);
+            m_serialNumber = ok ? value : 0xFFFFFFFFu;
+        } else if (tag == LightTags::HuelockProfileId) {
+            m_huelockProfileId = text.toInt();
+        } else if (tag == LightTags::HuelockIoMode) {
+            m_huelockIoMode = text.toInt();
+        } else if (tag == LightTags::Properties) {
+            readProperties(child);
+        } else if (tag == LightTags::AdditionalData) {
+            readAdditionalData(child);
+        }
+    }
+    finishReading();
+}
+
+// A property read once is not overwritten by a later child of the same name;
+// the 0-based offset token never overrides the channel.
+void Light::readProperties(const QDomNode &node)
+{
+    for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        const QString token = child.nodeName();
+        const QString name = m_propertyMapper->tokenToName(token);
+        if (m_properties.contains(name) || token.contains(PropertyTokens::DmxOffset))
+            continue;
+        const QString text = firstChildText(child);
+        m_properties.insert(name, name == PropertyNames::FirmwareVersion
+                                      ? text
+                                      : m_propertyMapper->rawToDisplay(name, text));
+        applyProperty(name);
+    }
+}
+
+void Light::readAdditionalData(const QDomNode &node)
+{
+    for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        const QString value = firstChildText(child);
+        qDebug() << LightTags::ReadingLog << child.nodeName() << value;
+        m_additionalData.insert(child.nodeName(), value);
+    }
+}
+
+// After its element a light lays out its channels and learns its model name
+// from the LED chemistry.
+void Light::finishReading()
+{
+    updateChannelLayout();
+    const QString chemistry = m_propertyMapper->tokenValueToDisplay(PropertyTokens::LedChemistry,
+                                                                    QString::number(m_ledChemistry));
+    const QString model = m_deviceDictionary->modelNameFor(m_serialNumber, chemistry);
+    if (!sameName(model, ModelTexts::UnknownDevice)) {
+        m_modelName = model;
+        emit updatedLight(m_uid);
+    }
+    emit updatedLight(m_uid);
+}

@@ -1,0 +1,154 @@
+#pragma once
+
+#include "color/VTColor.h"
+#include "model/DmxCacheKey.h"
+#include "model/Pose.h"
+
+#include <QColor>
+#include <QDomElement>
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+#include <array>
+
+class DeviceDictionary;
+class MapModel;
+class PropertyMapper;
+
+// One fixture on the map: where it sits, which output interface and port feed
+// it, where its channels start in the port's DMX buffer, how its channels are
+// laid out, which colour profile converts colours for it, and its device
+// properties (display names and display values).
+class Light : public QObject
+{
+    Q_OBJECT
+public:
+    // The largest real layouts: five colour channels, two bytes each, both
+    // halves of a half/full fixture. Counts never exceed these.
+    static constexpr int MaxColorChannels = 5;
+    static constexpr int MaxDmxBytes = 2 * MaxColorChannels * 2;
+    // Channels of one DMX universe: every byte a light writes lies below it.
+    static constexpr int UniverseSize = 512;
+
+    Light();
+    // Reads a map-file fixture element, then completes the light.
+    explicit Light(const QDomElement &element);
+    ~Light() override;
+
+    quint64 uid() const { return m_uid; }
+    QString name() const { return m_name; }
+    quint64 serialNumber() const { return m_serialNumber; }
+    quint64 dataSupplyUid() const { return m_dataSupplyUid; }
+    quint8 portNumber() const { return m_portNumber; }
+    int dmxChannel() const { return m_dmxChannel; }
+    int dmxChannelCount() const { return m_dmxChannelCount; }
+    int colorChannelCount() const { return m_colorChannelCount; }
+    int bytesPerChannel() const { return m_bytesPerChannel; }
+    qint32 fixtureCode() const { return m_fixtureCode; }
+    quint64 fixtureId() const { return m_fixtureId; }
+    quint32 lightNumber() const { return m_lightNumber; }
+    qint32 location() const { return m_location; }
+    Pose pose() const { return m_pose; }
+    bool huelockEnabled() const { return m_huelockEnabled; }
+    int huelockProfileId() const { return m_huelockProfileId; }
+    int huelockIoMode() const { return m_huelockIoMode; }
+    int whiteInputMode() const { return m_whiteInputMode; }
+    quint32 ledChemistry() const { return m_ledChemistry; }
+    quint32 colorControlMode() const { return m_colorControlMode; }
+    quint32 resolution() const { return m_resolution; }
+    quint32 dimmingCurve() const { return m_dimmingCurve; }
+    bool halfFullMode() const { return m_halfFullMode; }
+    QString modelName() const { return m_modelName; }
+    const QHash<QString, QString> &properties() const { return m_properties; }
+    const QHash<QString, QString> &additionalData() const { return m_additionalData; }
+    const VTColor &color() const { return m_color; }
+    const QColor &displayColor() const { return m_displayColor; }
+    bool hasColor() const { return m_color.spec != VTColor::Invalid; }
+    bool hasDisplayColor() const { return m_displayColor.isValid(); }
+    const DmxCacheKey &cacheKey() const { return m_cacheKey; }
+
+    // The value stored under a display name; empty when absent.
+    QString property(const QString &name) const;
+    // 0-based index of the last channel the fixture uses (layout refreshed first).
+    int lastDmxChannel();
+    void setDmxChannel(int channel);
+    void setPose(const Pose &pose);
+    void setProperty(const QString &name, const QString &value);
+    // Turns one stored property into the light's members; no signal.
+    void applyProperty(const QString &name);
+    // Recomputes the channel layout and the colour profile, and resets the
+    // colour state for the new layout.
+    void updateChannelLayout();
+    void copyFrom(const Light &other);
+    QString serialNumberText() const;
+
+    // Bytes one colour occupies in the port buffer.
+    int dmxByteCount() const;
+    // True when the light's bytes lie wholly inside a buffer of that length:
+    // never before its start, never past its end.
+    bool dmxBytesFit(int bufferLength) const;
+
+    void fromXml(const QDomNode &node);
+
+    static bool lessByX(const Light *a, const Light *b);
+    static bool lessByY(const Light *a, const Light *b);
+
+signals:
+    void msg(QString s);
+    void updatedLight(qulonglong UID);
+    void updatedLightPosition(qulonglong UID);
+    void updatedLightProperty(qulonglong UID, QString propertyName, QString propertyValue);
+
+private:
+    void finishReading();
+    void readProperties(const QDomNode &node);
+    void readAdditionalData(const QDomNode &node);
+    void applyStartupChannel(const QString &name);
+    void applyDeviceInfo();
+    quint32 mappedValue(const QString &name) const;
+    void refreshZeroColor();
+
+    quint64 m_uid = 0;
+    MapModel *m_mapModel = nullptr;
+    bool m_firstColorWrite = true;
+    VTColor m_color;
+    quint32 m_colorWriteCount = 0;
+    bool m_firstDisplayWrite = true;
+    QColor m_displayColor;
+    QString m_name;
+    quint32 m_lightNumber = 0;
+    quint64 m_dataSupplyUid = 0;
+    quint8 m_portNumber = 0;
+    quint64 m_fixtureId = 0;
+    qint32 m_fixtureCode = 0;
+    Pose m_pose;
+    quint32 m_dimmingCurve = 0;
+    quint32 m_resolution = 1;
+    quint32 m_colorControlMode = 0;
+    quint32 m_ledChemistry = 0;
+    qint32 m_location = 0;
+    QString m_modelName;
+    qint32 m_colorPriority = 0;
+    qint32 m_displayPriority = 0;
+    QHash<QString, QString> m_properties;
+    QHash<QString, QString> m_additionalData;
+    PropertyMapper *m_propertyMapper;
+    DeviceDictionary *m_deviceDictionary;
+    qint32 m_dmxChannel = 0;
+    quint64 m_serialNumber = 0xFFFFFFFFu;
+    qint32 m_dmxChannelCount = 3;
+    qint32 m_colorChannelCount = 3;
+    qint32 m_bytesPerChannel = 1;
+    bool m_huelockEnabled = false;
+    qint32 m_huelockProfileId = 0;
+    qint32 m_huelockIoMode = 0;
+    bool m_halfFullMode = false;
+    qint32 m_whiteInputMode = 1;
+    std::array<quint8, MaxDmxBytes> m_lastDmxBytes {};
+    VTColor m_lastColor;
+    DmxCacheKey m_cacheKey;
+    // The all-zero colour of the current layout, kept so that the per-frame
+    // reset is a plain copy.
+    VTColor m_zeroColor;
+};
