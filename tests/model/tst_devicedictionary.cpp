@@ -3,6 +3,7 @@
 #include "model/DeviceDictionary.h"
 #include "model/DeviceEntry.h"
 #include "model/MemoryMapEntry.h"
+#include "model/PropertyMapper.h"
 
 class tst_DeviceDictionary : public QObject
 {
@@ -50,6 +51,7 @@ void tst_DeviceDictionary::cleanupTestCase()
 {
     delete m_test;
     DeviceDictionary::destroyInstance();
+    PropertyMapper::destroyInstance();
 }
 
 DeviceEntry *tst_DeviceDictionary::testEntry(const QString &name) const
@@ -121,6 +123,8 @@ void tst_DeviceDictionary::builtInTokenLists()
     for (const DeviceEntry *entry : dictionary->entries()) {
         QVERIFY2(!entry->deviceName().isEmpty(), qPrintable(entry->filePath()));
         QVERIFY(entry->fileVerification().verified);
+        for (const QString &token : entry->memoryMapNames())
+            QVERIFY2(PropertyMapper::instance()->hasToken(token), qPrintable(entry->deviceName() + ": " + token));
     }
 
     QStringList supply = dictionary->memoryMapNames(0x00A80000);
