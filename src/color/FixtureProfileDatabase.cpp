@@ -8,8 +8,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QXmlInputSource>
-#include <QXmlSimpleReader>
 
 namespace {
 
@@ -81,12 +79,7 @@ void FixtureProfileDatabase::load()
         qDebug("%s", ColorConstants::CannotOpenProfilesMessage);
         return;
     }
-    QXmlSimpleReader reader;
-    ProfileHandler handler;
-    reader.setContentHandler(&handler);
-    reader.setErrorHandler(&handler);
-    QXmlInputSource source(&file);
-    reader.parse(&source);
+    readProfileDocument(&file);
 }
 
 FixtureProfile *FixtureProfileDatabase::profile(int profileId, int colorType, int variant)
@@ -126,7 +119,8 @@ FixtureProfile *FixtureProfileDatabase::createProfile(int profileId, int variant
     created->setZValues(valueList(entry.zValues, entry.valueCount));
     QStringList names;
     for (int i = 0; i < entry.channelCount; ++i)
-        names.append(QCoreApplication::translate(ColorConstants::ChannelNameContext, entry.channelNames[i]));
+        names.append(QCoreApplication::translate(ColorConstants::ChannelNameContext,
+                                                 entry.channelNames[i]));
     created->setChannelNames(names);
     return created;
 }

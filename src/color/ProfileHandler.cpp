@@ -6,6 +6,8 @@
 #include "color/FixtureProfileInfoTable.h"
 
 #include <QCoreApplication>
+#include <QXmlInputSource>
+#include <QXmlSimpleReader>
 
 #include <algorithm>
 
@@ -116,4 +118,14 @@ QString ProfileHandler::errorString() const
 bool ProfileHandler::fatalError(const QXmlParseException &)
 {
     return true;
+}
+
+void readProfileDocument(QIODevice *device)
+{
+    QXmlSimpleReader reader;
+    ProfileHandler handler;
+    reader.setContentHandler(&handler);
+    reader.setErrorHandler(&handler);
+    QXmlInputSource source(device);
+    reader.parse(&source);   // the result is not examined: a fault only ends the reading
 }

@@ -5,6 +5,7 @@
 #include <QXmlDefaultHandler>
 
 class FixtureProfile;
+class QIODevice;
 
 // Reads the built-in profile file (Profiles / Profile / Channel elements)
 // and rewrites the profiles it describes in the profile database: the
@@ -33,3 +34,6 @@ private:
     QList<QList<double>> m_nominalChannelValues;
     QStringList m_channelNames;
 };
+
+// Parses a profile document from an open device with a ProfileHandler.
+void readProfileDocument(QIODevice *device);

@@ -588,14 +588,10 @@ double VTColor::chromaY() const { return yxyForm(*this).ct.yxy.y; }
 
 void VTColor::getYxyF(double *luminance, double *x, double *y, int *alpha16) const
 {
-    if (!luminance || !x || !y)
-        return;
-    const VTColor c = yxyForm(*this);
-    *luminance = c.ct.yxy.luminance;
-    *x = c.ct.yxy.x;
-    *y = c.ct.yxy.y;
-    if (alpha16)
-        *alpha16 = to16(c.alpha);
+    double alphaF = 0.0;
+    getYxyF(luminance, x, y, &alphaF);
+    if (alpha16 && luminance && x && y)
+        *alpha16 = to16(fromF(alphaF));   // the stored value comes back exactly
 }
 
 void VTColor::getYxyF(double *luminance, double *x, double *y, double *alphaOut) const

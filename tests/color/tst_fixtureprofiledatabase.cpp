@@ -8,8 +8,6 @@
 #include <QFile>
 #include <QMap>
 #include <QSet>
-#include <QXmlInputSource>
-#include <QXmlSimpleReader>
 #include <QXmlStreamReader>
 #include <QtTest>
 
@@ -101,12 +99,7 @@ void parseFixture(const char *fileName)
 {
     QFile file(QStringLiteral(LW_TEST_DATA_DIR "/") + QLatin1String(fileName));
     QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
-    QXmlSimpleReader reader;
-    ProfileHandler handler;
-    reader.setContentHandler(&handler);
-    reader.setErrorHandler(&handler);
-    QXmlInputSource source(&file);
-    reader.parse(&source);
+    readProfileDocument(&file);
 }
 
 } // namespace
