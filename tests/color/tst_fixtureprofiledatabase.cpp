@@ -115,11 +115,9 @@ private slots:
     void cleanup();
 
     void resourceIsApplied();
-    void tellingRows_data();
-    void tellingRows();
+    void storedValues_data();
+    void storedValues();
     void anyColourTypeOfId1();
-    void builtinSurvivors_data();
-    void builtinSurvivors();
     void nominalCopiesCalibrated();
     void genericIdByColourType_data();
     void genericIdByColourType();
@@ -176,7 +174,9 @@ void tst_FixtureProfileDatabase::resourceIsApplied()
     }
 }
 
-void tst_FixtureProfileDatabase::tellingRows_data()
+// Rows of the built-in file given as they stand, and the built-in values
+// that survive loading.
+void tst_FixtureProfileDatabase::storedValues_data()
 {
     QTest::addColumn<int>("id");
     QTest::addColumn<int>("variant");
@@ -195,30 +195,6 @@ void tst_FixtureProfileDatabase::tellingRows_data()
                                           {32768, 8599, 7080},
                                           {16507, 25177, 6293},
                                           {0, 4958, 25959}};
-}
-
-void tst_FixtureProfileDatabase::tellingRows()
-{
-    QFETCH(int, id);
-    QFETCH(int, variant);
-    QFETCH(ProfileValues, values);
-    QVERIFY(sameValues(valuesOf(stored(id, variant)), values));
-}
-
-void tst_FixtureProfileDatabase::anyColourTypeOfId1()
-{
-    FixtureProfileDatabase *database = FixtureProfileDatabase::instance();
-    for (int type = 0; type <= 12; ++type) {
-        QVERIFY(sameValues(valuesOf(database->profile(1, type, 0)), id1Calibrated));
-        QVERIFY(sameValues(valuesOf(database->profile(1, type, 1)), id1Nominal));
-    }
-}
-
-void tst_FixtureProfileDatabase::builtinSurvivors_data()
-{
-    QTest::addColumn<int>("id");
-    QTest::addColumn<int>("variant");
-    QTest::addColumn<ProfileValues>("values");
 
     const ProfileValues white {{"White"}, whiteX, whiteY, whiteZ};
     for (int id : {4, 28, 30}) {
@@ -263,12 +239,21 @@ void tst_FixtureProfileDatabase::builtinSurvivors_data()
     QTest::newRow("25 nominal") << 25 << 1 << genericRgbwNominal;
 }
 
-void tst_FixtureProfileDatabase::builtinSurvivors()
+void tst_FixtureProfileDatabase::storedValues()
 {
     QFETCH(int, id);
     QFETCH(int, variant);
     QFETCH(ProfileValues, values);
     QVERIFY(sameValues(valuesOf(stored(id, variant)), values));
+}
+
+void tst_FixtureProfileDatabase::anyColourTypeOfId1()
+{
+    FixtureProfileDatabase *database = FixtureProfileDatabase::instance();
+    for (int type = 0; type <= 12; ++type) {
+        QVERIFY(sameValues(valuesOf(database->profile(1, type, 0)), id1Calibrated));
+        QVERIFY(sameValues(valuesOf(database->profile(1, type, 1)), id1Nominal));
+    }
 }
 
 void tst_FixtureProfileDatabase::nominalCopiesCalibrated()
