@@ -1,0 +1,274 @@
+#include "color/ColorTranslation.h"
+
+#include "color/ChannelRatioSolver.h"
+#include "color/FixtureProfile.h"
+#include "color/FixtureProfileDatabase.h"
+#include "color/FixtureProfileInfoTable.h"
+#include "color/GamutMapping.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double FullLevel = 65535.0;
+constexpr quint16 Max8BitValue = 255;
+constexpr int ChannelCountMask = 0xFF;
+
+// Light level = a v^2 + b v + c for the values v up to lastValue.
+struct CurveSegment
+{
+    int lastValue;
+    double a;
+    double b;
+    double c;
+};
+
+constexpr CurveSegment Quadratic8[] = {
+    {255, 0.941410046234329, 16.94043821, 0.0},
+};
+constexpr CurveSegment Quadratic16[] = {
+    {65535, 1.42532e-5, 0.065916102, 0.0},
+};
+constexpr CurveSegment ThreePiece8[] = {
+    {15, 0.130846713, 0.503965975, 0.0},
+    {40, 0.219230769, -0.657692308, -2.461538462},
+    {255, 1.314585714, -84.48650649, 1598.123118},
+};
+constexpr CurveSegment ThreePiece16[] = {
+    {3855, 1.98106e-6, 0.001960957, 0.0},
+    {10280, 3.31921e-6, -0.002559114, -2.461538462},
+    {65535, 1.99032e-5, -0.32874127, 1598.1231188},
+};
+// Levels at the joins of the three-piece curve's segments (both resolutions).
+constexpr int ThreePieceFirstJoinLevel = 37;
+constexpr int ThreePieceSecondJoinLevel = 322;
+
+// Colour types whose fixtures show one intensity or whites only.
+bool isColorlessType(int colorType)
+{
+    return colorType == 4 || (colorType >= 7 && colorType <= 11);
+}
+
+// Rounded half away from zero; the low 16 bits are the value.
+quint16 roundToLow16(double value)
+{
+    return quint16(qint64(std::round(value)) & 0xFFFF);
+}
+
+const CurveSegment &threePieceSegment(bool sixteenBit, int index)
+{
+    return sixteenBit ? ThreePiece16[index] : ThreePiece8[index];
+}
+
+const FixtureProfile &profileOf(const TranslationSide &side)
+{
+    return *profileForFlag(side.profileId, side.huelockEnabled);
+}
+
+// The curve with which a side's values become light: a set colour-consistency
+// flag means quadratic light.
+int valueCurve(const TranslationSide &side)
+{
+    return side.huelockEnabled ? DimmingCurveCode::Quadratic : side.dimmingCurve;
+}
+
+bool sameSide(const TranslationSide &a, const TranslationSide &b)
+{
+    return a.profileId == b.profileId && a.huelockEnabled == b.huelockEnabled
+           && a.sixteenBit == b.sixteenBit && a.dimmingCurve == b.dimmingCurve
+           && (a.channelCount & ChannelCountMask) == (b.channelCount & ChannelCountMask);
+}
+
+QPointF xyOfChannels(const QList<quint16> &values, const TranslationSide &source,
+                     const FixtureProfile &profile)
+{
+    using namespace ColorTranslation;
+    const Tristimulus xyz =
+            xyzOfLevels(channelLevels(values, source), profile, source.channelCount);
+    const double sum = xyz.x + xyz.y + xyz.z;
+    if (sum == 0.0)
+        return QPointF(qQNaN(), qQNaN()); // black has no chromaticity
+    return clipAboveRedGreenEdge(QPointF(xyz.x / sum, xyz.y / sum), profile);
+}
+
+QList<quint16> valuesForTarget(const TranslationSide &target, const FixtureProfile &targetProfile,
+                               const QPointF &xy, double intensity, bool normalise)
+{
+    using namespace ColorTranslation;
+    const QList<double> ratios = channelRatiosForProfile(targetProfile, xy, normalise);
+    return toTargetValues(scaleToLevels16(intensity, ratios), target);
+}
+
+} // namespace
+
+quint16 forwardDimmingCurve(quint16 value, bool sixteenBit, int curve, bool forceQuadratic)
+{
+    if (forceQuadratic)
+        curve = DimmingCurveCode::Quadratic;
+    if (!sixteenBit && value > Max8BitValue)
+        return 0;
+
+    const CurveSegment *segment = nullptr;
+    switch (curve) {
+    case DimmingCurveCode::Linear:
+        return sixteenBit ? value : quint16(value * 257);
+    case DimmingCurveCode::Quadratic:
+        segment = sixteenBit ? &Quadratic16[0] : &Quadratic8[0];
+        break;
+    case DimmingCurveCode::ThreePieceQuadratic:
+        for (int i = 0; i < 3; ++i) {
+            segment = &threePieceSegment(sixteenBit, i);
+            if (value <= segment->lastValue)
+                break;
+        }
+        break;
+    default:
+        return 0;
+    }
+    const double v = value;
+    return roundToLow16(segment->a * v * v + segment->b * v + segment->c);
+}
+
+quint16 inverseDimmingCurve(quint16 level, bool sixteenBit, int curve)
+{
+    const double l = level;
+    switch (curve) {
+    case DimmingCurveCode::Linear:
+        return sixteenBit ? level : roundToLow16(l * Max8BitValue / FullLevel);
+    case DimmingCurveCode::Quadratic: {
+        const CurveSegment &s = sixteenBit ? Quadratic16[0] : Quadratic8[0];
+        return roundToLow16((std::sqrt(s.b * s.b + 4.0 * s.a * l) - s.b) / (2.0 * s.a));
+    }
+    case DimmingCurveCode::ThreePieceQuadratic: {
+        const int index = level <= ThreePieceFirstJoinLevel    ? 0
+                          : level > ThreePieceSecondJoinLevel ? 2
+                                                              : 1;
+        const CurveSegment &s = threePieceSegment(sixteenBit, index);
+        // Mean of the values that reach the level's upper and lower rounding edge.
+        const double upper = s.b * s.b - 4.0 * s.a * (s.c - l - 0.5);
+        const double lower = s.b * s.b - 4.0 * s.a * (s.c - l + 0.5);
+        if (upper < 0.0 || lower < 0.0)
+            return 0;
+        return roundToLow16(((std::sqrt(upper) + std::sqrt(lower)) / 2.0 - s.b) / (2.0 * s.a));
+    }
+    default:
+        return 0;
+    }
+}
+
+bool profileSupportsColor(int profileId)
+{
+    return !isColorlessType(FixtureProfileInfoTable::instance()->colorType(profileId));
+}
+
+QPointF xyOfChannels(const QList<quint16> &values, const TranslationSide &source)
+{
+    return xyOfChannels(values, source, profileOf(source));
+}
+
+QList<quint16> translateChannels(QList<quint16> values, const TranslationSide &source,
+                                 const TranslationSide &target, bool normalise,
+                                 bool allowPassThrough)
+{
+    using namespace ColorTranslation;
+    if (allowPassThrough && (sameSide(source, target) || !profileSupportsColor(target.profileId)))
+        return values;
+
+    const FixtureProfile &sourceProfile = profileOf(source);
+    const QPointF xy = xyOfChannels(values, source, sourceProfile);
+    const double intensity = translationIntensity(values, source, target);
+    const FixtureProfile &targetProfile = profileOf(target);
+    const QPointF mapped = gamutMapXy(sourceProfile, targetProfile, xy);
+    return valuesForTarget(target, targetProfile, mapped, intensity, normalise);
+}
+
+namespace ColorTranslation {
+
+quint16 peakChannelLevel(const QList<quint16> &values, bool sixteenBit, int curve)
+{
+    quint16 peak = 0;
+    for (quint16 value : values)
+        peak = qMax(peak, forwardDimmingCurve(value, sixteenBit, curve));
+    return peak;
+}
+
+LevelList channelLevels(const QList<quint16> &values, const TranslationSide &source)
+{
+    LevelList levels;
+    levels.reserve(values.size());
+    for (quint16 value : values) {
+        levels.append(forwardDimmingCurve(value, source.sixteenBit, source.dimmingCurve,
+                                          source.huelockEnabled)
+                      / FullLevel);
+    }
+    return levels;
+}
+
+Tristimulus xyzOfLevels(const LevelList &levels, const FixtureProfile &profile, int count)
+{
+    const QList<double> &xs = profile.xValues();
+    const QList<double> &ys = profile.yValues();
+    const QList<double> &zs = profile.zValues();
+    const qsizetype used = qMin(qMin(qsizetype(count & ChannelCountMask), levels.size()),
+                                qMin(xs.size(), qMin(ys.size(), zs.size())));
+    Tristimulus xyz;
+    for (qsizetype i = 0; i < used; ++i) {
+        xyz.x += xs.at(i) * levels.at(i);
+        xyz.y += ys.at(i) * levels.at(i);
+        xyz.z += zs.at(i) * levels.at(i);
+    }
+    return xyz;
+}
+
+QPointF clipAboveRedGreenEdge(const QPointF &xy, const FixtureProfile &profile)
+{
+    const GamutMapping::PointList channels = GamutMapping::channelChromaticities(profile);
+    if (channels.size() < 2)
+        return xy; // no red-green edge to clip to
+    const QPointF red = channels.at(0);
+    const QPointF green = channels.at(1);
+    const double slope =
+            green.x() != red.x() ? (green.y() - red.y()) / (green.x() - red.x()) : 0.0;
+    const double above = xy.y() - (slope * xy.x() + red.y() - slope * red.x());
+    if (!(above > 0.0))
+        return xy;
+    const double x = xy.x() + above * slope / (slope * slope + 1.0);
+    return QPointF(x, red.y() - slope * red.x() + slope * x);
+}
+
+double translationIntensity(const QList<quint16> &values, const TranslationSide &source,
+                            const TranslationSide &target)
+{
+    const quint16 peak = peakChannelLevel(values, source.sixteenBit, source.dimmingCurve);
+    const quint16 targetValue = inverseDimmingCurve(peak, target.sixteenBit, target.dimmingCurve);
+    return forwardDimmingCurve(targetValue, target.sixteenBit, valueCurve(target)) / FullLevel;
+}
+
+Level16List scaleToLevels16(double intensity, const QList<double> &ratios)
+{
+    Level16List levels;
+    levels.reserve(ratios.size());
+    for (double ratio : ratios) {
+        // Ratios pass 1 only by rounding: saturate rather than wrap.
+        const double level = std::round(intensity * ratio * FullLevel);
+        levels.append(level > 0.0 ? quint16(qMin(level, FullLevel)) : quint16(0));
+    }
+    return levels;
+}
+
+QList<quint16> toTargetValues(const Level16List &levels, const TranslationSide &target)
+{
+    QList<quint16> values;
+    values.reserve(levels.size());
+    for (quint16 level : levels)
+        values.append(inverseDimmingCurve(level, target.sixteenBit, valueCurve(target)));
+    return values;
+}
+
+QList<quint16> translatedChannelLevels(const TranslationSide &target, const QPointF &xy,
+                                       double intensity, bool normalise)
+{
+    return valuesForTarget(target, profileOf(target), xy, intensity, normalise);
+}
+
+} // namespace ColorTranslation

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QList>
+#include <QPointF>
+#include <QVarLengthArray>
+
+class FixtureProfile;
+
+// Codes of the dimming curves that channel values of a translation follow.
+// Any other code maps every value to 0.
+namespace DimmingCurveCode {
+inline constexpr int Linear = 0;
+inline constexpr int Quadratic = 1;
+inline constexpr int ThreePieceQuadratic = 2;
+} // namespace DimmingCurveCode
+
+// One side (source or target) of a translation between fixture profiles.
+struct TranslationSide
+{
+    int profileId = 0;
+    // Selects the profile variant: set -> calibrated, clear -> nominal. A set
+    // flag also makes the side's values follow the quadratic curve.
+    bool huelockEnabled = false;
+    // Values 0..65535 when set, 0..255 held in 16-bit slots when clear.
+    bool sixteenBit = false;
+    int dimmingCurve = DimmingCurveCode::Linear;
+    // Only the low 8 bits are compared and used.
+    int channelCount = 0;
+};
+
+// The channel values of one side translated into the other: the target
+// shows the source's chromaticity, moved into its own gamut, at the source's
+// peak brightness. One value per target profile channel, in the target's
+// resolution; all zeros when the target cannot show the colour (or for
+// black). With pass-through allowed, an identical side or a target of a
+// white-only or single-channel layout gets the values back unchanged.
+QList<quint16> translateChannels(QList<quint16> values, const TranslationSide &source,
+                                 const TranslationSide &target, bool normalise,
+                                 bool allowPassThrough);
+
+// False for single-channel and white-only layouts (colour types 4, 7 to 11).
+bool profileSupportsColor(int profileId);
+
+// A channel value's 16-bit light level through a dimming curve (the
+// quadratic one when forceQuadratic is set). 8-bit values above 255 give 0.
+quint16 forwardDimmingCurve(quint16 value, bool sixteenBit, int curve,
+                            bool forceQuadratic = false);
+// The channel value in the given resolution that gives a 16-bit level.
+quint16 inverseDimmingCurve(quint16 level, bool sixteenBit, int curve);
+
+namespace ColorTranslation {
+
+using LevelList = QVarLengthArray<double, 8>;
+using Level16List = QVarLengthArray<quint16, 8>;
+
+struct Tristimulus
+{
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
+};
+
+// The largest level the values reach through their curve.
+quint16 peakChannelLevel(const QList<quint16> &values, bool sixteenBit, int curve);
+// Levels 0..1 of the source values.
+LevelList channelLevels(const QList<quint16> &values, const TranslationSide &source);
+// Mix of the first count channels (low 8 bits) of the profile at these levels.
+Tristimulus xyzOfLevels(const LevelList &levels, const FixtureProfile &profile, int count);
+// Moves a point above the line through the profile's first two channels onto it.
+QPointF clipAboveRedGreenEdge(const QPointF &xy, const FixtureProfile &profile);
+// Intensity 0..1 that the brightest target channel takes.
+double translationIntensity(const QList<quint16> &values, const TranslationSide &source,
+                            const TranslationSide &target);
+// Levels intensity * ratio on the 16-bit scale, saturated to 0..65535.
+Level16List scaleToLevels16(double intensity, const QList<double> &ratios);
+// Levels as values in the target's resolution, through its curve.
+QList<quint16> toTargetValues(const Level16List &levels, const TranslationSide &target);
+QList<quint16> translatedChannelLevels(const TranslationSide &target, const QPointF &xy,
+                                       double intensity, bool normalise);
+
+} // namespace ColorTranslation
+
+// Chromaticity of the source values (NaN for black), clipped to the line
+// through the source profile's first two channels.
+QPointF xyOfChannels(const QList<quint16> &values, const TranslationSide &source);
