@@ -175,6 +175,12 @@ def file_profiles():
             continue
         cal, nom = synthesise(pid, LAYOUTS[pid], pid in NOMINAL)
         profiles[pid] = {"cal": cal, "nom": nom if pid in NOMINAL else None}
+    # Profile 5's nominal row is the first generation of the RGBA family: the
+    # green, blue and amber emitters of the built-in row with the red of the
+    # generic RGBW row.
+    profiles[5]["nom"] = channels(RGBA, [920, 203, 433, 629],
+                                  [399.742, 740.799, 218.093, 481.519],
+                                  [0, 90, 2556, 9])
     # Ids that share a built-in entry and keep its nominal variant must measure alike.
     profiles[44] = dict(profiles[41])
     profiles[45] = dict(profiles[43])

@@ -84,6 +84,8 @@ void tst_ChannelRatioSolver::ratiosForXy_data()
             << 1 << false << warmWhite << QList<double>{0.3463, 1, 0.2689, 1, 1};
     QTest::newRow("RGBAW nominal, (0.45, 0.40)")
             << 1 << false << QPointF(0.45, 0.40) << QList<double>{1, 1, 0.0876, 0.092, 1};
+    QTest::newRow("RGBA nominal, (0.45, 0.40)")
+            << 5 << false << QPointF(0.45, 0.40) << QList<double>{1, 0.9445, 0.2016, 1};
     QTest::newRow("sRGB primaries, outside the triangle")
             << 0 << true << QPointF(0.25, 0.55) << QList<double>{0, 0, 0};
     QTest::newRow("sRGB primaries, exactly on red")
@@ -127,9 +129,6 @@ void tst_ChannelRatioSolver::inGamutTargetsAreMetAtFullBrightness_data()
     QTest::addColumn<bool>("huelock");
     QTest::addColumn<QPointF>("xy");
 
-    // Profile 5 holds measurements of this program's own: the mixture is
-    // checked, not its particular ratios.
-    QTest::newRow("RGBA nominal, (0.45, 0.40)") << 5 << false << QPointF(0.45, 0.40);
     QTest::newRow("RGBA calibrated, warm white") << 5 << true << QPointF(0.3805, 0.3768);
     QTest::newRow("RGBW, cool white") << 6 << true << QPointF(0.31, 0.32);
     QTest::newRow("red-orange/BSY, warm white") << 13 << true << QPointF(0.40, 0.39);
