@@ -17,7 +17,7 @@ bool HalvoSocket::sendBroadcast(const QByteArray &datagram, const QString &inter
         return false;
     const quint32 broadcast = broadcastIPv4();
     if (broadcast == 0) {
-        qDebug().noquote() << SocketConstants::HalvoWriteErrorText << "no broadcast address";
+        qDebug().noquote().nospace() << SocketConstants::HalvoWriteErrorText << "no broadcast address";
         return false;
     }
     const SocketWriteChannel::Result result =

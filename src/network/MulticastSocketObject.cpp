@@ -66,10 +66,8 @@ void MulticastSocketObject::openMulticastSockets()
         // Created on this thread, which alone uses them; other threads write
         // through their descriptors.
         auto *writeSocket = new QUdpSocket(this);
-        if (!bindShared(writeSocket, entry->ip(), m_port)) {
-            qDebug().noquote() << SocketConstants::WriteSocketBindFailedText
-                               << writeSocket->errorString();
-        }
+        bindOrFallBack(writeSocket, entry->ip(), m_port, SocketConstants::WriteSocketBindFailedText,
+                       entry->ip());
         auto *readSocket = new QUdpSocket(this);
         if (!bindShared(readSocket, QHostAddress(QHostAddress::AnyIPv4), m_port)) {
             qDebug().noquote() << SocketConstants::ReadSocketBindFailedText

@@ -54,7 +54,7 @@ bool SingleSocketObject::writeBroadcast(quint16 port, const QByteArray &datagram
     const quint32 broadcast = broadcastIPv4();
     if (broadcast == 0) {
         if (m_writeChannel.isOpen())
-            qDebug().noquote() << m_texts.writeError << "no broadcast address";
+            qDebug().noquote().nospace() << m_texts.writeError << "no broadcast address";
         return false;
     }
     return writeTo(broadcast, port, datagram);

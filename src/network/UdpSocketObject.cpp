@@ -142,7 +142,7 @@ bool UdpSocketObject::writeTo(const QByteArray &destination, quint16 port,
     quint32 ipv4 = 0;
     if (!parseIPv4(destination, &ipv4)) {
         if (m_writeChannel.isOpen())
-            qDebug().noquote() << m_writeErrorText << "invalid destination" << destination;
+            qDebug().noquote().nospace() << m_writeErrorText << "invalid destination " << destination;
         return false;
     }
     return writeTo(ipv4, port, datagram);
@@ -205,7 +205,10 @@ bool UdpSocketObject::parseIPv4(const QByteArray &destination, quint32 *ipv4)
 
 qintptr UdpSocketObject::descriptorOf(const QUdpSocket *socket)
 {
-    return socket ? socket->socketDescriptor() : -1;
+    // An unbound socket would leave through whichever adapter the routing
+    // picks; only a socket bound to its adapter is written through.
+    return socket && socket->state() == QAbstractSocket::BoundState ? socket->socketDescriptor()
+                                                                    : -1;
 }
 
 quint32 UdpSocketObject::broadcastIPv4() const

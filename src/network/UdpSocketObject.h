@@ -98,7 +98,7 @@ protected:
     static void logWriteError(const char *text, int error, const QString &extra = QString());
     // Destination text (an IPv4 address) as a 32-bit value; false when it is none.
     static bool parseIPv4(const QByteArray &destination, quint32 *ipv4);
-    // The write descriptor of a socket; -1 when it has none.
+    // The write descriptor of a bound socket; -1 for any other.
     static qintptr descriptorOf(const QUdpSocket *socket);
     // The broadcast address of the entry, 0 when the entry has none.
     quint32 broadcastIPv4() const;

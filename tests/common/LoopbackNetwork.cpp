@@ -37,14 +37,16 @@ bool sendDatagram(const QHostAddress &to, quint16 port, const QByteArray &datagr
 
 bool isIsolated()
 {
-    const auto interfaces = QNetworkInterface::allInterfaces();
-    for (const QNetworkInterface &interface : interfaces) {
-        if (interface.flags().testFlag(QNetworkInterface::IsLoopBack))
-            continue;
-        if (!interface.addressEntries().isEmpty())
-            return false;
-    }
-    return true;
+    static const bool isolated = [] {
+        const auto interfaces = QNetworkInterface::allInterfaces();
+        for (const QNetworkInterface &interface : interfaces) {
+            if (!interface.flags().testFlag(QNetworkInterface::IsLoopBack)
+                && !interface.addressEntries().isEmpty())
+                return false;
+        }
+        return true;
+    }();
+    return isolated;
 }
 
 } // namespace LoopbackNetwork
@@ -79,6 +81,18 @@ LoopbackReceiver::~LoopbackReceiver()
         m_thread.join();
     if (m_descriptor >= 0)
         ::close(m_descriptor);
+}
+
+bool LoopbackReceiver::joinGroup(const QHostAddress &group)
+{
+    ip_mreq membership;
+    std::memset(&membership, 0, sizeof(membership));
+    membership.imr_multiaddr.s_addr = htonl(group.toIPv4Address());
+    membership.imr_interface.s_addr = htonl(INADDR_LOOPBACK);
+    return m_descriptor >= 0
+            && ::setsockopt(m_descriptor, IPPROTO_IP, IP_ADD_MEMBERSHIP, &membership,
+                            sizeof(membership))
+            == 0;
 }
 
 int LoopbackReceiver::count() const

@@ -14,12 +14,18 @@
 #include <thread>
 
 // Test adapters on the loopback device. The network code takes them for real
-// adapters (running, multicast-capable, not flagged loopback), but every
-// address is in 127.0.0.0/8, so nothing a test sends can leave the machine.
+// adapters (running, not flagged loopback), but every address is in
+// 127.0.0.0/8, so nothing a test sends can leave the machine.
 namespace LoopbackNetwork {
 
+// True in a network namespace where no interface but loopback has an address
+// (unshare -rn); tests that bind to any address or join groups require it.
+bool isIsolated();
+
 // address/prefixLength on the loopback device; broadcast address derived
-// (127.0.0.2/8 has 127.255.255.255).
+// (127.0.0.2/8 has 127.255.255.255). Multicast-capable only when isolated:
+// the multicast and Vistro4 sockets bind to any address, which a test may do
+// only in a namespace of its own.
 // (Inline: lw_testsupport links before lw_network.)
 inline NetworkAdapter adapter(const QString &address = QStringLiteral("127.0.0.2"),
                               int prefixLength = 8,
@@ -37,7 +43,7 @@ inline NetworkAdapter adapter(const QString &address = QStringLiteral("127.0.0.2
     adapter.hardwareAddress = QStringLiteral("00:00:00:00:00:00");
     adapter.index = QNetworkInterface::interfaceIndexFromName(QStringLiteral("lo"));
     adapter.running = true;
-    adapter.canMulticast = true;
+    adapter.canMulticast = isIsolated();
     adapter.addressEntries = {entry};
     return adapter;
 }
@@ -58,10 +64,6 @@ inline void restrictToLoopback()
 // Sends one datagram from 127.0.0.1 (any free port) to a loopback address.
 bool sendDatagram(const QHostAddress &to, quint16 port, const QByteArray &datagram);
 
-// True in a network namespace where no interface but loopback has an address
-// (unshare -rn); tests that bind to any address or join groups require it.
-bool isIsolated();
-
 } // namespace LoopbackNetwork
 
 // Receives the datagrams arriving at one address and port on a thread of its
@@ -81,6 +83,9 @@ public:
     LoopbackReceiver &operator=(const LoopbackReceiver &) = delete;
 
     bool isBound() const { return m_descriptor >= 0; }
+    // Joins a multicast group on the loopback device (bind to the group's
+    // address and port for this).
+    bool joinGroup(const QHostAddress &group);
     int count() const;
     // Waits until count datagrams have arrived or the time is up; returns
     // every datagram received so far, in arrival order.

@@ -250,6 +250,8 @@ void TestNetworkManager::send()
     QFETCH(int, port);
     QFETCH(int, sourcePort);
 
+    if (!m_isolated && (protocol == ProtocolPharos || protocol == ProtocolMdns))
+        QSKIP("the multicast sockets are opened only in a namespace of the test's own");
     LoopbackReceiver receiver{QHostAddress(receiveAt), quint16(port)};
     if (!receiver.isBound())
         QSKIP("cannot bind the receiver (a port below 1024 outside a namespace?)");

@@ -1,0 +1,54 @@
+#include "network/DravoLightDataInterface.h"
+
+#include "network/DravoMessageProcessor.h"
+#include "network/LightDataInterfaceInstance.h"
+#include "network/NetworkConstants.h"
+#include "network/NetworkManager.h"
+#include "network/SequenceCounter.h"
+#include "network/SocketConstants.h"
+
+DravoLightDataInterface::DravoLightDataInterface(NetworkManager *manager, QObject *parent)
+    : QObject(parent), m_manager(manager)
+{
+}
+
+DravoLightDataInterface::~DravoLightDataInterface()
+{
+    LightDataInterfaceInstance<DravoLightDataInterface>::forget(this);
+}
+
+DravoLightDataInterface *DravoLightDataInterface::instance()
+{
+    return LightDataInterfaceInstance<DravoLightDataInterface>::get();
+}
+
+void DravoLightDataInterface::destroyInstance()
+{
+    LightDataInterfaceInstance<DravoLightDataInterface>::destroy();
+}
+
+bool DravoLightDataInterface::sendDmxFrame(const QString &destination, const QByteArray &data,
+                                           quint8 flags, quint8 port, quint16 timer,
+                                           quint32 universe)
+{
+    if (!m_manager)
+        return false;
+    QByteArray withStartCode;
+    withStartCode.reserve(data.size() + 1);
+    withStartCode.append(kDmxStartCode);
+    withStartCode.append(data);
+    const QByteArray datagram = DravoMessageProcessor::buildDmxOut(
+            SequenceCounter::instance()->next(), port, flags, timer, universe, withStartCode);
+    return m_manager->send(destination, datagram, SocketConstants::ProtocolDravo);
+}
+
+bool DravoLightDataInterface::sendPortOut(const QString &destination, quint32 universe,
+                                          quint8 port, quint8 flags, quint16 startCode,
+                                          const QByteArray &data)
+{
+    if (!m_manager)
+        return false;
+    const QByteArray datagram = DravoMessageProcessor::buildPortOut(
+            SequenceCounter::instance()->next(), port, flags, universe, startCode, data);
+    return m_manager->send(destination, datagram, SocketConstants::ProtocolDravo);
+}

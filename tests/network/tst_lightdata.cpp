@@ -1,0 +1,274 @@
+#include "LoopbackNetwork.h"
+
+#include "network/ArtNetInterface.h"
+#include "network/DravoLightDataInterface.h"
+#include "network/NetworkManager.h"
+#include "network/SACNInterface.h"
+#include "network/SequenceCounter.h"
+#include "network/SocketConstants.h"
+
+#include <QStandardPaths>
+#include <QtEndian>
+#include <QtTest>
+
+#include <memory>
+
+using namespace SocketConstants;
+
+namespace {
+
+const QHostAddress Broadcast(QStringLiteral("127.0.255.255"));
+const QHostAddress Fixture(QStringLiteral("127.0.0.9"));
+const QString FixtureText = QStringLiteral("127.0.0.9");
+const QUuid TestCid(QStringLiteral("{6b1c7a52-0f3e-4c55-9a60-2d4f1e8b7c31}"));
+
+QByteArray ramp(int size)
+{
+    QByteArray data(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        data[i] = char(i * 7 + 1);
+    return data;
+}
+
+quint32 dravoSequence(const QByteArray &datagram)
+{
+    return qFromLittleEndian<quint32>(datagram.constData() + 8);
+}
+
+} // namespace
+
+class TestLightData : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void artNetFrameIsBroadcastAsOneArtDmx();
+    void sacnFrameIsUnicastOnly();
+    void dravoDatagramsShareOneSequence();
+    void destinationOutsideSubnetSendsNothing();
+    void sequenceCounterStartsAtOneAndWraps();
+    void processWideSendersAreDeletedSafely();
+    void sendCost_data();
+    void sendCost();
+
+private:
+    std::unique_ptr<NetworkManager> m_manager;
+};
+
+void TestLightData::initTestCase()
+{
+    LoopbackNetwork::restrictToLoopback();
+    // The sACN sender keeps its source identity in the settings store.
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void TestLightData::init()
+{
+    // Selected adapter 127.0.0.2/16: broadcast 127.0.255.255.
+    m_manager = std::make_unique<NetworkManager>(LoopbackNetwork::source(
+            {LoopbackNetwork::adapter(QStringLiteral("127.0.0.2"), 16)}));
+    m_manager->refreshInterfaces();
+}
+
+void TestLightData::cleanup()
+{
+    m_manager.reset();
+}
+
+void TestLightData::artNetFrameIsBroadcastAsOneArtDmx()
+{
+    LoopbackReceiver receiver{Broadcast, ArtNetPort};
+    ArtNetInterface artNet(m_manager.get());
+    const QByteArray frame = ramp(512);
+    QVERIFY(artNet.sendArtNetData(QString(), frame));
+    QVERIFY(artNet.sendArtNetData(QString(), frame));
+
+    const auto received = receiver.waitFor(2);
+    QCOMPARE(received.size(), 2);
+    const QByteArray packet = received.first().data;
+    QCOMPARE(packet.size(), 530);
+    QCOMPARE(received.first().senderPort, ArtNetPort);
+    QCOMPARE(packet.left(8), QByteArray("Art-Net\0", 8));
+    QCOMPARE(packet.mid(18), frame);
+    // ArtDmx sequence: 0 for the sender's first packet, then 1.
+    QCOMPARE(quint8(packet.at(12)), quint8(0));
+    QCOMPARE(quint8(received.at(1).data.at(12)), quint8(1));
+}
+
+void TestLightData::sacnFrameIsUnicastOnly()
+{
+    LoopbackReceiver receiver{Fixture, SacnPort};
+    LoopbackReceiver broadcast{Broadcast, SacnPort};
+    SACNInterface sacn(m_manager.get(), TestCid);
+    QByteArray frame = ramp(513);
+    frame[0] = char(0x55); // the start-code slot is sent as 0
+
+    QVERIFY(sacn.sendSACNData(FixtureText, frame));
+    const auto received = receiver.waitFor(1);
+    QCOMPARE(received.size(), 1);
+    QCOMPARE(received.first().data.size(), 638);
+    QCOMPARE(received.first().senderPort, SacnPort);
+    QCOMPARE(received.first().data.at(125), char(0));
+    QCOMPARE(received.first().data.mid(126), frame.mid(1));
+
+    // Without an address an sACN interface sends nothing.
+    QVERIFY(!sacn.sendSACNData(QString(), frame));
+    QVERIFY(!sacn.sendSACNData(QStringLiteral("127.0.0.2"), frame));
+    QVERIFY(LoopbackNetwork::sendDatagram(Broadcast, SacnPort, QByteArray("marker")));
+    const auto atBroadcast = broadcast.waitFor(1);
+    QCOMPARE(atBroadcast.size(), 1);
+    QCOMPARE(atBroadcast.first().data, QByteArray("marker"));
+}
+
+void TestLightData::dravoDatagramsShareOneSequence()
+{
+    SequenceCounter::destroyInstance();
+    LoopbackReceiver receiver{Fixture, DravoPort};
+    LoopbackReceiver broadcast{Broadcast, DravoPort};
+    DravoLightDataInterface dravo(m_manager.get());
+    const QByteArray frame = ramp(512);
+
+    QVERIFY(dravo.sendDmxFrame(FixtureText, frame, 0, 0, 0, kDravoDmxOutUniverse));
+    QVERIFY(dravo.sendPortOut(FixtureText, 7, 2, 0xAB, 0, frame));
+    // An interface without an address broadcasts.
+    QVERIFY(dravo.sendDmxFrame(QString(), frame.left(3), 0, 0, 0, kDravoDmxOutUniverse));
+
+    const auto received = receiver.waitFor(2);
+    QCOMPARE(received.size(), 2);
+    const QByteArray dmxOut = received.at(0).data;
+    const QByteArray portOut = received.at(1).data;
+    // The first Dravo datagram of the process carries 1; each one more.
+    QCOMPARE(dravoSequence(dmxOut), 1u);
+    QCOMPARE(dravoSequence(portOut), 2u);
+
+    // DMX-out: one byte more than the buffer, the start code 0x00 first.
+    QCOMPARE(dmxOut.size(), 20 + 513);
+    QCOMPARE(dmxOut.at(20), char(0));
+    QCOMPARE(dmxOut.mid(21), frame);
+    QCOMPARE(qFromLittleEndian<quint32>(dmxOut.constData() + 16), kDravoDmxOutUniverse);
+
+    // Port-out: flags in a 16-bit field with a zero upper byte, data unchanged.
+    QCOMPARE(portOut.size(), 24 + 512);
+    QCOMPARE(qFromLittleEndian<quint32>(portOut.constData() + 12), 7u);
+    QCOMPARE(quint8(portOut.at(16)), quint8(2));
+    QCOMPARE(qFromLittleEndian<quint16>(portOut.constData() + 18), quint16(0x00AB));
+    QCOMPARE(portOut.mid(24), frame);
+
+    const auto broadcasted = broadcast.waitFor(1);
+    QCOMPARE(broadcasted.size(), 1);
+    QCOMPARE(dravoSequence(broadcasted.first().data), 3u);
+    QCOMPARE(broadcasted.first().data.size(), 20 + 4);
+}
+
+void TestLightData::destinationOutsideSubnetSendsNothing()
+{
+    const QHostAddress outside(QStringLiteral("127.1.0.9"));
+    LoopbackReceiver dravoReceiver{outside, DravoPort};
+    LoopbackReceiver sacnReceiver{outside, SacnPort};
+    LoopbackReceiver artNetReceiver{outside, ArtNetPort};
+    DravoLightDataInterface dravo(m_manager.get());
+    SACNInterface sacn(m_manager.get(), TestCid);
+    ArtNetInterface artNet(m_manager.get());
+    const QByteArray frame = ramp(512);
+
+    QVERIFY(!dravo.sendDmxFrame(outside.toString(), frame, 0, 0, 0, kDravoDmxOutUniverse));
+    QVERIFY(!dravo.sendPortOut(outside.toString(), 1, 0, 0, 0, frame));
+    QVERIFY(!sacn.sendSACNData(outside.toString(), frame));
+    QVERIFY(!artNet.sendArtNetData(outside.toString(), frame));
+
+    for (auto [receiver, port] : {std::pair{&dravoReceiver, DravoPort},
+                                  std::pair{&sacnReceiver, SacnPort},
+                                  std::pair{&artNetReceiver, ArtNetPort}}) {
+        QVERIFY(LoopbackNetwork::sendDatagram(outside, port, QByteArray("marker")));
+        const auto received = receiver->waitFor(1);
+        QCOMPARE(received.size(), 1);
+        QCOMPARE(received.first().data, QByteArray("marker"));
+    }
+}
+
+void TestLightData::sequenceCounterStartsAtOneAndWraps()
+{
+    SequenceCounter::destroyInstance();
+    SequenceCounter *counter = SequenceCounter::instance();
+    QCOMPARE(SequenceCounter::instance(), counter);
+    QCOMPARE(counter->next(), 1u);
+    QCOMPARE(counter->next(), 2u);
+    delete SequenceCounter::instance();
+    QCOMPARE(SequenceCounter::instance()->next(), 1u);
+    SequenceCounter::destroyInstance();
+    SequenceCounter::destroyInstance();
+
+    SequenceCounter last(4294967295u);
+    QCOMPARE(last.next(), 4294967295u);
+    QCOMPARE(last.next(), 0u);
+    QCOMPARE(last.next(), 1u);
+}
+
+void TestLightData::processWideSendersAreDeletedSafely()
+{
+    NetworkManager::setDefaultAdapterSource(
+            LoopbackNetwork::source({LoopbackNetwork::adapter(QStringLiteral("127.0.0.3"))}));
+    DravoLightDataInterface *dravo = DravoLightDataInterface::instance();
+    QCOMPARE(DravoLightDataInterface::instance(), dravo);
+    QVERIFY(dravo->sendDmxFrame(QString(), ramp(4), 0, 0, 0, kDravoDmxOutUniverse));
+    QVERIFY(ArtNetInterface::instance()->sendArtNetData(QString(), ramp(4)));
+    QVERIFY(SACNInterface::instance() != nullptr);
+
+    // The main window's order at shutdown, then once more: nothing breaks.
+    for (int round = 0; round < 2; ++round) {
+        ArtNetInterface::destroyInstance();
+        DravoLightDataInterface::destroyInstance();
+        SACNInterface::destroyInstance();
+        SequenceCounter::destroyInstance();
+    }
+    // Deleting the instance itself works as well and a new one can follow.
+    delete ArtNetInterface::instance();
+    QVERIFY(ArtNetInterface::instance()->sendArtNetData(QString(), ramp(4)));
+
+    // A sender that outlives its network manager refuses to send.
+    NetworkManager::destroyInstance();
+    QVERIFY(!ArtNetInterface::instance()->sendArtNetData(QString(), ramp(4)));
+    ArtNetInterface::destroyInstance();
+    NetworkManager::setDefaultAdapterSource({});
+}
+
+void TestLightData::sendCost_data()
+{
+    QTest::addColumn<int>("protocol");
+    QTest::newRow("Dravo DMX-out") << int(ProtocolDravo);
+    QTest::newRow("sACN") << int(ProtocolSacn);
+    QTest::newRow("Art-Net") << int(ProtocolArtNet);
+}
+
+void TestLightData::sendCost()
+{
+    // What one output interface costs per frame, building and writing a
+    // 512-slot datagram (nobody listens at the destination).
+    QFETCH(int, protocol);
+    DravoLightDataInterface dravo(m_manager.get());
+    SACNInterface sacn(m_manager.get(), TestCid);
+    ArtNetInterface artNet(m_manager.get());
+    const QByteArray frame = ramp(512);
+    const QString destination = QStringLiteral("127.0.0.10");
+    bool sent = true;
+    QBENCHMARK {
+        switch (protocol) {
+        case ProtocolDravo:
+            sent &= dravo.sendDmxFrame(destination, frame, 0, 0, 0, kDravoDmxOutUniverse);
+            break;
+        case ProtocolSacn:
+            sent &= sacn.sendSACNData(destination, frame);
+            break;
+        default:
+            sent &= artNet.sendArtNetData(destination, frame);
+            break;
+        }
+    }
+    QVERIFY(sent);
+}
+
+QTEST_GUILESS_MAIN(TestLightData)
+#include "tst_lightdata.moc"
