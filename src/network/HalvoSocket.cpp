@@ -52,8 +52,3 @@ void HalvoSocket::handleReadReady()
     if (m_socket)
         readPendingDatagrams(m_socket);
 }
-
-void HalvoSocket::handleDisconnected()
-{
-    qDebug() << SocketConstants::DisconnectedText;
-}

@@ -21,7 +21,6 @@ public:
 public slots:
     void initialize();
     void handleReadReady();
-    void handleDisconnected();
 
 private:
     QUdpSocket *m_socket = nullptr;

@@ -14,12 +14,6 @@ MulticastSocketObject::MulticastSocketObject(const QNetworkAddressEntry *entry, 
 {
 }
 
-void MulticastSocketObject::setAdapters(const QList<NetworkAdapter> &adapters)
-{
-    m_adapters = adapters;
-    m_adaptersSet = true;
-}
-
 bool MulticastSocketObject::sendDatagram(const QByteArray &destination,
                                          const QByteArray &datagram, int port) const
 {
@@ -50,24 +44,17 @@ QStringList MulticastSocketObject::socketAddresses() const
 
 void MulticastSocketObject::openMulticastSockets()
 {
-    if (!m_adaptersSet)
-        setAdapters(NetworkAdapters::scan(NetworkAdapters::platformSource()));
     const QString ownAddress = m_entry.ip().toString();
     bool ownFound = m_writeChannel.isOpen();
-    for (const NetworkAdapter &adapter : std::as_const(m_adapters)) {
-        if (!adapter.isMulticastUsable())
-            continue;
-        const QNetworkAddressEntry *entry = adapter.firstIPv4Entry();
-        if (!entry)
-            continue;
-        const QString address = entry->ip().toString();
+    for (const QNetworkAddressEntry &entry : multicastAdapterEntries()) {
+        const QString address = entry.ip().toString();
         if (m_writeSockets.contains(address))
             continue;
         // Created on this thread, which alone uses them; other threads write
         // through their descriptors.
         auto *writeSocket = new QUdpSocket(this);
-        bindOrFallBack(writeSocket, entry->ip(), m_port, SocketConstants::WriteSocketBindFailedText,
-                       entry->ip());
+        bindOrFallBack(writeSocket, entry.ip(), m_port, SocketConstants::WriteSocketBindFailedText,
+                       entry.ip());
         auto *readSocket = new QUdpSocket(this);
         if (!bindShared(readSocket, QHostAddress(QHostAddress::AnyIPv4), m_port)) {
             qDebug().noquote() << SocketConstants::ReadSocketBindFailedText
@@ -93,7 +80,7 @@ void MulticastSocketObject::openMulticastSockets()
 
 void MulticastSocketObject::joinMulticastGroups()
 {
-    for (const NetworkAdapter &adapter : std::as_const(m_adapters)) {
+    for (const NetworkAdapter &adapter : adapters()) {
         if (!adapter.isMulticastUsable())
             continue;
         for (const QNetworkAddressEntry &entry : adapter.addressEntries) {

@@ -19,10 +19,6 @@ public:
     MulticastSocketObject(const QNetworkAddressEntry *entry, quint16 port, const char *group,
                           const SocketConstants::MulticastSocketTexts &texts, QObject *parent);
 
-    // The adapters to open sockets for; the process's restricted platform scan
-    // when never set. Call before the object's thread starts.
-    void setAdapters(const QList<NetworkAdapter> &adapters);
-
     // One unicast datagram through the own adapter's write socket.
     bool sendDatagram(const QByteArray &destination, const QByteArray &datagram, int port) const;
     // The datagram to the group through every write socket; true when at
@@ -43,8 +39,6 @@ protected:
     void openMulticastSockets();
 
 private:
-    QList<NetworkAdapter> m_adapters;
-    bool m_adaptersSet = false;
     const quint16 m_port;
     const QHostAddress m_group;
     const SocketConstants::MulticastSocketTexts m_texts;

@@ -1,6 +1,5 @@
 #include "network/PharosSocket.h"
 
-#include <QDebug>
 
 PharosSocket::PharosSocket(const QNetworkAddressEntry *entry, QObject *parent)
     : MulticastSocketObject(entry, SocketConstants::PharosPort, SocketConstants::PharosGroup,
@@ -11,9 +10,4 @@ PharosSocket::PharosSocket(const QNetworkAddressEntry *entry, QObject *parent)
 void PharosSocket::initialize()
 {
     openMulticastSockets();
-}
-
-void PharosSocket::handleDisconnected()
-{
-    qDebug() << SocketConstants::DisconnectedText;
 }

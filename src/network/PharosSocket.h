@@ -14,5 +14,4 @@ public:
 
 public slots:
     void initialize();
-    void handleDisconnected();
 };

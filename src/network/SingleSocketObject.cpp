@@ -44,11 +44,6 @@ void SingleSocketObject::handleReadReady()
         readPendingDatagrams(m_socket);
 }
 
-void SingleSocketObject::handleDisconnected()
-{
-    qDebug() << SocketConstants::DisconnectedText;
-}
-
 bool SingleSocketObject::writeBroadcast(quint16 port, const QByteArray &datagram) const
 {
     const quint32 broadcast = broadcastIPv4();

@@ -23,7 +23,6 @@ public:
 public slots:
     void initialize();
     void handleReadReady();
-    void handleDisconnected();
 
 protected:
     // One datagram to the adapter's broadcast address.

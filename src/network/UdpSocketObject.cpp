@@ -1,5 +1,7 @@
 #include "network/UdpSocketObject.h"
 
+#include "network/SocketConstants.h"
+
 #include <QDebug>
 #include <QUdpSocket>
 
@@ -124,6 +126,30 @@ UdpSocketObject::~UdpSocketObject()
 {
     // The sockets are children and close after this; no write may use them then.
     m_writeChannel.detachAll();
+}
+
+void UdpSocketObject::setAdapters(const QList<NetworkAdapter> &adapters)
+{
+    m_adapters = adapters;
+    m_adaptersSet = true;
+}
+
+QList<QNetworkAddressEntry> UdpSocketObject::multicastAdapterEntries()
+{
+    if (!m_adaptersSet)
+        setAdapters(NetworkAdapters::scan(NetworkAdapters::platformSource()));
+    QList<QNetworkAddressEntry> entries;
+    for (const NetworkAdapter &adapter : std::as_const(m_adapters)) {
+        const QNetworkAddressEntry *entry = adapter.firstIPv4Entry();
+        if (adapter.isMulticastUsable() && entry)
+            entries.append(*entry);
+    }
+    return entries;
+}
+
+void UdpSocketObject::handleDisconnected()
+{
+    qDebug() << SocketConstants::DisconnectedText;
 }
 
 bool UdpSocketObject::writeTo(quint32 ipv4, quint16 port, const QByteArray &datagram) const

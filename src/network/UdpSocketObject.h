@@ -1,5 +1,7 @@
 #pragma once
 
+#include "network/NetworkAdapterSource.h"
+
 #include <QByteArray>
 #include <QHostAddress>
 #include <QList>
@@ -69,11 +71,19 @@ public:
 
     const QNetworkAddressEntry &addressEntry() const { return m_entry; }
 
+    // The machine's adapters, for the objects that serve every multicast
+    // adapter (Pharos, mDNS, Vistro4); the process's restricted platform scan
+    // when never set. Call before the object's thread starts.
+    void setAdapters(const QList<NetworkAdapter> &adapters);
+
     // One unicast datagram through the object's own write socket; false
     // without a socket or when the write fails (logged). Safe from any thread.
     bool writeTo(quint32 ipv4, quint16 port, const QByteArray &datagram) const;
     // The same for a destination given as text (an IPv4 address).
     bool writeTo(const QByteArray &destination, quint16 port, const QByteArray &datagram) const;
+
+public slots:
+    void handleDisconnected();
 
 signals:
     void messageReceived(QByteArray datagram, QString returnAddress, ushort returnPort);
@@ -102,6 +112,12 @@ protected:
     static qintptr descriptorOf(const QUdpSocket *socket);
     // The broadcast address of the entry, 0 when the entry has none.
     quint32 broadcastIPv4() const;
+    // The adapters as set (empty until set or until the first
+    // multicastAdapterEntries call).
+    const QList<NetworkAdapter> &adapters() const { return m_adapters; }
+    // The first IPv4 entry of every running, non-loopback, multicast-capable
+    // adapter; scans the platform first when no adapters were set.
+    QList<QNetworkAddressEntry> multicastAdapterEntries();
 
     QNetworkAddressEntry m_entry;
     // The socket that unicast (and broadcast) writes go through.
@@ -109,4 +125,6 @@ protected:
 
 private:
     const char *m_writeErrorText;
+    QList<NetworkAdapter> m_adapters;
+    bool m_adaptersSet = false;
 };

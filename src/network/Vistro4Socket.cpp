@@ -11,19 +11,13 @@ Vistro4Socket::Vistro4Socket(const QNetworkAddressEntry *entry, QObject *parent)
     Q_UNUSED(entry)
 }
 
-void Vistro4Socket::setAdapters(const QList<NetworkAdapter> &adapters)
-{
-    m_adapters = adapters;
-    m_adaptersSet = true;
-}
-
 bool Vistro4Socket::sendBroadcast(const QByteArray &datagram, const QString &interfaceIp) const
 {
     const qsizetype end = datagram.indexOf('\0');
     const qint64 size = end < 0 ? datagram.size() : end;
     const QHostAddress localhost(QHostAddress::LocalHost);
     bool result = true;
-    for (const NetworkAdapter &adapter : m_adapters) {
+    for (const NetworkAdapter &adapter : adapters()) {
         if (!adapter.isMulticastUsable())
             continue;
         for (const QNetworkAddressEntry &entry : adapter.addressEntries) {
@@ -47,15 +41,8 @@ bool Vistro4Socket::sendBroadcast(const QByteArray &datagram, const QString &int
 
 void Vistro4Socket::initialize()
 {
-    if (!m_adaptersSet)
-        setAdapters(NetworkAdapters::scan(NetworkAdapters::platformSource()));
-    for (const NetworkAdapter &adapter : std::as_const(m_adapters)) {
-        if (!adapter.isMulticastUsable())
-            continue;
-        const QNetworkAddressEntry *entry = adapter.firstIPv4Entry();
-        if (!entry)
-            continue;
-        const QString address = entry->ip().toString();
+    for (const QNetworkAddressEntry &entry : multicastAdapterEntries()) {
+        const QString address = entry.ip().toString();
         if (m_sockets.contains(address))
             continue;
         auto *socket = new QUdpSocket(this);
@@ -63,7 +50,7 @@ void Vistro4Socket::initialize()
         // adapter's address.
         if (!bindShared(socket, QHostAddress(QHostAddress::AnyIPv4),
                         SocketConstants::Vistro4ReplyPort))
-            bindShared(socket, entry->ip(), 0);
+            bindShared(socket, entry.ip(), 0);
         connect(socket, &QUdpSocket::readyRead, this, &Vistro4Socket::handleReadReady);
         connect(socket, &QUdpSocket::disconnected, this, &Vistro4Socket::handleDisconnected);
         m_sockets.insert(address, socket);
@@ -75,9 +62,4 @@ void Vistro4Socket::handleReadReady()
 {
     for (QUdpSocket *socket : std::as_const(m_sockets))
         readPendingDatagrams(socket, PlainIPv4Sender);
-}
-
-void Vistro4Socket::handleDisconnected()
-{
-    qDebug() << SocketConstants::DisconnectedText;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "network/NetworkAdapterSource.h"
 #include "network/UdpSocketObject.h"
 
 #include <QHash>
@@ -17,10 +16,6 @@ public:
     // The entry is not used: the object serves every multicast adapter.
     explicit Vistro4Socket(const QNetworkAddressEntry *entry, QObject *parent = nullptr);
 
-    // The adapters to open sockets for; the process's restricted platform scan
-    // when never set. Call before the object's thread starts.
-    void setAdapters(const QList<NetworkAdapter> &adapters);
-
     void openSockets() override { initialize(); }
 
     // Writes the datagram (up to its first NUL byte) to the directed broadcast
@@ -31,10 +26,7 @@ public:
 public slots:
     void initialize();
     void handleReadReady();
-    void handleDisconnected();
 
 private:
-    QList<NetworkAdapter> m_adapters;
-    bool m_adaptersSet = false;
     QHash<QString, QUdpSocket *> m_sockets;
 };

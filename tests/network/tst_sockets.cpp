@@ -13,6 +13,7 @@
 #include <QUdpSocket>
 #include <QtTest>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -69,6 +70,19 @@ private:
     QThread m_thread;
 };
 
+// Every UDP socket of a socket object lives on the object's own thread (the
+// only thread allowed to touch a QUdpSocket).
+template <typename Socket>
+bool socketsLiveOnOwnThread(const Running<Socket> &running)
+{
+    const auto sockets = running->template findChildren<QUdpSocket *>();
+    return !sockets.isEmpty()
+            && std::all_of(sockets.begin(), sockets.end(), [&](QUdpSocket *socket) {
+                   return socket->thread() == running->thread()
+                           && running->thread() != QThread::currentThread();
+               });
+}
+
 } // namespace
 
 class TestSockets : public QObject
@@ -115,6 +129,7 @@ void TestSockets::openingTwiceKeepsTheBoundSocket()
     LoopbackReceiver receiver{AdapterBroadcast, ArtNetPort};
     Running<ArtNetSocket> artNet(new ArtNetSocket(&m_entry));
     artNet.start();
+    QVERIFY(socketsLiveOnOwnThread(artNet));
     QTest::ignoreMessage(QtDebugMsg, ArtNetTexts.alreadyBound);
     artNet.run(&ArtNetSocket::initialize);
     QVERIFY(artNet->sendBroadcast(QByteArray("after")));
@@ -205,6 +220,7 @@ void TestSockets::pharosWritesOnEveryMulticastAdapter()
         pharos->setAdapters(adapters);
         pharos.start();
         QCOMPARE(pharos->socketAddresses(), (QStringList{"127.0.0.2", "127.0.0.3"}));
+        QVERIFY(socketsLiveOnOwnThread(pharos));
 
         QVERIFY(pharos->sendMulticast(QByteArray("both")));
         auto received = receiver.waitFor(2);
