@@ -37,7 +37,8 @@ function(lw_add_tests folder)
             LW_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
         add_test(NAME ${_target} COMMAND ${_target})
         set_tests_properties(${_target} PROPERTIES
-            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
+            # Loopback only, even where the suite cannot run in its own namespace.
+            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LW_NETWORK_ADAPTERS=127.0.0.0/8"
             TIMEOUT 600)
     endforeach()
 endfunction()
