@@ -358,15 +358,24 @@ void VTColor::setChromaY(double y)
 
 void VTColor::setNchannelF(const QList<double> &values, int type, int profile, bool huelock)
 {
+    // An empty list has no intensity: NaN fails the range test.
+    storeNchannelF(values.isEmpty() ? qQNaN() : values.first(),
+                   values.isEmpty() ? nullptr : values.constData() + 1,
+                   int(values.size()) - 1, type, profile, huelock);
+}
+
+void VTColor::storeNchannelF(double intensity, const double *levels, int count, int type,
+                             int profile, bool huelock)
+{
     spec = Nchannel;
-    if (!values.isEmpty() && inUnit(values.first()))
-        alpha = fromF(values.first());
+    if (inUnit(intensity))
+        alpha = fromF(intensity);
     else
         invalidate();
-    const int count = std::clamp(int(values.size()) - 1, 0, int(MaxChannels));
+    count = std::clamp(count, 0, int(MaxChannels));
     ct.nchannel.channelCount = quint32(count);
     for (int i = 0; i < MaxChannels; ++i)
-        ct.nchannel.channels[i] = i < count ? fromF(values.at(i + 1)) : 0;
+        ct.nchannel.channels[i] = i < count ? fromF(levels[i]) : 0;
     colorType = type;
     profileId = profile;
     huelockEnabled = huelock;

@@ -127,6 +127,33 @@ public:
     // Intensity (level of the brightest channel after the dimming curve) and
     // chromaticity of the colour's levels in its own fixture profile.
     CieXyY toXyY() const;
+    // The colour as the levels of a fixture layout (colour type, profile id,
+    // profile variant 0 calibrated / 1 nominal).
+    VTColor toNchannel(int colorType, int profile, int variant) const;
+    // The colour in kind `kind` (a Spec value); the white and single-intensity
+    // layouts (colour types 7 to 11) always give Nchannel.
+    VTColor convertTo(int kind, int colorType, int profile, int variant) const;
+
+    // --- Compositing ------------------------------------------------------------
+    // Normal compositing, the only blend mode there is.
+    static constexpr int NormalBlendMode = 24;
+    // top laid over bottom with weight (top alpha * amount), in the bottom's
+    // kind; an invalid bottom gives the invalid colour. `mode` is always
+    // NormalBlendMode.
+    static VTColor blend(const VTColor &top, const VTColor &bottom, int mode, double amount);
+    // blend(b, a, NormalBlendMode, amount): amount 0 gives a, 1 gives an opaque b.
+    static VTColor mix(const VTColor &a, const VTColor &b, double amount);
+
+    // --- DMX output (frame path: no allocation) --------------------------------
+    // Writes the colour's own channel levels as 8-bit (bytesPerChannel 1) or
+    // 16-bit big-endian values into dst, at most dstSize bytes; returns the
+    // number of bytes written. The dimming curve is not applied here.
+    int toDmx(char *dst, int dstSize, int bytesPerChannel, int dimmingCurve) const;
+    // Writes the colour translated into a target fixture (profile, its
+    // colour-consistency flag, resolution, dimming curve, DMX channel count);
+    // at most dstSize bytes, returns the number written.
+    int toProfileDmx(char *dst, int dstSize, int targetProfile, bool targetHuelock,
+                     int bytesPerChannel, int targetDimmingCurve, int targetChannelCount) const;
 
     // --- Fields -------------------------------------------------------------
     qint32 colorType = 1;                  // channel layout code, 1..11
@@ -153,6 +180,9 @@ private:
     void storeRgb(quint32 red, quint32 green, quint32 blue, quint32 alpha, int profile);
     void storeHsv(qint32 hue, quint32 saturation, quint32 value, quint32 alpha, int profile);
     void rewriteYxyMember(int member, double value);
+    // setNchannelF without a list: intensity, then `count` channel levels.
+    void storeNchannelF(double intensity, const double *levels, int count, int type,
+                        int profile, bool huelock);
     bool parseNchannelText(const QStringList &fields);
 };
 

@@ -3,10 +3,13 @@
 
 #include "color/VTColor.h"
 
+#include "color/ColorConstants.h"
+#include "color/FixtureLevels.h"
 #include "color/FixtureProfile.h"
 #include "color/FixtureProfileDatabase.h"
 #include "color/FixtureProfileInfoTable.h"
 #include "color/VTColorStorage.h"
+#include "color/WhiteChromaticity.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +17,10 @@
 using namespace VTColorStorage;
 
 namespace {
+
+using ColorConstants::GenericRgbProfile;
+
+constexpr int CalibratedVariant = 0;
 
 // |p - q| * 10^12 <= min(|p|, |q|)
 bool fuzzyEqual(double p, double q)
@@ -56,12 +63,19 @@ VTColor VTColor::toRgb() const
         break;
     }
     case Yxy:
-    case Nchannel:
-        // Solving a chromaticity for RGB levels needs the channel-level
-        // solver, which is not part of the colour model yet; until then such
-        // colours have no RGB form.
-        result.spec = Invalid;
+    case Nchannel: {
+        // Solved on the generic RGB profile; a stored chromaticity is taken as
+        // it is (outside the triangle it has no solution: black), levels of a
+        // fixture are first moved into the triangle.
+        const bool fromLevels = spec == Nchannel;
+        const CieXyY xyY = fromLevels ? toXyY()
+                                      : CieXyY {ct.yxy.luminance, ct.yxy.x, ct.yxy.y};
+        const ChannelLevels levels = channelsForXy(xyY, 1, GenericRgbProfile,
+                                                   CalibratedVariant, fromLevels);
+        // A luminance above 1 gives levels above 1: reported, and invalid.
+        result.setRgbF(levels[0], levels[1], levels[2], toF(alpha), GenericRgbProfile);
         break;
+    }
     case Rgb:
     case Invalid:
         break;
@@ -173,4 +187,235 @@ CieXyY VTColor::toXyY() const
     if (sum == 0.0)
         return {brightest, 0.0, 0.0};
     return {brightest, X / sum, Yt / sum};
+}
+
+namespace {
+
+// Colour types that the conversions treat specially.
+constexpr int TwoWhitesType = 7;
+constexpr int ThreeWhitesType = 8;
+constexpr int IntensityType = 9;
+constexpr int WhiteIntensityType = 10;
+constexpr int CctWhitesType = 11;
+
+// The four whites of a colour-type-11 fixture, in channel order.
+constexpr int CctPresets[] = {2200, 3000, 4000, 6500};
+constexpr int CctPresetCount = 4;
+
+// Channel levels of one of the special layouts (at most four channels).
+struct LayoutLevels
+{
+    double levels[4] = {};
+    int count = 0;
+};
+
+// One intensity shown on three channels: a weighted grey of the 8-bit RGB.
+// Colour type 10 gets three channels too, although its layout has two.
+LayoutLevels intensityLevels(const VTColor &rgb)
+{
+    const int grey = (11 * rgb.red8() + 16 * rgb.green8() + 5 * rgb.blue8()) / 32;
+    const double level = grey / 255.0;
+    return {{level, level, level}, 3};
+}
+
+// Whites from red, green and blue: type 8 takes them as they are; type 7
+// takes warm from red and cool from blue, green lifting both by half.
+LayoutLevels whiteLevels(const VTColor &rgb, int type)
+{
+    if (type == ThreeWhitesType)
+        return {{rgb.red8() / 255.0, rgb.green8() / 255.0, rgb.blue8() / 255.0}, 3};
+    const int halfGreen = rgb.green8() / 2;
+    return {{std::max(rgb.red8(), halfGreen) / 255.0, std::max(rgb.blue8(), halfGreen) / 255.0,
+             0.0},
+            3};
+}
+
+// The two presets around the colour's CCT, the nearer at full weight and the
+// other ramping up towards the midpoint between them, scaled by luminance.
+LayoutLevels cctWhiteLevels(const VTColor &colour, int profile)
+{
+    const VTColor yxy = colour.toYxy(CctWhitesType, profile);
+    int cct = 0;
+    int tint = 0;
+    if (!WhiteChromaticity::xyToCctTint(yxy.ct.yxy.x, yxy.ct.yxy.y, cct, tint)) {
+        cct = 0;
+        tint = 0;
+    }
+
+    int lo = 0;
+    while (lo + 1 < CctPresetCount && CctPresets[lo + 1] <= cct)
+        ++lo;
+    const int hi = (cct < CctPresets[0] || lo == CctPresetCount - 1) ? lo : lo + 1;
+
+    LayoutLevels result;
+    result.count = CctPresetCount;
+    double *w = result.levels;
+    w[lo] = 1.0;
+    w[hi] = 1.0;
+    if (lo != hi) {
+        const int g = CctPresets[lo];
+        const int k = CctPresets[hi];
+        const int m = (k - g) / 2;
+        if (cct < g + m)
+            w[hi] = float(cct - g) / float(m);
+        else
+            w[lo] = float(k - cct) / float(m);
+    }
+    int activeLo = lo;
+    int activeHi = hi;
+    if (tint < WhiteChromaticity::tintLowerLimit() && cct > WhiteChromaticity::cctUpperLimit()) {
+        // Far on the magenta side of a very cold white: the warmest white.
+        w[0] = w[3];
+        w[3] = 0.0;
+        activeLo = 0;
+        activeHi = CctPresetCount - 1;
+    }
+    const double luminance = yxy.ct.yxy.luminance;
+    w[activeLo] *= luminance;
+    if (activeHi != activeLo)
+        w[activeHi] *= luminance;
+    return result;
+}
+
+} // namespace
+
+VTColor VTColor::toNchannel(int type, int profile, int variant) const
+{
+    if (spec == Nchannel && colorType == type && profileId == profile
+        && variantForHuelock(huelockEnabled) == variant)
+        return *this;
+
+    int count = std::min(channelCountForType(type), int(MaxChannels));
+    ChannelLevels levels {};
+    bool huelock = variant == CalibratedVariant;
+    quint32 fromXy = 0;
+    switch (spec) {
+    case Rgb:
+    case Hsv:
+    case Nchannel: {
+        const CieXyY xyY = toXyY();
+        // Colours sitting on a pure channel of their own profile stay on
+        // that channel of the target.
+        const SnapHint hint = spec == Hsv
+                ? SnapHint {}
+                : nearestChannel(xyY.x, xyY.y, colorType, profileId,
+                                 variantForHuelock(huelockEnabled));
+        levels = channelsForXy(xyY, type, profile, variant, true, hint);
+        break;
+    }
+    case Yxy:
+        levels = channelsForXy({ct.yxy.luminance, ct.yxy.x, ct.yxy.y}, type, profile, variant,
+                               false);
+        huelock = huelockEnabled;
+        fromXy = 1;
+        break;
+    case Invalid:
+        count = 0;
+        break;
+    }
+    VTColor result;
+    result.storeNchannelF(toF(alpha), levels.data(), count, type, profile, huelock);
+    result.ct.nchannel.fromChromaticity = fromXy;
+    result.alpha = alpha;
+    return result;
+}
+
+VTColor VTColor::convertTo(int kind, int type, int profile, int variant) const
+{
+    if (kind == spec && kind != Nchannel)
+        return *this;
+
+    LayoutLevels special;
+    switch (type) {
+    case IntensityType:
+    case WhiteIntensityType:
+        special = intensityLevels(toRgb());
+        break;
+    case TwoWhitesType:
+    case ThreeWhitesType:
+        special = whiteLevels(toRgb(), type);
+        break;
+    case CctWhitesType:
+        special = cctWhiteLevels(*this, profile);
+        break;
+    default:
+        break;
+    }
+    if (special.count > 0) {
+        VTColor result;
+        result.storeNchannelF(toF(alpha), special.levels, special.count, type, profile, true);
+        return result;
+    }
+    switch (kind) {
+    case Rgb:
+        return toRgb();
+    case Hsv:
+        return toHsv();
+    case Yxy:
+        return toYxy(type, profile);
+    case Nchannel:
+        return toNchannel(type, profile, variant);
+    default:
+        return VTColor();
+    }
+}
+
+VTColor VTColor::blend(const VTColor &top, const VTColor &bottom, int /*mode*/, double amount)
+{
+    // An invalid top keeps its stored values: opaque, components zero (black).
+    const double w = toF(top.alpha) * amount;
+    const double a = w + (1.0 - w) * toF(bottom.alpha);
+    const int bottomVariant = variantForHuelock(bottom.huelockEnabled);
+
+    VTColor result;
+    switch (bottom.spec) {
+    case Nchannel: {
+        const bool sameLayout = top.spec == Nchannel && top.profileId == bottom.profileId
+                && top.huelockEnabled == bottom.huelockEnabled;
+        const VTColor topLevels = sameLayout
+                ? top
+                : top.convertTo(Nchannel, bottom.colorType, bottom.profileId, bottomVariant);
+        // Channels pair by index over the top's count; a channel the bottom
+        // does not hold counts as 0 there.
+        const auto topValues = topLevels.nchannelArrayF();
+        const auto bottomValues = bottom.nchannelArrayF();
+        const int count = int(std::min<quint32>(topLevels.channelCount(), MaxChannels));
+        double channels[MaxChannels] = {};
+        for (int i = 0; i < count; ++i)
+            channels[i] = w * topValues[i + 1] + (1.0 - w) * bottomValues[i + 1];
+        result.storeNchannelF(a, channels, count, bottom.colorType, bottom.profileId,
+                              bottom.huelockEnabled);
+        break;
+    }
+    case Rgb:
+    case Hsv: {
+        const VTColor topRgb = (top.spec == Rgb && top.profileId == bottom.profileId)
+                ? top
+                : top.convertTo(bottom.spec, bottom.colorType, bottom.profileId, bottomVariant);
+        double tr = 0.0, tg = 0.0, tb = 0.0, br = 0.0, bg = 0.0, bb = 0.0;
+        topRgb.getRgbF(&tr, &tg, &tb);
+        bottom.getRgbF(&br, &bg, &bb);
+        result.setRgbF(w * tr + (1.0 - w) * br, w * tg + (1.0 - w) * bg,
+                       w * tb + (1.0 - w) * bb, a, bottom.profileId);
+        result.huelockEnabled = bottom.huelockEnabled;
+        break;
+    }
+    case Yxy: {
+        double tY = 0.0, tx = 0.0, ty = 0.0, bY = 0.0, bx = 0.0, by = 0.0;
+        top.getYxyF(&tY, &tx, &ty);
+        bottom.getYxyF(&bY, &bx, &by);
+        result.setYxyF(w * tY + (1.0 - w) * bY, w * tx + (1.0 - w) * bx,
+                       w * ty + (1.0 - w) * by, a, bottom.profileId);
+        result.huelockEnabled = bottom.huelockEnabled;
+        break;
+    }
+    case Invalid:
+        break;
+    }
+    return result;
+}
+
+VTColor VTColor::mix(const VTColor &a, const VTColor &b, double amount)
+{
+    return blend(b, a, NormalBlendMode, amount);
 }

@@ -1,0 +1,378 @@
+#include "color/VTColor.h"
+
+#include "color/FixtureProfileDatabase.h"
+#include "color/WhiteChromaticity.h"
+
+#include <QtTest>
+
+#include <cmath>
+#include <functional>
+
+using ColorMaker = std::function<VTColor()>;
+Q_DECLARE_METATYPE(ColorMaker)
+
+namespace {
+
+constexpr quint32 Opaque = 0xFFFFFFFFu;
+
+VTColor yxy(double Y, double x, double y, double alpha = 1.0, int profile = 0)
+{
+    VTColor c;
+    c.setYxyF(Y, x, y, alpha, profile);
+    return c;
+}
+
+// A white of the given CCT on the locus, as a Yxy colour.
+VTColor whiteAt(int cct, double Y)
+{
+    double x = 0.0;
+    double y = 0.0;
+    WhiteChromaticity::cctTintToXy(cct, 0, x, y);
+    return yxy(Y, x, y);
+}
+
+QList<double> channelsOf(const VTColor &c)
+{
+    return c.nchannelValuesF().mid(1);
+}
+
+bool near(const QList<double> &a, const QList<double> &b, double tolerance)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (!(std::fabs(a[i] - b[i]) <= tolerance))
+            return false;
+    return true;
+}
+
+QString listText(const QList<double> &values)
+{
+    QStringList parts;
+    for (double v : values)
+        parts << QString::number(v, 'g', 8);
+    return parts.join(QLatin1String(", "));
+}
+
+} // namespace
+
+class tst_ColorConversions : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void toRgbOfChromaticity();
+    void toRgbOfLevels();
+    void toHsvExamples_data();
+    void toHsvExamples();
+
+    void toNchannel();
+    void convertToSpecialLayouts_data();
+    void convertToSpecialLayouts();
+    void convertToByKind();
+
+    void blendNchannel();
+    void blendRgbAndHsv();
+    void blendYxyAndInvalid();
+};
+
+void tst_ColorConversions::initTestCase()
+{
+    FixtureProfileDatabase::instance();
+}
+
+void tst_ColorConversions::toRgbOfChromaticity()
+{
+    // The generic profile's white point at half luminance: every channel half.
+    const VTColor white = yxy(0.5, 0.3127, 0.3290, 0.25, 7).toRgb();
+    QCOMPARE(white.spec, VTColor::Rgb);
+    QCOMPARE(white.colorType, 1);
+    QCOMPARE(white.profileId, 7);               // the source's profile and alpha
+    QCOMPARE(white.alpha, yxy(0.5, 0.3127, 0.3290, 0.25).alpha);
+    QVERIFY(std::fabs(white.redF() - 0.5) < 0.002);
+    QVERIFY(std::fabs(white.greenF() - 0.5) < 0.002);
+    QVERIFY(std::fabs(white.blueF() - 0.5) < 0.002);
+
+    // A stored chromaticity is not moved into the triangle: deep amber is black.
+    VTColor amber = yxy(1.0, 0.58, 0.41, 0.5, 3);
+    const VTColor black = amber.toRgb();
+    QCOMPARE(black.spec, VTColor::Rgb);
+    QVERIFY(black.isBlack());
+    QCOMPARE(black.alpha, amber.alpha);
+    QCOMPARE(black.profileId, 3);
+
+    // Luminance above 1 gives levels above 1: reported, and invalid.
+    QTest::ignoreMessage(QtWarningMsg, "VTColor::setRgbF: RGB parameters out of range");
+    const VTColor bright = yxy(1.5, 0.3127, 0.3290, 0.5, 9).toRgb();
+    QCOMPARE(bright.spec, VTColor::Invalid);
+    QCOMPARE(bright.profileId, 9);
+    QCOMPARE(bright.alpha, yxy(1.5, 0.3127, 0.3290, 0.5).alpha);
+}
+
+void tst_ColorConversions::toRgbOfLevels()
+{
+    // Pure red of the generic profile comes back as RGB red.
+    const VTColor red = VTColor::fromNchannelF({0.2, 1.0, 0.0, 0.0}, 1, 0, true).toRgb();
+    QCOMPARE(red.spec, VTColor::Rgb);
+    QCOMPARE(red.red8(), 255);
+    QCOMPARE(red.green8(), 0);
+    QCOMPARE(red.blue8(), 0);
+    QCOMPARE(red.alpha, VTColor::fromNchannelF({0.2, 1.0, 0.0, 0.0}, 1, 0, true).alpha);
+
+    // Fixture levels whose chromaticity lies outside the generic triangle are
+    // moved onto its edge instead of going black: amber of an RGBA fixture.
+    const VTColor amber = VTColor::fromNchannelF({1.0, 0.0, 0.0, 0.0, 1.0}, 6, 23, true);
+    const VTColor rgb = amber.toRgb();
+    QCOMPARE(rgb.spec, VTColor::Rgb);
+    QCOMPARE(rgb.red8(), 255);
+    QVERIFY(rgb.green8() > 30 && rgb.green8() < 255);
+    QVERIFY(rgb.blue8() <= 1);
+
+    // Black levels give black; an N-channel colour with no channels too.
+    QVERIFY(VTColor::fromNchannelF({1.0, 0, 0, 0, 0}, 3, 3, false).toRgb().isBlack());
+}
+
+void tst_ColorConversions::toHsvExamples_data()
+{
+    QTest::addColumn<ColorMaker>("make");
+    QTest::addColumn<int>("hue");
+    QTest::addColumn<quint32>("saturation");
+    QTest::addColumn<quint32>("value");
+
+    QTest::newRow("red") << ColorMaker([] { return VTColor::fromRgb(255, 0, 0); }) << 0
+                         << Opaque << Opaque;
+    QTest::newRow("grey") << ColorMaker([] { return VTColor::fromRgb(128, 128, 128); }) << -1
+                          << 0u << 128u * 0x01010101u;
+    QTest::newRow("black") << ColorMaker([] { return VTColor::fromRgb(0, 0, 0); }) << -1 << 0u
+                           << 0u;
+    QTest::newRow("blue") << ColorMaker([] { return VTColor::fromRgb(0, 0, 255); }) << 24000
+                          << Opaque << Opaque;
+    QTest::newRow("pure red levels") << ColorMaker([] {
+        return VTColor::fromNchannelF({1.0, 1.0, 0.0, 0.0}, 1, 0, true);
+    }) << 0 << Opaque << Opaque;
+}
+
+void tst_ColorConversions::toHsvExamples()
+{
+    QFETCH(ColorMaker, make);
+    QFETCH(int, hue);
+    QFETCH(quint32, saturation);
+    QFETCH(quint32, value);
+    const VTColor hsv = make().toHsv();
+    QCOMPARE(hsv.spec, VTColor::Hsv);
+    QCOMPARE(hsv.ct.hsv.hue, hue);
+    QCOMPARE(hsv.ct.hsv.saturation, saturation);
+    QCOMPARE(hsv.ct.hsv.value, value);
+}
+
+void tst_ColorConversions::toNchannel()
+{
+    // Generic pure green on an RGBA fixture: the snap keeps it on green alone.
+    const VTColor green = VTColor::fromRgb(0, 255, 0, 128);
+    const VTColor onRgba = green.toNchannel(6, 23, 0);
+    QCOMPARE(onRgba.spec, VTColor::Nchannel);
+    QCOMPARE(onRgba.colorType, 6);
+    QCOMPARE(onRgba.profileId, 23);
+    QVERIFY(onRgba.huelockEnabled);            // variant 0
+    QCOMPARE(onRgba.fromChromaticity(), 0u);
+    QCOMPARE(onRgba.alpha, green.alpha);
+    QVERIFY2(near(channelsOf(onRgba), {0, 1, 0, 0}, 1e-4), qPrintable(listText(channelsOf(onRgba))));
+    QVERIFY(!green.toNchannel(6, 23, 1).huelockEnabled);
+
+    // The same layout comes back as it is.
+    const VTColor levels = VTColor::fromNchannelF({0.5, 0.1, 0.2, 0.3, 0.4}, 3, 3, false);
+    QCOMPARE(levels.toNchannel(3, 3, 1), levels);
+    QVERIFY(levels.toNchannel(3, 3, 0) != levels);   // other variant: converted
+
+    // A chromaticity keeps its flag and is marked as derived from one.
+    VTColor chroma = whiteAt(4000, 0.8);
+    chroma.huelockEnabled = true;
+    const VTColor fromXy = chroma.toNchannel(3, 3, 1);
+    QCOMPARE(fromXy.fromChromaticity(), 1u);
+    QVERIFY(fromXy.huelockEnabled);
+    QCOMPARE(fromXy.channelCount(), 4u);
+    const QList<double> fromXyLevels = channelsOf(fromXy);
+    QVERIFY(std::fabs(*std::max_element(fromXyLevels.begin(), fromXyLevels.end()) - 0.8) < 1e-6);
+
+    // Invalid: no channels, the source's alpha.
+    const VTColor none = VTColor().toNchannel(3, 3, 0);
+    QCOMPARE(none.spec, VTColor::Nchannel);
+    QCOMPARE(none.channelCount(), 0u);
+    QCOMPARE(none.alpha, Opaque);
+}
+
+void tst_ColorConversions::convertToSpecialLayouts_data()
+{
+    QTest::addColumn<ColorMaker>("make");
+    QTest::addColumn<int>("colorType");
+    QTest::addColumn<QList<double>>("expected");
+
+    const double Y = 0.8;
+    QTest::newRow("9: white is full")
+            << ColorMaker([] { return VTColor::fromRgb(255, 255, 255); }) << 9
+            << QList<double> {1.0, 1.0, 1.0};
+    QTest::newRow("9: green weighs 16/32")
+            << ColorMaker([] { return VTColor::fromRgb(0, 255, 0); }) << 9
+            << QList<double> {127 / 255.0, 127 / 255.0, 127 / 255.0};
+    QTest::newRow("10: three channels too")
+            << ColorMaker([] { return VTColor::fromRgb(255, 0, 0); }) << 10
+            << QList<double> {87 / 255.0, 87 / 255.0, 87 / 255.0};
+    QTest::newRow("7: green lifts both whites by half")
+            << ColorMaker([] { return VTColor::fromRgb(0, 255, 0); }) << 7
+            << QList<double> {127 / 255.0, 127 / 255.0, 0.0};
+    QTest::newRow("7: warm from red, cool from blue")
+            << ColorMaker([] { return VTColor::fromRgb(200, 20, 90); }) << 7
+            << QList<double> {200 / 255.0, 90 / 255.0, 0.0};
+    QTest::newRow("8: red, green, blue as they are")
+            << ColorMaker([] { return VTColor::fromRgb(200, 20, 90); }) << 8
+            << QList<double> {200 / 255.0, 20 / 255.0, 90 / 255.0};
+    QTest::newRow("11: 3500 K, midway") << ColorMaker([=] { return whiteAt(3500, Y); }) << 11
+                                        << QList<double> {0, Y, Y, 0};
+    QTest::newRow("11: 3250 K") << ColorMaker([=] { return whiteAt(3250, Y); }) << 11
+                                << QList<double> {0, Y, 0.5 * Y, 0};
+    QTest::newRow("11: 3000 K exactly") << ColorMaker([=] { return whiteAt(3000, Y); }) << 11
+                                        << QList<double> {0, Y, 0, 0};
+    QTest::newRow("11: 5000 K, beyond the midpoint")
+            << ColorMaker([=] { return whiteAt(5000, Y); }) << 11
+            << QList<double> {0, 0, Y, float(1000) / float(1250) * Y};
+    QTest::newRow("11: below 2200 K") << ColorMaker([=] { return whiteAt(2000, Y); }) << 11
+                                      << QList<double> {Y, 0, 0, 0};
+    QTest::newRow("11: 7000 K") << ColorMaker([=] { return whiteAt(7000, Y); }) << 11
+                                << QList<double> {0, 0, 0, Y};
+    QTest::newRow("11: magenta beyond 11000 K goes warmest") << ColorMaker([=] {
+        // 12000 K on the locus, pushed far to the magenta side.
+        const WhiteChromaticity::CctSegment &s = WhiteChromaticity::cctSegments[21];
+        const QPointF locus = s.locusLow + (s.locusHigh - s.locusLow) * 0.8;
+        double u = locus.x();
+        double v = locus.y();
+        WhiteChromaticity::applyTint(21, -50000, u, v);
+        const double d = 6 * u - 16 * v + 12;
+        return yxy(Y, 9 * u / d, 4 * v / d);
+    }) << 11 << QList<double> {Y, 0, 0, 0};
+    QTest::newRow("11: black") << ColorMaker([] { return VTColor::fromRgb(0, 0, 0); }) << 11
+                               << QList<double> {0, 0, 0, 0};
+}
+
+void tst_ColorConversions::convertToSpecialLayouts()
+{
+    QFETCH(ColorMaker, make);
+    QFETCH(int, colorType);
+    QFETCH(QList<double>, expected);
+
+    const VTColor source = make();
+    for (int kind : {int(VTColor::Nchannel), int(VTColor::Hsv), 5}) {
+        if (kind == source.spec)
+            continue;
+        const VTColor c = source.convertTo(kind, colorType, 40, 1);
+        QCOMPARE(c.spec, VTColor::Nchannel);
+        QCOMPARE(c.colorType, colorType);
+        QCOMPARE(c.profileId, 40);
+        QVERIFY(c.huelockEnabled);
+        QCOMPARE(c.alpha, source.alpha);
+        QVERIFY2(near(channelsOf(c), expected, 1e-6), qPrintable(listText(channelsOf(c))));
+    }
+}
+
+void tst_ColorConversions::convertToByKind()
+{
+    const VTColor hsv = VTColor::fromHsv(120, 255, 255, 255, 0);
+    // Its own kind comes back unchanged, even for a white layout.
+    QCOMPARE(hsv.convertTo(VTColor::Hsv, 11, 40, 0), hsv);
+    QCOMPARE(hsv.convertTo(VTColor::Rgb, 1, 0, 0), hsv.toRgb());
+    const VTColor asYxy = hsv.convertTo(VTColor::Yxy, 3, 5, 0);
+    QCOMPARE(asYxy.spec, VTColor::Yxy);
+    QCOMPARE(asYxy.colorType, 3);
+    QCOMPARE(asYxy.profileId, 5);
+    QCOMPARE(hsv.convertTo(VTColor::Nchannel, 3, 3, 0), hsv.toNchannel(3, 3, 0));
+    QCOMPARE(hsv.convertTo(5, 3, 3, 0).spec, VTColor::Invalid);
+    QCOMPARE(hsv.convertTo(VTColor::Invalid, 1, 0, 0).spec, VTColor::Invalid);
+}
+
+void tst_ColorConversions::blendNchannel()
+{
+    // Same profile and flag: channel by channel, intensity w + (1 - w) a.
+    const VTColor a = VTColor::fromNchannelF({0.5, 1.0, 0.0, 0.2, 0.4}, 3, 3, true);
+    const VTColor b = VTColor::fromNchannelF({1.0, 0.0, 1.0, 0.6, 0.0}, 3, 3, true);
+    const VTColor quarter = VTColor::mix(a, b, 0.25);
+    QCOMPARE(quarter.spec, VTColor::Nchannel);
+    QCOMPARE(quarter.colorType, 3);
+    QVERIFY(quarter.huelockEnabled);
+    QVERIFY(near(quarter.nchannelValuesF(), {0.25 + 0.75 * 0.5, 0.75, 0.25, 0.3, 0.3}, 1e-9));
+
+    // Different channel counts: the top's count, pairing by index; a channel
+    // the bottom does not hold counts as 0 there.
+    const VTColor three = VTColor::fromNchannelF({1.0, 0.2, 0.4, 0.6}, 3, 3, true);
+    const VTColor two = VTColor::fromNchannelF({1.0, 1.0, 1.0}, 3, 3, true);
+    QVERIFY(near(VTColor::blend(three, two, VTColor::NormalBlendMode, 0.5).nchannelValuesF(),
+                 {1.0, 0.6, 0.7, 0.3}, 1e-9));
+
+    // A top of another kind is first converted into the bottom's layout.
+    const VTColor whites = VTColor::fromNchannelF({1.0, 0.0, 0.0, 0.0, 0.0}, 11, 40, true);
+    const VTColor warm = VTColor::blend(whiteAt(2000, 1.0), whites, 24, 1.0);
+    QVERIFY2(near(channelsOf(warm), {1, 0, 0, 0}, 1e-6), qPrintable(listText(channelsOf(warm))));
+
+    // An invalid top is opaque black.
+    const VTColor covered = VTColor::blend(VTColor(), a, 24, 1.0);
+    QCOMPARE(covered.spec, VTColor::Nchannel);
+    QVERIFY(covered.isBlack());
+}
+
+void tst_ColorConversions::blendRgbAndHsv()
+{
+    const VTColor red = VTColor::fromRgb(255, 0, 0, 255, 0);
+    const VTColor blue = VTColor::fromRgbF(0, 0, 1, 0.5, 0);
+
+    // Half-transparent blue over red: w = 0.5, alpha 1.
+    const VTColor over = VTColor::blend(blue, red, 24, 1.0);
+    QCOMPARE(over.spec, VTColor::Rgb);
+    QVERIFY(std::fabs(over.redF() - 0.5) < 1e-9 && std::fabs(over.blueF() - 0.5) < 1e-9);
+    QCOMPARE(over.alpha, Opaque);
+
+    // Over a transparent bottom the alpha is w.
+    const VTColor clear = VTColor::fromRgbF(0, 0, 0, 0, 0);
+    QVERIFY(std::fabs(VTColor::blend(blue, clear, 24, 0.5).alpha / 4294967295.0 - 0.25) < 1e-9);
+
+    // mix with amount 0 gives a, with amount 1 an opaque b, both in a's kind;
+    // an HSV a comes back as RGB of the same components.
+    const VTColor hsv = VTColor::fromHsv(200, 180, 90, 255, 4);
+    const VTColor start = VTColor::mix(hsv, red, 0.0);
+    QCOMPARE(start.spec, VTColor::Rgb);
+    QCOMPARE(start.ct.rgb.red, hsv.toRgb().ct.rgb.red);
+    QCOMPARE(start.ct.rgb.green, hsv.toRgb().ct.rgb.green);
+    QCOMPARE(start.ct.rgb.blue, hsv.toRgb().ct.rgb.blue);
+    QCOMPARE(start.profileId, 4);
+    const VTColor end = VTColor::mix(red, VTColor::fromRgb(0, 255, 0), 1.0);
+    QCOMPARE(end.green8(), 255);
+    QCOMPARE(end.red8(), 0);
+
+    // The flag of the bottom is kept.
+    VTColor locked = red;
+    locked.huelockEnabled = true;
+    QVERIFY(VTColor::blend(blue, locked, 24, 1.0).huelockEnabled);
+
+    // An amount that pushes the alpha past 1 is rejected by the RGB setter.
+    QTest::ignoreMessage(QtWarningMsg, "VTColor::setRgbF: RGB parameters out of range");
+    QCOMPARE(VTColor::blend(red, clear, 24, 2.0).spec, VTColor::Invalid);
+}
+
+void tst_ColorConversions::blendYxyAndInvalid()
+{
+    const VTColor bottom = yxy(0.4, 0.30, 0.30, 1.0, 6);
+    const VTColor top = yxy(0.8, 0.50, 0.40, 1.0, 6);
+    const VTColor half = VTColor::mix(bottom, top, 0.5);
+    QCOMPARE(half.spec, VTColor::Yxy);
+    QCOMPARE(half.profileId, 6);
+    QVERIFY(std::fabs(half.luminance() - 0.6) < 1e-12);
+    QVERIFY(std::fabs(half.chromaX() - 0.40) < 1e-12);
+    QVERIFY(std::fabs(half.chromaY() - 0.35) < 1e-12);
+
+    // An invalid bottom gives an invalid result whatever the top.
+    QCOMPARE(VTColor::blend(VTColor::fromRgb(1, 2, 3), VTColor(), 24, 1.0).spec,
+             VTColor::Invalid);
+    QCOMPARE(VTColor::mix(VTColor(), top, 0.5).spec, VTColor::Invalid);
+}
+
+QTEST_GUILESS_MAIN(tst_ColorConversions)
+#include "tst_colorconversions.moc"
