@@ -46,16 +46,6 @@ DravoBlinkScan::DravoBlinkScan(const QByteArray &datagram)
     parse(datagram);
 }
 
-void DravoBlinkScan::writePayload(QDataStream &stream) const
-{
-    stream << m_reserved;
-}
-
-void DravoBlinkScan::readPayload(QDataStream &stream)
-{
-    stream >> m_reserved;
-}
-
 int DravoBlinkScan::payloadSize() const
 {
     return 4;
@@ -78,16 +68,6 @@ QJsonObject DravoBlinkScanSNReply::toJson() const
     QJsonObject json = DravoHeader::toJson();
     json.insert(QStringLiteral("Serial Number"), hexUpper(m_serialNumber));
     return json;
-}
-
-void DravoBlinkScanSNReply::writePayload(QDataStream &stream) const
-{
-    stream << m_serialNumber;
-}
-
-void DravoBlinkScanSNReply::readPayload(QDataStream &stream)
-{
-    stream >> m_serialNumber;
 }
 
 int DravoBlinkScanSNReply::payloadSize() const
@@ -113,18 +93,6 @@ QJsonObject DravoBlinkScanCAReply::toJson() const
     for (int i = 0; i < kCountCount; ++i)
         json.insert(QStringLiteral("Count %1").arg(i + 1), int(m_counts[i]));
     return json;
-}
-
-void DravoBlinkScanCAReply::writePayload(QDataStream &stream) const
-{
-    for (const quint8 count : m_counts)
-        stream << count;
-}
-
-void DravoBlinkScanCAReply::readPayload(QDataStream &stream)
-{
-    for (quint8 &count : m_counts)
-        stream >> count;
 }
 
 int DravoBlinkScanCAReply::payloadSize() const
@@ -153,16 +121,6 @@ QJsonObject DravoBlinkScan2::toJson() const
     json.insert(QStringLiteral("Port:"), int(m_port));
     json.insert(QStringLiteral("Type:"), decimal(m_type));
     return json;
-}
-
-void DravoBlinkScan2::writePayload(QDataStream &stream) const
-{
-    stream << m_port << m_type << m_reserved;
-}
-
-void DravoBlinkScan2::readPayload(QDataStream &stream)
-{
-    stream >> m_port >> m_type >> m_reserved;
 }
 
 int DravoBlinkScan2::payloadSize() const

@@ -2,27 +2,32 @@
 
 #include <QList>
 
-#include "network/DravoMessage.h"
+#include "network/DravoFixedMessage.h"
 
 // Blink scan request (0x0201).
-class DravoBlinkScan : public DravoHeader
+class DravoBlinkScan : public DravoFixedMessage<DravoBlinkScan>
 {
 public:
     explicit DravoBlinkScan(const QByteArray &datagram);
 
     quint32 reserved() const { return m_reserved; }
 
-    void writePayload(QDataStream &stream) const override;
-    void readPayload(QDataStream &stream) override;
     int payloadSize() const override;
     QString payloadToString() const override;
 
 private:
+    friend class DravoFixedMessage<DravoBlinkScan>;
+    template <typename Self>
+    static auto wireFields(Self &self)
+    {
+        return std::tie(self.m_reserved);
+    }
+
     quint32 m_reserved = 0;
 };
 
 // Blink scan serial-number reply (0x0202).
-class DravoBlinkScanSNReply : public DravoHeader
+class DravoBlinkScanSNReply : public DravoFixedMessage<DravoBlinkScanSNReply>
 {
 public:
     explicit DravoBlinkScanSNReply(const QByteArray &datagram);
@@ -30,17 +35,22 @@ public:
     quint32 serialNumber() const { return m_serialNumber; }
 
     QJsonObject toJson() const override;
-    void writePayload(QDataStream &stream) const override;
-    void readPayload(QDataStream &stream) override;
     int payloadSize() const override;
     QString payloadToString() const override;
 
 private:
+    friend class DravoFixedMessage<DravoBlinkScanSNReply>;
+    template <typename Self>
+    static auto wireFields(Self &self)
+    {
+        return std::tie(self.m_serialNumber);
+    }
+
     quint32 m_serialNumber = 0;
 };
 
 // Blink scan count reply (0x0206): four 8-bit counts.
-class DravoBlinkScanCAReply : public DravoHeader
+class DravoBlinkScanCAReply : public DravoFixedMessage<DravoBlinkScanCAReply>
 {
 public:
     static constexpr int kCountCount = 4;
@@ -51,17 +61,22 @@ public:
     quint8 count(int index) const { return m_counts[index]; }
 
     QJsonObject toJson() const override;
-    void writePayload(QDataStream &stream) const override;
-    void readPayload(QDataStream &stream) override;
     int payloadSize() const override;
     QString payloadToString() const override;
 
 private:
+    friend class DravoFixedMessage<DravoBlinkScanCAReply>;
+    template <typename Self>
+    static auto wireFields(Self &self)
+    {
+        return std::tie(self.m_counts[0], self.m_counts[1], self.m_counts[2], self.m_counts[3]);
+    }
+
     quint8 m_counts[kCountCount] = {};
 };
 
 // Second-generation blink scan request (0x0207).
-class DravoBlinkScan2 : public DravoHeader
+class DravoBlinkScan2 : public DravoFixedMessage<DravoBlinkScan2>
 {
 public:
     explicit DravoBlinkScan2(const QByteArray &datagram);
@@ -70,12 +85,17 @@ public:
     quint8 scanType() const { return m_type; }
 
     QJsonObject toJson() const override;
-    void writePayload(QDataStream &stream) const override;
-    void readPayload(QDataStream &stream) override;
     int payloadSize() const override;
     QString payloadToString() const override;
 
 private:
+    friend class DravoFixedMessage<DravoBlinkScan2>;
+    template <typename Self>
+    static auto wireFields(Self &self)
+    {
+        return std::tie(self.m_port, self.m_type, self.m_reserved);
+    }
+
     quint8 m_port = 0;
     quint8 m_type = 0;
     quint16 m_reserved = 0;

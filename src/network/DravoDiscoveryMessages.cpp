@@ -63,16 +63,6 @@ QJsonObject DravoDiscovery::toJson() const
     return json;
 }
 
-void DravoDiscovery::writePayload(QDataStream &stream) const
-{
-    stream << m_tempIp;
-}
-
-void DravoDiscovery::readPayload(QDataStream &stream)
-{
-    stream >> m_tempIp;
-}
-
 int DravoDiscovery::payloadSize() const
 {
     return 4;
@@ -254,16 +244,6 @@ QList<QPair<QString, QString>> DravoDiscoveryReplyV3::textItems() const
 DravoDiscoverPorts::DravoDiscoverPorts(const QByteArray &datagram)
 {
     parse(datagram);
-}
-
-void DravoDiscoverPorts::writePayload(QDataStream &stream) const
-{
-    stream << m_pad;
-}
-
-void DravoDiscoverPorts::readPayload(QDataStream &stream)
-{
-    stream >> m_pad;
 }
 
 int DravoDiscoverPorts::payloadSize() const

@@ -2,10 +2,10 @@
 
 #include <QList>
 
-#include "network/DravoMessage.h"
+#include "network/DravoFixedMessage.h"
 
 // Discovery request (0x0001): the temporary IP.
-class DravoDiscovery : public DravoHeader
+class DravoDiscovery : public DravoFixedMessage<DravoDiscovery>
 {
 public:
     explicit DravoDiscovery(const QByteArray &datagram);
@@ -13,12 +13,17 @@ public:
     quint32 tempIp() const { return m_tempIp; }
 
     QJsonObject toJson() const override;
-    void writePayload(QDataStream &stream) const override;
-    void readPayload(QDataStream &stream) override;
     int payloadSize() const override;
     QString payloadToString() const override;
 
 private:
+    friend class DravoFixedMessage<DravoDiscovery>;
+    template <typename Self>
+    static auto wireFields(Self &self)
+    {
+        return std::tie(self.m_tempIp);
+    }
+
     quint32 m_tempIp = 0;
 };
 
@@ -100,19 +105,24 @@ protected:
 };
 
 // Port discovery request (0x000A).
-class DravoDiscoverPorts : public DravoHeader
+class DravoDiscoverPorts : public DravoFixedMessage<DravoDiscoverPorts>
 {
 public:
     explicit DravoDiscoverPorts(const QByteArray &datagram);
 
     quint8 pad() const { return m_pad; }
 
-    void writePayload(QDataStream &stream) const override;
-    void readPayload(QDataStream &stream) override;
     int payloadSize() const override;
     QString payloadToString() const override;
 
 private:
+    friend class DravoFixedMessage<DravoDiscoverPorts>;
+    template <typename Self>
+    static auto wireFields(Self &self)
+    {
+        return std::tie(self.m_pad);
+    }
+
     quint8 m_pad = 0;
 };
 

@@ -126,16 +126,6 @@ DravoPortOutSync::DravoPortOutSync(const QByteArray &datagram)
     parse(datagram);
 }
 
-void DravoPortOutSync::writePayload(QDataStream &stream) const
-{
-    stream << m_pad;
-}
-
-void DravoPortOutSync::readPayload(QDataStream &stream)
-{
-    stream >> m_pad;
-}
-
 int DravoPortOutSync::payloadSize() const
 {
     return 4;

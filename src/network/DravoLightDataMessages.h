@@ -1,6 +1,6 @@
 #pragma once
 
-#include "network/DravoMessage.h"
+#include "network/DravoFixedMessage.h"
 
 // DMX-out (0x0101): port, flags, timer, universe, then every remaining byte
 // of the datagram is DMX data (no length field). size() is 20 whatever the
@@ -69,18 +69,23 @@ private:
 };
 
 // Port-out sync (0x0109): one 32-bit pad.
-class DravoPortOutSync : public DravoHeader
+class DravoPortOutSync : public DravoFixedMessage<DravoPortOutSync>
 {
 public:
     explicit DravoPortOutSync(const QByteArray &datagram);
 
     quint32 pad() const { return m_pad; }
 
-    void writePayload(QDataStream &stream) const override;
-    void readPayload(QDataStream &stream) override;
     int payloadSize() const override;
     QString payloadToString() const override;
 
 private:
+    friend class DravoFixedMessage<DravoPortOutSync>;
+    template <typename Self>
+    static auto wireFields(Self &self)
+    {
+        return std::tie(self.m_pad);
+    }
+
     quint32 m_pad = 0;
 };

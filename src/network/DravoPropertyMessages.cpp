@@ -22,16 +22,6 @@ DravoAck::DravoAck(const QByteArray &datagram)
     parse(datagram);
 }
 
-void DravoAck::writePayload(QDataStream &stream) const
-{
-    stream << m_status;
-}
-
-void DravoAck::readPayload(QDataStream &stream)
-{
-    stream >> m_status;
-}
-
 int DravoAck::payloadSize() const
 {
     return 4;
@@ -55,16 +45,6 @@ QJsonObject DravoSet::toJson() const
     json.insert(kPropertyName, decimal(m_propertyName));
     json.insert(kPropertyValue, decimal(m_propertyValue));
     return json;
-}
-
-void DravoSet::writePayload(QDataStream &stream) const
-{
-    stream << m_propertyName << m_reserved << m_propertyValue;
-}
-
-void DravoSet::readPayload(QDataStream &stream)
-{
-    stream >> m_propertyName >> m_reserved >> m_propertyValue;
 }
 
 int DravoSet::payloadSize() const
@@ -92,16 +72,6 @@ QJsonObject DravoGet::toJson() const
     return json;
 }
 
-void DravoGet::writePayload(QDataStream &stream) const
-{
-    stream << m_propertyName << m_reserved;
-}
-
-void DravoGet::readPayload(QDataStream &stream)
-{
-    stream >> m_propertyName >> m_reserved;
-}
-
 int DravoGet::payloadSize() const
 {
     return 4;
@@ -125,16 +95,6 @@ QJsonObject DravoGetReply::toJson() const
     json.insert(kPropertyAddress, int(m_propertyAddress));
     json.insert(kPropertyValue, decimal(m_propertyValue));
     return json;
-}
-
-void DravoGetReply::writePayload(QDataStream &stream) const
-{
-    stream << m_propertyAddress << m_reserved << m_propertyValue;
-}
-
-void DravoGetReply::readPayload(QDataStream &stream)
-{
-    stream >> m_propertyAddress >> m_reserved >> m_propertyValue;
 }
 
 int DravoGetReply::payloadSize() const
@@ -163,16 +123,6 @@ QJsonObject DravoEERead::toJson() const
     return json;
 }
 
-void DravoEERead::writePayload(QDataStream &stream) const
-{
-    stream << m_serialNumber << m_propertyAddress << m_reserved;
-}
-
-void DravoEERead::readPayload(QDataStream &stream)
-{
-    stream >> m_serialNumber >> m_propertyAddress >> m_reserved;
-}
-
 int DravoEERead::payloadSize() const
 {
     return 8;
@@ -198,16 +148,6 @@ QJsonObject DravoEEReadReply::toJson() const
     json.insert(kPropertyAddress, int(m_propertyAddress));
     json.insert(kPropertyValue, decimal(m_propertyValue));
     return json;
-}
-
-void DravoEEReadReply::writePayload(QDataStream &stream) const
-{
-    stream << m_serialNumber << m_propertyAddress << m_propertyValue << m_reserved;
-}
-
-void DravoEEReadReply::readPayload(QDataStream &stream)
-{
-    stream >> m_serialNumber >> m_propertyAddress >> m_propertyValue >> m_reserved;
 }
 
 int DravoEEReadReply::payloadSize() const
@@ -268,16 +208,6 @@ QString DravoSetIp::payloadToString() const
 DravoSetUniverse::DravoSetUniverse(const QByteArray &datagram)
 {
     parse(datagram);
-}
-
-void DravoSetUniverse::writePayload(QDataStream &stream) const
-{
-    stream << m_reserved << m_universe;
-}
-
-void DravoSetUniverse::readPayload(QDataStream &stream)
-{
-    stream >> m_reserved >> m_universe;
 }
 
 int DravoSetUniverse::payloadSize() const

@@ -1,26 +1,31 @@
 #pragma once
 
-#include "network/DravoMessage.h"
+#include "network/DravoFixedMessage.h"
 
 // Acknowledgement (0x0102).
-class DravoAck : public DravoHeader
+class DravoAck : public DravoFixedMessage<DravoAck>
 {
 public:
     explicit DravoAck(const QByteArray &datagram);
 
     quint32 status() const { return m_status; }
 
-    void writePayload(QDataStream &stream) const override;
-    void readPayload(QDataStream &stream) override;
     int payloadSize() const override;
     QString payloadToString() const override;
 
 private:
+    friend class DravoFixedMessage<DravoAck>;
+    template <typename Self>
+    static auto wireFields(Self &self)
+    {
+        return std::tie(self.m_status);
+    }
+
     quint32 m_status = 0;
 };
 
 // Property set (0x0103).
-class DravoSet : public DravoHeader
+class DravoSet : public DravoFixedMessage<DravoSet>
 {
 public:
     explicit DravoSet(const QByteArray &datagram);
@@ -29,19 +34,24 @@ public:
     quint32 propertyValue() const { return m_propertyValue; }
 
     QJsonObject toJson() const override;
-    void writePayload(QDataStream &stream) const override;
-    void readPayload(QDataStream &stream) override;
     int payloadSize() const override;
     QString payloadToString() const override;
 
 private:
+    friend class DravoFixedMessage<DravoSet>;
+    template <typename Self>
+    static auto wireFields(Self &self)
+    {
+        return std::tie(self.m_propertyName, self.m_reserved, self.m_propertyValue);
+    }
+
     quint16 m_propertyName = 0;
     quint16 m_reserved = 0;
     quint32 m_propertyValue = 0;
 };
 
 // Property get (0x0105).
-class DravoGet : public DravoHeader
+class DravoGet : public DravoFixedMessage<DravoGet>
 {
 public:
     explicit DravoGet(const QByteArray &datagram);
@@ -49,18 +59,23 @@ public:
     quint16 propertyName() const { return m_propertyName; }
 
     QJsonObject toJson() const override;
-    void writePayload(QDataStream &stream) const override;
-    void readPayload(QDataStream &stream) override;
     int payloadSize() const override;
     QString payloadToString() const override;
 
 private:
+    friend class DravoFixedMessage<DravoGet>;
+    template <typename Self>
+    static auto wireFields(Self &self)
+    {
+        return std::tie(self.m_propertyName, self.m_reserved);
+    }
+
     quint16 m_propertyName = 0;
     quint16 m_reserved = 0;
 };
 
 // Property get reply (0x0106).
-class DravoGetReply : public DravoHeader
+class DravoGetReply : public DravoFixedMessage<DravoGetReply>
 {
 public:
     explicit DravoGetReply(const QByteArray &datagram);
@@ -69,19 +84,24 @@ public:
     quint32 propertyValue() const { return m_propertyValue; }
 
     QJsonObject toJson() const override;
-    void writePayload(QDataStream &stream) const override;
-    void readPayload(QDataStream &stream) override;
     int payloadSize() const override;
     QString payloadToString() const override;
 
 private:
+    friend class DravoFixedMessage<DravoGetReply>;
+    template <typename Self>
+    static auto wireFields(Self &self)
+    {
+        return std::tie(self.m_propertyAddress, self.m_reserved, self.m_propertyValue);
+    }
+
     quint16 m_propertyAddress = 0;
     quint16 m_reserved = 0;
     quint32 m_propertyValue = 0;
 };
 
 // Non-volatile memory read request (0x0203).
-class DravoEERead : public DravoHeader
+class DravoEERead : public DravoFixedMessage<DravoEERead>
 {
 public:
     explicit DravoEERead(const QByteArray &datagram);
@@ -90,19 +110,24 @@ public:
     quint16 propertyAddress() const { return m_propertyAddress; }
 
     QJsonObject toJson() const override;
-    void writePayload(QDataStream &stream) const override;
-    void readPayload(QDataStream &stream) override;
     int payloadSize() const override;
     QString payloadToString() const override;
 
 private:
+    friend class DravoFixedMessage<DravoEERead>;
+    template <typename Self>
+    static auto wireFields(Self &self)
+    {
+        return std::tie(self.m_serialNumber, self.m_propertyAddress, self.m_reserved);
+    }
+
     quint32 m_serialNumber = 0;
     quint16 m_propertyAddress = 0;
     quint16 m_reserved = 0;
 };
 
 // Non-volatile memory read reply (0x0204).
-class DravoEEReadReply : public DravoHeader
+class DravoEEReadReply : public DravoFixedMessage<DravoEEReadReply>
 {
 public:
     explicit DravoEEReadReply(const QByteArray &datagram);
@@ -112,12 +137,17 @@ public:
     quint8 propertyValue() const { return m_propertyValue; }
 
     QJsonObject toJson() const override;
-    void writePayload(QDataStream &stream) const override;
-    void readPayload(QDataStream &stream) override;
     int payloadSize() const override;
     QString payloadToString() const override;
 
 private:
+    friend class DravoFixedMessage<DravoEEReadReply>;
+    template <typename Self>
+    static auto wireFields(Self &self)
+    {
+        return std::tie(self.m_serialNumber, self.m_propertyAddress, self.m_propertyValue, self.m_reserved);
+    }
+
     quint32 m_serialNumber = 0;
     quint16 m_propertyAddress = 0;
     quint8 m_propertyValue = 0;
@@ -146,19 +176,24 @@ private:
 };
 
 // Set universe (0x0005).
-class DravoSetUniverse : public DravoHeader
+class DravoSetUniverse : public DravoFixedMessage<DravoSetUniverse>
 {
 public:
     explicit DravoSetUniverse(const QByteArray &datagram);
 
     quint32 universeNumber() const { return m_universe; }
 
-    void writePayload(QDataStream &stream) const override;
-    void readPayload(QDataStream &stream) override;
     int payloadSize() const override;
     QString payloadToString() const override;
 
 private:
+    friend class DravoFixedMessage<DravoSetUniverse>;
+    template <typename Self>
+    static auto wireFields(Self &self)
+    {
+        return std::tie(self.m_reserved, self.m_universe);
+    }
+
     quint32 m_reserved = 0;
     quint32 m_universe = 0;
 };
