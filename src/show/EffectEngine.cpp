@@ -1,0 +1,88 @@
+#include "show/EffectEngine.h"
+
+#include "show/Effect.h"
+#include "show/EngineClock.h"
+
+#include <algorithm>
+
+EffectEngine::EffectEngine(MapModel *model, QList<Effect *> *initial, int interval,
+                           std::unique_ptr<EngineClock> clock)
+    : m_model(model)
+    , m_clock(clock ? std::move(clock) : std::make_unique<PreciseEngineClock>())
+    , m_drift(interval)
+{
+    if (initial) {
+        m_roots = *initial;
+        m_roots.removeAll(nullptr);
+        sortEffects();
+    }
+    m_clock->setTimeoutHandler([this] { handleTimer(); });
+    m_lastTickTime = m_clock->now();
+    m_clock->start(m_drift.interval());
+}
+
+EffectEngine::~EffectEngine()
+{
+    // The clock goes first, so that no expiry reaches a half-destroyed engine.
+    m_clock.reset();
+}
+
+void EffectEngine::addEffect(Effect *effect)
+{
+    if (!effect)
+        return;
+    m_roots.append(effect);
+    if (m_roots.size() > 1)
+        sortEffects();
+}
+
+void EffectEngine::removeEffect(Effect *effect)
+{
+    if (!effect)
+        return;
+    m_roots.removeOne(effect);
+}
+
+void EffectEngine::sortEffects()
+{
+    std::stable_sort(m_roots.begin(), m_roots.end(), [](const Effect *a, const Effect *b) {
+        return quint32(a->priority()) < quint32(b->priority());
+    });
+}
+
+void EffectEngine::pause(bool paused)
+{
+    if (paused) {
+        m_clock->stop();
+        return;
+    }
+    m_drift.resetAccumulator();
+    m_clock->start(m_clock->interval());
+}
+
+void EffectEngine::setInterval(int ms)
+{
+    // The running timer keeps its interval until the next frame re-arms it.
+    m_drift.setInterval(ms);
+}
+
+void EffectEngine::handleTimer()
+{
+    tick(m_clock->now());
+}
+
+void EffectEngine::tick(const QDateTime &now)
+{
+    // A shared copy: roots added or removed during the frame count from the
+    // next one, and copying allocates nothing.
+    const QList<Effect *> roots = m_roots;
+    for (Effect *root : roots)
+        root->tick(now);
+
+    emit propertiesCompiled();
+    emit EngineTick(now);
+
+    const int elapsed = int(m_lastTickTime.msecsTo(now));
+    m_lastTickTime = now;
+    m_clock->start(m_drift.next(elapsed));
+}

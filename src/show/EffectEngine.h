@@ -1,0 +1,57 @@
+#pragma once
+
+#include "show/DriftCorrector.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+
+#include <memory>
+
+class Effect;
+class EngineClock;
+class MapModel;
+
+// The frame clock. At every expiry of its single-shot timer it ticks its
+// root effects (ascending priority) with the current time, reports the
+// frame's colours as compiled, has the model turn the lights' colours into
+// output frames, signals the frame's time and re-arms the timer with an
+// interval corrected for drift. Runs from construction until paused.
+class EffectEngine : public QObject
+{
+    Q_OBJECT
+public:
+    // A null clock gives the real one (wall clock, precise timer).
+    EffectEngine(MapModel *model, QList<Effect *> *initial, int interval,
+                 std::unique_ptr<EngineClock> clock = nullptr);
+    ~EffectEngine() override;
+
+    void addEffect(Effect *effect);
+    void removeEffect(Effect *effect);
+    void sortEffects();
+    void pause(bool paused);
+    void setInterval(int ms);
+
+    // One frame at the given time.
+    void tick(const QDateTime &now);
+
+    const QList<Effect *> &roots() const { return m_roots; }
+    MapModel *model() const { return m_model; }
+    EngineClock *clock() const { return m_clock.get(); }
+    const DriftCorrector &drift() const { return m_drift; }
+    QDateTime lastTickTime() const { return m_lastTickTime; }
+
+public slots:
+    void handleTimer();
+
+signals:
+    void EngineTick(QDateTime t);
+    void propertiesCompiled();
+
+private:
+    MapModel *m_model;
+    QList<Effect *> m_roots;
+    std::unique_ptr<EngineClock> m_clock;
+    DriftCorrector m_drift;
+    QDateTime m_lastTickTime;
+};

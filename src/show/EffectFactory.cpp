@@ -1,0 +1,71 @@
+#include "show/EffectFactory.h"
+
+#include "show/EffectType.h"
+#include "show/EffectXml.h"
+#include "show/MetaEffect.h"
+#include "show/ShowConstants.h"
+
+#include <QDebug>
+#include <QDomElement>
+
+#include <array>
+
+namespace {
+
+using Maker = Effect *(*)(MapModel *, quint64, const QDomElement *);
+
+template <class T>
+Effect *make(MapModel *model, quint64 groupId, const QDomElement *node)
+{
+    return new T(model, groupId, node);
+}
+
+// One constructor per type value; a type whose class is not built in yet
+// is left null and is reported as unsupported.
+constexpr std::array<Maker, EffectTypeCount> Makers = {
+    nullptr,                   // 0 Fixed Color
+    nullptr,                   // 1 Chasing Rainbow
+    nullptr,                   // 2 Cross Fade
+    nullptr,                   // 3 Custom Rainbow
+    nullptr,                   // 4 White Fixed Color
+    nullptr,                   // 5 Animation
+    nullptr,                   // 6 Image Scroll
+    &make<MetaEffect>,         // 7 Meta Effect
+    nullptr,                   // 8 Random Color
+    nullptr,                   // 9 Sparkle
+    nullptr,                   // 10 Sparkle Group
+    nullptr,                   // 11 Streak
+    nullptr,                   // 12 Sweep
+    nullptr,                   // 13 White Cross Fade
+    nullptr,                   // 14 XYBurst
+    nullptr,                   // 15 XYSpiral
+    nullptr,                   // 16 Text
+    nullptr,                   // 17 Selection
+};
+
+} // namespace
+
+Effect *createEffect(const QString &typeName, MapModel *model, const QDomElement *node)
+{
+    const int type = findEffectType(typeName);
+    const Maker maker = type >= 0 ? Makers[type] : nullptr;
+    if (!maker) {
+        qDebug().noquote() << EffectTexts::UnsupportedType + typeName;
+        return nullptr;
+    }
+    return maker(model, EffectDefaults::NoGroup, node);
+}
+
+Effect *createEffectFromXml(const QDomNode *node, MapModel *model)
+{
+    if (!node || node->isNull() || node->nodeName() != EffectXmlTag::name(EffectXmlTag::Effect))
+        return nullptr;
+    const QString typeTag = EffectXmlTag::name(EffectXmlTag::Type);
+    for (QDomNode child = node->firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (child.nodeName() == typeTag) {
+            const QDomElement element = node->toElement();
+            return createEffect(EffectXml::text(child), model, &element);
+        }
+    }
+    return nullptr;
+}

@@ -1,0 +1,77 @@
+#include "show/EffectXml.h"
+
+#include "color/VTColor.h"
+#include "show/ShowConstants.h"
+
+namespace EffectXml {
+
+QString number(double value)
+{
+    return QString::number(value, 'g', 6);
+}
+
+QString flag(bool value)
+{
+    return value ? QString(ShowFileValues::True) : QString(ShowFileValues::False);
+}
+
+void appendText(QDomElement &element, const QString &name, const QString &text)
+{
+    QDomDocument document = element.ownerDocument();
+    QDomElement child = document.createElement(name);
+    child.appendChild(document.createTextNode(text));
+    element.appendChild(child);
+}
+
+void appendText(QDomElement &element, int tagCode, const QString &text)
+{
+    appendText(element, QString(EffectXmlTag::name(tagCode)), text);
+}
+
+QString text(const QDomNode &element)
+{
+    return element.firstChild().nodeValue();
+}
+
+uint toUInt(const QString &text, uint fallback)
+{
+    bool ok = false;
+    const uint value = text.toUInt(&ok, 10);
+    return ok ? value : fallback;
+}
+
+int toInt(const QString &text, int fallback)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);
+    return ok ? value : fallback;
+}
+
+quint64 toUInt64(const QString &text, quint64 fallback)
+{
+    bool ok = false;
+    const quint64 value = text.toULongLong(&ok, 10);
+    return ok ? value : fallback;
+}
+
+double toDouble(const QString &text, double fallback)
+{
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    return ok ? value : fallback;
+}
+
+bool toFlag(const QString &text, bool fallback)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);
+    return ok ? value != 0 : fallback;
+}
+
+VTColor toColor(const QString &text, const VTColor &fallback)
+{
+    const VTColor color(text);
+    return color.spec == VTColor::Invalid ? fallback : color;
+}
+
+} // namespace EffectXml

@@ -1,0 +1,351 @@
+#include "show/MetaEffect.h"
+
+#include "show/EffectFactory.h"
+#include "show/EffectType.h"
+#include "show/EffectXml.h"
+
+#include <QDebug>
+
+#include <algorithm>
+
+MetaEffect::MetaEffect(MapModel *model, quint64 groupId, const QDomElement *node)
+    : Effect(model, groupId)
+{
+    m_name = EffectTypeNames::Meta;
+    m_type = EffectTypeNames::Meta;
+    m_active = true;
+    MetaEffect::fromXml(node);
+}
+
+MetaEffect::~MetaEffect()
+{
+    // The show clears its root before deleting it; a meta effect nested in
+    // another one is deleted by its parent's clear and must not leak its own.
+    clearChildren();
+}
+
+QDomElement MetaEffect::toXml(QDomDocument &document)
+{
+    QDomElement element = createXmlElement(document);
+    EffectXml::appendText(element, EffectXmlTag::Brightness, EffectXml::number(m_brightness));
+    EffectXml::appendText(element, EffectXmlTag::Loop, EffectXml::flag(m_loop));
+    EffectXml::appendText(element, QString(ShowFileTags::Version), ShowFileValues::Version);
+    for (Effect *child : std::as_const(m_children)) {
+        if (child)
+            element.appendChild(child->toXml(document));
+    }
+    return element;
+}
+
+int MetaEffect::typeId() const
+{
+    return int(EffectType::Meta);
+}
+
+quint32 MetaEffect::cycleTimeMs() const
+{
+    return endU() - beginU();
+}
+
+void MetaEffect::restart()
+{
+    m_restartPending = true;
+}
+
+void MetaEffect::setLightsTransparency(double alpha)
+{
+    Q_UNUSED(alpha);
+}
+
+bool MetaEffect::resolveTargets()
+{
+    setBegin(0);
+    setEnd(int(childrenEnd()));
+    sortChildren();
+    restartFromLastTick();
+    return true;
+}
+
+void MetaEffect::render()
+{
+    if (m_currentTick == NullTime)
+        return;
+
+    const qint64 elapsed = getElapsedMs();
+    bool restarting = false;
+    if (m_restartPending || (m_loop && elapsed >= qint64(endU()))) {
+        restartFromLastTick();
+        restarting = true;
+        m_restartPending = false;
+    }
+    // The show time of this frame; after a restart the time since the
+    // previous frame, not 0.
+    const qint64 t = getElapsedMs();
+
+    for (Effect *child : std::as_const(m_children)) {
+        if (!child)
+            continue;
+        if (restarting)
+            child->setStartTimeMs(m_currentTick);
+        child->setTransparency(m_transparency);
+
+        const qint64 begin = child->beginU();
+        const qint64 end = child->endU();
+        if (t < begin || t >= end) {
+            if (child->isActive())
+                child->setTransparency(0.0);
+            child->setActive(false);
+        } else {
+            if (!child->isActive()) {
+                // Its elapsed time becomes t - begin.
+                child->setStartTimeMs(m_currentTick - (t - begin));
+                child->setActive(true);
+            }
+            const quint32 fadeIn = child->fadeIn();
+            const quint32 fadeOut = child->fadeOut();
+            const quint32 sinceBegin = quint32(t - begin);
+            if (sinceBegin < fadeIn)
+                child->setTransparency(1.0 - double(sinceBegin) / fadeIn);
+            const quint32 untilEnd = quint32(end - t);
+            if (untilEnd < fadeOut)
+                child->setTransparency(1.0 - double(untilEnd) / fadeOut);
+        }
+
+        // The child writes with its own priority raised by this effect's.
+        const int own = child->priority();
+        child->setPriority(int(quint32(own) + quint32(m_priority)));
+        child->tickAt(m_currentTick);
+        child->setPriority(own);
+    }
+
+    emit internalUpdateLightsComplete();
+}
+
+quint32 MetaEffect::childrenEnd() const
+{
+    quint32 end = 0;
+    for (const Effect *child : m_children) {
+        if (child)
+            end = std::max(end, child->endU());
+    }
+    return end;
+}
+
+void MetaEffect::updateEndTime()
+{
+    const quint32 end = childrenEnd();
+    if (end == endU())
+        return;
+    m_end = int(end);
+    emit endChanged();
+    emit cycleTimeChanged(cycleTimeMs());
+}
+
+void MetaEffect::fromXml(const QDomNode *node)
+{
+    if (!node || node->isNull())
+        return;
+    readCommonXml(node);
+    EffectXml::forEachChild(node, [this](int code, const QDomElement &child,
+                                         const QString &text) {
+        switch (code) {
+        case EffectXmlTag::Effect:
+            if (Effect *effect = createEffectFromXml(&child, m_model))
+                addEffect(effect);
+            break;
+        case EffectXmlTag::Brightness:
+            m_brightness = EffectXml::toDouble(text, 1.0);
+            break;
+        case EffectXmlTag::Loop:
+            m_loop = EffectXml::toFlag(text, true);
+            break;
+        default:
+            break;
+        }
+    });
+}
+
+QList<quint64> MetaEffect::childGroupIds() const
+{
+    QList<quint64> ids;
+    ids.reserve(m_children.size());
+    for (const Effect *child : m_children) {
+        if (child)
+            ids.append(child->groupId());
+    }
+    return ids;
+}
+
+void MetaEffect::addEffect(Effect *effect)
+{
+    Q_ASSERT(effect);
+    if (!effect)
+        return;
+    if (effect->eid() == EffectDefaults::NoEid) {
+        quint32 largest = 0;
+        for (const Effect *child : std::as_const(m_children)) {
+            if (child)
+                largest = std::max(largest, quint32(child->eid()));
+        }
+        effect->setEid(int(largest + 1));
+    }
+    m_children.append(effect);
+    sortChildren();
+    connect(effect, &Effect::cycleTimeChanged, this, &MetaEffect::updateEffectTimes,
+            Qt::UniqueConnection);
+    updateEndTime();
+}
+
+void MetaEffect::removeEffect(Effect *effect)
+{
+    if (!effect)
+        return;
+    m_children.removeAll(effect);
+    m_timesDone.remove(effect->eid());
+}
+
+void MetaEffect::clearChildren()
+{
+    m_timesDone.clear();
+    // Taken out first: a child's destruction must not find itself still listed.
+    const QList<Effect *> children = std::exchange(m_children, {});
+    qDeleteAll(children);
+}
+
+Effect *MetaEffect::childAt(qint64 ms) const
+{
+    for (Effect *child : m_children) {
+        if (child && ms >= qint64(child->beginU()) && ms < qint64(child->endU()))
+            return child;
+    }
+    return nullptr;
+}
+
+Effect *MetaEffect::childByEid(int eid) const
+{
+    for (Effect *child : m_children) {
+        if (child && child->eid() == eid)
+            return child;
+    }
+    return nullptr;
+}
+
+void MetaEffect::sortChildren()
+{
+    std::stable_sort(m_children.begin(), m_children.end(), [](const Effect *a, const Effect *b) {
+        const quint32 pa = a ? quint32(a->priority()) : 0;
+        const quint32 pb = b ? quint32(b->priority()) : 0;
+        return pa < pb;
+    });
+}
+
+void MetaEffect::deactivateChildren()
+{
+    for (Effect *child : std::as_const(m_children)) {
+        if (child)
+            child->setActive(false);
+    }
+}
+
+void MetaEffect::resolveChildren()
+{
+    for (Effect *child : std::as_const(m_children)) {
+        if (child)
+            child->resolveTargets();
+    }
+}
+
+void MetaEffect::updateEffectTimes()
+{
+    m_timesDone.clear();
+    m_timesInProgress.clear();
+    const QList<Effect *> children = m_children;
+    for (Effect *child : children) {
+        if (child && !m_timesDone.contains(child->eid()))
+            updateEffectTime(child);
+    }
+    updateEndTime();
+    emit updateEffectTimesComplete();
+}
+
+void MetaEffect::updateEffectTime(Effect *effect)
+{
+    if (!effect || m_timesDone.contains(effect->eid()) || m_timesInProgress.contains(effect))
+        return;
+    m_timesInProgress.insert(effect);
+    applyStartRule(effect);
+    applyEndRule(effect);
+    m_timesInProgress.remove(effect);
+    m_timesDone.insert(effect->eid(), effect);
+}
+
+bool MetaEffect::resolveLink(Effect *effect, bool endRule, int linkEid, bool toBegin,
+                             double offset, quint32 *time)
+{
+    Effect *linked = childByEid(linkEid);
+    if (!linked)
+        return false;
+    if (m_timesInProgress.contains(linked)) {
+        // The linked effect waits for this one: a cycle. Break it here by
+        // taking the linked effect's window as it stands. An end linked to
+        // the effect's own begin is no cycle: that begin is already computed.
+        const bool ownBegin = linked == effect && endRule && toBegin;
+        if (!ownBegin)
+            qDebug().noquote() << EffectTexts::LinkCycle + QString::number(effect->eid());
+    } else {
+        updateEffectTime(linked);
+    }
+    *time = linkedTime(toBegin ? linked->beginU() : linked->endU(), offset);
+    return true;
+}
+
+void MetaEffect::applyStartRule(Effect *effect)
+{
+    switch (effect->startType()) {
+    case StartFixed:
+        effect->setBegin(int(effect->startFixedTime()));
+        break;
+    case StartLinked: {
+        quint32 begin = 0;
+        if (resolveLink(effect, false, effect->startLinkEid(), effect->startLinkStart(),
+                        effect->startLinkOffset(), &begin)) {
+            effect->setBegin(int(begin));
+        } else {
+            // The linked effect is gone: the start becomes fixed at 0 for good.
+            effect->setStartType(StartFixed);
+            effect->setStartFixedTime(0);
+            effect->setBegin(0);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void MetaEffect::applyEndRule(Effect *effect)
+{
+    switch (effect->endType()) {
+    case EndFixed:
+        effect->setEnd(int(effect->beginU() + effect->endFixedTime()));
+        break;
+    case EndLinked: {
+        quint32 end = 0;
+        if (resolveLink(effect, true, effect->endLinkEid(), effect->endLinkStart(),
+                        effect->endLinkOffset(), &end)) {
+            effect->setEnd(int(end));
+        } else {
+            effect->setEndType(EndFixed);
+            effect->setEndFixedTime(0);
+            effect->setEnd(effect->begin());
+        }
+        break;
+    }
+    case EndCycles:
+        effect->setEnd(int(cyclesEnd(effect->beginU(), effect->endCycleCount(),
+                                     double(effect->cycleTimeMs()))));
+        break;
+    default:
+        break;
+    }
+}

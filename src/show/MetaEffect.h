@@ -1,0 +1,80 @@
+#pragma once
+
+#include "show/Effect.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+
+class Light;
+
+// The composite effect: holds a show's effects as its children, switches
+// each child on and off by show time, turns fades into transparency, lends
+// the children its priority while they render, computes the children's time
+// windows from their start and end rules, scales the brightness of all
+// lights, and loops.
+class MetaEffect : public Effect
+{
+    Q_OBJECT
+public:
+    MetaEffect(MapModel *model, quint64 groupId, const QDomElement *node = nullptr);
+    // Deletes the children still held.
+    ~MetaEffect() override;
+
+    QDomElement toXml(QDomDocument &document) override;
+    int typeId() const override;
+    quint32 cycleTimeMs() const override;
+    void restart() override;
+    void setLightsTransparency(double alpha) override;
+    bool resolveTargets() override;
+    void render() override;
+    void updateEndTime() override;
+    void fromXml(const QDomNode *node) override;
+    virtual QList<quint64> childGroupIds() const;
+
+    // Takes ownership; gives the effect the next free eid when it has none.
+    void addEffect(Effect *effect);
+    // Removes every occurrence; the effect is neither deleted nor disconnected.
+    void removeEffect(Effect *effect);
+    // Deletes every child.
+    void clearChildren();
+    QList<Effect *> children() const { return m_children; }
+    // The first child whose window holds ms, or null.
+    Effect *childAt(qint64 ms) const;
+    Effect *childByEid(int eid) const;
+    void sortChildren();
+    void deactivateChildren();
+    void resolveChildren();
+
+    bool loop() const { return m_loop; }
+    void setLoop(bool loop) { m_loop = loop; }
+    double brightness() const { return m_brightness; }
+    void setBrightness(double brightness) { m_brightness = brightness; }
+
+public slots:
+    void updateEffectTimes();
+    void updateEffectTime(Effect *effect);
+
+signals:
+    void updateEffectTimesComplete();
+    void internalUpdateLightsComplete();
+
+private:
+    // The largest end among the children, unsigned; 0 without children.
+    quint32 childrenEnd() const;
+    // The other effect's begin or end after resolving it first.
+    bool resolveLink(Effect *effect, bool endRule, int linkEid, bool toBegin, double offset,
+                     quint32 *time);
+    void applyStartRule(Effect *effect);
+    void applyEndRule(Effect *effect);
+
+    bool m_loop = true;
+    bool m_restartPending = false;
+    double m_brightness = 1.0;
+    QList<Effect *> m_children;
+    QHash<int, Effect *> m_timesDone;
+    // Effects whose window is being computed in this pass: a link back to
+    // one of them closes a cycle.
+    QSet<const Effect *> m_timesInProgress;
+    QList<Light *> m_allLights;
+};
