@@ -48,14 +48,31 @@ void ArtNetMessage::readPacket(const QByteArray &packet)
     readWire(packet, QDataStream::BigEndian, [this](QDataStream &stream) { read(stream); });
 }
 
+ArtNetMessage::ArtNetMessage(quint16 opCode)
+    : m_id(artNetId()),
+      m_opCodeLow(quint8(opCode & 0xFF)),
+      m_opCodeHigh(quint8(opCode >> 8)),
+      m_protVerHi(0),
+      m_protVerLo(kArtNetProtocolVersion)
+{
+}
+
+void ArtNetMessage::writeHeader(QDataStream &stream) const
+{
+    writeBlock(stream, m_id);
+    stream << m_opCodeLow << m_opCodeHigh << m_protVerHi << m_protVerLo;
+}
+
+void ArtNetMessage::readHeader(QDataStream &stream)
+{
+    readBlockInto(stream, m_id, kArtNetIdSize);
+    stream >> m_opCodeLow >> m_opCodeHigh >> m_protVerHi >> m_protVerLo;
+}
+
 // ---- ArtDmx ----------------------------------------------------------------
 
 ArtNetDmxPkt::ArtNetDmxPkt(const QByteArray &data, quint8 sequence)
-    : m_id(artNetId()),
-      m_opCodeLow(quint8(kArtNetOpDmx & 0xFF)),
-      m_opCodeHigh(quint8(kArtNetOpDmx >> 8)),
-      m_protVerHi(0),
-      m_protVerLo(kArtNetProtocolVersion),
+    : ArtNetMessage(kArtNetOpDmx),
       m_sequence(sequence),
       m_physical(0),
       m_subUni(kArtNetSubUni),
@@ -72,17 +89,15 @@ ArtNetDmxPkt::ArtNetDmxPkt() : ArtNetDmxPkt(QByteArray(), 0)
 
 void ArtNetDmxPkt::write(QDataStream &stream) const
 {
-    writeBlock(stream, m_id);
-    stream << m_opCodeLow << m_opCodeHigh << m_protVerHi << m_protVerLo << m_sequence
-           << m_physical << m_subUni << m_net << m_lengthHi << m_lengthLo;
+    writeHeader(stream);
+    stream << m_sequence << m_physical << m_subUni << m_net << m_lengthHi << m_lengthLo;
     writeBlock(stream, m_data);
 }
 
 void ArtNetDmxPkt::read(QDataStream &stream)
 {
-    readBlockInto(stream, m_id, kArtNetIdSize);
-    stream >> m_opCodeLow >> m_opCodeHigh >> m_protVerHi >> m_protVerLo >> m_sequence
-        >> m_physical >> m_subUni >> m_net >> m_lengthHi >> m_lengthLo;
+    readHeader(stream);
+    stream >> m_sequence >> m_physical >> m_subUni >> m_net >> m_lengthHi >> m_lengthLo;
     readBlockInto(stream, m_data, kArtNetDmxSlots);
 }
 
@@ -93,25 +108,20 @@ int ArtNetDmxPkt::packetSize() const
 
 // ---- ArtSync ---------------------------------------------------------------
 
-ArtSyncPkt::ArtSyncPkt()
-    : m_id(artNetId()),
-      m_opCodeLow(quint8(kArtNetOpSync & 0xFF)),
-      m_opCodeHigh(quint8(kArtNetOpSync >> 8)),
-      m_protVerHi(0),
-      m_protVerLo(kArtNetProtocolVersion)
+ArtSyncPkt::ArtSyncPkt() : ArtNetMessage(kArtNetOpSync)
 {
 }
 
 void ArtSyncPkt::write(QDataStream &stream) const
 {
-    writeBlock(stream, m_id);
-    stream << m_opCodeLow << m_opCodeHigh << m_protVerHi << m_protVerLo << m_aux1 << m_aux2;
+    writeHeader(stream);
+    stream << m_aux1 << m_aux2;
 }
 
 void ArtSyncPkt::read(QDataStream &stream)
 {
-    readBlockInto(stream, m_id, kArtNetIdSize);
-    stream >> m_opCodeLow >> m_opCodeHigh >> m_protVerHi >> m_protVerLo >> m_aux1 >> m_aux2;
+    readHeader(stream);
+    stream >> m_aux1 >> m_aux2;
 }
 
 int ArtSyncPkt::packetSize() const

@@ -14,6 +14,8 @@ QByteArray buildArtDmxPacket(const QByteArray &data, quint8 sequence);
 // The ArtSync packet (14 bytes).
 QByteArray buildArtSyncPacket();
 
+// Every Art-Net packet begins with the identifier "Art-Net", the OpCode (low
+// byte first) and the protocol version (high byte first).
 class ArtNetMessage
 {
 public:
@@ -25,12 +27,28 @@ public:
     QByteArray toPacket() const;
     void readPacket(const QByteArray &packet);
 
+    const QByteArray &id() const { return m_id; }
+    quint8 opCodeLow() const { return m_opCodeLow; }
+    quint8 opCodeHigh() const { return m_opCodeHigh; }
+    quint8 protocolVersionHigh() const { return m_protVerHi; }
+    quint8 protocolVersionLow() const { return m_protVerLo; }
+
 protected:
-    ArtNetMessage() = default;
+    explicit ArtNetMessage(quint16 opCode);
     ArtNetMessage(const ArtNetMessage &) = default;
     ArtNetMessage &operator=(const ArtNetMessage &) = default;
 
     virtual int packetSize() const = 0;
+    // The identifier, OpCode and protocol version.
+    void writeHeader(QDataStream &stream) const;
+    void readHeader(QDataStream &stream);
+
+private:
+    QByteArray m_id;
+    quint8 m_opCodeLow;
+    quint8 m_opCodeHigh;
+    quint8 m_protVerHi;
+    quint8 m_protVerLo;
 };
 
 class ArtNetDmxPkt : public ArtNetMessage
@@ -40,10 +58,6 @@ public:
     // An empty packet to read into.
     ArtNetDmxPkt();
 
-    quint8 opCodeLow() const { return m_opCodeLow; }
-    quint8 opCodeHigh() const { return m_opCodeHigh; }
-    quint8 protocolVersionHigh() const { return m_protVerHi; }
-    quint8 protocolVersionLow() const { return m_protVerLo; }
     quint8 sequence() const { return m_sequence; }
     quint8 physical() const { return m_physical; }
     quint8 subUni() const { return m_subUni; }
@@ -58,11 +72,6 @@ protected:
     int packetSize() const override;
 
 private:
-    QByteArray m_id;
-    quint8 m_opCodeLow;
-    quint8 m_opCodeHigh;
-    quint8 m_protVerHi;
-    quint8 m_protVerLo;
     quint8 m_sequence;
     quint8 m_physical;
     quint8 m_subUni;
@@ -77,8 +86,6 @@ class ArtSyncPkt : public ArtNetMessage
 public:
     ArtSyncPkt();
 
-    quint8 opCodeLow() const { return m_opCodeLow; }
-    quint8 opCodeHigh() const { return m_opCodeHigh; }
     quint8 aux1() const { return m_aux1; }
     quint8 aux2() const { return m_aux2; }
 
@@ -89,11 +96,6 @@ protected:
     int packetSize() const override;
 
 private:
-    QByteArray m_id;
-    quint8 m_opCodeLow;
-    quint8 m_opCodeHigh;
-    quint8 m_protVerHi;
-    quint8 m_protVerLo;
     quint8 m_aux1 = 0;
     quint8 m_aux2 = 0;
 };

@@ -22,10 +22,6 @@ private slots:
     void buildDmxOut();
     void buildPortOut_data();
     void buildPortOut();
-    void dmxOutRoundTrip_data();
-    void dmxOutRoundTrip();
-    void portOutRoundTrip_data();
-    void portOutRoundTrip();
 
     void dmxOutShortDatagramHasNoData_data();
     void dmxOutShortDatagramHasNoData();
@@ -98,6 +94,8 @@ void tst_DravoLightData::headerLargeSequence()
     QCOMPARE(header.toJson().value("Message Type"), QJsonValue(257));
 }
 
+// Golden bytes where a row gives them; every row also parses back to what
+// was built and writes back to the same datagram.
 void tst_DravoLightData::buildDmxOut_data()
 {
     QTest::addColumn<quint32>("sequence");
@@ -106,7 +104,7 @@ void tst_DravoLightData::buildDmxOut_data()
     QTest::addColumn<quint16>("timer");
     QTest::addColumn<quint32>("universe");
     QTest::addColumn<QByteArray>("data");
-    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<QByteArray>("golden");
 
     QTest::newRow("sender frame") << 7u << quint8(0) << quint8(0) << quint16(0) << 0xFFFFFFFFu
                                   << QByteArray::fromHex("00 10 20")
@@ -115,6 +113,13 @@ void tst_DravoLightData::buildDmxOut_data()
     QTest::newRow("fields little-endian")
         << 0x01020304u << quint8(3) << quint8(0x81) << quint16(0x1234) << 150u << QByteArray()
         << QByteArray::fromHex("04 01 DC 4A 01 00 01 01 04 03 02 01 03 81 34 12 96 00 00 00");
+    QByteArray fullFrame(513, '\0');
+    for (int i = 1; i < fullFrame.size(); ++i)
+        fullFrame[i] = char(i * 7);
+    QTest::newRow("full frame, 533 bytes") << 1u << quint8(0) << quint8(0) << quint16(0)
+                                           << 0xFFFFFFFFu << fullFrame << QByteArray();
+    QTest::newRow("every field set") << 0xFFFFFFFFu << quint8(255) << quint8(0x7F) << quint16(65535)
+                                     << 42u << QByteArray::fromHex("00 ff") << QByteArray();
 }
 
 void tst_DravoLightData::buildDmxOut()
@@ -125,82 +130,12 @@ void tst_DravoLightData::buildDmxOut()
     QFETCH(quint16, timer);
     QFETCH(quint32, universe);
     QFETCH(QByteArray, data);
-    QFETCH(QByteArray, expected);
-
-    QCOMPARE(DravoMessageProcessor::buildDmxOut(sequence, port, flags, timer, universe, data),
-             expected);
-}
-
-void tst_DravoLightData::buildPortOut_data()
-{
-    QTest::addColumn<quint32>("sequence");
-    QTest::addColumn<quint8>("port");
-    QTest::addColumn<quint8>("flags");
-    QTest::addColumn<quint32>("universe");
-    QTest::addColumn<quint16>("startCode");
-    QTest::addColumn<QByteArray>("data");
-    QTest::addColumn<QByteArray>("expected");
-
-    QTest::newRow("two slots") << 8u << quint8(2) << quint8(0x81) << 5u << quint16(0)
-                               << QByteArray::fromHex("AA BB")
-                               << QByteArray::fromHex("04 01 DC 4A 01 00 08 01 08 00 00 00"
-                                                      "05 00 00 00 02 00 81 00 02 00 00 00 AA BB");
-    QTest::newRow("empty data") << 9u << quint8(1) << quint8(0) << 1u << quint16(0) << QByteArray()
-                                << QByteArray::fromHex("04 01 DC 4A 01 00 08 01 09 00 00 00"
-                                                       "01 00 00 00 01 00 00 00 00 00 00 00");
-    QTest::newRow("start code field") << 1u << quint8(0) << quint8(0) << 0u << quint16(0xCC01)
-                                      << QByteArray::fromHex("7F")
-                                      << QByteArray::fromHex("04 01 DC 4A 01 00 08 01 01 00 00 00"
-                                                             "00 00 00 00 00 00 00 00 01 00 01 CC 7F");
-}
-
-void tst_DravoLightData::buildPortOut()
-{
-    QFETCH(quint32, sequence);
-    QFETCH(quint8, port);
-    QFETCH(quint8, flags);
-    QFETCH(quint32, universe);
-    QFETCH(quint16, startCode);
-    QFETCH(QByteArray, data);
-    QFETCH(QByteArray, expected);
-
-    const QByteArray datagram =
-        DravoMessageProcessor::buildPortOut(sequence, port, flags, universe, startCode, data);
-    QCOMPARE(datagram, expected);
-    QCOMPARE(DravoPortOut(sequence, universe, port, flags, startCode, data).size(),
-             int(datagram.size()));
-}
-
-void tst_DravoLightData::dmxOutRoundTrip_data()
-{
-    QTest::addColumn<quint32>("sequence");
-    QTest::addColumn<quint8>("port");
-    QTest::addColumn<quint8>("flags");
-    QTest::addColumn<quint16>("timer");
-    QTest::addColumn<quint32>("universe");
-    QTest::addColumn<QByteArray>("data");
-
-    QByteArray fullFrame(513, '\0');
-    for (int i = 1; i < fullFrame.size(); ++i)
-        fullFrame[i] = char(i * 7);
-    QTest::newRow("full frame, 533 bytes") << 1u << quint8(0) << quint8(0) << quint16(0)
-                                           << 0xFFFFFFFFu << fullFrame;
-    QTest::newRow("every field set") << 0xFFFFFFFFu << quint8(255) << quint8(0x7F) << quint16(65535)
-                                     << 42u << QByteArray::fromHex("00 ff");
-    QTest::newRow("no data") << 3u << quint8(1) << quint8(2) << quint16(3) << 4u << QByteArray();
-}
-
-void tst_DravoLightData::dmxOutRoundTrip()
-{
-    QFETCH(quint32, sequence);
-    QFETCH(quint8, port);
-    QFETCH(quint8, flags);
-    QFETCH(quint16, timer);
-    QFETCH(quint32, universe);
-    QFETCH(QByteArray, data);
+    QFETCH(QByteArray, golden);
 
     const QByteArray datagram =
         DravoMessageProcessor::buildDmxOut(sequence, port, flags, timer, universe, data);
+    if (!golden.isEmpty())
+        QCOMPARE(datagram, golden);
     QCOMPARE(datagram.size(), 20 + data.size());
 
     const DravoDMXOut parsed(datagram);
@@ -217,33 +152,52 @@ void tst_DravoLightData::dmxOutRoundTrip()
     QCOMPARE(parsed.toDatagram(), datagram);
 }
 
-void tst_DravoLightData::portOutRoundTrip_data()
+void tst_DravoLightData::buildPortOut_data()
 {
     QTest::addColumn<quint32>("sequence");
     QTest::addColumn<quint8>("port");
     QTest::addColumn<quint8>("flags");
     QTest::addColumn<quint32>("universe");
+    QTest::addColumn<quint16>("startCode");
     QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QByteArray>("golden");
 
+    QTest::newRow("two slots") << 8u << quint8(2) << quint8(0x81) << 5u << quint16(0)
+                               << QByteArray::fromHex("AA BB")
+                               << QByteArray::fromHex("04 01 DC 4A 01 00 08 01 08 00 00 00"
+                                                      "05 00 00 00 02 00 81 00 02 00 00 00 AA BB");
+    QTest::newRow("empty data") << 9u << quint8(1) << quint8(0) << 1u << quint16(0) << QByteArray()
+                                << QByteArray::fromHex("04 01 DC 4A 01 00 08 01 09 00 00 00"
+                                                       "01 00 00 00 01 00 00 00 00 00 00 00");
+    QTest::newRow("start code field") << 1u << quint8(0) << quint8(0) << 0u << quint16(0xCC01)
+                                      << QByteArray::fromHex("7F")
+                                      << QByteArray::fromHex("04 01 DC 4A 01 00 08 01 01 00 00 00"
+                                                             "00 00 00 00 00 00 00 00 01 00 01 CC 7F");
     QByteArray slots512(512, '\0');
     for (int i = 0; i < slots512.size(); ++i)
         slots512[i] = char(255 - i);
-    QTest::newRow("512 slots") << 100u << quint8(4) << quint8(0xFF) << 7u << slots512;
-    QTest::newRow("three slots") << 8u << quint8(2) << quint8(0x81) << 5u
-                                 << QByteArray::fromHex("01 02 03");
-    QTest::newRow("empty") << 0u << quint8(0) << quint8(0) << 0u << QByteArray();
+    QTest::newRow("512 slots") << 100u << quint8(4) << quint8(0xFF) << 7u << quint16(0) << slots512
+                               << QByteArray();
 }
 
-void tst_DravoLightData::portOutRoundTrip()
+void tst_DravoLightData::buildPortOut()
 {
     QFETCH(quint32, sequence);
     QFETCH(quint8, port);
     QFETCH(quint8, flags);
     QFETCH(quint32, universe);
+    QFETCH(quint16, startCode);
     QFETCH(QByteArray, data);
+    QFETCH(QByteArray, golden);
 
     const QByteArray datagram =
-        DravoMessageProcessor::buildPortOut(sequence, port, flags, universe, 0, data);
+        DravoMessageProcessor::buildPortOut(sequence, port, flags, universe, startCode, data);
+    if (!golden.isEmpty())
+        QCOMPARE(datagram, golden);
+    QCOMPARE(datagram.size(), 24 + data.size());
+    QCOMPARE(DravoPortOut(sequence, universe, port, flags, startCode, data).size(),
+             int(datagram.size()));
+
     const DravoPortOut parsed(datagram);
     QCOMPARE(parsed.type(), DravoType::PortOut);
     QCOMPARE(parsed.sequence(), sequence);
@@ -252,7 +206,7 @@ void tst_DravoLightData::portOutRoundTrip()
     QCOMPARE(parsed.pad(), quint8(0));
     QCOMPARE(parsed.flags(), quint16(flags));
     QCOMPARE(parsed.length(), quint16(data.size()));
-    QCOMPARE(parsed.startCode(), quint16(0));
+    QCOMPARE(parsed.startCode(), startCode);
     QCOMPARE(parsed.data().size(), 512);
     QCOMPARE(parsed.data().left(data.size()), data);
     QCOMPARE(parsed.toDatagram(), datagram);

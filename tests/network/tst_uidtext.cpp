@@ -70,6 +70,7 @@ void tst_UidText::parseUid_data()
     QTest::newRow("not hexadecimal") << "12G4" << quint64(0);
     QTest::newRow("inner blank") << "1A 2B" << quint64(0);
     QTest::newRow("too wide") << "1:0000000000000000" << quint64(0);
+    QTest::newRow("negative") << "-1" << quint64(0);
 }
 
 void tst_UidText::parseUid()
