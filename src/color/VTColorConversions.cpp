@@ -366,6 +366,9 @@ VTColor VTColor::blend(const VTColor &top, const VTColor &bottom, int /*mode*/, 
     const double w = toF(top.alpha) * amount;
     const double a = w + (1.0 - w) * toF(bottom.alpha);
     const int bottomVariant = variantForHuelock(bottom.huelockEnabled);
+    const auto over = [w](double topValue, double bottomValue) {
+        return w * topValue + (1.0 - w) * bottomValue;
+    };
 
     VTColor result;
     switch (bottom.spec) {
@@ -382,7 +385,7 @@ VTColor VTColor::blend(const VTColor &top, const VTColor &bottom, int /*mode*/, 
         const int count = int(std::min<quint32>(topLevels.channelCount(), MaxChannels));
         double channels[MaxChannels] = {};
         for (int i = 0; i < count; ++i)
-            channels[i] = w * topValues[i + 1] + (1.0 - w) * bottomValues[i + 1];
+            channels[i] = over(topValues[i + 1], bottomValues[i + 1]);
         result.storeNchannelF(a, channels, count, bottom.colorType, bottom.profileId,
                               bottom.huelockEnabled);
         break;
@@ -392,20 +395,22 @@ VTColor VTColor::blend(const VTColor &top, const VTColor &bottom, int /*mode*/, 
         const VTColor topRgb = (top.spec == Rgb && top.profileId == bottom.profileId)
                 ? top
                 : top.convertTo(bottom.spec, bottom.colorType, bottom.profileId, bottomVariant);
-        double tr = 0.0, tg = 0.0, tb = 0.0, br = 0.0, bg = 0.0, bb = 0.0;
-        topRgb.getRgbF(&tr, &tg, &tb);
-        bottom.getRgbF(&br, &bg, &bb);
-        result.setRgbF(w * tr + (1.0 - w) * br, w * tg + (1.0 - w) * bg,
-                       w * tb + (1.0 - w) * bb, a, bottom.profileId);
+        double t[3] = {};
+        double b[3] = {};
+        topRgb.getRgbF(&t[0], &t[1], &t[2]);
+        bottom.getRgbF(&b[0], &b[1], &b[2]);
+        result.setRgbF(over(t[0], b[0]), over(t[1], b[1]), over(t[2], b[2]), a,
+                       bottom.profileId);
         result.huelockEnabled = bottom.huelockEnabled;
         break;
     }
     case Yxy: {
-        double tY = 0.0, tx = 0.0, ty = 0.0, bY = 0.0, bx = 0.0, by = 0.0;
-        top.getYxyF(&tY, &tx, &ty);
-        bottom.getYxyF(&bY, &bx, &by);
-        result.setYxyF(w * tY + (1.0 - w) * bY, w * tx + (1.0 - w) * bx,
-                       w * ty + (1.0 - w) * by, a, bottom.profileId);
+        double t[3] = {};
+        double b[3] = {};
+        top.getYxyF(&t[0], &t[1], &t[2]);
+        bottom.getYxyF(&b[0], &b[1], &b[2]);
+        result.setYxyF(over(t[0], b[0]), over(t[1], b[1]), over(t[2], b[2]), a,
+                       bottom.profileId);
         result.huelockEnabled = bottom.huelockEnabled;
         break;
     }
