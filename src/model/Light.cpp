@@ -1,7 +1,10 @@
 #include "model/Light.h"
 
 #include "color/FixtureProfileInfoTable.h"
+#include "model/DataSupply.h"
 #include "model/DeviceDictionary.h"
+#include "model/MapModel.h"
+#include "model/MapXml.h"
 #include "model/ModelConstants.h"
 #include "model/PropertyMapper.h"
 #include "network/UidText.h"
@@ -32,11 +35,6 @@ constexpr quint32 TandrelControlMode = 5;
 bool sameName(const QString &a, QLatin1String b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-QString firstChildText(const QDomNode &node)
-{
-    return node.firstChild().nodeValue();
 }
 
 // Colour channels of one cell, from the LED chemistry, the colour control
@@ -95,7 +93,47 @@ void Light::setDmxChannel(int channel)
 {
     m_dmxChannel = channel;
     updateChannelLayout();
+    if (DataSupply *supply = m_mapModel ? m_mapModel->getDataSupply(m_dataSupplyUid) : nullptr)
+        supply->setDMXBufSize(m_dmxChannelCount + channel - 1);
     emit updatedLight(m_uid);
+}
+
+void Light::setMapModel(MapModel *model)
+{
+    if (m_mapModel) {
+        disconnect(this, &Light::msg, m_mapModel, &MapModel::msg);
+        disconnect(this, &Light::updatedLight, m_mapModel, &MapModel::updatedLight);
+        disconnect(this, &Light::updatedLightPosition, m_mapModel, &MapModel::updatedLightPosition);
+        disconnect(this, &Light::updatedLightProperty, m_mapModel, &MapModel::updatedLightProperty);
+    }
+    // A light taken out of its model forgets it: it must not reach into a
+    // model that no longer owns it.
+    m_mapModel = model;
+    if (!model)
+        return;
+    connect(this, &Light::msg, model, &MapModel::msg);
+    connect(this, &Light::updatedLight, model, &MapModel::updatedLight);
+    connect(this, &Light::updatedLightPosition, model, &MapModel::updatedLightPosition);
+    connect(this, &Light::updatedLightProperty, model, &MapModel::updatedLightProperty);
+}
+
+bool Light::operator<(const Light &other) const
+{
+    const DataSupply *supply = m_mapModel ? m_mapModel->getDataSupply(m_dataSupplyUid) : nullptr;
+    const DataSupply *otherSupply = other.m_mapModel ? other.m_mapModel->getDataSupply(other.m_dataSupplyUid) : nullptr;
+    if (!supply || !otherSupply)
+        return false;
+    const quint32 address = QHostAddress(supply->ipAddressString()).toIPv4Address();
+    const quint32 otherAddress = QHostAddress(otherSupply->ipAddressString()).toIPv4Address();
+    if (address != otherAddress)
+        return address < otherAddress;
+    if (m_portNumber != other.m_portNumber)
+        return m_portNumber < other.m_portNumber;
+    const quint32 dmxAddress = m_properties.value(PropertyNames::DmxAddress).toUInt();
+    const quint32 otherDmxAddress = other.m_properties.value(PropertyNames::DmxAddress).toUInt();
+    if (dmxAddress != otherDmxAddress)
+        return dmxAddress < otherDmxAddress;
+    return m_serialNumber < other.m_serialNumber;
 }
 
 void Light::setPose(const Pose &pose)
@@ -318,7 +356,7 @@ void Light::fromXml(const QDomNode &node)
         if (!child.isElement())
             continue;
         const QString tag = child.nodeName();
-        const QString text = firstChildText(child);
+        const QString text = MapXml::firstChildText(child);
         bool ok = false;
         if (tag == LightTags::Name || tag == LightTags::NameLong) {
             m_name = text;
@@ -380,7 +418,7 @@ void Light::readProperties(const QDomNode &node)
         const QString name = m_propertyMapper->tokenToName(token);
         if (m_properties.contains(name) || token.contains(PropertyTokens::DmxOffset))
             continue;
-        const QString text = firstChildText(child);
+        const QString text = MapXml::firstChildText(child);
         m_properties.insert(name, name == PropertyNames::FirmwareVersion
                                       ? text
                                       : m_propertyMapper->rawToDisplay(name, text));
@@ -391,7 +429,7 @@ void Light::readProperties(const QDomNode &node)
 void Light::readAdditionalData(const QDomNode &node)
 {
     for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
-        const QString value = firstChildText(child);
+        const QString value = MapXml::firstChildText(child);
         qDebug() << LightTags::ReadingLog << child.nodeName() << value;
         m_additionalData.insert(child.nodeName(), value);
     }
@@ -410,4 +448,41 @@ void Light::finishReading()
         emit updatedLight(m_uid);
     }
     emit updatedLight(m_uid);
+}
+
+QDomElement Light::toXml(QDomDocument &doc) const
+{
+    QDomElement element = doc.createElement(LightTags::Light);
+    MapXml::appendText(doc, element, LightTags::Self, MapXml::hexText(m_uid));
+    MapXml::appendText(doc, element, LightTags::Name, m_name);
+    MapXml::appendText(doc, element, LightTags::PortNumber, QString::number(m_portNumber));
+    MapXml::appendText(doc, element, LightTags::LightNumber, QString::number(m_lightNumber));
+    MapXml::appendText(doc, element, LightTags::Fixture, MapXml::hexText(m_fixtureId));
+    MapXml::appendText(doc, element, LightTags::Supply, MapXml::hexText(m_dataSupplyUid));
+    MapXml::appendText(doc, element, LightTags::FixtureCode, MapXml::signedHexText(m_fixtureCode));
+    MapXml::appendText(doc, element, LightTags::X, MapXml::realText(m_pose.x));
+    MapXml::appendText(doc, element, LightTags::Y, MapXml::realText(m_pose.y));
+    MapXml::appendText(doc, element, LightTags::Z, MapXml::realText(m_pose.z));
+    MapXml::appendText(doc, element, LightTags::Q0, MapXml::realText(m_pose.qx));
+    MapXml::appendText(doc, element, LightTags::Q1, MapXml::realText(m_pose.qy));
+    MapXml::appendText(doc, element, LightTags::Q2, MapXml::realText(m_pose.qz));
+    MapXml::appendText(doc, element, LightTags::Q3, MapXml::realText(m_pose.qw));
+    MapXml::appendText(doc, element, LightTags::Channel, QString::number(m_dmxChannel));
+    MapXml::appendText(doc, element, LightTags::SerialNumber, QString::number(m_serialNumber));
+    MapXml::appendText(doc, element, LightTags::HuelockProfileId, QString::number(m_huelockProfileId));
+    MapXml::appendText(doc, element, LightTags::HuelockIoMode, QString::number(m_huelockIoMode));
+
+    QStringList tokens = MapXml::deviceTokens(*m_deviceDictionary, m_serialNumber);
+    if (!tokens.contains(PropertyTokens::LedChemistry))
+        tokens.append(PropertyTokens::LedChemistry);
+    element.appendChild(MapXml::propertiesElement(doc, m_properties, tokens, *m_propertyMapper));
+
+    // Additional data in key order, so the same map gives the same file.
+    QDomElement additional = doc.createElement(LightTags::AdditionalData);
+    QStringList keys = m_additionalData.keys();
+    std::sort(keys.begin(), keys.end());
+    for (const QString &key : std::as_const(keys))
+        MapXml::appendText(doc, additional, key, m_additionalData.value(key));
+    element.appendChild(additional);
+    return element;
 }

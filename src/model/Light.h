@@ -5,6 +5,7 @@
 #include "model/Pose.h"
 
 #include <QColor>
+#include <QDomDocument>
 #include <QDomElement>
 #include <QHash>
 #include <QObject>
@@ -90,6 +91,16 @@ public:
     bool dmxBytesFit(int bufferLength) const;
 
     void fromXml(const QDomNode &node);
+    QDomElement toXml(QDomDocument &doc) const;
+
+    // Relays the light's signals through the model's signals of the same
+    // names; a null model only ends the relay.
+    void setMapModel(MapModel *model);
+    MapModel *mapModel() const { return m_mapModel; }
+
+    // Output order: supply address, port, DMX address, serial number. False
+    // when either light's supply is not in the model.
+    virtual bool operator<(const Light &other) const;
 
     static bool lessByX(const Light *a, const Light *b);
     static bool lessByY(const Light *a, const Light *b);

@@ -149,3 +149,132 @@ inline constexpr QLatin1String AdditionalData("additional_data");
 inline constexpr QLatin1String NodeId("node_id");
 inline constexpr QLatin1String ReadingLog("Reading");
 }
+
+// Child elements of an output interface in the map file: short tag, long tag.
+namespace SupplyTags {
+inline constexpr QLatin1String Supply("c"), SupplyLong("DataSupply");
+inline constexpr QLatin1String Type("t"), TypeLong("type");
+inline constexpr QLatin1String Name("n"), NameLong("name");
+inline constexpr QLatin1String Self("s"), SelfLong("self");
+inline constexpr QLatin1String Light("l"), LightLong("light");
+inline constexpr QLatin1String Missing("m"), MissingLong("missing");
+inline constexpr QLatin1String SerialNumber("sn"), SerialNumberLong("serialnumber");
+inline constexpr QLatin1String Universe("u"), UniverseLong("universenumber");
+inline constexpr QLatin1String IpAddress("ip"), IpAddressLong("ipaddress");
+inline constexpr QLatin1String MacAddress("mac"), MacAddressLong("macaddress");
+inline constexpr QLatin1String DmxBufferSize("d"), DmxBufferSizeLong("dmxbuffersize");
+inline constexpr QLatin1String Version("v"), VersionLong("version");
+inline constexpr QLatin1String VersionString("vs"), VersionStringLong("versionstring");
+inline constexpr QLatin1String Family("family");
+inline constexpr QLatin1String PortList("pl"), PortListLong("portlist");
+inline constexpr QLatin1String Port("p"), PortLong("port");
+inline constexpr QLatin1String PortNumber("pn"), PortNumberLong("portnum");
+inline constexpr QLatin1String PortType("pt"), PortTypeLong("porttype");
+inline constexpr QLatin1String PortFlags("pf"), PortFlagsLong("portflags");
+inline constexpr QLatin1String Properties("properties");
+}
+
+// Child elements of a group in the map file: short tag, long tag.
+namespace GroupTags {
+inline constexpr QLatin1String Group("g"), GroupLong("group");
+inline constexpr QLatin1String Type("t"), TypeLong("type");
+inline constexpr QLatin1String Self("s"), SelfLong("self");
+inline constexpr QLatin1String Name("n"), NameLong("name");
+inline constexpr QLatin1String Child("c"), ChildLong("child");
+inline constexpr QLatin1String Order("o");
+}
+
+// Children of the map file's root element.
+namespace MapTags {
+inline constexpr QLatin1String Map("map");
+inline constexpr QLatin1String ImageFile("imagefile");
+inline constexpr QLatin1String PostSync("postsync");
+inline constexpr QLatin1String Version("version");
+inline constexpr QLatin1String DocumentName("mydocument");
+}
+
+// Values the map writer always writes.
+namespace MapFileValues {
+inline constexpr QLatin1String PostSync("0");
+inline constexpr QLatin1String Version("2.3.1");
+// Indentation of the written document: one space per level.
+inline constexpr int Indent = 1;
+// Ports a port list can hold: the port count is eight bits wide.
+inline constexpr int MaxPorts = 255;
+// Bytes of one DMX universe: no port buffer or frame is larger.
+inline constexpr int UniverseSize = 512;
+}
+
+// Messages and progress texts of the map model, reader and writer.
+namespace MapTexts {
+inline constexpr QLatin1String OpeningMapFile("Opening map file: ");
+inline constexpr QLatin1String UnableToOpen("Error: Unable to open file.");
+inline constexpr QLatin1String ParseErrorLog("Error:");
+inline constexpr QLatin1String ParseErrorInLine("in line ");
+inline constexpr QLatin1String ParseErrorColumn("column");
+inline constexpr QLatin1String ParseErrorAt("Error in line: %1, column: %2");
+inline constexpr QLatin1String DocHas("Doc has ");
+inline constexpr QLatin1String Children(" children.");
+inline constexpr QLatin1String MapHasChildren("Map has %1 children.");
+inline constexpr QLatin1String LoadingMap("Loading Map");
+inline constexpr QLatin1String ClearingMap("Clearing Map...");
+inline constexpr QLatin1String SavingInterfaces("Saving Interfaces...");
+inline constexpr QLatin1String SavingLights("Saving Lights...");
+inline constexpr QLatin1String SavingGroups("Saving Groups...");
+inline constexpr QLatin1String SupplyUidExists("loadDataSupply: uid already exists");
+inline constexpr QLatin1String LightUidExists("loadLight: uid already exists");
+inline constexpr QLatin1String GroupUidExists("loadGroup: uid already exists");
+inline constexpr QLatin1String LoadingDravoIp("Loading a Dravo IP DataSupply.");
+inline constexpr QLatin1String LoadingDravoBroadcast("Loading a Dravo Broadcast DataSupply.");
+inline constexpr QLatin1String LoadingSacn("Loading a SACN DataSupply.");
+inline constexpr QLatin1String TooManyPorts("Error: interface %1 lists %2 ports, at most 255 are possible.");
+inline constexpr QLatin1String BufferTooLarge("Error: interface %1 has a DMX buffer size of %2, at most 512 is possible.");
+// Groups of this name hold a transient selection and are never saved.
+inline constexpr QLatin1String SelectionGroupName("XRT Selection Group");
+}
+
+// Defaults of output interfaces.
+namespace SupplyDefaults {
+inline constexpr QLatin1String Name("New DataSupply");
+inline constexpr QLatin1String MacAddress("FF:FF:FF:FF:FF:FF");
+inline constexpr QLatin1String UnreadableMac("00:00:00:00:00:00");
+inline constexpr QLatin1String IpAddress("0.0.0.0");
+inline constexpr QLatin1String UnreadableIp("10.0.0.0");
+inline constexpr QLatin1String UsbAddress("USB_Device");
+inline constexpr QLatin1Char MacSeparator(':');
+inline constexpr int MacParts = 6;
+inline constexpr int DmxBufferSize = 12;
+inline constexpr int UnreadableDmxBufferSize = 512;
+inline constexpr quint16 ProtocolVersion = 1;
+inline constexpr quint64 Uid = 0xFFFFFFFFu;
+inline constexpr quint64 SerialNumber = 0xFFFFFFFFu;
+// Start code of a port of type 3.
+inline constexpr quint8 StartCodePortType = 3;
+inline constexpr quint16 PortTypeStartCode = 0xFFF0;
+// Port flag bit that is never written to a file.
+inline constexpr quint32 TransientPortFlag = 0x4;
+inline constexpr QLatin1String VersionSeparator(".[:]");
+inline constexpr QLatin1String VersionJoin(" V");
+}
+
+// Output-interface properties with side effects, and the values they compare.
+namespace SupplyProperties {
+inline constexpr QLatin1String BaseLightNumber("Base Light Number");
+inline constexpr QLatin1String ProtocolVersion("Protocol Version");
+inline constexpr QLatin1String SftVersion("SFT Version");
+inline constexpr QLatin1String SixteenBit("16 bit");
+inline constexpr QLatin1String EightBit("8 bit");
+inline constexpr QLatin1String TandrelThreeIn("3-Ch In/4-Ch Out");
+inline constexpr QLatin1String TandrelFourIn("4-Ch In/Out");
+}
+
+// Defaults and names of groups.
+namespace GroupDefaults {
+inline constexpr QLatin1String Name("New Group");
+inline constexpr qint32 Order = 40;   // "Click order"
+inline constexpr quint64 UnreadableUid = 0xFFFFFFFFu;
+inline constexpr double EmptyMin = 2147483647.0;
+inline constexpr double EmptyMax = -2147483647.0;
+// A white-input fixture of this profile in warm/cool mode uses the next one.
+inline constexpr int WarmCoolProfile = 26;
+}

@@ -1,0 +1,552 @@
+#include "model/DataSupply.h"
+
+#include "model/DeviceDictionary.h"
+#include "model/Light.h"
+#include "model/MapModel.h"
+#include "model/MapXml.h"
+#include "model/ModelConstants.h"
+#include "model/PropertyMapper.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace {
+
+enum class SupplyTag {
+    Type = 1, Supply, Name, Self, Light, Missing, SerialNumber, Universe, IpAddress, MacAddress,
+    DmxBufferSize, Version, VersionString, Family, PortList, Port, PortNumber, PortType, PortFlags,
+    Properties,
+};
+
+// Tag names of the output interface element and its ports, short and long,
+// to their meaning.
+const QHash<QString, SupplyTag> &supplyTagTable()
+{
+    static const QHash<QString, SupplyTag> table = {
+        {SupplyTags::Type, SupplyTag::Type},                   {SupplyTags::TypeLong, SupplyTag::Type},
+        {SupplyTags::Supply, SupplyTag::Supply},               {SupplyTags::SupplyLong, SupplyTag::Supply},
+        {SupplyTags::Name, SupplyTag::Name},                   {SupplyTags::NameLong, SupplyTag::Name},
+        {SupplyTags::Self, SupplyTag::Self},                   {SupplyTags::SelfLong, SupplyTag::Self},
+        {SupplyTags::Light, SupplyTag::Light},                 {SupplyTags::LightLong, SupplyTag::Light},
+        {SupplyTags::Missing, SupplyTag::Missing},             {SupplyTags::MissingLong, SupplyTag::Missing},
+        {SupplyTags::SerialNumber, SupplyTag::SerialNumber},   {SupplyTags::SerialNumberLong, SupplyTag::SerialNumber},
+        {SupplyTags::Universe, SupplyTag::Universe},           {SupplyTags::UniverseLong, SupplyTag::Universe},
+        {SupplyTags::IpAddress, SupplyTag::IpAddress},         {SupplyTags::IpAddressLong, SupplyTag::IpAddress},
+        {SupplyTags::MacAddress, SupplyTag::MacAddress},       {SupplyTags::MacAddressLong, SupplyTag::MacAddress},
+        {SupplyTags::DmxBufferSize, SupplyTag::DmxBufferSize}, {SupplyTags::DmxBufferSizeLong, SupplyTag::DmxBufferSize},
+        {SupplyTags::Version, SupplyTag::Version},             {SupplyTags::VersionLong, SupplyTag::Version},
+        {SupplyTags::VersionString, SupplyTag::VersionString}, {SupplyTags::VersionStringLong, SupplyTag::VersionString},
+        {SupplyTags::Family, SupplyTag::Family},
+        {SupplyTags::PortList, SupplyTag::PortList},           {SupplyTags::PortListLong, SupplyTag::PortList},
+        {SupplyTags::Port, SupplyTag::Port},                   {SupplyTags::PortLong, SupplyTag::Port},
+        {SupplyTags::PortNumber, SupplyTag::PortNumber},       {SupplyTags::PortNumberLong, SupplyTag::PortNumber},
+        {SupplyTags::PortType, SupplyTag::PortType},           {SupplyTags::PortTypeLong, SupplyTag::PortType},
+        {SupplyTags::PortFlags, SupplyTag::PortFlags},         {SupplyTags::PortFlagsLong, SupplyTag::PortFlags},
+        {SupplyTags::Properties, SupplyTag::Properties},
+    };
+    return table;
+}
+
+// Smallest frame a port sends, and the bytes sent beyond its last channel.
+constexpr int MinimumFrameSize = 24;
+constexpr int FrameTail = 16;
+
+// Channels are 16-bit on the devices: offsets wrap at 65536.
+qint64 wrap16(qint64 value)
+{
+    return value & 0xFFFF;
+}
+
+bool sameText(const QString &a, QLatin1String b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// A port number or type: the low 8 bits, or the fallback when the text does
+// not parse or those bits are 0.
+quint8 lowByteOr(const QString &text, quint8 fallback)
+{
+    bool ok = false;
+    const quint8 value = quint8(text.toUInt(&ok) & 0xFFu);
+    return ok && value != 0 ? value : fallback;
+}
+
+} // namespace
+
+DataSupply::DataSupply(int type)
+    : m_dmxBufferSize(SupplyDefaults::DmxBufferSize)
+    , m_type(type)
+    , m_uid(SupplyDefaults::Uid)
+    , m_name(SupplyDefaults::Name)
+    , m_ports(1)
+    , m_propertyMapper(PropertyMapper::instance())
+    , m_deviceDictionary(DeviceDictionary::instance())
+    , m_macAddress(SupplyDefaults::MacAddress)
+    , m_ipAddress(QString(SupplyDefaults::IpAddress))
+    , m_serialNumber(SupplyDefaults::SerialNumber)
+    , m_protocolVersion(SupplyDefaults::ProtocolVersion)
+{
+    buildPortMap();
+}
+
+DataSupply::DataSupply(int type, const QDomElement &element)
+    : DataSupply(type)
+{
+    fromXml(element);
+}
+
+DataSupply::~DataSupply() = default;
+
+bool DataSupply::operator<(const DataSupply &other) const
+{
+    return m_sortKey < other.m_sortKey;
+}
+
+// --- Model and lights -----------------------------------------------------------
+
+// The supply's signals reach the rest of the application through the model.
+// A supply handed to a second model stops relaying to the first, so no
+// frame or announcement is delivered twice.
+bool DataSupply::setMapModel(MapModel *model)
+{
+    if (!model)
+        return false;
+    if (m_mapModel)
+        disconnect(this, nullptr, m_mapModel, nullptr);
+    m_mapModel = model;
+    connect(this, &DataSupply::updatedDataSupply, model, &MapModel::updatedDataSupply);
+    connect(this, &DataSupply::updatedLightProperty, model, &MapModel::updatedLightProperty);
+    connect(this, &DataSupply::signalSendDmxFrame, model, &MapModel::signalSendDmxFrame);
+    connect(this, &DataSupply::signalSendBroadcastDmxFrame, model, &MapModel::signalSendBroadcastDmxFrame);
+    connect(this, &DataSupply::signalSendPortOut, model, &MapModel::signalSendPortOut);
+    connect(this, &DataSupply::signalSendBufferByUSBPortIndex, model, &MapModel::signalSendBufferByUSBPortIndex);
+    connect(this, &DataSupply::signalSendBroadcastPortOut, model, &MapModel::signalSendBroadcastPortOut);
+    connect(this, &DataSupply::signalSendSetValue, model, &MapModel::signalSendSetValue);
+    connect(this, &DataSupply::signalSendSACNData, model, &MapModel::signalSendSACNData);
+    connect(this, &DataSupply::signalSendArtNetData, model, &MapModel::signalSendArtNetData);
+    connect(this, &DataSupply::msg, model, &MapModel::msg);
+    m_lightsResolved = false;
+    return true;
+}
+
+void DataSupply::addLight(qulonglong uid)
+{
+    if (!m_lightUids.contains(uid)) {
+        m_lightUids.append(uid);
+        m_lightsResolved = false;
+    }
+    emit updatedDataSupply(m_uid);
+}
+
+void DataSupply::removeLight(qulonglong uid)
+{
+    m_lightUids.removeOne(uid);
+    m_lightsResolved = false;
+    emit updatedDataSupply(m_uid);
+}
+
+// A uid the model does not hold leaves its entry empty and the supply
+// unresolved, so the fixture is picked up as soon as the model has it.
+void DataSupply::resolveLights()
+{
+    if (!m_mapModel)
+        return;
+    m_resolvedLights.resize(size_t(m_lightUids.size()));
+    m_resolvedCount = 0;
+    m_lightsResolved = true;
+    for (qsizetype i = 0; i < m_lightUids.size(); ++i) {
+        Light *light = m_mapModel->getLight(m_lightUids.at(i));
+        m_resolvedLights[size_t(i)] = light;
+        if (light)
+            ++m_resolvedCount;
+        else
+            m_lightsResolved = false;
+    }
+}
+
+QList<Light *> DataSupply::lights()
+{
+    QList<Light *> result;
+    if (!m_mapModel)
+        return result;
+    if (!m_lightsResolved)
+        resolveLights();
+    result.reserve(m_resolvedCount);
+    for (Light *light : m_resolvedLights) {
+        if (light)
+            result.append(light);
+    }
+    return result;
+}
+
+QList<quint64> DataSupply::lightsOnPort(quint8 portNumber)
+{
+    QList<quint64> uids;
+    for (const Light *light : lights()) {
+        if (int(light->portNumber()) + 1 == int(portNumber))
+            uids.append(light->uid());
+    }
+    return uids;
+}
+
+// --- Ports ------------------------------------------------------------------------
+
+void DataSupply::setPortCount(int count)
+{
+    count = std::clamp(count, 0, MapFileValues::MaxPorts);
+    m_ports.assign(size_t(count), Port());
+    for (int i = 0; i < count; ++i)
+        m_ports[size_t(i)].number = quint8(i + 1);
+    buildPortMap();
+}
+
+// A number no port carries, below the highest, routes to the first port;
+// where two ports share a number the later one wins.
+void DataSupply::buildPortMap()
+{
+    int highest = 0;
+    for (const Port &port : m_ports)
+        highest = std::max(highest, int(port.number));
+    m_portMap.assign(size_t(highest), 0);
+    for (size_t i = 0; i < m_ports.size(); ++i) {
+        if (m_ports[i].number != 0)
+            m_portMap[m_ports[i].number - 1u] = quint8(i);
+    }
+}
+
+int DataSupply::routedPort(const Light &light) const
+{
+    const size_t number = light.portNumber();
+    if (number >= m_portMap.size())
+        return -1;
+    const size_t index = m_portMap[number];
+    return index < m_ports.size() ? int(index) : -1;
+}
+
+void DataSupply::setDMXBufSize(int size)
+{
+    m_dmxBufferSize = std::max(m_dmxBufferSize, std::min(size, BufferSize));
+}
+
+// A frame carries the port's bytes up to 16 beyond the last channel in use
+// (at least 24), and never more than the buffer holds.
+void DataSupply::updateBufferSizes()
+{
+    if (!m_lightsResolved)
+        resolveLights();
+    std::vector<int> lastChannel(m_ports.size(), -1);
+    std::vector<bool> used(m_ports.size(), false);
+    for (Light *light : m_resolvedLights) {
+        if (!light)
+            continue;
+        const int index = routedPort(*light);
+        if (index < 0)
+            continue;
+        const int last = light->lastDmxChannel();
+        lastChannel[size_t(index)] = used[size_t(index)] ? std::max(lastChannel[size_t(index)], last) : last;
+        used[size_t(index)] = true;
+    }
+    for (size_t i = 0; i < m_ports.size(); ++i) {
+        if (!used[i])
+            m_ports[i].frameSize = 0;
+        else if (lastChannel[i] < MinimumFrameSize)
+            m_ports[i].frameSize = MinimumFrameSize;
+        else
+            m_ports[i].frameSize = std::min(lastChannel[i] + FrameTail, BufferSize);
+    }
+}
+
+// --- Addressing and version -----------------------------------------------------
+
+QString DataSupply::ipAddressString() const
+{
+    if (m_type == UsbDevice)
+        return SupplyDefaults::UsbAddress;
+    const QString text = m_ipAddress.toString();
+    return text.isEmpty() ? QString(SupplyDefaults::IpAddress) : text;
+}
+
+QString DataSupply::sftVersionText() const
+{
+    if (m_type == UsbDevice)
+        return m_versionString;
+    if (m_properties.contains(SupplyProperties::SftVersion))
+        return m_properties.value(SupplyProperties::SftVersion);
+    static const QRegularExpression separator(SupplyDefaults::VersionSeparator);
+    const QStringList parts = m_versionString.simplified()
+                                  .remove(QLatin1Char('\n'))
+                                  .split(separator, Qt::SkipEmptyParts);
+    if (parts.size() < 3)
+        return QString();
+    QString text = parts.at(2);
+    if (parts.size() >= 4)
+        text += SupplyDefaults::VersionJoin + parts.at(3);
+    return text;
+}
+
+// --- Properties -----------------------------------------------------------------
+
+void DataSupply::moveLight(Light *light, qint64 channel)
+{
+    light->setDmxChannel(int(channel));
+    emit updatedLightProperty(light->uid(), PropertyNames::DmxAddress,
+                              QString::number(light->dmxChannel() + 1));
+}
+
+// The fixtures' channels are relative to the supply's DMX address: moving the
+// address, the base light number, the resolution or the Tandrel mode moves
+// every fixture with it.
+void DataSupply::setProperty(const QString &name, const QString &value)
+{
+    const auto stored = m_properties.constFind(name);
+    if (stored != m_properties.constEnd() && stored.value() == value)
+        return;
+    const QString oldValue = stored != m_properties.constEnd() ? stored.value() : QString();
+
+    const auto address = m_properties.constFind(PropertyNames::DmxAddress);
+    const qint64 c = address != m_properties.constEnd() ? wrap16(qint64(address.value().toUInt()) - 1) : 0;
+
+    if (sameText(name, PropertyNames::DmxAddress)) {
+        const qint64 d = wrap16(qint64(value.toUInt()) - 1);
+        for (Light *light : lights())
+            moveLight(light, wrap16(light->dmxChannel() - c) + d);
+    } else if (sameText(name, SupplyProperties::BaseLightNumber)) {
+        const qint64 b0 = oldValue.toUInt();
+        const qint64 b1 = wrap16(value.toUInt());
+        for (Light *light : lights())
+            moveLight(light, wrap16(light->dmxChannel() - 3 * b0) + 3 * b1);
+    } else if (sameText(name, PropertyNames::Resolution)) {
+        const QList<Light *> supplied = lights();
+        if (oldValue != value) {
+            for (Light *light : supplied) {
+                qint64 channel = light->dmxChannel();
+                if (value != SupplyProperties::SixteenBit) {
+                    if (sameText(oldValue, SupplyProperties::SixteenBit) && sameText(value, SupplyProperties::EightBit))
+                        channel = wrap16(channel - c) / 2 + c;
+                } else {
+                    channel = c + wrap16(channel - c) * 2;
+                }
+                moveLight(light, channel);
+            }
+        }
+        for (Light *light : supplied)
+            light->setProperty(PropertyNames::Resolution, value);
+    } else if (sameText(name, PropertyNames::TandrelMode)) {
+        for (Light *light : lights()) {
+            light->setProperty(PropertyNames::TandrelMode, value);
+            if (oldValue == value)
+                continue;
+            qint64 channel = light->dmxChannel();
+            if (sameText(oldValue, SupplyProperties::TandrelThreeIn) && sameText(value, SupplyProperties::TandrelFourIn))
+                channel = c + (wrap16(channel - c) / 3) * 4;
+            else if (sameText(oldValue, SupplyProperties::TandrelFourIn) && sameText(value, SupplyProperties::TandrelThreeIn))
+                channel = (wrap16(channel - c) / 4) * 3 + c;
+            moveLight(light, channel);
+        }
+    } else if (sameText(name, SupplyProperties::ProtocolVersion)) {
+        m_protocolVersion = m_propertyMapper->displayToRaw(SupplyProperties::ProtocolVersion, value).toUShort();
+    }
+
+    m_properties.insert(name, value);
+    if (sameText(name, SupplyProperties::SftVersion))
+        emit updatedDataSupply(m_uid);
+    emit updatedDataSupplyProperty(m_uid, name, value);
+}
+
+void DataSupply::copyPropertiesFrom(const DataSupply &other)
+{
+    if (&other == this)
+        return;
+    for (auto it = other.m_properties.constBegin(); it != other.m_properties.constEnd(); ++it)
+        setProperty(it.key(), it.value());
+}
+
+// --- Map-file element -----------------------------------------------------------
+
+bool DataSupply::fromXml(const QDomNode &node)
+{
+    const QHash<QString, SupplyTag> &tags = supplyTagTable();
+    for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (!child.isElement())
+            continue;
+        const auto tag = tags.constFind(child.nodeName());
+        if (tag == tags.constEnd())
+            continue;
+        const QString text = MapXml::firstChildText(child);
+        bool ok = false;
+        switch (tag.value()) {
+        case SupplyTag::Type:
+            m_type = text.toInt();
+            break;
+        case SupplyTag::Name:
+            m_name = text;
+            break;
+        case SupplyTag::Self: {
+            const quint64 value = text.toULongLong(&ok, 16);
+            m_uid = ok ? value : SupplyDefaults::Uid;
+            break;
+        }
+        case SupplyTag::Light: {
+            const quint64 value = text.toULongLong(&ok, 16);
+            if (ok)
+                m_lightUids.append(value);
+            break;
+        }
+        case SupplyTag::Missing: {
+            const int value = text.toInt(&ok);
+            m_missing = !ok || value != 0;
+            break;
+        }
+        case SupplyTag::SerialNumber: {
+            const quint64 value = text.toULongLong(&ok, 16);
+            m_serialNumber = ok ? value : SupplyDefaults::SerialNumber;
+            break;
+        }
+        case SupplyTag::Universe:
+            m_universe = text.toUInt();
+            break;
+        case SupplyTag::IpAddress:
+            if (!m_ipAddress.setAddress(text))
+                m_ipAddress.setAddress(QString(SupplyDefaults::UnreadableIp));
+            emit updatedDataSupply(m_uid);
+            break;
+        case SupplyTag::MacAddress:
+            m_macAddress = text.split(SupplyDefaults::MacSeparator).size() == SupplyDefaults::MacParts
+                ? text
+                : QString(SupplyDefaults::UnreadableMac);
+            break;
+        case SupplyTag::DmxBufferSize: {
+            const int value = text.toInt(&ok);
+            m_dmxBufferSize = ok ? value : SupplyDefaults::UnreadableDmxBufferSize;
+            // A buffer beyond one universe cannot exist.
+            if (m_dmxBufferSize > BufferSize) {
+                emit msg(QString(MapTexts::BufferTooLarge).arg(MapXml::hexText(m_uid)).arg(m_dmxBufferSize));
+                return false;
+            }
+            break;
+        }
+        case SupplyTag::Version: {
+            const quint16 value = text.toUShort(&ok);
+            m_protocolVersion = ok ? value : SupplyDefaults::ProtocolVersion;
+            break;
+        }
+        case SupplyTag::VersionString:
+            m_versionString = text;
+            break;
+        case SupplyTag::Family:
+            m_family = text;
+            break;
+        case SupplyTag::PortList:
+            if (!readPortList(child))
+                return false;
+            break;
+        case SupplyTag::Properties:
+            readProperties(child);
+            break;
+        case SupplyTag::Supply:
+        case SupplyTag::Port:
+        case SupplyTag::PortNumber:
+        case SupplyTag::PortType:
+        case SupplyTag::PortFlags:
+            break;
+        }
+    }
+    m_lightsResolved = false;
+    emit updatedDataSupply(m_uid);
+    return true;
+}
+
+// Child node i describes port i. The port count is eight bits wide, so a
+// longer list describes an interface that cannot exist and is refused.
+bool DataSupply::readPortList(const QDomNode &node)
+{
+    const QDomNodeList nodes = node.childNodes();
+    const int count = nodes.size();
+    if (count > MapFileValues::MaxPorts) {
+        emit msg(QString(MapTexts::TooManyPorts).arg(MapXml::hexText(m_uid)).arg(count));
+        return false;
+    }
+    if (count != portCount())
+        setPortCount(count);
+    const QHash<QString, SupplyTag> &tags = supplyTagTable();
+    for (int i = 0; i < count; ++i) {
+        const QDomNode portNode = nodes.at(i);
+        const SupplyTag tag = tags.value(portNode.nodeName(), SupplyTag::Supply);
+        if (portNode.isElement() && tag == SupplyTag::Port)
+            readPort(m_ports[size_t(i)], portNode);
+    }
+    buildPortMap();
+    return true;
+}
+
+void DataSupply::readPort(Port &port, const QDomNode &node)
+{
+    const QHash<QString, SupplyTag> &tags = supplyTagTable();
+    for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        const QString text = MapXml::firstChildText(child);
+        switch (tags.value(child.nodeName(), SupplyTag::Supply)) {
+        case SupplyTag::PortNumber:
+            port.number = lowByteOr(text, 1);
+            break;
+        case SupplyTag::PortType:
+            port.type = lowByteOr(text, 1);
+            port.startCode = port.type == SupplyDefaults::StartCodePortType ? SupplyDefaults::PortTypeStartCode : 0;
+            break;
+        case SupplyTag::PortFlags:
+            port.flags = text.toUInt(nullptr, 16);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+// Properties keep the first value read under a name; reading runs no side
+// effects and announces nothing.
+void DataSupply::readProperties(const QDomNode &node)
+{
+    for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        const QString token = child.nodeName();
+        if (m_properties.contains(token))
+            continue;
+        const QString name = m_propertyMapper->tokenToName(token);
+        if (m_properties.contains(name))
+            continue;
+        m_properties.insert(name, m_propertyMapper->rawToDisplay(name, MapXml::firstChildText(child)));
+    }
+}
+
+QDomElement DataSupply::toXml(QDomDocument &doc) const
+{
+    QDomElement element = doc.createElement(SupplyTags::Supply);
+    MapXml::appendText(doc, element, SupplyTags::Type, QString::number(m_type));
+    MapXml::appendText(doc, element, SupplyTags::Self, MapXml::hexText(m_uid));
+    MapXml::appendText(doc, element, SupplyTags::Name, m_name);
+    MapXml::appendText(doc, element, SupplyTags::SerialNumber, MapXml::hexText(m_serialNumber));
+    MapXml::appendText(doc, element, SupplyTags::IpAddress, m_ipAddress.toString());
+    MapXml::appendText(doc, element, SupplyTags::MacAddress, m_macAddress.toUpper());
+    MapXml::appendText(doc, element, SupplyTags::Universe, QString::number(m_universe));
+    MapXml::appendText(doc, element, SupplyTags::DmxBufferSize, QString::number(m_dmxBufferSize));
+    MapXml::appendText(doc, element, SupplyTags::Version, QString::number(m_protocolVersion));
+    MapXml::appendText(doc, element, SupplyTags::VersionString, m_versionString);
+    MapXml::appendText(doc, element, SupplyTags::Family, m_family);
+
+    QDomElement portList = doc.createElement(SupplyTags::PortList);
+    for (const Port &port : m_ports) {
+        QDomElement portElement = doc.createElement(SupplyTags::Port);
+        MapXml::appendText(doc, portElement, SupplyTags::PortNumber, QString::number(port.number));
+        MapXml::appendText(doc, portElement, SupplyTags::PortType, QString::number(port.type));
+        MapXml::appendText(doc, portElement, SupplyTags::PortFlags,
+                           QString::number(port.flags & ~SupplyDefaults::TransientPortFlag, 16));
+        portList.appendChild(portElement);
+    }
+    element.appendChild(portList);
+
+    for (quint64 uid : m_lightUids)
+        MapXml::appendText(doc, element, SupplyTags::Light, MapXml::hexText(uid));
+
+    element.appendChild(MapXml::propertiesElement(
+        doc, m_properties, MapXml::deviceTokens(*m_deviceDictionary, m_serialNumber), *m_propertyMapper));
+    return element;
+}

@@ -1,0 +1,157 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDomDocument>
+#include <QDomElement>
+#include <QHash>
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <array>
+#include <vector>
+
+class DeviceDictionary;
+class Light;
+class MapModel;
+class PropertyMapper;
+
+// One output interface of the map: a network node or device that drives
+// fixtures over one or more DMX ports. It knows how it is addressed, which
+// fixtures it feeds (by uid) and its ports, each with a number, a type,
+// flags, a start code and a DMX buffer of one universe.
+class DataSupply : public QObject
+{
+    Q_OBJECT
+public:
+    enum Type { DravoIp = 2, DravoBroadcast = 3, Sacn = 6, SacnAlternate = 7, UsbDevice = 8 };
+
+    static constexpr int BufferSize = 512;
+    using PortBuffer = std::array<char, BufferSize>;
+
+    // One port; the ports of a supply are held by index.
+    struct Port
+    {
+        quint8 number = 1;      // 1-based port number
+        quint8 type = 1;
+        quint16 startCode = 0;
+        quint32 flags = 0;
+        qint32 frameSize = BufferSize;
+        PortBuffer buffer {};
+    };
+
+    explicit DataSupply(int type);
+    // Reads a map-file output interface element.
+    DataSupply(int type, const QDomElement &element);
+    ~DataSupply() override;
+
+    virtual bool operator<(const DataSupply &other) const;
+
+    // Reads the element; false when the element describes an interface that
+    // cannot exist (more ports than the port count holds, a DMX buffer larger
+    // than a universe). Values that do not parse fall back to defaults.
+    bool fromXml(const QDomNode &node);
+    QDomElement toXml(QDomDocument &doc) const;
+
+    bool setMapModel(MapModel *model);
+    MapModel *mapModel() const { return m_mapModel; }
+
+    void resolveLights();
+    QList<Light *> lights();
+    QList<quint64> lightUids() const { return m_lightUids; }
+    QList<quint64> lightsOnPort(quint8 portNumber);
+
+    int portCount() const { return int(m_ports.size()); }
+    quint8 portNumber(uint index) const { return m_ports[index].number; }
+    const Port &port(int index) const { return m_ports[size_t(index)]; }
+    void setPortCount(int count);
+    void buildPortMap();
+    int highestPortNumber() const { return int(m_portMap.size()); }
+    // Port index of each 1-based port number: entry n - 1 for number n.
+    const std::vector<quint8> &portMap() const { return m_portMap; }
+
+    quint64 uid() const { return m_uid; }
+    int type() const { return m_type; }
+    QString name() const { return m_name; }
+    quint64 serialNumber() const { return m_serialNumber; }
+    bool missing() const { return m_missing; }
+    int dmxBufferSize() const { return m_dmxBufferSize; }
+    quint16 protocolVersion() const { return m_protocolVersion; }
+    quint32 universe() const { return m_universe; }
+    QString macAddress() const { return m_macAddress; }
+    QHostAddress ipAddress() const { return m_ipAddress; }
+    QString versionString() const { return m_versionString; }
+    QString family() const { return m_family; }
+    QString sourceName() const { return m_sourceName; }
+    QString sourceAddress() const { return m_sourceAddress; }
+    void setSourceName(const QString &name) { m_sourceName = name; }
+    void setSourceAddress(const QString &address) { m_sourceAddress = address; }
+
+    QString ipAddressString() const;
+    QString sftVersionText() const;
+
+    const QHash<QString, QString> &properties() const { return m_properties; }
+    QString property(const QString &name) const { return m_properties.value(name); }
+    bool hasProperty(const QString &name) const { return m_properties.contains(name); }
+    void setProperty(const QString &name, const QString &value);
+    void copyPropertiesFrom(const DataSupply &other);
+
+    // Sizes each port's frame from the last channel of the fixtures routed to
+    // it (the map loader runs it once the whole file is read).
+    void updateBufferSizes();
+
+signals:
+    void msg(const QString &s);
+    void updatedDataSupply(qulonglong uid);
+    void updatedDataSupplyProperty(qulonglong uid, QString name, QString value);
+    void updatedLightProperty(qulonglong uid, QString propertyName, QString propertyValue);
+    void signalSendDmxFrame(QString ip, ushort startCode, ushort timerVal, QByteArray dmxData);
+    void signalSendBroadcastDmxFrame(uint universe, ushort startCode, ushort timerVal, QByteArray dmxData);
+    void signalSendPortOut(QString ip, uint universe, uchar port, ushort flags, ushort startCode, QByteArray dmxData);
+    void signalSendBroadcastPortOut(uint universe, uchar port, ushort flags, ushort startCode, QByteArray dmxData);
+    void signalSendSetValue(QString ipAddress, qulonglong serialNumber, QString propertyName, QString propertyValue);
+    void signalSendSACNData(QString ip, QByteArray dmxData);
+    void signalSendArtNetData(QString ip, QByteArray dmxData);
+    void signalSendBufferByUSBPortIndex(qulonglong serialNumber, int portIndex, QByteArray dmxData);
+
+public slots:
+    void addLight(qulonglong uid);
+    void removeLight(qulonglong uid);
+    // Grows the recorded buffer size; it never exceeds one universe.
+    void setDMXBufSize(int size);
+
+private:
+    bool readPortList(const QDomNode &node);
+    void readPort(Port &port, const QDomNode &node);
+    void readProperties(const QDomNode &node);
+    void moveLight(Light *light, qint64 channel);
+    // Port index a fixture's 0-based port number routes to, or -1.
+    int routedPort(const Light &light) const;
+
+    qint32 m_dmxBufferSize;
+    QList<quint64> m_lightUids;
+    std::vector<Light *> m_resolvedLights;
+    qint32 m_resolvedCount = 0;
+    bool m_lightsResolved = false;
+    qint32 m_type;
+    quint64 m_uid;
+    QString m_name;
+    bool m_missing = false;
+    MapModel *m_mapModel = nullptr;
+    std::vector<Port> m_ports;
+    std::vector<quint8> m_portMap;
+    QHash<QString, QString> m_properties;
+    PropertyMapper *m_propertyMapper;
+    DeviceDictionary *m_deviceDictionary;
+    QString m_macAddress;
+    QHostAddress m_ipAddress;
+    quint64 m_serialNumber;
+    quint16 m_protocolVersion;
+    quint32 m_universe = 0;
+    QString m_versionString;
+    QString m_family;
+    QString m_sourceAddress;
+    QString m_sourceName;
+    qint64 m_sortKey = 0;
+};

@@ -1,0 +1,518 @@
+#include "model/Group.h"
+
+#include "model/Light.h"
+#include "model/MapModel.h"
+#include "model/MapXml.h"
+#include "model/ModelConstants.h"
+
+#include <QHash>
+
+#include <array>
+#include <cmath>
+
+namespace {
+
+enum class GroupTag { Type = 1, Group, Self, Name, Child, Order };
+
+// Tag names of the group element, short and long, to their meaning.
+const QHash<QString, GroupTag> &groupTagTable()
+{
+    static const QHash<QString, GroupTag> table = {
+        {GroupTags::Type, GroupTag::Type},     {GroupTags::TypeLong, GroupTag::Type},
+        {GroupTags::Group, GroupTag::Group},   {GroupTags::GroupLong, GroupTag::Group},
+        {GroupTags::Self, GroupTag::Self},     {GroupTags::SelfLong, GroupTag::Self},
+        {GroupTags::Name, GroupTag::Name},     {GroupTags::NameLong, GroupTag::Name},
+        {GroupTags::Child, GroupTag::Child},   {GroupTags::ChildLong, GroupTag::Child},
+        {GroupTags::Order, GroupTag::Order},
+    };
+    return table;
+}
+
+// Each direction owns five consecutive order codes; 40 is the click order.
+constexpr int CodesPerDirection = 5;
+constexpr int ClickOrder = 40;
+const std::array<QLatin1String, 8> DirectionNames = {
+    QLatin1String("Top"),    QLatin1String("Top Right"),   QLatin1String("Right"),
+    QLatin1String("Bottom Right"), QLatin1String("Bottom"), QLatin1String("Bottom Left"),
+    QLatin1String("Left"),   QLatin1String("Top Left"),
+};
+const QLatin1String ClickOrderName("Click order");
+
+// Puts a group on the walk for the duration of a scope; a group that is
+// already on it stays there when the scope ends.
+class WalkStep
+{
+public:
+    WalkStep(QSet<const Group *> &walk, const Group *group)
+        : m_walk(walk), m_group(group), m_entered(!walk.contains(group))
+    {
+        if (m_entered)
+            m_walk.insert(m_group);
+    }
+    ~WalkStep()
+    {
+        if (m_entered)
+            m_walk.remove(m_group);
+    }
+    WalkStep(const WalkStep &) = delete;
+    WalkStep &operator=(const WalkStep &) = delete;
+
+private:
+    QSet<const Group *> &m_walk;
+    const Group *m_group;
+    bool m_entered;
+};
+
+} // namespace
+
+Group::Group(const QDomElement &element)
+    : Group(0, 0)
+{
+    if (!element.isNull())
+        fromXml(element);
+}
+
+Group::Group(int type, quint64 uid, const QString &name)
+    : m_segmentCache(std::make_unique<GroupSegments>())
+    , m_type(type)
+    , m_uid(uid)
+    , m_name(name.isNull() ? QString(GroupDefaults::Name) : name)
+    , m_minX(GroupDefaults::EmptyMin)
+    , m_minY(GroupDefaults::EmptyMin)
+    , m_maxX(GroupDefaults::EmptyMax)
+    , m_maxY(GroupDefaults::EmptyMax)
+    , m_order(GroupDefaults::Order)
+{
+}
+
+Group::~Group() = default;
+
+QString Group::orderName() const
+{
+    return orderName(m_order);
+}
+
+QString Group::orderName(int order)
+{
+    if (order == ClickOrder)
+        return ClickOrderName;
+    if (order < 0 || order >= int(DirectionNames.size()) * CodesPerDirection)
+        return QString();
+    return DirectionNames[size_t(order / CodesPerDirection)];
+}
+
+// --- Children -----------------------------------------------------------------
+
+void Group::childrenChanged()
+{
+    m_membersResolved = false;
+    dropCaches();
+}
+
+bool Group::addChild(quint64 uid)
+{
+    m_children.append(uid);
+    childrenChanged();
+    emit updatedGroup(m_uid);
+    return true;
+}
+
+bool Group::setChildren(const QList<quint64> &children)
+{
+    m_children = children;
+    childrenChanged();
+    emit updatedGroup(m_uid);
+    return true;
+}
+
+bool Group::replaceChildren(QList<quint64> &children)
+{
+    m_children.swap(children);
+    children.clear();
+    childrenChanged();
+    emit updatedGroup(m_uid);
+    return true;
+}
+
+void Group::clearChildren()
+{
+    m_children.clear();
+    childrenChanged();
+    emit updatedGroup(m_uid);
+}
+
+bool Group::removeChild(quint64 uid)
+{
+    const qsizetype index = m_children.indexOf(uid);
+    if (index < 0)
+        return false;
+    m_children.removeAt(index);
+    childrenChanged();
+    emit updatedGroup(m_uid);
+    return true;
+}
+
+bool Group::hasChild(quint64 uid) const
+{
+    return m_children.contains(uid);
+}
+
+void Group::setType(int type)
+{
+    m_type = type;
+    // The segments follow the type; the members are rebuilt with them.
+    childrenChanged();
+    emit updatedGroup(m_uid);
+}
+
+void Group::setName(const QString &name)
+{
+    m_name = name;
+    emit updatedGroup(m_uid);
+}
+
+void Group::setUid(quint64 uid)
+{
+    m_uid = uid;
+    // A single-light group's fixture is the one that shares its uid.
+    childrenChanged();
+    emit updatedGroup(m_uid);
+}
+
+void Group::setOrder(int order)
+{
+    m_order = order;
+}
+
+void Group::setMapModel(MapModel *model)
+{
+    if (m_mapModel) {
+        disconnect(this, &Group::msg, m_mapModel, &MapModel::msg);
+        disconnect(this, &Group::updatedGroup, m_mapModel, &MapModel::updatedGroup);
+    }
+    if (model) {
+        connect(this, &Group::msg, model, &MapModel::msg);
+        connect(this, &Group::updatedGroup, model, &MapModel::updatedGroup);
+    }
+    m_mapModel = model;
+    childrenChanged();
+}
+
+void Group::handleUpdatedLight(qulonglong uid)
+{
+    if (uid != m_uid || !m_mapModel)
+        return;
+    const Light *light = m_mapModel->getLight(uid);
+    if (!light)
+        return;
+    m_name = light->name();
+    emit updatedGroup(m_uid);
+}
+
+// --- Walks through the child groups -------------------------------------------
+
+Group *Group::childGroup(quint64 uid) const
+{
+    return m_mapModel ? m_mapModel->getGroup(uid) : nullptr;
+}
+
+Light *Group::ownLight() const
+{
+    return m_mapModel ? m_mapModel->getLight(m_uid) : nullptr;
+}
+
+QList<quint64> Group::lightIds() const
+{
+    QList<quint64> ids;
+    Walk walk;
+    appendLightIds(ids, walk);
+    return ids;
+}
+
+void Group::appendLightIds(QList<quint64> &ids, Walk &walk) const
+{
+    if (!m_mapModel)
+        return;
+    if (m_type >= SingleLight) {
+        if (!m_children.isEmpty())
+            ids.append(m_children.first());
+        return;
+    }
+    if (m_type != Nested && m_type != Plain)
+        return;
+    const WalkStep step(walk, this);
+    for (quint64 uid : m_children) {
+        const Group *child = childGroup(uid);
+        if (child && !walk.contains(child))
+            child->appendLightIds(ids, walk);
+    }
+}
+
+int Group::leafGroupCount() const
+{
+    Walk walk;
+    return leafGroupCount(walk);
+}
+
+int Group::leafGroupCount(Walk &walk) const
+{
+    if (m_type != Nested)
+        return 1;
+    if (!m_mapModel)
+        return -1;
+    const WalkStep step(walk, this);
+    int count = 0;
+    for (quint64 uid : m_children) {
+        const Group *child = childGroup(uid);
+        if (child && !walk.contains(child))
+            count += child->leafGroupCount(walk);
+    }
+    return count;
+}
+
+// The leaf groups below a nested group, depth first: a child with a single
+// leaf is a leaf itself, any other child gives its own leaves.
+void Group::appendLeafGroups(QList<Group *> &leaves, Walk &walk) const
+{
+    const WalkStep step(walk, this);
+    for (quint64 uid : m_children) {
+        Group *child = childGroup(uid);
+        if (!child || walk.contains(child))
+            continue;
+        if (child->leafGroupCount(walk) == 1)
+            leaves.append(child);
+        else
+            child->appendLeafGroups(leaves, walk);
+    }
+}
+
+// Every fixture of every segment of this group, in order: what a group
+// contributes as a member of another group's segment.
+void Group::appendSegmentLights(QList<Light *> &lights, Walk &walk) const
+{
+    const WalkStep step(walk, this);
+    if (m_type == SingleLight) {
+        lights.append(ownLight());
+    } else if (m_type == Plain) {
+        for (quint64 uid : m_children) {
+            const Group *child = childGroup(uid);
+            if (child && !walk.contains(child))
+                child->appendSegmentLights(lights, walk);
+        }
+    } else if (m_type == Nested && m_mapModel) {
+        QList<Group *> leaves;
+        appendLeafGroups(leaves, walk);
+        for (const Group *leaf : std::as_const(leaves)) {
+            if (!walk.contains(leaf))
+                leaf->appendSegmentLights(lights, walk);
+        }
+    }
+}
+
+void Group::resolveMembers()
+{
+    m_members.clear();
+    if (m_type == Plain) {
+        m_members.reserve(m_children.size());
+        for (quint64 uid : std::as_const(m_children))
+            m_members.append(childGroup(uid));
+    } else if (m_type == Nested && m_mapModel) {
+        Walk walk;
+        appendLeafGroups(m_members, walk);
+    }
+    m_membersResolved = true;
+}
+
+// --- Caches -------------------------------------------------------------------
+
+void Group::dropCaches()
+{
+    m_segmentsBuilt = false;
+    m_lightArrayBuilt = false;
+    m_boundsValid = false;
+    m_profiles.clear();
+}
+
+void Group::validateCaches()
+{
+    if (!m_mapModel)
+        return;
+    if (m_membershipRevision != m_mapModel->membershipRevision()) {
+        m_membershipRevision = m_mapModel->membershipRevision();
+        childrenChanged();
+    }
+    if (m_positionRevision != m_mapModel->positionRevision()) {
+        m_positionRevision = m_mapModel->positionRevision();
+        m_boundsValid = false;
+    }
+    if (m_lightRevision != m_mapModel->lightRevision()) {
+        m_lightRevision = m_mapModel->lightRevision();
+        m_profiles.clear();
+    }
+}
+
+GroupSegments *Group::segments()
+{
+    validateCaches();
+    if (!m_segmentsBuilt)
+        buildSegments();
+    return m_segmentCache.get();
+}
+
+void Group::buildSegments()
+{
+    validateCaches();
+    if (!m_membersResolved)
+        resolveMembers();
+
+    GroupSegments &segments = *m_segmentCache;
+    segments.segmentCount = 0;
+    segments.lightCount = 0;
+    segments.sizes.clear();
+    segments.lights.clear();
+
+    auto addSegment = [&segments](QList<Light *> &&lights) {
+        segments.sizes.append(int(lights.size()));
+        segments.lightCount += int(lights.size());
+        segments.lights.append(std::move(lights));
+        ++segments.segmentCount;
+    };
+
+    Walk walk{this};
+    if (m_type == Nested) {
+        for (const Group *member : std::as_const(m_members)) {
+            QList<Light *> lights;
+            member->appendSegmentLights(lights, walk);
+            addSegment(std::move(lights));
+        }
+    } else if (m_type == Plain) {
+        QList<Light *> lights;
+        for (const Group *member : std::as_const(m_members)) {
+            if (member && !walk.contains(member))
+                member->appendSegmentLights(lights, walk);
+        }
+        addSegment(std::move(lights));
+    } else if (m_type == SingleLight) {
+        addSegment(QList<Light *>{ownLight()});
+    }
+    m_segmentsBuilt = true;
+}
+
+Light *const *Group::lights(int &count)
+{
+    validateCaches();
+    if (!m_lightArrayBuilt) {
+        m_lightArray.clear();
+        const QList<quint64> ids = lightIds();
+        m_lightArray.reserve(ids.size());
+        for (quint64 uid : ids)
+            m_lightArray.append(m_mapModel ? m_mapModel->getLight(uid) : nullptr);
+        m_lightArrayBuilt = true;
+    }
+    count = int(m_lightArray.size());
+    return m_lightArray.constData();
+}
+
+void Group::bounds(double &minX, double &minY, double &maxX, double &maxY)
+{
+    validateCaches();
+    if (!m_boundsValid) {
+        m_minX = m_minY = GroupDefaults::EmptyMin;
+        m_maxX = m_maxY = GroupDefaults::EmptyMax;
+        if (m_mapModel) {
+            for (quint64 uid : lightIds()) {
+                const Light *light = m_mapModel->getLight(uid);
+                if (!light)
+                    continue;
+                // Whole numbers outward: the box must hold every fixture,
+                // also left of and above the origin.
+                const Pose pose = light->pose();
+                m_minX = std::min(m_minX, std::floor(pose.x));
+                m_maxX = std::max(m_maxX, std::ceil(pose.x));
+                m_minY = std::min(m_minY, std::floor(pose.y));
+                m_maxY = std::max(m_maxY, std::ceil(pose.y));
+            }
+        }
+        m_boundsValid = true;
+    }
+    minX = m_minX;
+    minY = m_minY;
+    maxX = m_maxX;
+    maxY = m_maxY;
+}
+
+QList<ColorProfileKey> Group::colorProfiles()
+{
+    validateCaches();
+    if (m_profiles.isEmpty() && m_mapModel) {
+        for (quint64 uid : lightIds()) {
+            const Light *light = m_mapModel->getLight(uid);
+            if (!light)
+                continue;
+            ColorProfileKey key{light->huelockProfileId(), light->huelockEnabled()};
+            // A warm/cool fixture of the three-white profile uses its
+            // two-white sibling.
+            if (key.profileId == GroupDefaults::WarmCoolProfile && light->whiteInputMode() == 0)
+                key.profileId = GroupDefaults::WarmCoolProfile + 1;
+            if (!m_profiles.contains(key))
+                m_profiles.append(key);
+        }
+    }
+    return m_profiles;
+}
+
+// --- Map-file element ---------------------------------------------------------
+
+void Group::fromXml(const QDomNode &node)
+{
+    const QHash<QString, GroupTag> &tags = groupTagTable();
+    for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (!child.isElement())
+            continue;
+        const auto tag = tags.constFind(child.nodeName());
+        if (tag == tags.constEnd())
+            continue;
+        const QString text = MapXml::firstChildText(child);
+        bool ok = false;
+        switch (tag.value()) {
+        case GroupTag::Type:
+            m_type = text.toInt();
+            break;
+        case GroupTag::Self: {
+            const quint64 value = text.toULongLong(&ok, 16);
+            m_uid = ok ? value : GroupDefaults::UnreadableUid;
+            break;
+        }
+        case GroupTag::Name:
+            m_name = text;
+            break;
+        case GroupTag::Child: {
+            const quint64 value = text.toULongLong(&ok, 16);
+            if (ok)
+                m_children.append(value);
+            break;
+        }
+        case GroupTag::Order: {
+            const int value = text.toInt(&ok);
+            m_order = ok ? value : GroupDefaults::Order;
+            break;
+        }
+        case GroupTag::Group:
+            break;
+        }
+    }
+    childrenChanged();
+    emit updatedGroup(m_uid);
+}
+
+QDomElement Group::toXml(QDomDocument &doc) const
+{
+    QDomElement element = doc.createElement(GroupTags::Group);
+    MapXml::appendText(doc, element, GroupTags::Type, QString::number(m_type));
+    MapXml::appendText(doc, element, GroupTags::Self, MapXml::hexText(m_uid));
+    MapXml::appendText(doc, element, GroupTags::Name, m_name);
+    MapXml::appendText(doc, element, GroupTags::Order, QString::number(m_order));
+    for (quint64 uid : m_children)
+        MapXml::appendText(doc, element, GroupTags::Child, MapXml::hexText(uid));
+    return element;
+}

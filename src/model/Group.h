@@ -1,0 +1,144 @@
+#pragma once
+
+#include <QDomDocument>
+#include <QDomElement>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <memory>
+
+class Light;
+class MapModel;
+
+// A group's fixtures as effects walk them: one segment per leaf group of a
+// nested group, a single segment otherwise. Entries may be null (a fixture
+// the model does not hold).
+struct GroupSegments
+{
+    int segmentCount = 0;
+    int lightCount = 0;
+    QList<int> sizes;
+    QList<QList<Light *>> lights;
+};
+
+// A colour profile met among a group's fixtures.
+struct ColorProfileKey
+{
+    qint32 profileId = 0;
+    bool huelockEnabled = false;
+
+    bool operator==(const ColorProfileKey &other) const
+    {
+        return profileId == other.profileId && huelockEnabled == other.huelockEnabled;
+    }
+    bool operator!=(const ColorProfileKey &other) const { return !(*this == other); }
+};
+
+// A named set of fixtures that effects play on. Type 3 holds one fixture (the
+// group shares its uid); type 2 gathers groups into one run of fixtures;
+// type 1 gathers groups and keeps every leaf group apart as a segment.
+//
+// The segments, the light array, the bounds and the profile list are built on
+// first use and rebuilt after the model's membership or fixture positions
+// change, so they never describe fixtures that have gone or moved.
+class Group : public QObject
+{
+    Q_OBJECT
+public:
+    enum Type { Nested = 1, Plain = 2, SingleLight = 3 };
+
+    // Reads a map-file group element.
+    explicit Group(const QDomElement &element);
+    Group(int type, quint64 uid, const QString &name = QString());
+    ~Group() override;
+
+    quint64 uid() const { return m_uid; }
+    int type() const { return m_type; }
+    QString getName() const { return m_name; }
+    int order() const { return m_order; }
+    // Display name of the order code; empty for a code without one.
+    QString orderName() const;
+    static QString orderName(int order);
+    const QList<quint64> &children() const { return m_children; }
+
+    bool addChild(quint64 uid);
+    bool setChildren(const QList<quint64> &children);
+    // Swaps the list in: the caller's list receives the old children.
+    bool replaceChildren(QList<quint64> &children);
+    void clearChildren();
+    bool removeChild(quint64 uid);
+    bool hasChild(quint64 uid) const;
+
+    void setType(int type);
+    void setName(const QString &name);
+    void setUid(quint64 uid);
+    void setOrder(int order);
+
+    void setMapModel(MapModel *model);
+    MapModel *mapModel() const { return m_mapModel; }
+
+    // Uids of the fixtures, depth first through the child groups.
+    QList<quint64> lightIds() const;
+    // The fixtures of lightIds, null where the model holds no such fixture.
+    // The array stays valid until the group's membership changes.
+    Light *const *lights(int &count);
+    // Box around the fixtures' positions, widened to whole numbers so that it
+    // contains every fixture.
+    void bounds(double &minX, double &minY, double &maxX, double &maxY);
+    int leafGroupCount() const;
+    // The segments, built when missing or out of date. The object lives as
+    // long as the group; its content is rebuilt in place.
+    GroupSegments *segments();
+    void buildSegments();
+    QList<ColorProfileKey> colorProfiles();
+
+    void fromXml(const QDomNode &node);
+    QDomElement toXml(QDomDocument &doc) const;
+
+signals:
+    void msg(QString s);
+    void updatedGroup(qulonglong uid);
+
+public slots:
+    void handleUpdatedLight(qulonglong uid);
+
+private:
+    // Groups on the walk from the group asked first down to the current one:
+    // a child already on the walk is skipped, so groups that contain
+    // themselves, directly or through others, end the walk.
+    using Walk = QSet<const Group *>;
+
+    Group *childGroup(quint64 uid) const;
+    void appendLightIds(QList<quint64> &ids, Walk &walk) const;
+    int leafGroupCount(Walk &walk) const;
+    void appendLeafGroups(QList<Group *> &leaves, Walk &walk) const;
+    void appendSegmentLights(QList<Light *> &lights, Walk &walk) const;
+    Light *ownLight() const;
+    void resolveMembers();
+    void childrenChanged();
+    // Drops every cache built from an older state of the model.
+    void validateCaches();
+    void dropCaches();
+
+    QList<quint64> m_children;
+    QList<Group *> m_members;
+    bool m_membersResolved = false;
+    std::unique_ptr<GroupSegments> m_segmentCache;
+    bool m_segmentsBuilt = false;
+    QList<Light *> m_lightArray;
+    bool m_lightArrayBuilt = false;
+    qint32 m_type = 0;
+    quint64 m_uid = 0;
+    QString m_name;
+    MapModel *m_mapModel = nullptr;
+    bool m_boundsValid = false;
+    double m_minX, m_minY, m_maxX, m_maxY;
+    qint32 m_order;
+    QList<ColorProfileKey> m_profiles;
+    // Model revisions the caches were built at.
+    quint64 m_membershipRevision = 0;
+    quint64 m_positionRevision = 0;
+    quint64 m_lightRevision = 0;
+};

@@ -1,0 +1,193 @@
+#include "model/MapModel.h"
+
+#include "model/DataSupply.h"
+#include "model/Group.h"
+#include "model/Light.h"
+#include "model/ModelConstants.h"
+
+#include <QTime>
+
+#include <cstdlib>
+
+namespace {
+
+// Room reserved in each of the three hashes.
+constexpr qsizetype ReservedEntries = 15000;
+
+// Progress is reported once per hundredth of the work, at least once per item
+// for small maps.
+int progressStep(int total)
+{
+    return std::max(1, total / 100);
+}
+
+} // namespace
+
+MapModel::MapModel()
+{
+    lightHash.reserve(ReservedEntries);
+    groupHash.reserve(ReservedEntries);
+    dataSupplyHash.reserve(ReservedEntries);
+    // newUid starts its counter from the process-wide generator.
+    std::srand(unsigned(QTime::currentTime().msec()));
+
+    // These connections are made first, so the counters have moved before any
+    // other receiver of the same signal asks a group for its fixtures.
+    connect(this, &MapModel::updatedLight, this, &MapModel::onLightUpdated);
+    connect(this, &MapModel::updatedLightPosition, this, [this] { ++m_positionRevision; });
+    connect(this, &MapModel::updatedLightProperty, this, [this] { ++m_lightRevision; });
+    connect(this, &MapModel::updatedGroup, this, [this] { ++m_membershipRevision; });
+}
+
+MapModel::~MapModel()
+{
+    qDeleteAll(lightHash);
+    qDeleteAll(groupHash);
+    qDeleteAll(dataSupplyHash);
+}
+
+// A fixture's single-light group shares its uid and its name: only that
+// group is told, instead of every group of the map.
+void MapModel::onLightUpdated(quint64 uid)
+{
+    ++m_lightRevision;
+    if (Group *group = groupHash.value(uid))
+        group->handleUpdatedLight(uid);
+}
+
+bool MapModel::isEmpty() const
+{
+    return lightHash.isEmpty() && groupHash.isEmpty() && dataSupplyHash.isEmpty();
+}
+
+QRect MapModel::boundingRect() const
+{
+    if (lightHash.isEmpty())
+        return QRect(0, 0, 0, 0);
+    double minX = 1000000.0, minY = 1000000.0;
+    double maxX = -1000000.0, maxY = -1000000.0;
+    for (const Light *light : lightHash) {
+        const Pose pose = light->pose();
+        minX = std::min(minX, pose.x);
+        minY = std::min(minY, pose.y);
+        maxX = std::max(maxX, pose.x);
+        maxY = std::max(maxY, pose.y);
+    }
+    return QRect(int(minX), int(minY), int(maxX - minX), int(maxY - minY));
+}
+
+// One counter for the whole process, so uids handed out are not reused within
+// a run even across models.
+quint64 MapModel::newUid()
+{
+    static bool started = false;
+    static quint64 counter = 0;
+    if (!started) {
+        counter = quint64(std::rand());
+        started = true;
+    }
+    do {
+        ++counter;
+    } while (dataSupplyHash.contains(counter) || lightHash.contains(counter) || groupHash.contains(counter));
+    return counter;
+}
+
+bool MapModel::loadDataSupply(DataSupply *supply)
+{
+    if (!supply)
+        return false;
+    if (dataSupplyHash.contains(supply->uid())) {
+        emit msg(MapTexts::SupplyUidExists);
+        return false;
+    }
+    supply->setMapModel(this);
+    dataSupplyHash.insert(supply->uid(), supply);
+    return true;
+}
+
+bool MapModel::loadGroup(Group *group)
+{
+    if (!group)
+        return false;
+    if (groupHash.contains(group->uid())) {
+        emit msg(MapTexts::GroupUidExists);
+        return false;
+    }
+    group->setMapModel(this);
+    groupHash.insert(group->uid(), group);
+    ++m_membershipRevision;
+    return true;
+}
+
+bool MapModel::loadLight(Light *light)
+{
+    if (!light)
+        return false;
+    bool accepted = false;
+    if (lightHash.contains(light->uid())) {
+        emit msg(MapTexts::LightUidExists);
+    } else {
+        light->setMapModel(this);
+        lightHash.insert(light->uid(), light);
+        ++m_membershipRevision;
+        accepted = true;
+    }
+    emit updatedLightProperty(light->uid(), PropertyNames::DmxAddress, QString::number(light->dmxChannel() + 1));
+    return accepted;
+}
+
+bool MapModel::addGroup(Group *group)
+{
+    if (!loadGroup(group))
+        return false;
+    emit newGroup(group->uid());
+    return true;
+}
+
+void MapModel::deleteGroup(quint64 uid)
+{
+    Group *group = groupHash.take(uid);
+    if (!group)
+        return;
+    delete group;
+    ++m_membershipRevision;
+    for (Group *other : std::as_const(groupHash))
+        other->removeChild(uid);
+    emit deletedGroup(uid);
+}
+
+bool MapModel::clearMap()
+{
+    const int total = int(lightHash.size() + groupHash.size() + dataSupplyHash.size());
+    const int step = progressStep(total);
+    emit progressStarted(0, total, MapTexts::ClearingMap);
+
+    int counter = 0;
+    auto advance = [&] {
+        ++counter;
+        if (counter % step == 0)
+            emit progressUpdated(counter);
+    };
+
+    ++m_membershipRevision;
+    for (quint64 uid : lightHash.keys()) {
+        delete lightHash.take(uid);
+        emit deletedLight(uid);
+        advance();
+    }
+    for (quint64 uid : groupHash.keys()) {
+        delete groupHash.take(uid);
+        emit deletedGroup(uid);
+        advance();
+    }
+    for (quint64 uid : dataSupplyHash.keys()) {
+        delete dataSupplyHash.take(uid);
+        advance();
+    }
+    ++m_membershipRevision;
+
+    m_imageFile.clear();
+    emit progressUpdated(total);
+    emit clearedMap();
+    return true;
+}

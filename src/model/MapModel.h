@@ -1,0 +1,108 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDomNode>
+#include <QHash>
+#include <QObject>
+#include <QRect>
+#include <QString>
+
+class DataSupply;
+class Group;
+class Light;
+
+// The fixture map of the open project: owner of every output interface,
+// fixture and group, each keyed by its 64-bit uid, and of the name of the
+// map's background image. Reads and writes the map file, hands out uids,
+// answers lookups and relays its children's signals.
+class MapModel : public QObject
+{
+    Q_OBJECT
+public:
+    MapModel();
+    ~MapModel() override;
+
+    Light *getLight(quint64 uid) const { return lightHash.value(uid); }
+    Group *getGroup(quint64 uid) const { return groupHash.value(uid); }
+    DataSupply *getDataSupply(quint64 uid) const { return dataSupplyHash.value(uid); }
+    QHash<quint64, Light *> lights() const { return lightHash; }
+    QHash<quint64, Group *> groups() const { return groupHash; }
+    bool isEmpty() const;
+    QRect boundingRect() const;
+    quint64 newUid();
+
+    QString imageFile() const { return m_imageFile; }
+    void setImageFile(const QString &fileName) { m_imageFile = fileName; }
+    void clearImageFile() { m_imageFile.clear(); }
+    void setSimulationOnly(bool simulationOnly) { m_simulationOnly = simulationOnly; }
+    bool simulationOnly() const { return m_simulationOnly; }
+    void setProfileOutput(bool profileOutput) { m_profileOutput = profileOutput; }
+    bool profileOutput() const { return m_profileOutput; }
+
+    // Take ownership on success; on failure the caller keeps the object.
+    bool loadDataSupply(DataSupply *supply);
+    bool loadGroup(Group *group);
+    bool loadLight(Light *light);
+    bool addGroup(Group *group);
+    void deleteGroup(quint64 uid);
+    bool clearMap();
+
+    // Reads a map file into the model. False, with the model unchanged, for a
+    // file that cannot be opened or parsed, whose root is not a single map
+    // element, or that describes an output interface that cannot exist.
+    bool loadMap(const QString &fileName, const QString &sourceName, const QString &sourceAddress);
+    bool loadMapNode(const QDomNode &mapNode, const QString &sourceName, const QString &sourceAddress);
+    // Writes the map file; false on any error, and then the old file stays.
+    bool saveMap(const QString &fileName);
+
+    // Counters that move whenever the model's membership (fixtures and groups
+    // added or removed, group children or types changed), a fixture's
+    // position, or a fixture's layout and properties change. Groups rebuild
+    // their caches when these move.
+    quint64 membershipRevision() const { return m_membershipRevision; }
+    quint64 positionRevision() const { return m_positionRevision; }
+    quint64 lightRevision() const { return m_lightRevision; }
+
+signals:
+    void msg(QString s);
+    void newDataSupply(qulonglong uid);
+    void newGroup(qulonglong uid);
+    void newLight(qulonglong uid);
+    void newImageFile();
+    void updatedDataSupply(qulonglong uid);
+    void updatedLight(qulonglong uid);
+    void updatedLightPosition(qulonglong uid);
+    void updatedLightProperties(qulonglong uid);
+    void updatedLightProperty(qulonglong uid, QString propertyName, QString propertyValue);
+    void updatedGroup(qulonglong uid);
+    void deletedGroup(qulonglong uid);
+    void deletedLight(qulonglong uid);
+    void clearedMap();
+    void propertiesCompiled();
+    void discoveredDataSupply(DataSupply *c);
+    void progressStarted(int min, int max, QString text);
+    void progressUpdated(int value);
+    void progressTextChanged(QString text);
+    void signalSendDmxFrame(QString ip, ushort startCode, ushort timerVal, QByteArray dmxData);
+    void signalSendBroadcastDmxFrame(uint universe, ushort startCode, ushort timerVal, QByteArray dmxData);
+    void signalSendPortOut(QString ip, uint universe, uchar port, ushort flags, ushort startCode, QByteArray dmxData);
+    void signalSendSACNData(QString ip, QByteArray dmxData);
+    void signalSendArtNetData(QString ip, QByteArray dmxData);
+    void signalSendBroadcastPortOut(uint universe, uchar port, ushort flags, ushort startCode, QByteArray dmxData);
+    void signalSendSetValue(QString ipAddress, qulonglong serialNumber, QString propertyName, QString propertyValue);
+    void signalSendPortOutSync();
+    void signalSendBufferByUSBPortIndex(qulonglong serialNumber, int portIndex, QByteArray dmxData);
+
+private:
+    void onLightUpdated(quint64 uid);
+
+    QHash<quint64, Light *> lightHash;
+    QHash<quint64, Group *> groupHash;
+    QHash<quint64, DataSupply *> dataSupplyHash;
+    QString m_imageFile;
+    bool m_simulationOnly = false;
+    bool m_profileOutput = false;
+    quint64 m_membershipRevision = 1;
+    quint64 m_positionRevision = 1;
+    quint64 m_lightRevision = 1;
+};

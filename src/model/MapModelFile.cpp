@@ -1,0 +1,250 @@
+// Reading and writing the map file.
+
+#include "model/MapModel.h"
+
+#include "model/DataSupply.h"
+#include "model/Group.h"
+#include "model/Light.h"
+#include "model/MapXml.h"
+#include "model/ModelConstants.h"
+
+#include <QDebug>
+#include <QDomDocument>
+#include <QFile>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+int progressStep(int total)
+{
+    return std::max(1, total / 100);
+}
+
+// The loading message of an output interface type; empty for a type the
+// reader does not create.
+QString supplyLoadingMessage(int type)
+{
+    switch (type) {
+    case DataSupply::DravoIp: return MapTexts::LoadingDravoIp;
+    case DataSupply::DravoBroadcast: return MapTexts::LoadingDravoBroadcast;
+    case DataSupply::Sacn:
+    case DataSupply::SacnAlternate: return MapTexts::LoadingSacn;
+    default: return QString();
+    }
+}
+
+// Objects read from a map element, in file order, not yet in the model.
+struct StagedMap
+{
+    enum class Kind { Supply, Light, Group };
+    struct Item
+    {
+        Kind kind;
+        std::unique_ptr<QObject> object;
+    };
+    std::vector<Item> items;
+    bool hasImageFile = false;
+    QString imageFile;
+};
+
+} // namespace
+
+bool MapModel::loadMap(const QString &fileName, const QString &sourceName, const QString &sourceAddress)
+{
+    emit msg(MapTexts::OpeningMapFile + fileName);
+
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qDebug() << MapTexts::UnableToOpen;
+        emit msg(MapTexts::UnableToOpen);
+        return false;
+    }
+    QDomDocument document(MapTags::DocumentName);
+    QString error;
+    int line = 0;
+    int column = 0;
+    const bool parsed = document.setContent(&file, &error, &line, &column);
+    file.close();
+    if (!parsed) {
+        qDebug() << MapTexts::ParseErrorLog << error << MapTexts::ParseErrorInLine << line
+                 << MapTexts::ParseErrorColumn << column;
+        emit msg(QString(MapTexts::ParseErrorAt).arg(line).arg(column));
+        return false;
+    }
+
+    const QDomNodeList nodes = document.childNodes();
+    emit msg(MapTexts::DocHas + QString::number(nodes.size()) + MapTexts::Children);
+    if (nodes.size() != 1)
+        return false;
+    return loadMapNode(nodes.at(0), sourceName, sourceAddress);
+}
+
+// Every element is read into new objects first; only a map that reads
+// completely goes into the model, so a refused file leaves nothing behind.
+bool MapModel::loadMapNode(const QDomNode &mapNode, const QString &sourceName, const QString &sourceAddress)
+{
+    if (!mapNode.isElement() || mapNode.nodeName() != MapTags::Map)
+        return false;
+
+    const QDomNodeList nodes = mapNode.childNodes();
+    const int count = nodes.size();
+    emit msg(QString(MapTexts::MapHasChildren).arg(count));
+    emit progressStarted(0, count, MapTexts::LoadingMap);
+    const int step = progressStep(count);
+
+    StagedMap staged;
+    bool readable = true;
+    for (int i = 0; i < count && readable; ++i) {
+        const QDomNode node = nodes.at(i);
+        if (node.isElement()) {
+            const QDomElement element = node.toElement();
+            const QString tag = element.tagName();
+            if (tag == SupplyTags::Supply || tag == SupplyTags::SupplyLong) {
+                for (QDomNode child = element.firstChild(); !child.isNull() && readable; child = child.nextSibling()) {
+                    if (!child.isElement() || (child.nodeName() != SupplyTags::Type && child.nodeName() != SupplyTags::TypeLong))
+                        continue;
+                    const int type = MapXml::firstChildText(child).toInt();
+                    const QString loading = supplyLoadingMessage(type);
+                    if (loading.isEmpty())
+                        continue;
+                    emit msg(loading);
+                    auto supply = std::make_unique<DataSupply>(type);
+                    // An interface that cannot be read says why.
+                    const auto relay = connect(supply.get(), &DataSupply::msg, this, &MapModel::msg);
+                    readable = supply->fromXml(element);
+                    disconnect(relay);
+                    staged.items.push_back({StagedMap::Kind::Supply, std::move(supply)});
+                }
+            } else if (tag == LightTags::Light || tag == LightTags::LightLong) {
+                staged.items.push_back({StagedMap::Kind::Light, std::make_unique<Light>(element)});
+            } else if (tag == GroupTags::Group || tag == GroupTags::GroupLong) {
+                staged.items.push_back({StagedMap::Kind::Group, std::make_unique<Group>(element)});
+            } else if (tag == MapTags::ImageFile) {
+                staged.hasImageFile = true;
+                staged.imageFile = MapXml::firstChildText(element);
+            }
+        }
+        if (i % step == 0)
+            emit progressUpdated(i);
+    }
+    emit progressUpdated(count);
+    if (!readable)
+        return false;
+
+    QList<quint64> newSupplies, newLights, newGroups;
+    for (StagedMap::Item &item : staged.items) {
+        switch (item.kind) {
+        case StagedMap::Kind::Supply: {
+            auto *supply = static_cast<DataSupply *>(item.object.get());
+            if (loadDataSupply(supply)) {
+                item.object.release();
+                supply->setSourceAddress(sourceAddress);
+                supply->setSourceName(sourceName);
+                newSupplies.append(supply->uid());
+            } else {
+                getDataSupply(supply->uid())->copyPropertiesFrom(*supply);
+            }
+            break;
+        }
+        case StagedMap::Kind::Light: {
+            auto *light = static_cast<Light *>(item.object.get());
+            if (loadLight(light)) {
+                item.object.release();
+                newLights.append(light->uid());
+            } else {
+                getLight(light->uid())->copyFrom(*light);
+            }
+            break;
+        }
+        case StagedMap::Kind::Group: {
+            auto *group = static_cast<Group *>(item.object.get());
+            if (loadGroup(group)) {
+                item.object.release();
+                newGroups.append(group->uid());
+            }
+            break;
+        }
+        }
+    }
+    if (staged.hasImageFile)
+        m_imageFile = staged.imageFile;
+
+    if (!m_imageFile.isEmpty())
+        emit newImageFile();
+    for (quint64 uid : std::as_const(newSupplies))
+        emit newDataSupply(uid);
+    for (quint64 uid : std::as_const(newLights))
+        emit newLight(uid);
+    for (quint64 uid : std::as_const(newGroups))
+        emit newGroup(uid);
+
+    for (DataSupply *supply : std::as_const(dataSupplyHash))
+        supply->updateBufferSizes();
+    return true;
+}
+
+// Interfaces by uid, fixtures by serial number (then uid), groups by uid:
+// the same map always gives the same file.
+bool MapModel::saveMap(const QString &fileName)
+{
+    QDomDocument document;
+    QDomElement root = document.createElement(MapTags::Map);
+    document.appendChild(root);
+    MapXml::appendText(document, root, MapTags::ImageFile, m_imageFile);
+    MapXml::appendText(document, root, MapTags::PostSync, MapFileValues::PostSync);
+    MapXml::appendText(document, root, MapTags::Version, MapFileValues::Version);
+
+    const int total = int(groupHash.size() + lightHash.size() + dataSupplyHash.size());
+    const int step = progressStep(total);
+    int counter = 0;
+    auto advance = [&] {
+        ++counter;
+        if (counter % step == 0)
+            emit progressUpdated(counter);
+    };
+
+    emit progressStarted(0, total, MapTexts::SavingInterfaces);
+    QList<DataSupply *> supplies = dataSupplyHash.values();
+    std::sort(supplies.begin(), supplies.end(),
+              [](const DataSupply *a, const DataSupply *b) { return a->uid() < b->uid(); });
+    for (const DataSupply *supply : std::as_const(supplies)) {
+        root.appendChild(supply->toXml(document));
+        advance();
+    }
+
+    emit progressTextChanged(MapTexts::SavingLights);
+    QList<Light *> lights = lightHash.values();
+    std::sort(lights.begin(), lights.end(), [](const Light *a, const Light *b) {
+        return a->serialNumber() != b->serialNumber() ? a->serialNumber() < b->serialNumber() : a->uid() < b->uid();
+    });
+    for (const Light *light : std::as_const(lights)) {
+        root.appendChild(light->toXml(document));
+        advance();
+    }
+
+    emit progressTextChanged(MapTexts::SavingGroups);
+    QList<Group *> groups = groupHash.values();
+    std::sort(groups.begin(), groups.end(), [](const Group *a, const Group *b) { return a->uid() < b->uid(); });
+    for (const Group *group : std::as_const(groups)) {
+        if (group->getName() == MapTexts::SelectionGroupName)
+            continue;
+        root.appendChild(group->toXml(document));
+        advance();
+    }
+    emit progressUpdated(total);
+
+    // Written beside the old file and moved over it only when complete.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray text = document.toByteArray(MapFileValues::Indent);
+    if (file.write(text) != text.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}

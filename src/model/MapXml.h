@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDomDocument>
+#include <QDomElement>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+class DeviceDictionary;
+class PropertyMapper;
+
+// Value forms and helpers shared by the readers and writers of the map file's
+// elements.
+namespace MapXml {
+
+// Unsigned id as upper-case hexadecimal without prefix or leading zeros.
+QString hexText(quint64 value);
+// Signed value as upper-case hexadecimal (a minus sign for negatives).
+QString signedHexText(qint64 value);
+// Fixed notation with six decimals.
+QString realText(double value);
+
+// An element's value: the text of its first child node.
+QString firstChildText(const QDomNode &node);
+
+// Appends <tag>text</tag> to the parent.
+void appendText(QDomDocument &doc, QDomElement &parent, const QString &tag, const QString &text);
+
+// The property tokens a device of that serial number knows: its memory map,
+// its static values and the memory maps of its product ranges, in that order.
+QStringList deviceTokens(const DeviceDictionary &dictionary, quint64 serialNumber);
+
+// A "properties" element: one child per property that the candidate tokens
+// name, in name order, holding the raw value. Properties no candidate names,
+// and the 0-based address token, are left out.
+QDomElement propertiesElement(QDomDocument &doc, const QHash<QString, QString> &properties,
+                              const QStringList &candidateTokens, const PropertyMapper &mapper);
+
+} // namespace MapXml
