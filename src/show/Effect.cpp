@@ -1,7 +1,11 @@
 #include "show/Effect.h"
 
+#include "color/VTColor.h"
 #include "show/EffectXml.h"
 
+#include <QColor>
+
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -143,6 +147,21 @@ quint32 Effect::linkedTime(quint32 base, double offsetMs)
 quint32 Effect::cyclesEnd(quint32 begin, quint32 cycleCount, double cycleMs)
 {
     return begin + toTime32(double(cycleCount) * cycleMs);
+}
+
+double Effect::alphaF(const VTColor &color)
+{
+    return color.alpha / 4294967295.0;
+}
+
+void Effect::applyTransparency(VTColor &color, QColor &shown, double baseAlpha) const
+{
+    if (!(m_transparency > 0.0))
+        return;
+    // Transparencies above 1 leave nothing rather than an invalid colour.
+    const double alpha = baseAlpha * (1.0 - std::min(m_transparency, 1.0));
+    color.setAlphaF(alpha);
+    shown.setAlphaF(alpha);
 }
 
 void Effect::cycleTimeWasChanged()

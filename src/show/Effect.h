@@ -12,6 +12,8 @@
 #include <limits>
 
 class MapModel;
+class QColor;
+class VTColor;
 
 // The abstract base of every effect: the time window on the show's time line
 // with its fades and the rules that compute it (fixed, linked to another
@@ -143,6 +145,8 @@ public:
     static quint32 linkedTime(quint32 base, double offsetMs);
     // begin + cycles x cycle length, the product truncated, in 32-bit arithmetic.
     static quint32 cyclesEnd(quint32 begin, quint32 cycleCount, double cycleMs);
+    // A colour's alpha as a fraction of the full 32-bit alpha.
+    static double alphaF(const VTColor &color);
 
 signals:
     void cycleTimeChanged(uint newTime);
@@ -152,6 +156,9 @@ signals:
 protected:
     // The element every toXml starts from: "effect" with the common elements.
     QDomElement createXmlElement(QDomDocument &document) const;
+    // Applies this effect's transparency t to the colours it writes: when
+    // t > 0 both alphas become alphaF x (1 - t).
+    void applyTransparency(VTColor &color, QColor &shown, double alphaF) const;
     // For writers of a property that defines the cycle: recompute the end
     // when it counts cycles, then announce the new cycle length.
     void cycleTimeWasChanged();
