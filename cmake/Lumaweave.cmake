@@ -40,5 +40,11 @@ function(lw_add_tests folder)
             # Loopback only, even where the suite cannot run in its own namespace.
             ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LW_NETWORK_ADAPTERS=127.0.0.0/8"
             TIMEOUT 600)
+        # Tests that open the fixed lighting ports on loopback must not run
+        # at the same time as each other.
+        file(READ ${_src} _text)
+        if(_text MATCHES "LoopbackNetwork|NetworkManager|QUdpSocket")
+            set_tests_properties(${_target} PROPERTIES RESOURCE_LOCK udp_ports)
+        endif()
     endforeach()
 endfunction()
