@@ -1,5 +1,6 @@
 #include "show/MetaEffect.h"
 
+#include "model/MapModel.h"
 #include "show/EffectFactory.h"
 #include "show/EffectType.h"
 #include "show/EffectXml.h"
@@ -63,6 +64,7 @@ bool MetaEffect::resolveTargets()
     setEnd(int(childrenEnd()));
     sortChildren();
     restartFromLastTick();
+    m_allLights = m_model ? m_model->lights().values() : QList<Light *>();
     return true;
 }
 

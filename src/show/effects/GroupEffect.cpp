@@ -1,0 +1,20 @@
+#include "show/effects/GroupEffect.h"
+
+#include "color/DisplayColor.h"
+#include "color/VTColor.h"
+
+bool GroupEffect::resolveTargets()
+{
+    m_target.resolve(m_model, m_groupId);
+    return true;
+}
+
+void GroupEffect::paintUniform(const VTColor &color, double alphaF) const
+{
+    if (!m_target.segments())
+        return;
+    VTColor out = color;
+    QColor shown = toDisplayColor(color);
+    applyTransparency(out, shown, alphaF);
+    m_target.paintAll(out, shown, m_priority);
+}
