@@ -366,27 +366,19 @@ void DataSupply::copyPropertiesFrom(const DataSupply &other)
 
 bool DataSupply::fromXml(const QDomNode &node)
 {
-    const QHash<QString, SupplyTag> &tags = supplyTagTable();
-    for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
-        if (!child.isElement())
-            continue;
-        const auto tag = tags.constFind(child.nodeName());
-        if (tag == tags.constEnd())
-            continue;
-        const QString text = MapXml::firstChildText(child);
+    const bool readable = MapXml::readTaggedChildren(node, supplyTagTable(), [this](SupplyTag tag, const QString &text,
+                                                                                     const QDomNode &child) {
         bool ok = false;
-        switch (tag.value()) {
+        switch (tag) {
         case SupplyTag::Type:
             m_type = text.toInt();
             break;
         case SupplyTag::Name:
             m_name = text;
             break;
-        case SupplyTag::Self: {
-            const quint64 value = text.toULongLong(&ok, 16);
-            m_uid = ok ? value : SupplyDefaults::Uid;
+        case SupplyTag::Self:
+            m_uid = MapXml::hexOr(text, SupplyDefaults::Uid);
             break;
-        }
         case SupplyTag::Light: {
             const quint64 value = text.toULongLong(&ok, 16);
             if (ok)
@@ -398,11 +390,9 @@ bool DataSupply::fromXml(const QDomNode &node)
             m_missing = !ok || value != 0;
             break;
         }
-        case SupplyTag::SerialNumber: {
-            const quint64 value = text.toULongLong(&ok, 16);
-            m_serialNumber = ok ? value : SupplyDefaults::SerialNumber;
+        case SupplyTag::SerialNumber:
+            m_serialNumber = MapXml::hexOr(text, SupplyDefaults::SerialNumber);
             break;
-        }
         case SupplyTag::Universe:
             m_universe = text.toUInt();
             break;
@@ -438,9 +428,7 @@ bool DataSupply::fromXml(const QDomNode &node)
             m_family = text;
             break;
         case SupplyTag::PortList:
-            if (!readPortList(child))
-                return false;
-            break;
+            return readPortList(child);
         case SupplyTag::Properties:
             readProperties(child);
             break;
@@ -451,10 +439,12 @@ bool DataSupply::fromXml(const QDomNode &node)
         case SupplyTag::PortFlags:
             break;
         }
-    }
+        return true;
+    });
     m_lightsResolved = false;
-    emit updatedDataSupply(m_uid);
-    return true;
+    if (readable)
+        emit updatedDataSupply(m_uid);
+    return readable;
 }
 
 // Child node i describes port i. The port count is eight bits wide, so a

@@ -465,24 +465,15 @@ QList<ColorProfileKey> Group::colorProfiles()
 
 void Group::fromXml(const QDomNode &node)
 {
-    const QHash<QString, GroupTag> &tags = groupTagTable();
-    for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
-        if (!child.isElement())
-            continue;
-        const auto tag = tags.constFind(child.nodeName());
-        if (tag == tags.constEnd())
-            continue;
-        const QString text = MapXml::firstChildText(child);
+    MapXml::readTaggedChildren(node, groupTagTable(), [this](GroupTag tag, const QString &text, const QDomNode &) {
         bool ok = false;
-        switch (tag.value()) {
+        switch (tag) {
         case GroupTag::Type:
             m_type = text.toInt();
             break;
-        case GroupTag::Self: {
-            const quint64 value = text.toULongLong(&ok, 16);
-            m_uid = ok ? value : GroupDefaults::UnreadableUid;
+        case GroupTag::Self:
+            m_uid = MapXml::hexOr(text, GroupDefaults::UnreadableUid);
             break;
-        }
         case GroupTag::Name:
             m_name = text;
             break;
@@ -500,7 +491,8 @@ void Group::fromXml(const QDomNode &node)
         case GroupTag::Group:
             break;
         }
-    }
+        return true;
+    });
     childrenChanged();
     emit updatedGroup(m_uid);
 }

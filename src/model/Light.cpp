@@ -361,17 +361,14 @@ void Light::fromXml(const QDomNode &node)
         if (tag == LightTags::Name || tag == LightTags::NameLong) {
             m_name = text;
         } else if (tag == LightTags::Supply || tag == LightTags::SupplyLong) {
-            const quint64 value = text.toULongLong(&ok, 16);
-            m_dataSupplyUid = ok ? value : 0xFFFFFFFFu;
+            m_dataSupplyUid = MapXml::hexOr(text, 0xFFFFFFFFu);
         } else if (tag == LightTags::FixtureCode || tag == LightTags::FixtureCodeLong) {
             const qint32 value = text.toInt(&ok, 16);
             m_fixtureCode = ok ? value : -1;
         } else if (tag == LightTags::Fixture || tag == LightTags::FixtureLong) {
-            const quint64 value = text.toULongLong(&ok, 16);
-            m_fixtureId = ok ? value : 0xFFFFFFFFu;
+            m_fixtureId = MapXml::hexOr(text, 0xFFFFFFFFu);
         } else if (tag == LightTags::Self || tag == LightTags::SelfLong) {
-            const quint64 value = text.toULongLong(&ok, 16);
-            m_uid = ok ? value : 0xFFFFFFFFu;
+            m_uid = MapXml::hexOr(text, 0xFFFFFFFFu);
         } else if (tag == LightTags::PortNumber) {
             m_portNumber = quint8(text.toUInt());
         } else if (tag == LightTags::LightNumber || tag == LightTags::LightNumberLong) {

@@ -14,14 +14,15 @@ namespace {
 // Room reserved in each of the three hashes.
 constexpr qsizetype ReservedEntries = 15000;
 
+
+} // namespace
+
 // Progress is reported once per hundredth of the work, at least once per item
 // for small maps.
-int progressStep(int total)
+int MapModel::progressStep(int total)
 {
     return std::max(1, total / 100);
 }
-
-} // namespace
 
 MapModel::MapModel()
 {
@@ -92,46 +93,36 @@ quint64 MapModel::newUid()
     return counter;
 }
 
-bool MapModel::loadDataSupply(DataSupply *supply)
+// Stores an object under its uid and makes it relay through the model;
+// refuses a uid already held, and the caller keeps the object.
+template<typename T>
+bool MapModel::adopt(QHash<quint64, T *> &hash, T *object, QLatin1String refusal)
 {
-    if (!supply)
-        return false;
-    if (dataSupplyHash.contains(supply->uid())) {
-        emit msg(MapTexts::SupplyUidExists);
+    if (hash.contains(object->uid())) {
+        emit msg(refusal);
         return false;
     }
-    supply->setMapModel(this);
-    dataSupplyHash.insert(supply->uid(), supply);
+    object->setMapModel(this);
+    hash.insert(object->uid(), object);
+    ++m_membershipRevision;
     return true;
+}
+
+bool MapModel::loadDataSupply(DataSupply *supply)
+{
+    return supply && adopt(dataSupplyHash, supply, MapTexts::SupplyUidExists);
 }
 
 bool MapModel::loadGroup(Group *group)
 {
-    if (!group)
-        return false;
-    if (groupHash.contains(group->uid())) {
-        emit msg(MapTexts::GroupUidExists);
-        return false;
-    }
-    group->setMapModel(this);
-    groupHash.insert(group->uid(), group);
-    ++m_membershipRevision;
-    return true;
+    return group && adopt(groupHash, group, MapTexts::GroupUidExists);
 }
 
 bool MapModel::loadLight(Light *light)
 {
     if (!light)
         return false;
-    bool accepted = false;
-    if (lightHash.contains(light->uid())) {
-        emit msg(MapTexts::LightUidExists);
-    } else {
-        light->setMapModel(this);
-        lightHash.insert(light->uid(), light);
-        ++m_membershipRevision;
-        accepted = true;
-    }
+    const bool accepted = adopt(lightHash, light, MapTexts::LightUidExists);
     emit updatedLightProperty(light->uid(), PropertyNames::DmxAddress, QString::number(light->dmxChannel() + 1));
     return accepted;
 }

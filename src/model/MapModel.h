@@ -95,6 +95,9 @@ signals:
 
 private:
     void onLightUpdated(quint64 uid);
+    static int progressStep(int total);
+    template<typename T>
+    bool adopt(QHash<quint64, T *> &hash, T *object, QLatin1String refusal);
 
     QHash<quint64, Light *> lightHash;
     QHash<quint64, Group *> groupHash;

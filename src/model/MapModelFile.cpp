@@ -19,11 +19,6 @@
 
 namespace {
 
-int progressStep(int total)
-{
-    return std::max(1, total / 100);
-}
-
 // The loading message of an output interface type; empty for a type the
 // reader does not create.
 QString supplyLoadingMessage(int type)
@@ -237,12 +232,14 @@ bool MapModel::saveMap(const QString &fileName)
     }
     emit progressUpdated(total);
 
-    // Written beside the old file and moved over it only when complete.
+    // Written beside the old file and moved over it only when complete. The
+    // buffer is flushed here: a write error while commit() flushes it would
+    // not stop the old file from being replaced.
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     const QByteArray text = document.toByteArray(MapFileValues::Indent);
-    if (file.write(text) != text.size()) {
+    if (file.write(text) != text.size() || !file.flush() || file.error() != QFileDevice::NoError) {
         file.cancelWriting();
         return false;
     }

@@ -28,6 +28,13 @@ QString firstChildText(const QDomNode &node)
     return node.firstChild().nodeValue();
 }
 
+quint64 hexOr(const QString &text, quint64 fallback)
+{
+    bool ok = false;
+    const quint64 value = text.toULongLong(&ok, 16);
+    return ok ? value : fallback;
+}
+
 void appendText(QDomDocument &doc, QDomElement &parent, const QString &tag, const QString &text)
 {
     QDomElement element = doc.createElement(tag);

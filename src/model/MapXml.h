@@ -23,6 +23,25 @@ QString realText(double value);
 // An element's value: the text of its first child node.
 QString firstChildText(const QDomNode &node);
 
+// The text read as a hexadecimal number, or the fallback when it does not parse.
+quint64 hexOr(const QString &text, quint64 fallback);
+
+// Visits the child elements whose tag names the table knows, with their
+// meaning and value, in document order. A visit that answers false stops
+// the walk, and the answer is false.
+template<typename Tag, typename Visit>
+bool readTaggedChildren(const QDomNode &node, const QHash<QString, Tag> &table, Visit visit)
+{
+    for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (!child.isElement())
+            continue;
+        const auto tag = table.constFind(child.nodeName());
+        if (tag != table.constEnd() && !visit(tag.value(), firstChildText(child), child))
+            return false;
+    }
+    return true;
+}
+
 // Appends <tag>text</tag> to the parent.
 void appendText(QDomDocument &doc, QDomElement &parent, const QString &tag, const QString &text);
 

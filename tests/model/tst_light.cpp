@@ -1,7 +1,9 @@
 #include <QtTest>
 
 #include "model/DeviceDictionary.h"
+#include "model/DataSupply.h"
 #include "model/Light.h"
+#include "model/MapModel.h"
 #include "model/PropertyMapper.h"
 
 #include <QDomDocument>
@@ -41,6 +43,9 @@ private slots:
     void serialNumberText();
     void copyFrom();
     void comparators();
+    void outputOrder_data();
+    void outputOrder();
+    void writeElement();
 };
 
 namespace {
@@ -541,6 +546,79 @@ void tst_Light::comparators()
     QVERIFY(!Light::lessByX(right.get(), left.get()));
     QVERIFY(Light::lessByY(right.get(), left.get()));
     QVERIFY(!Light::lessByY(left.get(), left.get()));
+}
+
+// Lights order by their supply's address (as a number), port, DMX address
+// (as a number) and serial number.
+void tst_Light::outputOrder_data()
+{
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<QString>("right");
+    QTest::addColumn<bool>("less");
+    QTest::addColumn<bool>("greater");
+
+    QTest::newRow("supply address as a number") << "<c>B</c><pn>5</pn>" << "<c>A</c><pn>0</pn>" << true << false;
+    QTest::newRow("port") << "<c>A</c><pn>0</pn><ch>90</ch>" << "<c>A</c><pn>1</pn><ch>0</ch>" << true << false;
+    QTest::newRow("DMX address as a number") << "<c>A</c><ch>8</ch><sn>9</sn>" << "<c>A</c><ch>99</ch><sn>1</sn>" << true << false;
+    QTest::newRow("equal addresses: serial number") << "<c>A</c><ch>8</ch><sn>1</sn>" << "<c>A</c><ch>8</ch><sn>2</sn>" << true << false;
+    QTest::newRow("all equal") << "<c>A</c><ch>8</ch><sn>1</sn>" << "<c>A</c><ch>8</ch><sn>1</sn>" << false << false;
+    QTest::newRow("supply not in the model") << "<c>C</c>" << "<c>A</c><ch>8</ch>" << false << false;
+}
+
+void tst_Light::outputOrder()
+{
+    QFETCH(QString, left);
+    QFETCH(QString, right);
+    QFETCH(bool, less);
+    QFETCH(bool, greater);
+
+    MapModel model;
+    QDomDocument document;
+    document.setContent(QStringLiteral("<c><s>A</s><ip>10.0.0.10</ip></c>"));
+    model.loadDataSupply(new DataSupply(DataSupply::DravoIp, document.documentElement()));
+    document.setContent(QStringLiteral("<c><s>B</s><ip>10.0.0.2</ip></c>"));
+    model.loadDataSupply(new DataSupply(DataSupply::DravoIp, document.documentElement()));
+
+    auto a = lightFromXml("<s>1</s>" + left);
+    auto b = lightFromXml("<s>2</s>" + right);
+    a->setMapModel(&model);
+    b->setMapModel(&model);
+    QCOMPARE(*a < *b, less);
+    QCOMPARE(*b < *a, greater);
+    a->setMapModel(nullptr);
+    b->setMapModel(nullptr);
+}
+
+void tst_Light::writeElement()
+{
+    QTest::ignoreMessage(QtDebugMsg, "\"Reading\" \"rack\" \"2 & 3\"");
+    QTest::ignoreMessage(QtDebugMsg, "\"Reading\" \"rack\" \"2 & 3\"");
+    auto light = lightFromXml(
+        "<s>ff</s><n>Cove &lt;12&gt;</n><pn>2</pn><ln>7</ln><f>AB</f><c>A80012</c><fc>-5</fc>"
+        "<x>12.5</x><y>-2.25</y><z>1</z><q2>0.5</q2><q3>0.866025</q3><ch>9</ch><sn>255</sn>"
+        "<huelockprofileid>7</huelockprofileid><huelockiomode>3</huelockiomode>"
+        "<properties><LED_CHEMISTRY>2</LED_CHEMISTRY><MYSTERY_TOKEN>3</MYSTERY_TOKEN></properties>"
+        "<additional_data><rack>2 &amp; 3</rack></additional_data>");
+    QDomDocument document;
+    document.appendChild(light->toXml(document));
+    // An unknown serial number: only the LED chemistry token is known.
+    QCOMPARE(document.toString(-1),
+             QString("<l><s>FF</s><n>Cove &lt;12></n><pn>2</pn><ln>7</ln><f>AB</f><c>A80012</c><fc>-5</fc>"
+                     "<x>12.500000</x><y>-2.250000</y><z>1.000000</z><q0>0.000000</q0><q1>0.000000</q1>"
+                     "<q2>0.500000</q2><q3>0.866025</q3><ch>9</ch><sn>255</sn>"
+                     "<huelockprofileid>0</huelockprofileid><huelockiomode>3</huelockiomode>"
+                     "<properties><LED_CHEMISTRY>2</LED_CHEMISTRY></properties>"
+                     "<additional_data><rack>2 &amp; 3</rack></additional_data></l>"));
+
+    Light read(document.documentElement());
+    QCOMPARE(read.uid(), light->uid());
+    QCOMPARE(read.name(), light->name());
+    QCOMPARE(read.fixtureCode(), -5);
+    QCOMPARE(read.pose().qz, 0.5);
+    QCOMPARE(read.dmxChannel(), 9);
+    const QHash<QString, QString> properties{{"DMX Address", "10"}, {"LED Chemistry", "RGBW"}};
+    QCOMPARE(read.properties(), properties);
+    QCOMPARE(read.additionalData(), light->additionalData());
 }
 
 QTEST_GUILESS_MAIN(tst_Light)

@@ -1,0 +1,678 @@
+#include <QtTest>
+
+#include "ModelBuilder.h"
+
+#include "model/DeviceDictionary.h"
+#include "model/PropertyMapper.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <memory>
+
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+using namespace ModelBuilder;
+
+class tst_MapModel : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanupTestCase();
+
+    void newModel();
+    void boundingRect_data();
+    void boundingRect();
+    void newUid();
+    void refusesKnownUids();
+    void addAndDeleteGroups();
+    void clearMap();
+    void relaysChildren();
+
+    void loadFixture();
+    void loadSignals();
+    void roundTrip();
+    void savedDocument();
+    void mergesIntoExistingObjects();
+    void refusesBadInput_data();
+    void refusesBadInput();
+    void failedSaveKeepsOldFile();
+    void scalesLinearly();
+};
+
+namespace {
+
+const QString FixturePath = QStringLiteral(LW_TEST_DATA_DIR "/map/stage.map");
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &data)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(data), data.size());
+}
+
+template<typename T>
+QList<quint64> sortedKeys(const QHash<quint64, T> &hash)
+{
+    QList<quint64> keys = hash.keys();
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+QString sortedPairs(const QHash<QString, QString> &hash)
+{
+    QStringList pairs;
+    for (auto it = hash.constBegin(); it != hash.constEnd(); ++it)
+        pairs.append(it.key() + '=' + it.value());
+    pairs.sort();
+    return pairs.join(';');
+}
+
+// Everything the map file carries, in a canonical text: two models with the
+// same description hold the same map.
+QString describe(const MapModel &model, const QList<quint64> &supplyUids)
+{
+    QStringList lines{"image " + model.imageFile()};
+    for (quint64 uid : supplyUids) {
+        DataSupply *s = model.getDataSupply(uid);
+        if (!s) {
+            lines.append(QString("supply %1 missing").arg(uid));
+            continue;
+        }
+        QStringList ports;
+        for (int i = 0; i < s->portCount(); ++i)
+            ports.append(QString("%1/%2/%3/%4").arg(s->port(i).number).arg(s->port(i).type)
+                             .arg(s->port(i).startCode).arg(s->port(i).flags & ~4u));
+        QStringList lightUids;
+        for (quint64 light : s->lightUids())
+            lightUids.append(QString::number(light, 16));
+        lines.append(QStringList{"supply", QString::number(s->uid(), 16), QString::number(s->type()), s->name(),
+                                 QString::number(s->serialNumber(), 16), s->ipAddressString(), s->macAddress().toUpper(),
+                                 QString::number(s->universe()), QString::number(s->dmxBufferSize()),
+                                 QString::number(s->protocolVersion()), s->versionString(), s->family(),
+                                 ports.join(','), lightUids.join(','), sortedPairs(s->properties())}
+                         .join('|'));
+    }
+    const QHash<quint64, Light *> lights = model.lights();
+    for (quint64 uid : sortedKeys(lights)) {
+        const Light *l = lights.value(uid);
+        const Pose p = l->pose();
+        lines.append(QStringList{"light", QString::number(uid, 16), l->name(), QString::number(l->portNumber()),
+                                 QString::number(l->lightNumber()), QString::number(l->fixtureId(), 16),
+                                 QString::number(l->dataSupplyUid(), 16), QString::number(l->fixtureCode()),
+                                 QString::asprintf("%.6f,%.6f,%.6f,%.6f,%.6f,%.6f,%.6f", p.x, p.y, p.z, p.qx, p.qy, p.qz, p.qw),
+                                 QString::number(l->dmxChannel()), QString::number(l->serialNumber()),
+                                 QString::number(l->huelockProfileId()), QString::number(l->huelockIoMode()),
+                                 l->modelName(), QString::number(l->dmxChannelCount()), sortedPairs(l->properties()),
+                                 sortedPairs(l->additionalData())}
+                         .join('|'));
+    }
+    const QHash<quint64, Group *> groups = model.groups();
+    for (quint64 uid : sortedKeys(groups)) {
+        const Group *g = groups.value(uid);
+        QStringList children;
+        for (quint64 child : g->children())
+            children.append(QString::number(child, 16));
+        lines.append(QStringList{"group", QString::number(uid, 16), QString::number(g->type()), g->getName(),
+                                 QString::number(g->order()), children.join(',')}
+                         .join('|'));
+    }
+    return lines.join('\n');
+}
+
+QString describe(const MapModel &model)
+{
+    QList<quint64> supplies;
+    for (const Light *light : model.lights()) {
+        if (model.getDataSupply(light->dataSupplyUid()) && !supplies.contains(light->dataSupplyUid()))
+            supplies.append(light->dataSupplyUid());
+    }
+    std::sort(supplies.begin(), supplies.end());
+    return describe(model, supplies);
+}
+
+// A map of n fixtures on one supply, each with its single-light group, and
+// one group of them all.
+QByteArray generatedMap(int n)
+{
+    QByteArray text = "<map><imagefile/><postsync>0</postsync><version>2.3.1</version>"
+                      "<c><t>2</t><s>A80001</s><sn>A80001</sn><v>2</v><pl><p><pn>1</pn></p></pl>";
+    for (int i = 1; i <= n; ++i)
+        text += "<l>" + QByteArray::number(i, 16) + "</l>";
+    text += "</c>";
+    QByteArray all = "<g><t>2</t><s>FFFFFF</s><n>All</n>";
+    for (int i = 1; i <= n; ++i) {
+        const QByteArray uid = QByteArray::number(i, 16);
+        text += "<l><s>" + uid + "</s><n>Wash</n><c>A80001</c><x>" + QByteArray::number(i % 100) + "</x><y>"
+              + QByteArray::number(i / 100) + "</y><ch>" + QByteArray::number((i * 3) % 510) + "</ch><sn>"
+              + QByteArray::number(268435456 + i) + "</sn><properties><LED_CHEMISTRY>0</LED_CHEMISTRY></properties></l>";
+        text += "<g><t>3</t><s>" + uid + "</s><n>Wash</n><c>" + uid + "</c></g>";
+        all += "<c>" + uid + "</c>";
+    }
+    // Every fixture a second time: merged by uid.
+    for (int i = 1; i <= n; i += 10)
+        text += "<l><s>" + QByteArray::number(i, 16) + "</s><n>Wash again</n><sn>" + QByteArray::number(268435456 + i) + "</sn></l>";
+    return text + all + "</g></map>";
+}
+
+} // namespace
+
+void tst_MapModel::cleanupTestCase()
+{
+    PropertyMapper::destroyInstance();
+    DeviceDictionary::destroyInstance();
+}
+
+void tst_MapModel::newModel()
+{
+    MapModel model;
+    QVERIFY(model.isEmpty());
+    QCOMPARE(model.boundingRect(), QRect(0, 0, 0, 0));
+    QVERIFY(!model.simulationOnly());
+    QVERIFY(!model.profileOutput());
+    QVERIFY(model.imageFile().isEmpty());
+    QCOMPARE(model.getLight(1), nullptr);
+    QCOMPARE(model.getGroup(1), nullptr);
+    QCOMPARE(model.getDataSupply(1), nullptr);
+
+    model.setSimulationOnly(true);
+    model.setProfileOutput(true);
+    QVERIFY(model.simulationOnly());
+    QVERIFY(model.profileOutput());
+    model.setImageFile("plan.png");
+    QCOMPARE(model.imageFile(), QString("plan.png"));
+    model.clearImageFile();
+    QCOMPARE(model.imageFile(), QString(""));
+
+    addGroup(model, Group::Plain, 1, {});
+    QVERIFY(!model.isEmpty());
+}
+
+// Corners truncate toward zero, as the map view expects.
+void tst_MapModel::boundingRect_data()
+{
+    QTest::addColumn<QList<QPointF>>("points");
+    QTest::addColumn<QRect>("rect");
+    QTest::newRow("two lights") << QList<QPointF>{{10.7, 20.2}, {110.2, 220.9}} << QRect(10, 20, 99, 200);
+    QTest::newRow("one light") << QList<QPointF>{{5.5, -2.5}} << QRect(5, -2, 0, 0);
+    QTest::newRow("fixture map") << QList<QPointF>{{10.7, 20.2}, {-3.2, 5.5}, {110.2, 220.9}} << QRect(-3, 5, 113, 215);
+}
+
+void tst_MapModel::boundingRect()
+{
+    QFETCH(QList<QPointF>, points);
+    QFETCH(QRect, rect);
+    MapModel model;
+    for (int i = 0; i < points.size(); ++i)
+        addLight(model, quint64(i + 1), points.at(i).x(), points.at(i).y());
+    QCOMPARE(model.boundingRect(), rect);
+}
+
+void tst_MapModel::newUid()
+{
+    MapModel model;
+    const quint64 first = model.newUid();
+    // The next values are taken: a supply, a light and a group hold them.
+    DataSupply *supply = makeSupply(QString("<s>%1</s>").arg(first + 1, 0, 16));
+    model.loadDataSupply(supply);
+    model.loadLight(makeLight(QString("<s>%1</s>").arg(first + 2, 0, 16)));
+    addGroup(model, Group::Plain, first + 3, {});
+    const quint64 second = model.newUid();
+    QCOMPARE(second, first + 4);
+    QVERIFY(model.newUid() != second);
+}
+
+// A uid already held: the object is refused, announced, and stays the
+// caller's.
+void tst_MapModel::refusesKnownUids()
+{
+    MapModel model;
+    QSignalSpy messages(&model, &MapModel::msg);
+    QSignalSpy properties(&model, &MapModel::updatedLightProperty);
+
+    QVERIFY(!model.loadDataSupply(nullptr));
+    QVERIFY(!model.loadLight(nullptr));
+    QVERIFY(!model.loadGroup(nullptr));
+
+    QVERIFY(model.loadDataSupply(makeSupply("<s>7</s>")));
+    std::unique_ptr<DataSupply> supply(makeSupply("<s>7</s>"));
+    QVERIFY(!model.loadDataSupply(supply.get()));
+
+    QVERIFY(model.loadLight(makeLight("<s>7</s><ch>4</ch>")));
+    std::unique_ptr<Light> light(makeLight("<s>7</s><ch>9</ch>"));
+    QVERIFY(!model.loadLight(light.get()));
+    QCOMPARE(model.getLight(7)->dmxChannel(), 4);
+
+    QVERIFY(model.loadGroup(new Group(Group::Plain, 7)));
+    std::unique_ptr<Group> group(new Group(Group::Plain, 7));
+    QVERIFY(!model.loadGroup(group.get()));
+    QVERIFY(!model.addGroup(group.get()));
+
+    QCOMPARE(messages.size(), 4);
+    QCOMPARE(messages.at(0).first().toString(), QString("loadDataSupply: uid already exists"));
+    QCOMPARE(messages.at(1).first().toString(), QString("loadLight: uid already exists"));
+    QCOMPARE(messages.at(2).first().toString(), QString("loadGroup: uid already exists"));
+    // The address is announced for accepted and refused lights alike.
+    QCOMPARE(properties.size(), 2);
+    QCOMPARE(properties.at(0), QVariantList({qulonglong(7), "DMX Address", "5"}));
+    QCOMPARE(properties.at(1), QVariantList({qulonglong(7), "DMX Address", "10"}));
+}
+
+void tst_MapModel::addAndDeleteGroups()
+{
+    MapModel model;
+    QSignalSpy added(&model, &MapModel::newGroup);
+    QSignalSpy deleted(&model, &MapModel::deletedGroup);
+    QSignalSpy updated(&model, &MapModel::updatedGroup);
+
+    auto *shared = new Group(Group::Plain, 10);
+    QVERIFY(model.addGroup(shared));
+    QCOMPARE(added.size(), 1);
+    QCOMPARE(added.first().first().toULongLong(), 10ull);
+    QCOMPARE(model.getGroup(10), shared);
+
+    Group *first = addGroup(model, Group::Plain, 11, {10, 3});
+    Group *second = addGroup(model, Group::Nested, 12, {10});
+    Group *other = addGroup(model, Group::Plain, 13, {3});
+    updated.clear();
+
+    model.deleteGroup(10);
+    QCOMPARE(model.getGroup(10), nullptr);
+    QCOMPARE(first->children(), QList<quint64>({3}));
+    QVERIFY(second->children().isEmpty());
+    QCOMPARE(other->children(), QList<quint64>({3}));
+    QCOMPARE(updated.size(), 2);
+    QCOMPARE(deleted.size(), 1);
+    QCOMPARE(deleted.first().first().toULongLong(), 10ull);
+
+    model.deleteGroup(99);   // no such group: nothing
+    QCOMPARE(deleted.size(), 1);
+    QCOMPARE(updated.size(), 2);
+}
+
+void tst_MapModel::clearMap()
+{
+    MapModel model;
+    for (quint64 uid = 1; uid <= 3; ++uid)
+        model.loadLight(makeLight(QString("<s>%1</s>").arg(uid)));
+    addGroup(model, Group::Plain, 10, {1});
+    addGroup(model, Group::Plain, 11, {10});
+    model.loadDataSupply(makeSupply("<s>20</s>"));
+    model.setImageFile("plan.png");
+    model.setSimulationOnly(true);
+
+    QSignalSpy started(&model, &MapModel::progressStarted);
+    QSignalSpy progress(&model, &MapModel::progressUpdated);
+    QSignalSpy deletedLights(&model, &MapModel::deletedLight);
+    QSignalSpy deletedGroups(&model, &MapModel::deletedGroup);
+    QSignalSpy cleared(&model, &MapModel::clearedMap);
+    QVERIFY(model.clearMap());
+
+    QCOMPARE(started.size(), 1);
+    QCOMPARE(started.first(), QVariantList({0, 6, "Clearing Map..."}));
+    QCOMPARE(deletedLights.size(), 3);
+    QCOMPARE(deletedGroups.size(), 2);
+    QList<int> values;
+    for (const QList<QVariant> &arguments : std::as_const(progress))
+        values.append(arguments.first().toInt());
+    QCOMPARE(values, QList<int>({1, 2, 3, 4, 5, 6, 6}));
+    QCOMPARE(cleared.size(), 1);
+    QVERIFY(model.isEmpty());
+    QVERIFY(model.imageFile().isEmpty());
+    QVERIFY(model.simulationOnly());
+}
+
+// Children's signals arrive as the model's own.
+void tst_MapModel::relaysChildren()
+{
+    MapModel model;
+    Light *light = addLight(model, 1);
+    Group *group = addGroup(model, Group::Plain, 2, {});
+    QSignalSpy position(&model, &MapModel::updatedLightPosition);
+    QSignalSpy property(&model, &MapModel::updatedLightProperty);
+    QSignalSpy groups(&model, &MapModel::updatedGroup);
+    QSignalSpy lights(&model, &MapModel::updatedLight);
+
+    Pose pose;
+    pose.x = 4;
+    light->setPose(pose);
+    light->setProperty("Location", "Hall");
+    light->setDmxChannel(8);
+    group->setName("Truss");
+    QCOMPARE(position.size(), 1);
+    QCOMPARE(property.size(), 1);
+    QCOMPARE(lights.size(), 1);
+    QVERIFY(groups.contains(QVariantList({qulonglong(2)})));
+
+    // A light taken out of the model no longer speaks through it.
+    light->setMapModel(nullptr);
+    light->setPose(Pose());
+    QCOMPARE(position.size(), 1);
+    QCOMPARE(light->mapModel(), nullptr);
+    light->setMapModel(&model);
+}
+
+// The hand-written map: one supply with two ports, three fixtures (one met
+// twice), single-light groups, two plain groups and a nested group.
+void tst_MapModel::loadFixture()
+{
+    MapModel model;
+    QVERIFY(model.loadMap(FixturePath, "stage.map", ""));
+    QCOMPARE(model.imageFile(), QString("floorplan.png"));
+    QCOMPARE(model.lights().size(), 3);
+    QCOMPARE(model.groups().size(), 8);
+    QCOMPARE(model.boundingRect(), QRect(-3, 5, 113, 215));
+
+    DataSupply *supply = model.getDataSupply(0xA80001);
+    QVERIFY(supply);
+    QCOMPARE(supply->sourceName(), QString("stage.map"));
+    QCOMPARE(supply->sourceAddress(), QString(""));
+    QCOMPARE(supply->portCount(), 2);
+    QCOMPARE(supply->port(1).startCode, quint16(0xFFF0));
+    QCOMPARE(supply->protocolVersion(), quint16(2));
+    QCOMPARE(supply->sftVersionText(), QString("1.4.0 V17"));
+    QCOMPARE(uidsOf(supply->lights()), QList<quint64>({0xFF, 0x1F, 0x20}));
+    // Frames sized from the fixtures, after the whole file was read.
+    QCOMPARE(supply->port(0).frameSize, 24);
+    QCOMPARE(supply->port(1).frameSize, 24);
+
+    const Light *wash1 = model.getLight(0xFF);
+    QCOMPARE(wash1->name(), QString("Wash 1"));
+    QCOMPARE(wash1->modelName(), QString("Linear Wash RGB"));
+    QCOMPARE(wash1->property("Dimming Curve"), QString("Normal"));
+    QCOMPARE(wash1->additionalData().value("cabinet"), QString("B4"));
+
+    // The second element of uid 20 is merged into the first.
+    const Light *wash3 = model.getLight(0x20);
+    QCOMPARE(wash3->name(), QString("Wash 3 Downstage"));
+    QCOMPARE(wash3->dmxChannel(), 9);
+    QCOMPARE(wash3->property("DMX Address"), QString("10"));
+    QCOMPARE(wash3->property("Dimming Curve"), QString("Tungsten"));
+    QCOMPARE(wash3->pose().x, 110.2);      // the pose stays the first one's
+    QCOMPARE(wash3->lightNumber(), 3u);
+    QCOMPARE(wash3->fixtureCode(), 0x12);
+
+    Group *sections = model.getGroup(0x102);
+    QCOMPARE(sections->leafGroupCount(), 2);
+    const GroupSegments *segments = sections->segments();
+    QCOMPARE(segments->segmentCount, 2);
+    QCOMPARE(segments->sizes, QList<int>({2, 1}));
+    QCOMPARE(uidsOf(segments->lights.at(0)), QList<quint64>({0xFF, 0x1F}));
+    QCOMPARE(uidsOf(segments->lights.at(1)), QList<quint64>({0x20}));
+    QCOMPARE(model.getGroup(0x100)->orderName(), QString("Right"));
+    QCOMPARE(uidsOf(model.getGroup(0x100)->segments()->lights.at(0)), QList<quint64>({0xFF, 0x1F}));
+    double minX, minY, maxX, maxY;
+    model.getGroup(0x100)->bounds(minX, minY, maxX, maxY);
+    QCOMPARE(QList<double>({minX, minY, maxX, maxY}), QList<double>({-4, 5, 11, 21}));
+    QCOMPARE(model.getGroup(0x20)->segments()->lights.at(0).at(0), wash3);
+}
+
+void tst_MapModel::loadSignals()
+{
+    MapModel model;
+    QSignalSpy messages(&model, &MapModel::msg);
+    QSignalSpy supplies(&model, &MapModel::newDataSupply);
+    QSignalSpy lights(&model, &MapModel::newLight);
+    QSignalSpy groups(&model, &MapModel::newGroup);
+    QSignalSpy image(&model, &MapModel::newImageFile);
+    QSignalSpy started(&model, &MapModel::progressStarted);
+    QSignalSpy progress(&model, &MapModel::progressUpdated);
+    QVERIFY(model.loadMap(FixturePath, "stage.map", ""));
+
+    QCOMPARE(supplies.size(), 1);
+    QList<qulonglong> lightUids;
+    for (const QList<QVariant> &arguments : std::as_const(lights))
+        lightUids.append(arguments.first().toULongLong());
+    QCOMPARE(lightUids, QList<qulonglong>({0xFF, 0x1F, 0x20}));   // file order, once each
+    QCOMPARE(groups.size(), 8);
+    QCOMPARE(image.size(), 1);
+
+    QStringList texts;
+    for (const QList<QVariant> &arguments : std::as_const(messages))
+        texts.append(arguments.first().toString());
+    QCOMPARE(texts.first(), QString("Opening map file: " + FixturePath));
+    QVERIFY(texts.contains("Doc has 1 children."));
+    QVERIFY(texts.contains("Map has 18 children."));
+    QVERIFY(texts.contains("Loading a Dravo IP DataSupply."));
+    QCOMPARE(texts.count("loadLight: uid already exists"), 1);
+
+    QCOMPARE(started.first(), QVariantList({0, 18, "Loading Map"}));
+    QCOMPARE(progress.last().first().toInt(), 18);
+}
+
+// Saving and reading back gives the same map, and saving that gives the
+// same file.
+void tst_MapModel::roundTrip()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    MapModel original;
+    QVERIFY(original.loadMap(FixturePath, "stage.map", ""));
+
+    QSignalSpy started(&original, &MapModel::progressStarted);
+    QSignalSpy texts(&original, &MapModel::progressTextChanged);
+    QSignalSpy progress(&original, &MapModel::progressUpdated);
+    const QString first = dir.filePath("first.map");
+    QVERIFY(original.saveMap(first));
+    QCOMPARE(started.first(), QVariantList({0, 12, "Saving Interfaces..."}));
+    QCOMPARE(texts.size(), 2);
+    QCOMPARE(texts.at(0).first().toString(), QString("Saving Lights..."));
+    QCOMPARE(texts.at(1).first().toString(), QString("Saving Groups..."));
+    QCOMPARE(progress.at(progress.size() - 2).first().toInt(), 11);   // the selection group is not counted
+    QCOMPARE(progress.last().first().toInt(), 12);
+
+    MapModel reloaded;
+    QVERIFY(reloaded.loadMap(first, "first.map", ""));
+    // The selection group stays behind; one that only looks like it travels.
+    QCOMPARE(reloaded.getGroup(0x103), nullptr);
+    QVERIFY(reloaded.getGroup(0x104));
+    original.deleteGroup(0x103);
+    QCOMPARE(describe(reloaded), describe(original));
+
+    const QString second = dir.filePath("second.map");
+    QVERIFY(reloaded.saveMap(second));
+    QCOMPARE(readAll(second), readAll(first));
+}
+
+void tst_MapModel::savedDocument()
+{
+    QTemporaryDir dir;
+    MapModel model;
+    QVERIFY(model.loadMap(FixturePath, "stage.map", ""));
+    model.getLight(0x1F)->setPose([] { Pose p; p.x = 12.5; return p; }());
+    const QString path = dir.filePath("saved.map");
+    QVERIFY(model.saveMap(path));
+    const QString text = QString::fromUtf8(readAll(path));
+
+    QVERIFY2(text.startsWith("<map>\n <imagefile>floorplan.png</imagefile>\n <postsync>0</postsync>\n"
+                             " <version>2.3.1</version>\n <c>\n  <t>2</t>\n  <s>A80001</s>\n"),
+             qPrintable(text.left(200)));
+    QVERIFY(text.endsWith("</map>\n"));
+    QVERIFY(text.contains("<sn>A80001</sn>"));           // an interface's serial: hexadecimal
+    QVERIFY(text.contains("<sn>268435457</sn>"));        // a fixture's serial: decimal
+    QVERIFY(text.contains("<s>FF</s>"));                 // uid 255
+    QVERIFY(text.contains("<x>12.500000</x>"));
+    QVERIFY(text.contains("<pf>18</pf>"));               // flags 0x1C without bit 2
+    QVERIFY(!text.contains("XRT Selection Group"));
+    QVERIFY(text.contains("xrt selection group"));
+    QVERIFY(!text.contains("DMX_OFFSET"));
+    // Fixtures by serial number, groups by uid.
+    QVERIFY(text.indexOf("<n>Wash 1</n>") < text.indexOf("<n>Wash 2</n>"));
+    QVERIFY(text.indexOf("<s>1F</s>\n  <n>Wash 2</n>") < text.indexOf("<s>20</s>\n  <n>Wash 3"));
+    QVERIFY(text.indexOf("<s>1F</s>\n  <n>Wash 2</n>\n  <o>") < text.indexOf("<s>FF</s>\n  <n>Wash 1</n>\n  <o>"));
+}
+
+// A file read into a model that already holds its uids merges supplies'
+// properties and fixtures, and leaves existing groups as they are.
+void tst_MapModel::mergesIntoExistingObjects()
+{
+    MapModel model;
+    QVERIFY(model.loadMap(FixturePath, "stage.map", ""));
+    model.getGroup(0x100)->setName("Renamed");
+    DataSupply *supply = model.getDataSupply(0xA80001);
+    supply->setProperty("Base Light Number", "1");
+    QCOMPARE(model.getLight(0xFF)->dmxChannel(), 3);
+
+    QSignalSpy lights(&model, &MapModel::newLight);
+    QVERIFY(model.loadMap(FixturePath, "stage.map", ""));
+    QVERIFY(lights.isEmpty());
+    QCOMPARE(model.getDataSupply(0xA80001), supply);
+    QCOMPARE(supply->property("Base Light Number"), QString("0"));
+    QCOMPARE(model.getLight(0xFF)->dmxChannel(), 0);
+    QCOMPARE(model.getGroup(0x100)->getName(), QString("Renamed"));
+    QCOMPARE(model.lights().size(), 3);
+}
+
+// Bad input is refused with false and leaves the model as it was.
+void tst_MapModel::refusesBadInput_data()
+{
+    QTest::addColumn<QByteArray>("content");   // empty: no file at all
+    const QByteArray fixture = readAll(FixturePath);
+    QVERIFY(!fixture.isEmpty());
+
+    QString ports;
+    for (int i = 0; i < 256; ++i)
+        ports += "<p><pn>1</pn></p>";
+    const QByteArray lightFirst = "<map><l><s>77</s><n>New</n></l><g><t>2</t><s>78</s></g><imagefile>other.png</imagefile>";
+
+    QTest::newRow("no file") << QByteArray();
+    QTest::newRow("empty file") << QByteArray(" ");
+    QTest::newRow("truncated") << fixture.left(fixture.size() / 2);
+    QTest::newRow("cut before the end tag") << fixture.left(fixture.lastIndexOf("</map>"));
+    QTest::newRow("not XML") << QByteArray("Map of the hall\nfixture 1 at 10,20\n");
+    QTest::newRow("binary") << QByteArray("\x00\x01\x02\xff\xfe", 5);
+    QTest::newRow("wrong root") << QByteArray("<show><l><s>77</s></l></show>");
+    QTest::newRow("root in other case") << QByteArray("<Map><l><s>77</s></l></Map>");
+    QTest::newRow("comment before the root") << QByteArray("<!-- hall --><map><l><s>77</s></l></map>");
+    QTest::newRow("declaration before the root") << QByteArray("<?xml version=\"1.0\"?><map><l><s>77</s></l></map>");
+    QTest::newRow("256 ports") << lightFirst + "<c><t>2</t><s>79</s><pl>" + ports.toUtf8() + "</pl></c></map>";
+    QTest::newRow("256 ports in long tags") << lightFirst + "<DataSupply><type>3</type><self>79</self><portlist>"
+                                                   + ports.toUtf8() + "</portlist></DataSupply></map>";
+    QTest::newRow("buffer size 513") << lightFirst + "<c><t>6</t><s>79</s><d>513</d></c></map>";
+    QTest::newRow("second interface bad") << lightFirst + "<c><t>2</t><s>79</s></c><c><t>7</t><s>7A</s><d>1024</d></c></map>";
+}
+
+void tst_MapModel::refusesBadInput()
+{
+    QFETCH(QByteArray, content);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("bad.map");
+    if (!content.isEmpty())
+        writeFile(path, content);
+
+    MapModel model;
+    QVERIFY(model.loadMap(FixturePath, "stage.map", ""));
+    const QString before = describe(model);
+    const int lights = int(model.lights().size());
+    const int groups = int(model.groups().size());
+
+    QSignalSpy newLights(&model, &MapModel::newLight);
+    QSignalSpy newGroups(&model, &MapModel::newGroup);
+    QSignalSpy newSupplies(&model, &MapModel::newDataSupply);
+    QSignalSpy updatedLights(&model, &MapModel::updatedLight);
+    QVERIFY(!model.loadMap(path, "bad.map", ""));
+
+    QCOMPARE(model.lights().size(), lights);
+    QCOMPARE(model.groups().size(), groups);
+    QCOMPARE(model.getLight(0x77), nullptr);
+    QCOMPARE(model.getGroup(0x78), nullptr);
+    QCOMPARE(model.getDataSupply(0x79), nullptr);
+    QCOMPARE(model.imageFile(), QString("floorplan.png"));
+    QCOMPARE(describe(model), before);
+    QVERIFY(newLights.isEmpty());
+    QVERIFY(newGroups.isEmpty());
+    QVERIFY(newSupplies.isEmpty());
+    QVERIFY(updatedLights.isEmpty());
+}
+
+// The file is written beside the old one and replaces it only when
+// complete: any failure answers false and leaves the old file as it was.
+void tst_MapModel::failedSaveKeepsOldFile()
+{
+    QTemporaryDir dir;
+    MapModel model;
+    QVERIFY(model.loadMap(FixturePath, "stage.map", ""));
+
+    QVERIFY(!model.saveMap(dir.filePath("no/such/folder/x.map")));
+    QVERIFY(!model.saveMap(dir.path()));   // a folder, not a file
+    QVERIFY(!model.saveMap(""));
+
+    const QString path = dir.filePath("show.map");
+    const QByteArray old = "<map><imagefile>old.png</imagefile></map>\n";
+    writeFile(path, old);
+
+#ifdef Q_OS_LINUX
+    // The disk fills up while writing: no file may grow beyond 64 bytes. A
+    // small map goes through the file's write buffer, a large one past it.
+    MapModel large;
+    writeFile(dir.filePath("large.map"), generatedMap(300));
+    QVERIFY(large.loadMap(dir.filePath("large.map"), "large.map", ""));
+    QFile::remove(dir.filePath("large.map"));
+    for (MapModel *map : {&model, &large}) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit saved {};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit small = saved;
+        small.rlim_cur = 64;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const bool written = map->saveMap(path);
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &saved), 0);
+        std::signal(SIGXFSZ, SIG_DFL);
+        QVERIFY(!written);
+        QCOMPARE(readAll(path), old);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({"show.map"}));   // no leftovers
+    }
+#endif
+
+    QVERIFY(model.saveMap(path));
+    MapModel reloaded;
+    QVERIFY(reloaded.loadMap(path, "show.map", ""));
+    QCOMPARE(reloaded.lights().size(), 3);
+}
+
+// Load and save grow with the map, not with its square: 8 times the
+// fixtures may take at most about 8 times as long.
+void tst_MapModel::scalesLinearly()
+{
+    QTemporaryDir dir;
+    auto timeFor = [&dir](int n) {
+        const QString in = dir.filePath(QString("in%1.map").arg(n));
+        const QString out = dir.filePath(QString("out%1.map").arg(n));
+        writeFile(in, generatedMap(n));
+        MapModel model;
+        QElapsedTimer timer;
+        timer.start();
+        const bool loaded = model.loadMap(in, "generated", "");
+        const bool saved = model.saveMap(out);
+        const qint64 elapsed = timer.elapsed();
+        [&] {
+            QVERIFY(loaded);
+            QVERIFY(saved);
+            QCOMPARE(model.lights().size(), n);
+            QCOMPARE(model.groups().size(), n + 1);
+            int count = 0;
+            model.getGroup(0xFFFFFF)->lights(count);
+            QCOMPARE(count, n);
+        }();
+        return elapsed;
+    };
+    timeFor(200);   // warm-up: device dictionary, property map
+    const qint64 small = std::max<qint64>(timeFor(1000), 1);
+    const qint64 large = timeFor(8000);
+    qInfo() << "1000 fixtures:" << small << "ms, 8000 fixtures:" << large << "ms";
+    QVERIFY2(large < small * 20, qPrintable(QString("%1 ms against %2 ms").arg(large).arg(small)));
+}
+
+QTEST_GUILESS_MAIN(tst_MapModel)
+#include "tst_mapmodel.moc"
