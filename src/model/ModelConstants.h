@@ -201,8 +201,6 @@ inline constexpr QLatin1String Version("2.3.1");
 inline constexpr int Indent = 1;
 // Ports a port list can hold: the port count is eight bits wide.
 inline constexpr int MaxPorts = 255;
-// Bytes of one DMX universe: no port buffer or frame is larger.
-inline constexpr int UniverseSize = 512;
 }
 
 // Messages and progress texts of the map model, reader and writer.

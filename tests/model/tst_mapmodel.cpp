@@ -582,6 +582,7 @@ void tst_MapModel::refusesBadInput()
     QSignalSpy newSupplies(&model, &MapModel::newDataSupply);
     QSignalSpy updatedLights(&model, &MapModel::updatedLight);
     QVERIFY(!model.loadMap(path, "bad.map", ""));
+    QVERIFY(!model.loadMap(dir.path(), "folder", ""));
 
     QCOMPARE(model.lights().size(), lights);
     QCOMPARE(model.groups().size(), groups);
