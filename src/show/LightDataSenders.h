@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QPointer>
+#include <QString>
+
+class ArtNetInterface;
+class DravoLightDataInterface;
+class SACNInterface;
+
+// Where the show hands every frame the map model produces: one call per
+// frame, on the GUI thread, inside the engine's frame. A seam, so that tests
+// observe the frames without sockets.
+class LightDataSenders
+{
+public:
+    virtual ~LightDataSenders();
+
+    virtual void sendDmxFrame(const QString &ip, const QByteArray &data, quint8 flags, quint8 port,
+                              quint16 timer, quint32 universe) = 0;
+    virtual void sendPortOut(const QString &ip, quint32 universe, quint8 port, quint8 flags,
+                             quint16 startCode, const QByteArray &data) = 0;
+    virtual void sendSACNData(const QString &ip, const QByteArray &data) = 0;
+    virtual void sendArtNetData(const QString &ip, const QByteArray &data) = 0;
+};
+
+// The network's light-data interfaces: the process-wide ones by default, or
+// the given ones. Not owned; a sender that has been deleted drops its frames.
+// The senders' results are ignored: a frame that cannot be sent is dropped.
+class NetworkLightDataSenders : public LightDataSenders
+{
+public:
+    NetworkLightDataSenders();
+    NetworkLightDataSenders(DravoLightDataInterface *dravo, SACNInterface *sacn,
+                            ArtNetInterface *artNet);
+
+    void sendDmxFrame(const QString &ip, const QByteArray &data, quint8 flags, quint8 port,
+                      quint16 timer, quint32 universe) override;
+    void sendPortOut(const QString &ip, quint32 universe, quint8 port, quint8 flags,
+                     quint16 startCode, const QByteArray &data) override;
+    void sendSACNData(const QString &ip, const QByteArray &data) override;
+    void sendArtNetData(const QString &ip, const QByteArray &data) override;
+
+private:
+    QPointer<DravoLightDataInterface> m_dravoInterface;
+    QPointer<SACNInterface> m_sacnInterface;
+    QPointer<ArtNetInterface> m_artNetInterface;
+};

@@ -1,0 +1,463 @@
+#include "show/Show.h"
+
+#include "model/Group.h"
+#include "model/MapModel.h"
+#include "network/NetworkConstants.h"
+#include "show/EffectEngine.h"
+#include "show/EffectType.h"
+#include "show/EngineClock.h"
+#include "show/LightDataSenders.h"
+#include "show/MetaEffect.h"
+#include "show/RowData.h"
+#include "show/ShowPlaybackConstants.h"
+#include "show/TimelineRows.h"
+
+#include <QSet>
+#include <QTimer>
+
+Show::Show(LightDataSenders *senders)
+    : m_senders(senders)
+    , m_frameRate(ShowPlayback::DefaultFrameRate)
+    , m_smoothSeekTimer(new QTimer(this))
+{
+    if (!m_senders) {
+        m_ownSenders = std::make_unique<NetworkLightDataSenders>();
+        m_senders = m_ownSenders.get();
+    }
+    connect(m_smoothSeekTimer, &QTimer::timeout, this, &Show::handleSmoothSeekTimer);
+}
+
+Show::~Show()
+{
+    reset();
+}
+
+void Show::setEngineClockFactory(EngineClockFactory factory)
+{
+    m_clockFactory = std::move(factory);
+}
+
+void Show::setMapModel(MapModel *model)
+{
+    if (m_model)
+        disconnect(m_model, nullptr, this, nullptr);
+    reset();
+    m_model = model;
+    if (!model)
+        return;
+
+    m_engine = new EffectEngine(model, nullptr, int(1000 / m_frameRate),
+                                m_clockFactory ? m_clockFactory() : nullptr);
+    connect(m_engine, &EffectEngine::propertiesCompiled, this, &Show::signalPropertiesCompiled);
+    connect(m_engine, &EffectEngine::EngineTick, this, &Show::handleLastEngineTick);
+
+    connect(model, &MapModel::signalSendDmxFrame, this, &Show::handleSendDmxFrame);
+    connect(model, &MapModel::signalSendPortOut, this, &Show::handleSendPortOut);
+    connect(model, &MapModel::signalSendSACNData, this, &Show::handleSendSACNData);
+    connect(model, &MapModel::signalSendArtNetData, this, &Show::handleSendArtNetData);
+    connect(model, &MapModel::updatedGroup, this, &Show::handleUpdatedGroup);
+
+    m_rootEffect = new MetaEffect(model, 0);
+    m_rootEffect->resolveTargets();
+    m_engine->addEffect(m_rootEffect);
+    m_rootEffect->setActive(false);
+    connect(m_rootEffect, &Effect::endChanged, this, &Show::handleEndTimeChanged);
+    m_engine->pause(true);
+
+    // The new root is empty: the timeline must not keep the old show's end.
+    if (m_endTime != 0) {
+        m_endTime = 0;
+        emit signalEndTimeChanged(0);
+    }
+}
+
+void Show::reset()
+{
+    m_smoothSeekTimer->stop();
+    if (!m_engine)
+        return;
+    disconnect(m_engine, nullptr, nullptr, nullptr);
+    if (m_rootEffect) {
+        disconnect(m_rootEffect, nullptr, this, nullptr);
+        // Rows outlive the show until the timeline clears them: they must not
+        // keep pointers to the effects deleted here.
+        const QList<Effect *> children = m_rootEffect->children();
+        const QSet<Effect *> deleted(children.cbegin(), children.cend());
+        for (RowData *row : std::as_const(timelineRows))
+            row->getEffects()->removeIf([&deleted](Effect *e) { return deleted.contains(e); });
+        m_rootEffect->clearChildren();
+        m_engine->removeEffect(m_rootEffect);
+        delete m_rootEffect;
+        m_rootEffect = nullptr;
+    }
+    delete m_engine;
+    m_engine = nullptr;
+}
+
+bool Show::setFrameRate(uint numTicksPerSecond)
+{
+    // A rate of 0 has no interval, and above 1000 the interval would be 0 ms.
+    if (numTicksPerSecond == 0 || numTicksPerSecond > 1000)
+        return false;
+    m_frameRate = numTicksPerSecond;
+    if (m_engine)
+        m_engine->setInterval(int(1000 / numTicksPerSecond));
+    return true;
+}
+
+bool Show::isPlaying() const
+{
+    return m_rootEffect && m_rootEffect->isActive();
+}
+
+QDateTime Show::now() const
+{
+    // The engine's clock: show time and frame times come from one source.
+    return m_engine ? m_engine->clock()->now() : QDateTime::currentDateTimeUtc();
+}
+
+void Show::placeRootClock(qint64 showTimeMs)
+{
+    m_rootEffect->setStartTimeMs(now().toMSecsSinceEpoch() - showTimeMs);
+}
+
+void Show::stopPlayback()
+{
+    if (m_engine)
+        m_engine->pause(true);
+    if (m_rootEffect)
+        m_rootEffect->setActive(false);
+    m_smoothSeekTimer->stop();
+}
+
+bool Show::play()
+{
+    if (!m_engine)
+        return false;
+    setSeekTime(m_currentTime);
+    m_smoothSeekTimer->start(ShowPlayback::SmoothSeekIntervalMs);
+    if (m_rootEffect) {
+        m_rootEffect->setActive(true);
+        m_rootEffect->deactivateChildren();
+        placeRootClock(m_currentTime);
+    }
+    m_engine->pause(false);
+    return true;
+}
+
+bool Show::pause()
+{
+    stopPlayback();
+    return true;
+}
+
+bool Show::setSeekTime(qlonglong seektimeInMsec)
+{
+    if (m_rootEffect) {
+        m_rootEffect->deactivateChildren();
+        placeRootClock(seektimeInMsec);
+    }
+    m_currentTime = seektimeInMsec;
+    emit signalShowTimeChanged(seektimeInMsec);
+    return true;
+}
+
+void Show::handleForwardButtonPressed(bool ctrlPressed)
+{
+    qint64 target = m_currentTime + ShowPlayback::SkipMs;
+    if (ctrlPressed) {
+        const Effect *current = m_rootEffect ? m_rootEffect->childAt(m_currentTime) : nullptr;
+        target = current ? qint64(current->endU()) : m_currentTime;
+    }
+    m_currentTime = target;
+    if (m_rootEffect && target > qint64(m_rootEffect->endU()))
+        target = 0;
+    setSeekTime(target);
+}
+
+void Show::handleRewindButtonPressed(bool ctrlPressed)
+{
+    qint64 target = m_currentTime - ShowPlayback::SkipMs;
+    if (ctrlPressed) {
+        const Effect *current = m_rootEffect ? m_rootEffect->childAt(m_currentTime) : nullptr;
+        target = current ? qint64(current->beginU()) : m_currentTime;
+    }
+    if (target < 0)
+        target = 0;
+    m_currentTime = target;
+    setSeekTime(target);
+}
+
+void Show::handleForwardToEndButtonPressed()
+{
+    if (isPlaying())
+        stopPlayback();
+    setSeekTime(m_endTime);
+    emit signalLocationVisible(m_endTime);
+}
+
+void Show::handleLoopButtonPressed(bool pressed)
+{
+    m_loopPlayback = pressed;
+}
+
+void Show::handleLastEngineTick(QDateTime lastEngineTick)
+{
+    m_lastEngineTick = lastEngineTick;
+    if (isPlaying())
+        m_currentTime = lastEngineTick.toMSecsSinceEpoch() - m_rootEffect->startTimeMs();
+}
+
+void Show::handleSmoothSeekTimer()
+{
+    if (!m_engine || !m_rootEffect)
+        return;
+    if (m_currentTime + ShowPlayback::AutoPauseMarginMs >= qint64(m_rootEffect->endU())
+        && !m_loopPlayback) {
+        stopPlayback();
+        emit signalShowPaused();
+    }
+    const qint64 shown = isPlaying() ? now().toMSecsSinceEpoch() - m_rootEffect->startTimeMs()
+                                     : m_currentTime;
+    emit signalShowTimeChanged(shown);
+}
+
+void Show::handleEndTimeChanged()
+{
+    if (!m_rootEffect)
+        return;
+    const uint end = m_rootEffect->endU();
+    if (end == m_endTime)
+        return;
+    m_endTime = end;
+    emit signalEndTimeChanged(end);
+    if (end == 0)
+        setSeekTime(0);
+}
+
+void Show::updateEndTime()
+{
+    if (m_rootEffect)
+        m_rootEffect->updateEndTime();
+}
+
+void Show::refreshEffectTargets()
+{
+    if (m_rootEffect)
+        m_rootEffect->resolveChildren();
+    emit signalRefreshTimelineRowData();
+}
+
+void Show::redrawEffectItems()
+{
+    emit signalUpdateEffectGraphics();
+}
+
+// --- Frame output ---------------------------------------------------------
+// The frame's bytes are shared, not copied: the senders only read them.
+
+void Show::handleSendDmxFrame(QString ip, ushort startCode, ushort timerVal, QByteArray dmxData)
+{
+    // The senders take their own start code and timer.
+    Q_UNUSED(startCode);
+    Q_UNUSED(timerVal);
+    m_senders->sendDmxFrame(ip, dmxData, 0, 0, 0, kDravoDmxOutUniverse);
+}
+
+void Show::handleSendPortOut(QString ip, uint universe, uchar port, ushort flags,
+                             ushort startCode, QByteArray dmxData)
+{
+    Q_UNUSED(startCode);
+    m_senders->sendPortOut(ip, universe, port, quint8(flags), 0, dmxData);
+}
+
+void Show::handleSendSACNData(QString ip, QByteArray dmxData)
+{
+    m_senders->sendSACNData(ip, dmxData);
+}
+
+void Show::handleSendArtNetData(QString ip, QByteArray dmxData)
+{
+    m_senders->sendArtNetData(ip, dmxData);
+}
+
+void Show::handleInitializeProgressDialog(int total)
+{
+    emit signalInitializeProgressDialog();
+    emit signalProgressStarted(0, total, ShowTexts::LoadingAnimation);
+}
+
+void Show::connectProgressSignals(Effect *effect)
+{
+    if (effect->typeId() != int(EffectType::Animation))
+        return;
+    // By name: the show needs nothing else of the Animation effect.
+    connect(effect, SIGNAL(updateProgressDialog(int)), this, SIGNAL(signalUpdateProgressDialog(int)));
+    connect(effect, SIGNAL(initializeProgressDialog(int)), this,
+            SLOT(handleInitializeProgressDialog(int)));
+}
+
+// --- Rows and loaded effects ----------------------------------------------
+
+QString Show::rowLabel(quint64 groupId) const
+{
+    const Group *group = m_model ? m_model->getGroup(groupId) : nullptr;
+    return group ? group->getName() : QString(ShowTexts::PlaceholderRowLabel);
+}
+
+void Show::addLoadedEffect(Effect *effect)
+{
+    if (!effect || !m_rootEffect)
+        return;
+    connectProgressSignals(effect);
+    m_rootEffect->addEffect(effect);
+}
+
+void Show::addRowFromFile(const QUuid &rowId, uint groupId, int priority,
+                          const QList<quint64> &effectIds)
+{
+    const Group *group = m_model ? m_model->getGroup(groupId) : nullptr;
+    if (!group)
+        return;
+    auto *row = new RowData(groupId, priority, group->getName());
+    row->setRowId(rowId);
+    for (quint64 id : effectIds) {
+        if (Effect *effect = m_rootEffect ? m_rootEffect->childByEid(int(id)) : nullptr)
+            row->getEffects()->append(effect);
+    }
+    timelineRows.append(row);
+    emit createNewRow(row);
+}
+
+void Show::createNewRowAndAddEffect(Effect *effect)
+{
+    if (!effect)
+        return;
+    auto *row = new RowData(uint(effect->groupId()), effect->priority(), rowLabel(effect->groupId()));
+    row->getEffects()->append(effect);
+    timelineRows.append(row);
+    emit createNewRow(row);
+}
+
+void Show::processEffectPriorities()
+{
+    if (!m_rootEffect)
+        return;
+    m_rootEffect->sortChildren();
+    if (timelineRows.isEmpty()) {
+        const QList<Effect *> children = m_rootEffect->children();
+        for (Effect *effect : children) {
+            if (!effect)
+                continue;
+            RowData *target = nullptr;
+            for (RowData *row : rowsForEffect(effect)) {
+                if (row->effects().isEmpty() || !checkEffectOverlap(effect, row->getEffects())) {
+                    target = row;
+                    break;
+                }
+            }
+            if (target)
+                target->getEffects()->append(effect);
+            else
+                createNewRowAndAddEffect(effect);
+        }
+    }
+    for (RowData *row : std::as_const(timelineRows)) {
+        for (Effect *effect : row->effects())
+            emit signalAddEffectToTimeline(effect, row);
+    }
+    emit sortRows();
+}
+
+RowData *Show::rowById(const QUuid &rowId) const
+{
+    for (RowData *row : std::as_const(timelineRows)) {
+        if (row->getRowId() == rowId)
+            return row;
+    }
+    return nullptr;
+}
+
+QUuid Show::rowIdOfEffect(const Effect *effect) const
+{
+    for (const RowData *row : std::as_const(timelineRows)) {
+        if (row->effects().contains(effect))
+            return row->getRowId();
+    }
+    return QUuid();
+}
+
+QList<RowData *> Show::rowsForEffect(const Effect *effect) const
+{
+    QList<RowData *> rows;
+    if (!effect)
+        return rows;
+    for (RowData *row : std::as_const(timelineRows)) {
+        if (quint64(row->getGroupId()) == effect->groupId()
+            && row->getPriority() == effect->priority())
+            rows.append(row);
+    }
+    return rows;
+}
+
+QList<QUuid> Show::getRowIdsForGroup(quint64 groupId) const
+{
+    QList<QUuid> ids;
+    for (const RowData *row : std::as_const(timelineRows)) {
+        if (quint64(row->getGroupId()) == groupId)
+            ids.append(row->getRowId());
+    }
+    return ids;
+}
+
+bool Show::groupHasEffects(quint64 groupId) const
+{
+    for (const RowData *row : std::as_const(timelineRows)) {
+        if (quint64(row->getGroupId()) == groupId)
+            return !row->effects().isEmpty();
+    }
+    return false;
+}
+
+void Show::handleUpdatedGroup(qulonglong groupID)
+{
+    const Group *group = m_model ? m_model->getGroup(groupID) : nullptr;
+    if (!group)
+        return;
+    for (RowData *row : std::as_const(timelineRows)) {
+        if (quint64(row->getGroupId()) == groupID)
+            row->setName(group->getName());
+    }
+}
+
+bool Show::windowsOverlap(quint32 begin, quint32 end, quint32 otherBegin, quint32 otherEnd)
+{
+    return (otherBegin < begin && begin < otherEnd) || (otherBegin < end && end < otherEnd)
+        || (begin <= otherBegin && end >= otherEnd);
+}
+
+bool Show::checkEffectOverlap(const Effect *effect, const QList<Effect *> *listOfgroups)
+{
+    if (!effect || !listOfgroups)
+        return false;
+    for (const Effect *other : *listOfgroups) {
+        if (other && other != effect && other->priority() == effect->priority()
+            && windowsOverlap(effect->beginU(), effect->endU(), other->beginU(), other->endU()))
+            return true;
+    }
+    return false;
+}
+
+bool Show::checkEffectOverlap(Effect *effect)
+{
+    if (!effect || !m_rootEffect)
+        return false;
+    const QList<Effect *> children = m_rootEffect->children();
+    for (const Effect *other : children) {
+        if (other && other != effect && other->groupId() == effect->groupId()
+            && other->priority() == effect->priority()
+            && windowsOverlap(effect->beginU(), effect->endU(), other->beginU(), other->endU()))
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,208 @@
+#include "show/ShowFile.h"
+
+#include "show/EffectFactory.h"
+#include "show/EffectXml.h"
+#include "show/EffectXmlTag.h"
+#include "show/MetaEffect.h"
+#include "show/RowData.h"
+#include "show/ShowConstants.h"
+#include "show/ShowFileConstants.h"
+
+#include <QTextStream>
+
+#include <array>
+
+namespace {
+
+// Elements every effect and every row of a show file carries: without them
+// an effect has no place on the time line and a row no identity.
+constexpr std::array<EffectXmlTag::Code, 5> RequiredEffectElements = {
+    EffectXmlTag::Type, EffectXmlTag::Eid, EffectXmlTag::Gid, EffectXmlTag::Begin,
+    EffectXmlTag::End};
+const std::array<QLatin1String, 3> RequiredRowElements = {
+    ShowFileTags::RowId, ShowFileTags::RowGroupId, ShowFileTags::RowPriority};
+
+QString elementName(EffectXmlTag::Code code)
+{
+    return QString(EffectXmlTag::name(code));
+}
+
+// Replaces the text of an element, or gives it one.
+void setText(QDomElement element, const QString &text)
+{
+    QDomNode first = element.firstChild();
+    if (first.isText()) {
+        first.setNodeValue(text);
+        return;
+    }
+    element.insertBefore(element.ownerDocument().createTextNode(text), first);
+}
+
+uint toUInt(const QString &text)
+{
+    return EffectXml::toUInt(text, 0);
+}
+
+bool readEffect(QDomElement element, int number, MapModel *model, ShowFileContent *content,
+                QString *error)
+{
+    const QDomElement typeElement = element.firstChildElement(elementName(EffectXmlTag::Type));
+    if (typeElement.isNull()) {
+        *error = QString(ShowFileTexts::EffectWithoutType).arg(number);
+        return false;
+    }
+    QString type = EffectXml::text(typeElement);
+    for (EffectXmlTag::Code code : RequiredEffectElements) {
+        if (element.firstChildElement(elementName(code)).isNull()) {
+            *error = QString(ShowFileTexts::EffectMissingElement)
+                             .arg(number)
+                             .arg(type, elementName(code));
+            return false;
+        }
+    }
+
+    // The white variant of Fixed Color was retired: its effects open as
+    // Fixed Color, which keeps its default colour unless a `color` is given.
+    if (type == EffectTypeNames::WhiteFixedColor) {
+        type = EffectTypeNames::FixedColor;
+        setText(typeElement, type);
+    }
+    if (type == EffectTypeNames::Animation) {
+        const QString preload = elementName(EffectXmlTag::Preload);
+        for (QDomElement p = element.firstChildElement(preload); !p.isNull();
+             p = p.nextSiblingElement(preload))
+            setText(p, ShowFileValues::PreloadOff);
+    }
+
+    std::unique_ptr<Effect> effect(createEffect(type, model, &element));
+    if (!effect) {
+        *error = QString(ShowFileTexts::UnknownEffectType).arg(number).arg(type);
+        return false;
+    }
+
+    // Links and cycle counts are not kept: every effect comes back with the
+    // window it was saved with, as fixed times.
+    if (effect->startType() != Effect::StartFixed) {
+        effect->setStartType(Effect::StartFixed);
+        effect->setStartFixedTime(effect->beginU());
+        content->timesFixed = true;
+    }
+    if (effect->endType() != Effect::EndFixed) {
+        effect->setEndType(Effect::EndFixed);
+        effect->setEndFixedTime(effect->endU() - effect->beginU());
+        content->timesFixed = true;
+    }
+    content->effects.push_back(std::move(effect));
+    return true;
+}
+
+bool readRow(const QDomElement &element, int number, ShowFileContent *content, QString *error)
+{
+    for (const QLatin1String &name : RequiredRowElements) {
+        if (element.firstChildElement(name).isNull()) {
+            *error = QString(ShowFileTexts::RowMissingElement).arg(number).arg(name);
+            return false;
+        }
+    }
+    ShowFileRow row;
+    for (QDomElement child = element.firstChildElement(); !child.isNull();
+         child = child.nextSiblingElement()) {
+        const QString name = child.tagName();
+        const QString text = EffectXml::text(child);
+        if (name == ShowFileTags::RowId) {
+            row.rowId = QUuid::fromString(text);
+        } else if (name == ShowFileTags::RowGroupId) {
+            row.groupId = toUInt(text);
+        } else if (name == ShowFileTags::RowPriority) {
+            // Stored bit for bit: "4294967295" is -1.
+            row.priority = int(toUInt(text));
+        } else if (name == ShowFileTags::RowEffectId) {
+            bool ok = false;
+            const uint id = text.toUInt(&ok);
+            if (ok)
+                row.effectIds.append(id);
+        }
+    }
+    content->rows.append(row);
+    return true;
+}
+
+} // namespace
+
+namespace ShowFile {
+
+bool isShowRoot(const QDomElement &root)
+{
+    const QDomNode first = root.firstChild();
+    return first.isElement() && first.toElement().text() == EffectTypeNames::Meta;
+}
+
+bool parse(const QByteArray &data, QDomDocument *document, QString *error)
+{
+    QString message;
+    int line = 0;
+    int column = 0;
+    if (document->setContent(data, &message, &line, &column))
+        return true;
+    *error = QString(ShowFileTexts::NotXml).arg(message).arg(line).arg(column);
+    return false;
+}
+
+bool read(QDomElement root, MapModel *model, ShowFileContent *content, QString *error)
+{
+    if (!isShowRoot(root)) {
+        *error = QString(ShowFileTexts::NotAShow);
+        return false;
+    }
+    ShowFileContent result;
+    int effectNumber = 0;
+    for (QDomElement child = root.firstChildElement(); !child.isNull();
+         child = child.nextSiblingElement()) {
+        if (child.tagName().compare(elementName(EffectXmlTag::Effect), Qt::CaseInsensitive) != 0)
+            continue;
+        if (!readEffect(child, ++effectNumber, model, &result, error))
+            return false;
+    }
+
+    const QDomElement rows = root.firstChildElement(ShowFileTags::Rows);
+    int rowNumber = 0;
+    for (QDomElement row = rows.firstChildElement(); !row.isNull(); row = row.nextSiblingElement()) {
+        if (!readRow(row, ++rowNumber, &result, error))
+            return false;
+    }
+    *content = std::move(result);
+    return true;
+}
+
+QByteArray write(MetaEffect &root, const QList<RowData *> &rows)
+{
+    QDomDocument document;
+    QDomElement element = root.toXml(document);
+
+    QDomElement rowsElement = document.createElement(ShowFileTags::Rows);
+    for (const RowData *row : rows) {
+        QDomElement rowElement = document.createElement(ShowFileTags::Row);
+        EffectXml::appendText(rowElement, ShowFileTags::RowId, row->getRowId().toString());
+        EffectXml::appendText(rowElement, ShowFileTags::RowGroupId,
+                              QString::number(row->getGroupId()));
+        EffectXml::appendText(rowElement, ShowFileTags::RowPriority,
+                              QString::number(quint32(row->getPriority())));
+        for (const Effect *effect : row->effects())
+            EffectXml::appendText(rowElement, ShowFileTags::RowEffectId,
+                                  QString::number(quint32(effect->eid())));
+        rowsElement.appendChild(rowElement);
+    }
+    const QDomElement version = element.firstChildElement(ShowFileTags::Version);
+    if (version.isNull())
+        element.appendChild(rowsElement);
+    else
+        element.insertAfter(rowsElement, version);
+
+    QString text;
+    QTextStream stream(&text);
+    element.save(stream, 0);
+    stream.flush();
+    return text.toUtf8();
+}
+
+} // namespace ShowFile

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "show/Effect.h"
+
+#include <QByteArray>
+#include <QDomDocument>
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+#include <memory>
+#include <vector>
+
+class MapModel;
+class MetaEffect;
+class RowData;
+
+// One timeline row as the show file stores it.
+struct ShowFileRow
+{
+    QUuid rowId;
+    uint groupId = 0;
+    int priority = 0;
+    QList<quint64> effectIds;
+};
+
+// What a show file holds, read and checked but not yet part of a show: the
+// effects (owned until a show takes them) and the rows.
+struct ShowFileContent
+{
+    std::vector<std::unique_ptr<Effect>> effects;
+    QList<ShowFileRow> rows;
+    // Some effect's linked or cycle-counted times became fixed ones, so the
+    // show differs from its file.
+    bool timesFixed = false;
+};
+
+// The show file: the root meta effect's element with the timeline rows after
+// its `version` element, UTF-8 without declaration.
+namespace ShowFile {
+
+// True when the first child node of the element is an element whose text is
+// exactly "Meta Effect".
+bool isShowRoot(const QDomElement &root);
+
+// Parses the data into the document; false with the reason otherwise.
+bool parse(const QByteArray &data, QDomDocument *document, QString *error);
+
+// Reads the effects and rows of a show's root element for the model. The
+// document is adjusted as the show reads it ("White Fixed Color" becomes
+// "Fixed Color", Animation effects get preload 0). False, with the reason
+// and nothing created, for a root that is not a show, an effect without a
+// type or of an unknown type, or an effect or row without one of its
+// required elements.
+bool read(QDomElement root, MapModel *model, ShowFileContent *content, QString *error);
+
+// The file text of a show: the root's element with the rows inserted after
+// its `version` element, serialised with an indent of 0.
+QByteArray write(MetaEffect &root, const QList<RowData *> &rows);
+
+} // namespace ShowFile

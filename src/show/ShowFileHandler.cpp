@@ -1,0 +1,283 @@
+#include "show/ShowFileHandler.h"
+
+#include "show/MetaEffect.h"
+#include "show/Show.h"
+#include "show/ShowFileConstants.h"
+#include "show/ShowFileDialogs.h"
+#include "show/TimelineRows.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+ShowFileHandler::ShowFileHandler(Show *show, ShowFileDialogs *dialogs, QObject *parent)
+    : QObject(parent)
+    , m_show(show)
+    , m_dialogs(dialogs)
+    , m_showFilePath(ShowFileValues::DefaultFileName)
+{
+    emit signalSaveStatusChanged();
+    emitShowChanged(false);
+}
+
+ShowFileHandler::~ShowFileHandler() = default;
+
+QString ShowFileHandler::getDisplayName() const
+{
+    if (!m_saved && !m_showFilePath.isEmpty())
+        return m_showFilePath + QLatin1Char('*');
+    return m_showFilePath;
+}
+
+void ShowFileHandler::emitShowChanged(bool saved)
+{
+    emit signalShowChanged(m_showFilePath, saved, ShowFileValues::Kind);
+}
+
+void ShowFileHandler::setPath(const QString &path)
+{
+    if (path == m_showFilePath)
+        return;
+    m_showFilePath = path;
+    emit signalSaveStatusChanged();
+}
+
+void ShowFileHandler::tellError(const QString &title, const QString &text)
+{
+    if (m_dialogs)
+        m_dialogs->showError(title, text);
+}
+
+bool ShowFileHandler::askYesNo(const QString &title, const QString &text)
+{
+    return m_dialogs && m_dialogs->askYesNo(title, text);
+}
+
+bool ShowFileHandler::confirmDiscardChanges()
+{
+    // Whatever the show is called: unsaved edits are never dropped unasked.
+    if (m_saved)
+        return true;
+    return askYesNo(ShowFileTexts::UnsavedTitle.toString(), ShowFileTexts::NewShowQuestion);
+}
+
+bool ShowFileHandler::clearTimelineForNewShow()
+{
+    if (!confirmDiscardChanges())
+        return false;
+    emit signalClearTimeline();
+    return true;
+}
+
+bool ShowFileHandler::clearTimelineForNewMap()
+{
+    if (!m_saved
+        && !askYesNo(ShowFileTexts::UnsavedTitle.toString(), ShowFileTexts::NewMapQuestion))
+        return false;
+    emit signalClearTimeline();
+    m_showFilePath = ShowFileValues::DefaultFileName;
+    m_saved = true;
+    emitShowChanged(false);
+    emit signalSaveStatusChanged();
+    return true;
+}
+
+bool ShowFileHandler::isValid(const QDomElement &docElem) const
+{
+    return ShowFile::isShowRoot(docElem);
+}
+
+void ShowFileHandler::setDefaultShowFileName()
+{
+    m_showFilePath = ShowFileValues::DefaultFileName;
+}
+
+void ShowFileHandler::setUnsaved()
+{
+    m_saved = false;
+    emitShowChanged(false);
+    emit signalSaveStatusChanged();
+}
+
+void ShowFileHandler::setSaved()
+{
+    m_saved = true;
+    emitShowChanged(true);
+    emit signalSaveStatusChanged();
+}
+
+void ShowFileHandler::handleActivityToolButtonClicked(int id)
+{
+    switch (id) {
+    case 0:
+        handleNewShowAction();
+        break;
+    case 1:
+        handleSaveShowAction();
+        break;
+    case 2:
+        handleOpenShowAction();
+        break;
+    default:
+        break;
+    }
+}
+
+void ShowFileHandler::handleNewShowAction()
+{
+    if (!confirmDiscardChanges())
+        return;
+    emit signalClearTimeline();
+    m_showFilePath = ShowFileValues::DefaultFileName;
+    m_saved = true;
+    emit signalSaveStatusChanged();
+    emit signalSetPropertiesInfoPage();
+    emitShowChanged(false);
+}
+
+bool ShowFileHandler::getNameAndPathOfShowFile(bool mustPopulate, bool openExistingFile)
+{
+    if (m_showFilePath == ShowFileValues::DefaultFileName || mustPopulate) {
+        const QString caption = ShowFileTexts::DialogCaption;
+        const QString filter = ShowFileTexts::DialogFilter;
+        QString name;
+        if (m_dialogs) {
+            name = openExistingFile
+                    ? m_dialogs->getOpenFileName(caption, QDir::currentPath(), filter)
+                    : m_dialogs->getSaveFileName(caption, QDir::currentPath(), filter);
+        }
+        if (name.isEmpty())
+            return false;
+        // Only the name: the show is saved once the file is written or read.
+        m_showFilePath = name;
+        emit signalSaveStatusChanged();
+    }
+    if (m_showFilePath.isEmpty())
+        return false;
+    if (!m_showFilePath.endsWith(ShowFileValues::Extension))
+        m_showFilePath += ShowFileValues::Extension;
+    // The next show or map dialog starts in this file's folder.
+    QDir::setCurrent(QFileInfo(m_showFilePath).absolutePath());
+    return true;
+}
+
+bool ShowFileHandler::handleOpenShowAction()
+{
+    if (!confirmDiscardChanges())
+        return false;
+    const QString previous = m_showFilePath;
+    if (!getNameAndPathOfShowFile(true, true))
+        return false;
+    if (!loadFromFile()) {
+        // The show in memory stays as it was, under its old name.
+        m_showFilePath = previous;
+        emit signalSaveStatusChanged();
+        tellError(ShowFileTexts::InvalidFileTitle,
+                  QString(ShowFileTexts::InvalidFileText).arg(m_lastError));
+        return false;
+    }
+    m_saved = true;
+    emit signalClearTimeline();
+    processingFileContent();
+    emit signalShowLoaded();
+    emitShowChanged(m_saved);
+    emit signalSaveStatusChanged();
+    return true;
+}
+
+bool ShowFileHandler::loadFromFile()
+{
+    m_lastError.clear();
+    m_content = ShowFileContent();
+    QFile file(m_showFilePath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_lastError = QString(ShowFileTexts::CannotOpen).arg(m_showFilePath, file.errorString());
+        return false;
+    }
+    QDomDocument document;
+    if (!ShowFile::parse(file.readAll(), &document, &m_lastError))
+        return false;
+    ShowFileContent content;
+    const QDomElement root = document.documentElement();
+    if (!ShowFile::read(root, m_show ? m_show->mapModel() : nullptr, &content, &m_lastError))
+        return false;
+    m_document = document;
+    m_rootElement = root;
+    m_content = std::move(content);
+    return true;
+}
+
+int ShowFileHandler::processingFileContent()
+{
+    if (!m_show || !m_show->rootEffect())
+        return 0;
+    int count = 0;
+    for (std::unique_ptr<Effect> &effect : m_content.effects) {
+        m_show->addLoadedEffect(effect.release());
+        ++count;
+    }
+    for (const ShowFileRow &row : std::as_const(m_content.rows))
+        m_show->addRowFromFile(row.rowId, row.groupId, row.priority, row.effectIds);
+    // Links and cycle counts became fixed times: the file no longer matches.
+    if (m_content.timesFixed)
+        m_saved = false;
+    m_content = ShowFileContent();
+    return count;
+}
+
+bool ShowFileHandler::handleSaveShowAction()
+{
+    return saveWithName(false);
+}
+
+bool ShowFileHandler::handleSaveAsShowAction()
+{
+    return saveWithName(true);
+}
+
+bool ShowFileHandler::saveWithName(bool mustPopulate)
+{
+    const QString previous = m_showFilePath;
+    if (!getNameAndPathOfShowFile(mustPopulate, false))
+        return false;
+    const QString attempted = m_showFilePath;
+    if (saveTofile())
+        return true;
+    // The show was not written there: it keeps its old name and state.
+    setPath(previous);
+    tellError(ShowFileTexts::SaveFailedTitle,
+              QString(ShowFileTexts::SaveFailedText).arg(attempted, m_lastError));
+    return false;
+}
+
+bool ShowFileHandler::saveTofile()
+{
+    m_lastError.clear();
+    MetaEffect *root = m_show ? m_show->rootEffect() : nullptr;
+    if (!root) {
+        m_lastError = ShowFileTexts::NoShowToSave;
+        return false;
+    }
+    const QByteArray data = ShowFile::write(*root, timelineRows);
+
+    // Written beside the old file and renamed over it only when complete.
+    QSaveFile file(m_showFilePath);
+    if (!file.open(QIODevice::WriteOnly)) {
+        m_lastError = file.errorString();
+        return false;
+    }
+    if (file.write(data) != data.size()) {
+        m_lastError = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        m_lastError = file.errorString();
+        return false;
+    }
+    m_saved = true;
+    emit signalSaveStatusChanged();
+    emitShowChanged(true);
+    return true;
+}

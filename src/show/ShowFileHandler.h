@@ -1,0 +1,80 @@
+#pragma once
+
+#include "show/ShowFile.h"
+
+#include <QDomDocument>
+#include <QDomElement>
+#include <QObject>
+#include <QString>
+
+class Show;
+class ShowFileDialogs;
+
+// Owns the show file: starts new shows, opens and writes show files, keeps
+// the file's path and whether the show in memory equals it, and asks before
+// unsaved changes are dropped.
+//
+// The show is marked saved only once a file has been written or read, never
+// by choosing a name; unsaved changes are never dropped without asking; and
+// a file is replaced only by a complete new one.
+class ShowFileHandler : public QObject
+{
+    Q_OBJECT
+public:
+    // dialogs: how the user is asked (not owned); null declines every question.
+    ShowFileHandler(Show *show, ShowFileDialogs *dialogs, QObject *parent = nullptr);
+    ~ShowFileHandler() override;
+
+    bool isSaved() const { return m_saved; }
+    QString showFilePath() const { return m_showFilePath; }
+    // The path, with "*" appended while the show is unsaved.
+    QString getDisplayName() const;
+    // The reason the last open or save failed.
+    QString lastError() const { return m_lastError; }
+
+    bool getNameAndPathOfShowFile(bool mustPopulate, bool openExistingFile);
+    // Writes the show to the file at the path; false, with the file as it
+    // was, when that fails.
+    bool saveTofile();
+    // Reads and checks the file at the path without touching the show.
+    bool loadFromFile();
+    // Puts what loadFromFile read into the show; the number of effects.
+    int processingFileContent();
+    bool clearTimelineForNewShow();
+    bool clearTimelineForNewMap();
+    bool isValid(const QDomElement &docElem) const;
+    void setDefaultShowFileName();
+    bool confirmDiscardChanges();
+    bool askYesNo(const QString &title, const QString &text);
+
+public slots:
+    void handleNewShowAction();
+    bool handleOpenShowAction();
+    bool handleSaveShowAction();
+    bool handleSaveAsShowAction();
+    void handleActivityToolButtonClicked(int id);
+    void setUnsaved();
+    void setSaved();
+
+signals:
+    void signalClearTimeline();
+    void signalShowLoaded();
+    void signalSaveStatusChanged();
+    void signalSetPropertiesInfoPage();
+    void signalShowChanged(QString path, bool saved, QString kind);
+
+private:
+    bool saveWithName(bool mustPopulate);
+    void setPath(const QString &path);
+    void emitShowChanged(bool saved);
+    void tellError(const QString &title, const QString &text);
+
+    Show *m_show;
+    ShowFileDialogs *m_dialogs;
+    QString m_showFilePath;
+    QDomDocument m_document;
+    QDomElement m_rootElement;
+    ShowFileContent m_content;
+    QString m_lastError;
+    bool m_saved = true;
+};
