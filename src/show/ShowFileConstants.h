@@ -49,4 +49,5 @@ inline constexpr QLatin1String RowMissingElement("Row %1 has no \"%2\" element."
 inline constexpr QLatin1String SaveFailedTitle("Show Not Saved");
 inline constexpr QLatin1String SaveFailedText("The show could not be saved to %1: %2");
 inline constexpr QLatin1String NoShowToSave("there is no show to save");
+inline constexpr QLatin1String WriteIncomplete("the file could not be written completely");
 }

@@ -267,8 +267,11 @@ bool ShowFileHandler::saveTofile()
         m_lastError = file.errorString();
         return false;
     }
-    if (file.write(data) != data.size()) {
-        m_lastError = file.errorString();
+    // commit() does not see a failed flush of the write buffer and would put a
+    // truncated file in place: the flush and the size are checked first.
+    if (file.write(data) != data.size() || !file.flush() || file.error() != QFileDevice::NoError
+        || file.size() != data.size()) {
+        m_lastError = ShowFileTexts::WriteIncomplete;
         file.cancelWriting();
         return false;
     }

@@ -1,4 +1,3 @@
-#include "ManualEngineClock.h"
 #include "ProbeEffect.h"
 #include "tst_showfakes.h"
 
@@ -15,20 +14,12 @@
 
 namespace {
 
-const QDateTime T0 = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, Qt::UTC);
+const QDateTime T0 = ShowSession::start();
 
-// A show on a model, driven by a manual clock: frame() is one engine frame
-// of 25 ms followed by one tick of the display timer.
-struct Playback
+// A show with effects of the test's choosing; frame() is one engine frame of
+// 25 ms followed by one tick of the display timer.
+struct Playback : ShowSession
 {
-    Playback()
-    {
-        show.setEngineClockFactory([] { return std::make_unique<ManualEngineClock>(T0); });
-        show.setMapModel(&model);
-    }
-    ~Playback() { clearTimelineRows(); }
-
-    ManualEngineClock *clock() { return static_cast<ManualEngineClock *>(show.engine()->clock()); }
     ProbeEffect *add(int begin, int end, quint64 group = 5, int priority = 0)
     {
         auto *effect = new ProbeEffect(group);
@@ -43,10 +34,6 @@ struct Playback
         clock()->fire();
         show.handleSmoothSeekTimer();
     }
-
-    MapModel model;
-    RecordingSenders senders;
-    Show show {&senders};
 };
 
 } // namespace

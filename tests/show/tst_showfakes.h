@@ -1,10 +1,19 @@
 #pragma once
 
 // Test doubles of the show's seams: senders that record every frame, and
-// dialogs that answer from a script.
+// dialogs that answer from a script; and a show session wired as the
+// application wires it.
 
+#include "ManualEngineClock.h"
+
+#include "model/MapModel.h"
+#include "show/EffectEngine.h"
 #include "show/LightDataSenders.h"
+#include "show/MetaEffect.h"
+#include "show/Show.h"
 #include "show/ShowFileDialogs.h"
+#include "show/ShowFileHandler.h"
+#include "show/TimelineRows.h"
 
 #include <QByteArray>
 #include <QList>
@@ -92,4 +101,58 @@ public:
     QStringList asked;
     QStringList errors;
     QString lastDirectory;
+};
+
+// A show on a map with its file handler, engine frames on a manual clock,
+// and the main window's and timeline's part of the wiring: a cleared show
+// gets a new root on the same map and an empty timeline, and the rows are
+// sorted when the show asks. Frames go to the given senders, or are recorded.
+struct ShowSession
+{
+    explicit ShowSession(LightDataSenders *to = nullptr)
+        : show(to ? to : &senders)
+    {
+        show.setEngineClockFactory([] { return std::make_unique<ManualEngineClock>(start()); });
+        show.setMapModel(&model);
+        QObject::connect(&handler, &ShowFileHandler::signalClearTimeline, &handler, [this] {
+            clearTimelineRows();
+            show.setMapModel(&model);
+        });
+        QObject::connect(&handler, &ShowFileHandler::signalShowLoaded, &show,
+                         &Show::processEffectPriorities);
+        QObject::connect(&show, &Show::sortRows, &show, [] { sortTimelineRows(); });
+    }
+    ~ShowSession() { clearTimelineRows(); }
+
+    // The time of the clock of every engine of the session.
+    static QDateTime start() { return QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, Qt::UTC); }
+
+    bool open(const QString &path)
+    {
+        dialogs.fileNames.append(path);
+        return handler.handleOpenShowAction();
+    }
+    bool saveAs(const QString &path)
+    {
+        dialogs.fileNames.append(path);
+        return handler.handleSaveAsShowAction();
+    }
+    QList<Effect *> effects() const { return show.rootEffect()->children(); }
+    ManualEngineClock *clock() { return static_cast<ManualEngineClock *>(show.engine()->clock()); }
+    // Plays the given number of engine frames, each followed by a tick of
+    // the display timer.
+    void playFrames(int count)
+    {
+        show.play();
+        for (int i = 0; i < count; ++i) {
+            clock()->fire();
+            show.handleSmoothSeekTimer();
+        }
+    }
+
+    MapModel model;
+    RecordingSenders senders;
+    Show show;
+    ScriptedDialogs dialogs;
+    ShowFileHandler handler {&show, &dialogs};
 };

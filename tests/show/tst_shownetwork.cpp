@@ -1,0 +1,96 @@
+#include "LoopbackNetwork.h"
+#include "tst_showfakes.h"
+
+#include "network/ArtNetInterface.h"
+#include "network/DravoLightDataInterface.h"
+#include "network/NetworkManager.h"
+#include "network/SACNInterface.h"
+#include "network/SocketConstants.h"
+
+#include <QStandardPaths>
+#include <QtTest>
+
+#include <memory>
+
+using namespace SocketConstants;
+
+namespace {
+
+const QHostAddress Supply(QStringLiteral("127.0.0.9"));
+const QString SupplyText = QStringLiteral("127.0.0.9");
+
+} // namespace
+
+// The show's frames on the wire: the light-data interfaces over a network
+// manager on a loopback adapter, received at the supply's address.
+class TestShowNetwork : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void modelFramesReachTheSupply();
+
+private:
+    std::unique_ptr<NetworkManager> m_manager;
+    std::unique_ptr<DravoLightDataInterface> m_dravo;
+    std::unique_ptr<SACNInterface> m_sacn;
+    std::unique_ptr<ArtNetInterface> m_artNet;
+    std::unique_ptr<NetworkLightDataSenders> m_senders;
+};
+
+void TestShowNetwork::initTestCase()
+{
+    LoopbackNetwork::restrictToLoopback();
+    // The sACN sender keeps its source identity in the settings store.
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void TestShowNetwork::init()
+{
+    m_manager = std::make_unique<NetworkManager>(LoopbackNetwork::source(
+            {LoopbackNetwork::adapter(QStringLiteral("127.0.0.2"), 16)}));
+    m_manager->refreshInterfaces();
+    m_dravo = std::make_unique<DravoLightDataInterface>(m_manager.get());
+    m_sacn = std::make_unique<SACNInterface>(m_manager.get());
+    m_artNet = std::make_unique<ArtNetInterface>(m_manager.get());
+    m_senders = std::make_unique<NetworkLightDataSenders>(m_dravo.get(), m_sacn.get(), m_artNet.get());
+}
+
+void TestShowNetwork::cleanup()
+{
+    m_senders.reset();
+    m_artNet.reset();
+    m_sacn.reset();
+    m_dravo.reset();
+    m_manager.reset();
+}
+
+void TestShowNetwork::modelFramesReachTheSupply()
+{
+    LoopbackReceiver dravo {Supply, DravoPort};
+    LoopbackReceiver sacn {Supply, SacnPort};
+    LoopbackReceiver artNet {Supply, ArtNetPort};
+    QVERIFY(dravo.isBound() && sacn.isBound() && artNet.isBound());
+
+    ShowSession s(m_senders.get());
+    const QByteArray frame(24, char(0x7F));
+    emit s.model.signalSendPortOut(SupplyText, 0xFFFFFFFF, 1, 0, 0, frame);
+    emit s.model.signalSendDmxFrame(SupplyText, 0, 0, frame);
+    emit s.model.signalSendSACNData(SupplyText, frame);
+    emit s.model.signalSendArtNetData(SupplyText, frame);
+
+    const auto dravoDatagrams = dravo.waitFor(2);
+    QCOMPARE(dravoDatagrams.size(), 2);
+    for (const auto &datagram : dravoDatagrams)
+        QVERIFY(datagram.data.endsWith(frame));
+    QCOMPARE(sacn.waitFor(1).size(), 1);
+    const auto artNetDatagrams = artNet.waitFor(1);
+    QCOMPARE(artNetDatagrams.size(), 1);
+    QVERIFY(artNetDatagrams.first().data.startsWith(QByteArray("Art-Net\0", 8)));
+}
+
+QTEST_GUILESS_MAIN(TestShowNetwork)
+#include "tst_shownetwork.moc"
