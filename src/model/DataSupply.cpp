@@ -135,6 +135,7 @@ void DataSupply::addLight(qulonglong uid)
     if (!m_lightUids.contains(uid)) {
         m_lightUids.append(uid);
         m_lightsResolved = false;
+        m_frameSizesStale = true;
     }
     emit updatedDataSupply(m_uid);
 }
@@ -143,6 +144,7 @@ void DataSupply::removeLight(qulonglong uid)
 {
     m_lightUids.removeOne(uid);
     m_lightsResolved = false;
+    m_frameSizesStale = true;
     emit updatedDataSupply(m_uid);
 }
 
@@ -157,6 +159,8 @@ void DataSupply::resolveLights()
     m_lightsResolved = true;
     for (qsizetype i = 0; i < m_lightUids.size(); ++i) {
         Light *light = m_mapModel->getLight(m_lightUids.at(i));
+        if (m_resolvedLights[size_t(i)] != light)
+            m_frameSizesStale = true;
         m_resolvedLights[size_t(i)] = light;
         if (light)
             ++m_resolvedCount;
@@ -209,6 +213,7 @@ void DataSupply::buildPortMap()
     for (const Port &port : m_ports)
         highest = std::max(highest, int(port.number));
     m_portMap.assign(size_t(highest), 0);
+    m_frameSizesStale = true;
     for (size_t i = 0; i < m_ports.size(); ++i) {
         if (m_ports[i].number != 0)
             m_portMap[m_ports[i].number - 1u] = quint8(i);
@@ -229,31 +234,45 @@ void DataSupply::setDMXBufSize(int size)
     m_dmxBufferSize = std::max(m_dmxBufferSize, std::min(size, BufferSize));
 }
 
+void DataSupply::updateBufferSizes()
+{
+    sizeFrames(true);
+}
+
 // A frame carries the port's bytes up to 16 beyond the last channel in use
 // (at least 24), and never more than the buffer holds.
-void DataSupply::updateBufferSizes()
+void DataSupply::sizeFrames(bool refreshLayouts)
 {
     if (!m_lightsResolved)
         resolveLights();
-    std::vector<int> lastChannel(m_ports.size(), -1);
-    std::vector<bool> used(m_ports.size(), false);
+    for (Port &port : m_ports)
+        port.frameSize = -1;   // the largest last channel so far; -1: no fixture
     for (Light *light : m_resolvedLights) {
         if (!light)
             continue;
         const int index = routedPort(*light);
         if (index < 0)
             continue;
-        const int last = light->lastDmxChannel();
-        lastChannel[size_t(index)] = used[size_t(index)] ? std::max(lastChannel[size_t(index)], last) : last;
-        used[size_t(index)] = true;
+        if (refreshLayouts)
+            light->lastDmxChannel();
+        // A fixture whose colour is wider than its footprint writes every
+        // byte of the colour: the frame must carry them all.
+        const int last = light->dmxChannel() + std::max(light->dmxChannelCount(), light->dmxByteCount()) - 1;
+        Port &port = m_ports[size_t(index)];
+        port.frameSize = std::max({port.frameSize, last, 0});
     }
-    for (size_t i = 0; i < m_ports.size(); ++i) {
-        if (!used[i])
-            m_ports[i].frameSize = 0;
-        else if (lastChannel[i] < MinimumFrameSize)
-            m_ports[i].frameSize = MinimumFrameSize;
+    for (Port &port : m_ports) {
+        if (port.frameSize < 0)
+            port.frameSize = 0;
+        else if (port.frameSize < MinimumFrameSize)
+            port.frameSize = MinimumFrameSize;
         else
-            m_ports[i].frameSize = std::min(lastChannel[i] + FrameTail, BufferSize);
+            port.frameSize = std::min(port.frameSize + FrameTail, BufferSize);
+    }
+    m_frameSizesStale = false;
+    if (m_mapModel) {
+        m_sizedLightRevision = m_mapModel->lightRevision();
+        m_sizedMembershipRevision = m_mapModel->membershipRevision();
     }
 }
 

@@ -39,6 +39,9 @@ public:
         quint32 flags = 0;
         qint32 frameSize = BufferSize;
         PortBuffer buffer {};
+        // The payload handed out with the port's frames, reused from frame
+        // to frame while no receiver keeps it.
+        QByteArray frame;
     };
 
     explicit DataSupply(int type);
@@ -98,8 +101,12 @@ public:
     void copyPropertiesFrom(const DataSupply &other);
 
     // Sizes each port's frame from the last channel of the fixtures routed to
-    // it (the map loader runs it once the whole file is read).
+    // it (the map loader runs it once the whole file is read). Frames are
+    // sized again by themselves whenever the fixtures' channels, layouts or
+    // the fixture list change.
     void updateBufferSizes();
+    // One frame with every byte set to the value, on every port.
+    bool sendFill(quint8 value);
 
 signals:
     void msg(const QString &s);
@@ -118,8 +125,14 @@ signals:
 public slots:
     void addLight(qulonglong uid);
     void removeLight(qulonglong uid);
+    bool lightsOff();
+    bool lightsOn();
     // Grows the recorded buffer size; it never exceeds one universe.
     void setDMXBufSize(int size);
+    // Writes the fixtures' bytes into the port buffers, emits the frames and
+    // resets every written fixture for the next frame. False when there is
+    // nothing to send.
+    bool updateLights();
 
 private:
     bool readPortList(const QDomNode &node);
@@ -128,6 +141,13 @@ private:
     void moveLight(Light *light, qint64 channel);
     // Port index a fixture's 0-based port number routes to, or -1.
     int routedPort(const Light &light) const;
+    // Frame sizes from the fixtures' last channels; with refreshLayouts the
+    // fixtures recompute their channel layouts first.
+    void sizeFrames(bool refreshLayouts);
+    bool frameSizesCurrent() const;
+    // The first `size` bytes of port i's buffer as a payload.
+    const QByteArray &framePayload(size_t index, int size);
+    void emitFrames();
 
     qint32 m_dmxBufferSize;
     QList<quint64> m_lightUids;
@@ -154,4 +174,8 @@ private:
     QString m_sourceAddress;
     QString m_sourceName;
     qint64 m_sortKey = 0;
+    // What the frame sizes were last computed from.
+    bool m_frameSizesStale = true;
+    quint64 m_sizedLightRevision = 0;
+    quint64 m_sizedMembershipRevision = 0;
 };

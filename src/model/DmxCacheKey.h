@@ -18,13 +18,17 @@ struct DmxCacheKey
     qint32 inputMode = 0;
     bool halfFull = false;
     qint32 chemistry = 0;
+    // Bytes through the fixture's colour profile or straight from the
+    // colour's levels: the same colour gives different bytes.
+    bool profileOutput = false;
 
     bool operator==(const DmxCacheKey &other) const
     {
         return color == other.color && huelock == other.huelock && channels == other.channels
             && bytes == other.bytes && reserved == other.reserved && curve == other.curve
             && profile == other.profile && inputMode == other.inputMode
-            && halfFull == other.halfFull && chemistry == other.chemistry;
+            && halfFull == other.halfFull && chemistry == other.chemistry
+            && profileOutput == other.profileOutput;
     }
     bool operator!=(const DmxCacheKey &other) const { return !(*this == other); }
 };

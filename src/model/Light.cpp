@@ -67,6 +67,7 @@ Light::Light()
     , m_deviceDictionary(DeviceDictionary::instance())
 {
     refreshZeroColor();
+    DmxBytesCache::instance();
 }
 
 Light::Light(const QDomElement &element)
@@ -76,7 +77,10 @@ Light::Light(const QDomElement &element)
         fromXml(element);
 }
 
-Light::~Light() = default;
+Light::~Light()
+{
+    DmxBytesCache::release(m_cacheKey);
+}
 
 QString Light::property(const QString &name) const
 {
@@ -184,6 +188,9 @@ void Light::applyProperty(const QString &name)
         applyDeviceInfo();
     else if (name.startsWith(PropertyNames::StartupChannel))
         applyStartupChannel(name);
+    // The curve, the half/full mode or the footprint may have changed: bytes
+    // converted for the old values must not be reused.
+    refreshCacheKey();
 }
 
 // The device information ends in the footprint ("D.0012-P.0034-F.0004"). The
@@ -262,6 +269,11 @@ void Light::updateChannelLayout()
 
     refreshZeroColor();
     m_color = m_zeroColor;
+    refreshCacheKey();
+}
+
+void Light::refreshCacheKey()
+{
     m_lastColor = VTColor();
     m_cacheKey.color = m_color;
     m_cacheKey.huelock = m_huelockEnabled;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "color/VTColor.h"
-#include "model/DmxCacheKey.h"
+#include "model/DmxBytesCache.h"
 #include "model/Pose.h"
 
 #include <QColor>
@@ -68,6 +68,28 @@ public:
     bool hasColor() const { return m_color.spec != VTColor::Invalid; }
     bool hasDisplayColor() const { return m_displayColor.isValid(); }
     const DmxCacheKey &cacheKey() const { return m_cacheKey; }
+    // Colour of the last conversion into DMX bytes; invalid until the first
+    // write and after every layout or output-mode change.
+    const VTColor &lastColor() const { return m_lastColor; }
+
+    // --- Per-frame colour ------------------------------------------------------
+    // One effect's write of the output colour: a higher priority replaces
+    // (laid over what is there by the colour's alpha), an equal priority is
+    // averaged in, a lower one is ignored.
+    void setColor(const VTColor &color, int priority);
+    // The same effect's write of the colour painted on the map, by the same
+    // rules; call it right after setColor for the same priority.
+    void setDisplayColor(const QColor &color, int priority);
+    void setColorAlpha(double alpha);
+    // Master brightness: every level scaled by the factor, kind and channels
+    // kept.
+    void scaleBrightness(double factor);
+    // Start-of-frame state: the all-zero colour of the layout, black display
+    // colour, no writes yet.
+    void resetColor();
+    // Writes the colour's bytes at the light's start channel; nothing when the
+    // colour is invalid or the bytes do not fit in the buffer.
+    void writeDmx(char *buffer, int length);
 
     // The value stored under a display name; empty when absent.
     QString property(const QString &name) const;
@@ -119,6 +141,10 @@ private:
     void applyDeviceInfo();
     quint32 mappedValue(const QString &name) const;
     void refreshZeroColor();
+    // The layout half of the cache key, from the layout members; the bytes
+    // of the last conversion no longer count.
+    void refreshCacheKey();
+    void convertColor();
 
     quint64 m_uid = 0;
     MapModel *m_mapModel = nullptr;
@@ -156,10 +182,13 @@ private:
     qint32 m_huelockIoMode = 0;
     bool m_halfFullMode = false;
     qint32 m_whiteInputMode = 1;
-    std::array<quint8, MaxDmxBytes> m_lastDmxBytes {};
+    DmxBytesCache::Block m_lastDmxBytes {};
     VTColor m_lastColor;
     DmxCacheKey m_cacheKey;
     // The all-zero colour of the current layout, kept so that the per-frame
     // reset is a plain copy.
     VTColor m_zeroColor;
 };
+
+static_assert(Light::MaxDmxBytes == DmxBytesCache::BlockSize,
+              "a cache entry holds the bytes of the widest layout");

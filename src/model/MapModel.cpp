@@ -182,3 +182,22 @@ bool MapModel::clearMap()
     emit clearedMap();
     return true;
 }
+
+// --- Frame output -------------------------------------------------------------------
+
+void MapModel::updateLights()
+{
+    if (m_simulationOnly) {
+        for (Light *light : std::as_const(lightHash))
+            light->resetColor();
+        return;
+    }
+    for (DataSupply *supply : std::as_const(dataSupplyHash))
+        supply->updateLights();
+}
+
+void MapModel::lightsOff()
+{
+    for (DataSupply *supply : std::as_const(dataSupplyHash))
+        supply->lightsOff();
+}

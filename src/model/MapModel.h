@@ -63,6 +63,14 @@ public:
     quint64 positionRevision() const { return m_positionRevision; }
     quint64 lightRevision() const { return m_lightRevision; }
 
+    // All-off frames on every output interface.
+    void lightsOff();
+
+public slots:
+    // One output frame for the whole map; in simulation only, the fixtures
+    // are only reset.
+    void updateLights();
+
 signals:
     void msg(QString s);
     void newDataSupply(qulonglong uid);

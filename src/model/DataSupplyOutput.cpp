@@ -1,0 +1,151 @@
+// The frame side of an output interface: the fixtures' bytes gathered into
+// the port buffers and handed out as send requests, once per frame.
+
+#include "model/DataSupply.h"
+
+#include "model/Light.h"
+#include "model/MapModel.h"
+
+#include <cstring>
+
+namespace {
+
+// Frame formats by protocol version.
+constexpr quint16 PerPortProtocol = 0;     // sACN / Art-Net per port, or USB
+constexpr quint16 DmxOutProtocol = 1;      // one Dravo DMX-out frame, port 0 only
+constexpr quint16 PortOutProtocol = 2;     // one Dravo port-out frame per port
+constexpr quint16 PortOutProtocolV3 = 3;
+
+// Port types that choose the transport under the per-port protocol.
+constexpr quint8 SacnPortType = 6;
+constexpr quint8 ArtNetPortType = 7;
+
+constexpr quint32 AnyUniverse = 0xFFFFFFFFu;
+constexpr quint32 FillUniverse = 0;
+
+constexpr quint8 AllOn = 255;
+constexpr quint8 AllOff = 0;
+
+bool isPortOutProtocol(quint16 version)
+{
+    return version == PortOutProtocol || version == PortOutProtocolV3;
+}
+
+} // namespace
+
+bool DataSupply::lightsOn()
+{
+    return sendFill(AllOn);
+}
+
+bool DataSupply::lightsOff()
+{
+    return sendFill(AllOff);
+}
+
+// Fill frames go to the supply's own address whatever its type or mark, and
+// always carry the whole universe.
+bool DataSupply::sendFill(quint8 value)
+{
+    const QString ip = ipAddressString();
+    if (m_protocolVersion == DmxOutProtocol) {
+        emit signalSendDmxFrame(ip, 0, 0, QByteArray(BufferSize, char(value)));
+        return true;
+    }
+    if (!isPortOutProtocol(m_protocolVersion))
+        return false;
+    const QByteArray data(BufferSize, char(value));
+    for (const Port &port : m_ports)
+        emit signalSendPortOut(ip, FillUniverse, port.number, quint16(port.flags), port.startCode, data);
+    return !m_ports.empty();
+}
+
+bool DataSupply::frameSizesCurrent() const
+{
+    return !m_frameSizesStale && m_sizedLightRevision == m_mapModel->lightRevision()
+            && m_sizedMembershipRevision == m_mapModel->membershipRevision();
+}
+
+bool DataSupply::updateLights()
+{
+    if (!m_mapModel)
+        return false;
+    // Fixtures added to or taken from the model re-resolve the list, so no
+    // pointer outlives its fixture.
+    if (!m_lightsResolved || m_sizedMembershipRevision != m_mapModel->membershipRevision())
+        resolveLights();
+    if ((m_type != UsbDevice && m_resolvedCount == 0) || m_ports.empty())
+        return false;
+    if (!frameSizesCurrent())
+        sizeFrames(false);
+
+    for (Port &port : m_ports)
+        port.buffer.fill(0);
+    // In list order: where two fixtures overlap, the later one's bytes win.
+    // Fixtures whose port is not routed keep their colour for a later frame.
+    for (Light *light : m_resolvedLights) {
+        if (!light)
+            continue;
+        const int index = routedPort(*light);
+        if (index < 0)
+            continue;
+        light->writeDmx(m_ports[size_t(index)].buffer.data(), BufferSize);
+        light->resetColor();
+    }
+    emitFrames();
+    return true;
+}
+
+const QByteArray &DataSupply::framePayload(size_t index, int size)
+{
+    Port &port = m_ports[index];
+    // A receiver that kept the last payload keeps it as it was: the next one
+    // is a fresh array.
+    if (!port.frame.isDetached() || port.frame.capacity() < size)
+        port.frame = QByteArray(BufferSize, Qt::Uninitialized);
+    port.frame.resize(size);
+    std::memcpy(port.frame.data(), port.buffer.data(), size_t(size));
+    return port.frame;
+}
+
+void DataSupply::emitFrames()
+{
+    const QString ip = ipAddressString();
+    switch (m_protocolVersion) {
+    case PerPortProtocol:
+        for (size_t i = 0; i < m_ports.size(); ++i) {
+            const Port &port = m_ports[i];
+            if (m_type == UsbDevice)
+                emit signalSendBufferByUSBPortIndex(m_serialNumber, int(i), framePayload(i, port.frameSize));
+            else if (port.type == SacnPortType)
+                emit signalSendSACNData(ip, framePayload(i, port.frameSize));
+            else if (port.type == ArtNetPortType)
+                emit signalSendArtNetData(ip, framePayload(i, port.frameSize));
+        }
+        break;
+    case DmxOutProtocol:
+        if (m_missing)
+            break;
+        if (m_type == DravoBroadcast)
+            emit signalSendBroadcastDmxFrame(m_universe, 0, 0, framePayload(0, BufferSize));
+        else if (m_ports.front().frameSize != 0)
+            emit signalSendDmxFrame(ip, 0, 0, framePayload(0, m_ports.front().frameSize));
+        break;
+    case PortOutProtocol:
+    case PortOutProtocolV3:
+        for (size_t i = 0; i < m_ports.size(); ++i) {
+            const Port &port = m_ports[i];
+            if (m_type == DravoBroadcast) {
+                if (!m_missing)
+                    emit signalSendBroadcastPortOut(AnyUniverse, port.number, quint16(port.flags),
+                                                    port.startCode, framePayload(i, BufferSize));
+            } else if (port.frameSize != 0) {
+                emit signalSendPortOut(ip, AnyUniverse, port.number, quint16(port.flags), port.startCode,
+                                       framePayload(i, port.frameSize));
+            }
+        }
+        break;
+    default:
+        break;
+    }
+}

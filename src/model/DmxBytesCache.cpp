@@ -1,0 +1,226 @@
+#include "model/DmxBytesCache.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+std::unique_ptr<DmxBytesCache> &storage()
+{
+    static std::unique_ptr<DmxBytesCache> cache;
+    return cache;
+}
+
+constexpr quint32 TableMask = quint32(2 * DmxBytesCache::Capacity - 1);
+
+quint64 mixIn(quint64 h, quint64 value)
+{
+    h ^= value + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    return h;
+}
+
+quint64 bitsOf(double value)
+{
+    quint64 bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+} // namespace
+
+DmxBytesCache *DmxBytesCache::instance()
+{
+    auto &cache = storage();
+    if (!cache)
+        cache = std::make_unique<DmxBytesCache>();
+    return cache.get();
+}
+
+DmxBytesCache *DmxBytesCache::existing()
+{
+    return storage().get();
+}
+
+void DmxBytesCache::release(const DmxCacheKey &key)
+{
+    auto &cache = storage();
+    if (!cache)
+        return;
+    cache->remove(key);
+    if (cache->size() == 0)
+        cache.reset();
+}
+
+DmxBytesCache::DmxBytesCache()
+{
+    clear();
+}
+
+void DmxBytesCache::clear()
+{
+    m_table.fill(Empty);
+    for (int i = 0; i < Capacity; ++i)
+        m_free[size_t(i)] = qint16(Capacity - 1 - i);
+    m_freeCount = Capacity;
+    m_head = m_tail = Empty;
+    m_count = 0;
+    m_totalCost = 0;
+}
+
+// The whole key counts, each colour kind by the members its equality reads,
+// so lights of different layouts showing one colour rarely share a slot run.
+quint32 DmxBytesCache::hashOf(const DmxCacheKey &key)
+{
+    const VTColor &c = key.color;
+    quint64 h = quint64(c.spec) | quint64(quint32(c.colorType)) << 8 | quint64(c.huelockEnabled) << 16;
+    h = mixIn(h, quint64(quint32(c.profileId)) << 32 | c.alpha);
+    switch (c.spec) {
+    case VTColor::Rgb:
+        h = mixIn(h, quint64(c.ct.rgb.red) << 32 | c.ct.rgb.green);
+        h = mixIn(h, c.ct.rgb.blue);
+        break;
+    case VTColor::Hsv:
+        h = mixIn(h, quint64(quint32(c.ct.hsv.hue)) << 32 | c.ct.hsv.saturation);
+        h = mixIn(h, c.ct.hsv.value);
+        break;
+    case VTColor::Yxy:
+        h = mixIn(h, bitsOf(c.ct.yxy.luminance));
+        h = mixIn(h, bitsOf(c.ct.yxy.x));
+        h = mixIn(h, bitsOf(c.ct.yxy.y));
+        break;
+    case VTColor::Nchannel: {
+        const quint32 count = std::min<quint32>(c.ct.nchannel.channelCount, VTColor::MaxChannels);
+        h = mixIn(h, quint64(c.ct.nchannel.channelCount) << 32 | c.ct.nchannel.fromChromaticity);
+        for (quint32 i = 0; i < count; ++i)
+            h = mixIn(h, c.ct.nchannel.channels[i]);
+        break;
+    }
+    case VTColor::Invalid:
+        break;
+    }
+    h = mixIn(h, quint64(quint32(key.channels)) << 32 | quint32(key.bytes));
+    h = mixIn(h, quint64(quint32(key.curve)) << 32 | quint32(key.profile));
+    h = mixIn(h, quint64(quint32(key.inputMode)) << 32 | quint32(key.chemistry));
+    h = mixIn(h, quint64(key.huelock) | quint64(key.halfFull) << 1 | quint64(key.profileOutput) << 2
+                     | quint64(quint32(key.reserved)) << 8);
+    return quint32(h ^ (h >> 32));
+}
+
+int DmxBytesCache::findSlot(const DmxCacheKey &key, quint32 hash) const
+{
+    for (quint32 slot = hash & TableMask;; slot = (slot + 1) & TableMask) {
+        const qint16 index = m_table[slot];
+        if (index == Empty)
+            return -1;
+        const Entry &entry = m_entries[size_t(index)];
+        if (entry.hash == hash && entry.key == key)
+            return int(slot);
+    }
+}
+
+const DmxBytesCache::Block *DmxBytesCache::find(const DmxCacheKey &key)
+{
+    const int slot = findSlot(key, hashOf(key));
+    if (slot < 0) {
+        ++m_misses;
+        return nullptr;
+    }
+    ++m_hits;
+    const qint16 index = m_table[size_t(slot)];
+    if (index != m_head) {
+        unlink(index);
+        pushFront(index);
+    }
+    return &m_entries[size_t(index)].bytes;
+}
+
+void DmxBytesCache::insert(const DmxCacheKey &key, const Block &bytes)
+{
+    const quint32 hash = hashOf(key);
+    const int cost = m_count / CostDivisor;
+    const int existingSlot = findSlot(key, hash);
+    if (existingSlot >= 0)
+        erase(existingSlot);
+    while (m_count > 0 && (m_totalCost + cost > MaxTotalCost || m_freeCount == 0))
+        evictOldest();
+
+    const qint16 index = m_free[size_t(--m_freeCount)];
+    Entry &entry = m_entries[size_t(index)];
+    entry.key = key;
+    entry.hash = hash;
+    entry.cost = cost;
+    entry.bytes = bytes;
+    pushFront(index);
+    quint32 slot = hash & TableMask;
+    while (m_table[slot] != Empty)
+        slot = (slot + 1) & TableMask;
+    m_table[slot] = index;
+    ++m_count;
+    m_totalCost += cost;
+}
+
+bool DmxBytesCache::remove(const DmxCacheKey &key)
+{
+    const int slot = findSlot(key, hashOf(key));
+    if (slot < 0)
+        return false;
+    erase(slot);
+    return true;
+}
+
+void DmxBytesCache::evictOldest()
+{
+    const Entry &oldest = m_entries[size_t(m_tail)];
+    erase(findSlot(oldest.key, oldest.hash));
+}
+
+// Drops the entry in the slot and closes the gap in its probe run, so lookups
+// never need tombstones.
+void DmxBytesCache::erase(int slot)
+{
+    const qint16 index = m_table[size_t(slot)];
+    unlink(index);
+    m_totalCost -= m_entries[size_t(index)].cost;
+    --m_count;
+    m_free[size_t(m_freeCount++)] = index;
+
+    quint32 hole = quint32(slot);
+    for (quint32 next = (hole + 1) & TableMask; m_table[next] != Empty; next = (next + 1) & TableMask) {
+        const quint32 home = m_entries[size_t(m_table[next])].hash & TableMask;
+        // The entry may move into the hole only when its home slot does not
+        // lie cyclically between the hole and where it sits now.
+        const bool homeBetween = hole <= next ? (home > hole && home <= next)
+                                              : (home > hole || home <= next);
+        if (!homeBetween) {
+            m_table[hole] = m_table[next];
+            hole = next;
+        }
+    }
+    m_table[hole] = Empty;
+}
+
+void DmxBytesCache::unlink(int index)
+{
+    Entry &entry = m_entries[size_t(index)];
+    if (entry.prev != Empty)
+        m_entries[size_t(entry.prev)].next = entry.next;
+    else
+        m_head = entry.next;
+    if (entry.next != Empty)
+        m_entries[size_t(entry.next)].prev = entry.prev;
+    else
+        m_tail = entry.prev;
+    entry.prev = entry.next = Empty;
+}
+
+void DmxBytesCache::pushFront(int index)
+{
+    Entry &entry = m_entries[size_t(index)];
+    entry.prev = Empty;
+    entry.next = m_head;
+    if (m_head != Empty)
+        m_entries[size_t(m_head)].prev = qint16(index);
+    m_head = qint16(index);
+    if (m_tail == Empty)
+        m_tail = qint16(index);
+}

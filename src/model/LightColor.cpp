@@ -1,0 +1,157 @@
+// The per-frame colour side of a fixture: colour writes by priority, the
+// display colour, master brightness, and the DMX bytes of the frame.
+
+#include "model/Light.h"
+
+#include "color/DisplayColor.h"
+#include "color/VTColorStorage.h"
+#include "model/MapModel.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+const QColor ResetDisplayColor(Qt::black);
+
+quint32 scaledComponent(quint32 value, double factor)
+{
+    const double scaled = double(value) * factor + 0.5;
+    if (!(scaled > 0.0))
+        return 0;
+    return scaled >= 4294967295.0 ? 0xFFFFFFFFu : quint32(scaled);
+}
+
+} // namespace
+
+void Light::setColor(const VTColor &color, int priority)
+{
+    if (m_firstColorWrite || m_colorPriority < priority) {
+        m_firstColorWrite = false;
+        m_color = VTColor::blend(color, m_color, VTColor::NormalBlendMode, 1.0);
+        m_colorWriteCount = 1;
+        m_colorPriority = priority;
+    } else if (m_colorPriority == priority) {
+        // Running average of the equal-priority writes of the frame: the new
+        // colour weighs 1 / (n + 1).
+        const quint32 n = m_colorWriteCount;
+        m_colorWriteCount = n + 1;
+        m_color = VTColor::mix(m_color, color, 1.0 / double(n + 1));
+    }
+}
+
+void Light::setDisplayColor(const QColor &color, int priority)
+{
+    const bool replaces = m_firstDisplayWrite || m_displayPriority < priority;
+    if (!replaces && m_displayPriority != priority)
+        return;
+    // An opaque colour laid over anything is itself: no conversion needed.
+    if (replaces && color.alpha() == 255) {
+        m_firstDisplayWrite = false;
+        m_displayPriority = priority;
+        m_displayColor = QColor::fromRgba(color.rgba());
+        return;
+    }
+    const VTColor top(color);
+    const VTColor bottom(m_displayColor);
+    VTColor shown;
+    if (replaces) {
+        m_firstDisplayWrite = false;
+        m_displayPriority = priority;
+        shown = VTColor::blend(top, bottom, VTColor::NormalBlendMode, 1.0);
+    } else {
+        // setColor has already counted this write.
+        shown = VTColor::mix(bottom, top, 1.0 / double(std::max<quint32>(m_colorWriteCount, 1)));
+    }
+    m_displayColor = toDisplayColor(shown);
+}
+
+void Light::setColorAlpha(double alpha)
+{
+    m_color.setAlphaF(alpha);
+}
+
+// Levels are scaled where they are held, so every channel of the colour (the
+// whites and amber of a wide layout included) keeps its share and the colour
+// keeps its kind and alpha.
+void Light::scaleBrightness(double factor)
+{
+    switch (m_color.spec) {
+    case VTColor::Rgb:
+        m_color.ct.rgb.red = scaledComponent(m_color.ct.rgb.red, factor);
+        m_color.ct.rgb.green = scaledComponent(m_color.ct.rgb.green, factor);
+        m_color.ct.rgb.blue = scaledComponent(m_color.ct.rgb.blue, factor);
+        break;
+    case VTColor::Hsv:
+        m_color.ct.hsv.value = scaledComponent(m_color.ct.hsv.value, factor);
+        break;
+    case VTColor::Yxy:
+        m_color.ct.yxy.luminance = std::max(0.0, m_color.ct.yxy.luminance * factor);
+        break;
+    case VTColor::Nchannel: {
+        const quint32 count = std::min<quint32>(m_color.ct.nchannel.channelCount, VTColor::MaxChannels);
+        for (quint32 i = 0; i < count; ++i)
+            m_color.ct.nchannel.channels[i] = scaledComponent(m_color.ct.nchannel.channels[i], factor);
+        break;
+    }
+    case VTColor::Invalid:
+        break;
+    }
+}
+
+void Light::resetColor()
+{
+    m_color = m_zeroColor;
+    m_firstColorWrite = true;
+    m_colorPriority = 0;
+    m_displayColor = ResetDisplayColor;
+    m_firstDisplayWrite = true;
+    m_displayPriority = 0;
+}
+
+void Light::writeDmx(char *buffer, int length)
+{
+    if (m_color.spec == VTColor::Invalid || !dmxBytesFit(length))
+        return;
+    const bool profileOutput = m_mapModel && m_mapModel->profileOutput();
+    // The common case of a static show: the colour of the last frame.
+    if (m_color != m_lastColor || profileOutput != m_cacheKey.profileOutput) {
+        m_lastColor = m_color;
+        m_cacheKey.color = m_color;
+        m_cacheKey.profileOutput = profileOutput;
+        DmxBytesCache *cache = DmxBytesCache::instance();
+        if (const DmxBytesCache::Block *bytes = cache->find(m_cacheKey)) {
+            m_lastDmxBytes = *bytes;
+        } else {
+            convertColor();
+            cache->insert(m_cacheKey, m_lastDmxBytes);
+        }
+    }
+    std::memcpy(buffer + m_dmxChannel, m_lastDmxBytes.data(), size_t(std::min(dmxByteCount(), MaxDmxBytes)));
+}
+
+// Converts the colour into the bytes of the layout. Channels the conversion
+// does not reach are 0, never the bytes of an earlier colour.
+void Light::convertColor()
+{
+    char *bytes = reinterpret_cast<char *>(m_lastDmxBytes.data());
+    m_lastDmxBytes.fill(0);
+    if (m_cacheKey.profileOutput)
+        m_color.toProfileDmx(bytes, MaxDmxBytes, m_huelockProfileId, m_huelockEnabled, m_bytesPerChannel,
+                             int(m_dimmingCurve), m_dmxChannelCount & 0xFF);
+    else
+        m_color.toDmx(bytes, MaxDmxBytes, m_bytesPerChannel, int(m_dimmingCurve));
+
+    const int width = m_bytesPerChannel;
+    const int c = m_colorChannelCount * width;   // one set of colour channels
+    if (m_ledChemistry == 251 || m_ledChemistry == 252) {
+        // The last colour channel is switched off.
+        std::fill(bytes + std::max(0, c - width), bytes + c, 0);
+    } else if (m_halfFullMode && m_ledChemistry == 254) {
+        // Channel 3 drives channels 4 and 5 as well.
+        std::memcpy(bytes + 4 * width, bytes + 3 * width, size_t(width));
+        std::memcpy(bytes + 5 * width, bytes + 3 * width, size_t(width));
+    }
+    if (m_halfFullMode && m_ledChemistry != 254)
+        std::memcpy(bytes + c, bytes, size_t(c));   // both halves show the same colour
+}
