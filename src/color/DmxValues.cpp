@@ -125,6 +125,9 @@ int VTColor::toProfileDmx(char *dst, int dstSize, int targetProfile, bool target
     target.dimmingCurve = targetDimmingCurve;
     target.channelCount = targetChannelCount;
     values = translateChannels(std::move(values), source, target, true, true);
+    // A target without colour gets the source values back unchanged, still
+    // on the 8-bit scale: a 16-bit target needs them widened to full range.
+    const bool widen = target.sixteenBit && !profileSupportsColor(target.profileId);
 
     const int width = bytesPerChannel == 1 ? 1 : 2;
     const int count = std::min(int(values.size()), dstSize / width);
@@ -133,7 +136,7 @@ int VTColor::toProfileDmx(char *dst, int dstSize, int targetProfile, bool target
         if (width == 1)
             writeByte(out, values.at(i));
         else
-            writeWord(out, values.at(i));
+            writeWord(out, widen ? values.at(i) * 257 : values.at(i));
     }
     return int(out - dst);
 }

@@ -304,6 +304,11 @@ void tst_DmxValues::toProfileDmx_data()
     QTest::newRow("white-only target copies the values") << ColorMaker([] {
         return VTColor::fromNchannelF({1.0, 0.2, 0.4, 0.6, 0.8}, 11, 40, true);
     }) << 40 << true << 1 << 1 << 4 << QByteArray("\x33\x66\x99\xCC", 4);
+    // The copied values are 8-bit: a 16-bit white fixture gets them widened,
+    // not driven at 1/256 of the level.
+    QTest::newRow("16-bit white-only target widens the copied values") << ColorMaker([] {
+        return VTColor::fromNchannelF({1.0, 0.2, 0.4, 0.6, 0.8}, 11, 40, true);
+    }) << 40 << true << 2 << 1 << 8 << QByteArray("\x33\x33\x66\x66\x99\x99\xCC\xCC", 8);
     QTest::newRow("black stays black")
             << ColorMaker([] { return VTColor::fromRgb(0, 0, 0); }) << 1 << false << 1 << 1
             << 5 << QByteArray(5, '\0');
