@@ -1,5 +1,6 @@
 #include "show/EffectEngine.h"
 
+#include "model/MapModel.h"
 #include "show/Effect.h"
 #include "show/EngineClock.h"
 
@@ -80,6 +81,8 @@ void EffectEngine::tick(const QDateTime &now)
         root->tick(now);
 
     emit propertiesCompiled();
+    if (m_model)
+        m_model->updateLights();
     emit EngineTick(now);
 
     const int elapsed = int(m_lastTickTime.msecsTo(now));

@@ -4,6 +4,15 @@
 #include "show/EffectXml.h"
 #include "show/MetaEffect.h"
 #include "show/ShowConstants.h"
+#include "show/effects/FixedColorEffect.h"
+#include "show/effects/FixedWhiteEffect.h"
+#include "show/effects/RandomColorEffect.h"
+#include "show/effects/FlashEffect.h"
+#include "show/effects/ImageEffect.h"
+#include "show/effects/SelectionEffect.h"
+#include "show/effects/XYBurstEffect.h"
+#include "show/effects/XYSpiralEffect.h"
+#include "show/effects/XYTextEffect.h"
 
 #include <QDebug>
 #include <QDomElement>
@@ -23,24 +32,24 @@ Effect *make(MapModel *model, quint64 groupId, const QDomElement *node)
 // One constructor per type value; a type whose class is not built in yet
 // is left null and is reported as unsupported.
 constexpr std::array<Maker, EffectTypeCount> Makers = {
-    nullptr,                   // 0 Fixed Color
+    &make<FixedColorEffect>,   // 0 Fixed Color
     nullptr,                   // 1 Chasing Rainbow
     nullptr,                   // 2 Cross Fade
     nullptr,                   // 3 Custom Rainbow
-    nullptr,                   // 4 White Fixed Color
-    nullptr,                   // 5 Animation
-    nullptr,                   // 6 Image Scroll
+    &make<FixedWhiteEffect>,   // 4 White Fixed Color
+    &make<FlashEffect>,        // 5 Animation
+    &make<ImageEffect>,        // 6 Image Scroll
     &make<MetaEffect>,         // 7 Meta Effect
-    nullptr,                   // 8 Random Color
+    &make<RandomColorEffect>,  // 8 Random Color
     nullptr,                   // 9 Sparkle
     nullptr,                   // 10 Sparkle Group
     nullptr,                   // 11 Streak
     nullptr,                   // 12 Sweep
     nullptr,                   // 13 White Cross Fade
-    nullptr,                   // 14 XYBurst
-    nullptr,                   // 15 XYSpiral
-    nullptr,                   // 16 Text
-    nullptr,                   // 17 Selection
+    &make<XYBurstEffect>,      // 14 XYBurst
+    &make<XYSpiralEffect>,     // 15 XYSpiral
+    &make<XYTextEffect>,       // 16 Text
+    &make<SelectionEffect>,    // 17 Selection
 };
 
 } // namespace

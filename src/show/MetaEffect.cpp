@@ -1,5 +1,6 @@
 #include "show/MetaEffect.h"
 
+#include "model/Light.h"
 #include "model/MapModel.h"
 #include "show/EffectFactory.h"
 #include "show/EffectType.h"
@@ -55,7 +56,10 @@ void MetaEffect::restart()
 
 void MetaEffect::setLightsTransparency(double alpha)
 {
-    Q_UNUSED(alpha);
+    for (Light *light : std::as_const(m_allLights)) {
+        if (light)
+            light->setColorAlpha(alpha);
+    }
 }
 
 bool MetaEffect::resolveTargets()
@@ -120,6 +124,13 @@ void MetaEffect::render()
         child->setPriority(own);
     }
 
+    // After every child has written.
+    if (m_brightness < 1.0) {
+        for (Light *light : std::as_const(m_allLights)) {
+            if (light)
+                light->scaleBrightness(m_brightness);
+        }
+    }
     emit internalUpdateLightsComplete();
 }
 

@@ -1,0 +1,25 @@
+#include "show/GroupTarget.h"
+
+#include "color/VTColor.h"
+#include "model/Group.h"
+#include "model/Light.h"
+
+void GroupTarget::paint(const QList<Light *> &lights, const VTColor &color, const QColor &shown,
+                        int priority)
+{
+    for (Light *light : lights) {
+        if (!light)
+            continue;
+        light->setColor(color, priority);
+        light->setDisplayColor(shown, priority);
+    }
+}
+
+void GroupTarget::paintAll(const VTColor &color, const QColor &shown, int priority) const
+{
+    const GroupSegments *all = segments();
+    if (!all)
+        return;
+    for (const QList<Light *> &lights : all->lights)
+        paint(lights, color, shown, priority);
+}
