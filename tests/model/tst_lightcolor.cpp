@@ -1,0 +1,403 @@
+#include <QtTest>
+
+#include "ModelBuilder.h"
+#include "color/FixtureProfileDatabase.h"
+#include "model/DeviceDictionary.h"
+#include "model/DmxBytesCache.h"
+#include "model/Light.h"
+#include "model/MapModel.h"
+#include "model/PropertyMapper.h"
+
+#include <memory>
+
+using namespace ModelBuilder;
+
+namespace {
+
+// One write of a frame: colour (RGB with alpha) and priority.
+struct Write
+{
+    QColor color;
+    int priority;
+};
+using Writes = QList<Write>;
+
+std::unique_ptr<Light> lightWith(const QString &children)
+{
+    return std::unique_ptr<Light>(makeLight(children));
+}
+
+// The bytes the light writes into a universe prefilled with a marker, from
+// its start channel on.
+QByteArray written(Light &light, int from, int count)
+{
+    QByteArray universe(Light::UniverseSize, char(0x5A));
+    light.writeDmx(universe.data(), Light::UniverseSize);
+    return universe.mid(from, count);
+}
+
+QByteArray bytes(std::initializer_list<int> values)
+{
+    QByteArray result;
+    for (int v : values)
+        result.append(char(quint8(v)));
+    return result;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Writes)
+
+class tst_LightColor : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void blending_data();
+    void blending();
+    void displayColor_data();
+    void displayColor();
+    void resetColor();
+    void scaleBrightness_data();
+    void scaleBrightness();
+    void writeDmx_data();
+    void writeDmx();
+    void cacheSharesBytes();
+    void profileOutputChangeConverts();
+    void layoutChangeConverts();
+    void cacheCostRule();
+};
+
+void tst_LightColor::initTestCase()
+{
+    FixtureProfileDatabase::instance();
+}
+
+void tst_LightColor::cleanupTestCase()
+{
+    PropertyMapper::destroyInstance();
+    DeviceDictionary::destroyInstance();
+}
+
+void tst_LightColor::blending_data()
+{
+    QTest::addColumn<Writes>("writes");
+    QTest::addColumn<QList<int>>("rgb");   // expected 8-bit levels
+    QTest::addColumn<int>("alpha");
+
+    const QColor red(255, 0, 0), green(0, 255, 0), blue(0, 0, 255);
+    QTest::newRow("one write") << Writes{{red, 1}} << QList<int>{255, 0, 0} << 255;
+    QTest::newRow("equal priority averages")
+        << Writes{{red, 2}, {blue, 2}} << QList<int>{128, 0, 128} << 255;
+    QTest::newRow("a third equal write weighs a third")
+        << Writes{{red, 2}, {blue, 2}, {green, 2}} << QList<int>{85, 85, 85} << 255;
+    QTest::newRow("higher priority drops the lower ones")
+        << Writes{{red, 1}, {green, 1}, {red, 2}, {blue, 2}} << QList<int>{128, 0, 128} << 255;
+    QTest::newRow("lower priority is ignored") << Writes{{red, 2}, {blue, 1}} << QList<int>{255, 0, 0} << 255;
+    QTest::newRow("priorities are signed")
+        << Writes{{red, -5}, {blue, -3}, {green, -10}} << QList<int>{0, 0, 255} << 255;
+    QTest::newRow("half-transparent first write over black")
+        << Writes{{QColor(255, 0, 0, 128), 1}} << QList<int>{128, 0, 0} << 128;
+    QTest::newRow("half-transparent higher write over a lower colour")
+        << Writes{{blue, 1}, {QColor(255, 0, 0, 128), 2}} << QList<int>{128, 0, 127} << 255;
+}
+
+void tst_LightColor::blending()
+{
+    QFETCH(Writes, writes);
+    QFETCH(QList<int>, rgb);
+    QFETCH(int, alpha);
+    Light light;
+    light.resetColor();
+    for (const Write &write : writes)
+        light.setColor(VTColor(write.color), write.priority);
+    const VTColor &color = light.color();
+    QCOMPARE((QList<int>{color.red8(), color.green8(), color.blue8()}), rgb);
+    QCOMPARE(int(color.alpha >> 24), alpha);
+}
+
+void tst_LightColor::displayColor_data()
+{
+    QTest::addColumn<Writes>("writes");
+    QTest::addColumn<QColor>("shown");
+
+    const QColor red(255, 0, 0), blue(0, 0, 255);
+    QTest::newRow("nothing written shows black after a reset") << Writes{} << QColor(Qt::black);
+    QTest::newRow("one write") << Writes{{red, 1}} << red;
+    QTest::newRow("equal priority averages") << Writes{{red, 2}, {blue, 2}} << QColor(128, 0, 128);
+    QTest::newRow("lower priority changes nothing") << Writes{{red, 2}, {blue, 1}} << red;
+    QTest::newRow("half-transparent over black") << Writes{{QColor(255, 0, 0, 128), 1}} << QColor(128, 0, 0);
+}
+
+void tst_LightColor::displayColor()
+{
+    QFETCH(Writes, writes);
+    QFETCH(QColor, shown);
+    Light light;
+    light.resetColor();
+    for (const Write &write : writes) {
+        light.setColor(VTColor(write.color), write.priority);
+        light.setDisplayColor(write.color, write.priority);
+    }
+    QCOMPARE(light.displayColor().rgb(), shown.rgb());
+}
+
+// The reset leaves a valid, transparent zero colour of the light's own
+// layout, so an unwritten light still writes zeros; the next write starts over.
+void tst_LightColor::resetColor()
+{
+    for (int chemistry : {0, 2}) {   // RGB, RGBW
+        auto light = lightWith(QString("<properties><LED_CHEMISTRY>%1</LED_CHEMISTRY></properties>").arg(chemistry));
+        light->setColor(VTColor(QColor(Qt::red)), 7);
+        light->setDisplayColor(QColor(Qt::red), 7);
+        light->resetColor();
+        QVERIFY(light->hasColor());
+        QCOMPARE(light->color().spec, chemistry == 0 ? VTColor::Rgb : VTColor::Nchannel);
+        QVERIFY(light->color().isBlack());
+        QCOMPARE(light->displayColor(), QColor(Qt::black));
+        light->setColor(VTColor(QColor(Qt::blue)), 1);   // lower than before the reset, still taken
+        QVERIFY(!light->color().isBlack());
+    }
+}
+
+// Master brightness scales every level of the colour where it is held: the
+// white and amber of a wide layout keep their share, kind and alpha stay.
+void tst_LightColor::scaleBrightness_data()
+{
+    QTest::addColumn<int>("chemistry");
+    QTest::addColumn<QList<double>>("levels");
+    QTest::addColumn<double>("factor");
+    QTest::addColumn<QList<double>>("expected");
+
+    QTest::newRow("RGB") << 0 << QList<double>{0.8, 0.4, 0.2} << 0.5 << QList<double>{0.4, 0.2, 0.1};
+    QTest::newRow("RGBAW keeps amber and white")
+        << 3 << QList<double>{0.2, 0.4, 0.6, 0.8, 1.0} << 0.5 << QList<double>{0.1, 0.2, 0.3, 0.4, 0.5};
+    QTest::newRow("RGBW at full factor")
+        << 2 << QList<double>{0.2, 0.4, 0.6, 0.8} << 1.0 << QList<double>{0.2, 0.4, 0.6, 0.8};
+    QTest::newRow("zero factor gives valid black")
+        << 3 << QList<double>{0.2, 0.4, 0.6, 0.8, 1.0} << 0.0 << QList<double>{0, 0, 0, 0, 0};
+}
+
+void tst_LightColor::scaleBrightness()
+{
+    QFETCH(int, chemistry);
+    QFETCH(QList<double>, levels);
+    QFETCH(double, factor);
+    QFETCH(QList<double>, expected);
+    auto light = lightWith(QString("<properties><LED_CHEMISTRY>%1</LED_CHEMISTRY></properties>").arg(chemistry));
+    QCOMPARE(light->colorChannelCount(), int(levels.size()));
+    // Written in the light's own layout, so the write keeps every level.
+    const VTColor zero = light->color();
+    if (zero.spec == VTColor::Rgb)
+        light->setColor(VTColor::fromRgbF(levels[0], levels[1], levels[2], 1.0, zero.profileId), 1);
+    else
+        light->setColor(VTColor::fromNchannelF(QList<double>{1.0} + levels, zero.colorType, zero.profileId,
+                                               zero.huelockEnabled), 1);
+    const VTColor before = light->color();
+
+    light->scaleBrightness(factor);
+    const VTColor &scaled = light->color();
+    QCOMPARE(scaled.spec, before.spec);
+    QCOMPARE(scaled.alpha, before.alpha);
+    QList<double> got;
+    if (scaled.spec == VTColor::Rgb) {
+        got = {scaled.redF(), scaled.greenF(), scaled.blueF()};
+    } else {
+        got = scaled.nchannelValuesF();
+        got.removeFirst();
+    }
+    QCOMPARE(got.size(), expected.size());
+    for (int i = 0; i < got.size(); ++i)
+        QVERIFY2(qAbs(got.at(i) - expected.at(i)) < 1e-6, qPrintable(QString::number(i)));
+}
+
+void tst_LightColor::writeDmx_data()
+{
+    QTest::addColumn<QString>("light");     // children of the light element
+    QTest::addColumn<QString>("property");  // "name=value" set after reading, or empty
+    QTest::addColumn<QColor>("color");      // invalid: nothing written this frame
+    QTest::addColumn<double>("alpha");      // set after the write, or -1
+    QTest::addColumn<int>("from");
+    QTest::addColumn<QByteArray>("expected");
+
+    const QColor red(255, 0, 0), orange(255, 128, 0);
+    const QString rgb = "<ch>%1</ch><properties><LED_CHEMISTRY>0</LED_CHEMISTRY></properties>";
+    QTest::newRow("unwritten light writes zeros") << rgb.arg(4) << "" << QColor() << -1.0 << 3
+                                                  << bytes({0x5A, 0, 0, 0, 0x5A});
+    QTest::newRow("written light") << rgb.arg(4) << "" << orange << -1.0 << 3
+                                   << bytes({0x5A, 0xFF, 0x80, 0x00, 0x5A});
+    QTest::newRow("invalid colour writes nothing") << rgb.arg(4) << "" << orange << 2.0 << 3
+                                                   << QByteArray(5, char(0x5A));
+    QTest::newRow("channel 509, footprint 3: fits") << rgb.arg(509) << "" << red << -1.0 << 508
+                                                    << bytes({0x5A, 0xFF, 0, 0});
+    QTest::newRow("channel 510, footprint 3: nothing") << rgb.arg(510) << "" << red << -1.0 << 508
+                                                       << QByteArray(4, char(0x5A));
+    QTest::newRow("DMX address 0: nothing before the buffer") << rgb.arg(4) << "DMX Address=0" << red
+                                                              << -1.0 << 0 << QByteArray(8, char(0x5A));
+    QTest::newRow("16-bit RGB") << rgb.arg(0) << "Resolution=16 bit" << red << -1.0 << 0
+                                << bytes({0xFF, 0xFF, 0, 0, 0, 0, 0x5A});
+    QTest::newRow("LED chemistry 251 switches the last channel off")
+        << "<properties><LED_CHEMISTRY>251</LED_CHEMISTRY></properties>" << "" << QColor(10, 20, 30)
+        << -1.0 << 0 << bytes({10, 20, 0, 0x5A});
+    QTest::newRow("half/full repeats the colour")
+        << rgb.arg(0) << "Half / Full Mode=Half Fixture" << orange << -1.0 << 0
+        << bytes({0xFF, 0x80, 0, 0xFF, 0x80, 0, 0x5A});
+}
+
+void tst_LightColor::writeDmx()
+{
+    QFETCH(QString, light);
+    QFETCH(QString, property);
+    QFETCH(QColor, color);
+    QFETCH(double, alpha);
+    QFETCH(int, from);
+    QFETCH(QByteArray, expected);
+    auto fixture = lightWith(light);
+    if (!property.isEmpty())
+        fixture->setProperty(property.section('=', 0, 0), property.section('=', 1));
+    fixture->resetColor();
+    if (color.isValid())
+        fixture->setColor(VTColor(color), 1);
+    if (alpha >= 0.0)
+        fixture->setColorAlpha(alpha);
+    QCOMPARE(written(*fixture, from, int(expected.size())).toHex(' '), expected.toHex(' '));
+}
+
+// A second light of the same layout showing the same colour takes the bytes
+// the first one converted; a light of another layout converts for itself.
+void tst_LightColor::cacheSharesBytes()
+{
+    auto first = lightWith("<ch>0</ch>");
+    auto second = lightWith("<ch>3</ch>");
+    auto wide = lightWith("<ch>6</ch><properties><INPUT_RESOLUTION>0</INPUT_RESOLUTION></properties>");
+    DmxBytesCache *cache = DmxBytesCache::instance();
+    const VTColor teal = VTColor::fromRgb(0, 201, 187);
+
+    first->setColor(teal, 1);
+    const quint64 missesBefore = cache->misses();
+    const quint64 hitsBefore = cache->hits();
+    QCOMPARE(written(*first, 0, 3), bytes({0, 201, 187}));
+    QCOMPARE(cache->misses(), missesBefore + 1);
+    const int size = cache->size();
+
+    second->setColor(teal, 1);
+    QCOMPARE(written(*second, 3, 3), bytes({0, 201, 187}));
+    QCOMPARE(cache->hits(), hitsBefore + 1);
+    QCOMPARE(cache->misses(), missesBefore + 1);
+    QCOMPARE(cache->size(), size);
+
+    // Unchanged colour on the next frame: the light's own bytes, no lookup.
+    QCOMPARE(written(*second, 3, 3), bytes({0, 201, 187}));
+    QCOMPARE(cache->hits() + cache->misses(), hitsBefore + missesBefore + 2);
+
+    QCOMPARE(wide->bytesPerChannel(), 2);
+    wide->setColor(teal, 1);
+    QCOMPARE(written(*wide, 6, 6), bytes({0, 0, 201, 201, 187, 187}));
+    QCOMPARE(cache->size(), size + 1);
+}
+
+// Bytes converted while the model output plain levels are never served once
+// it outputs through the fixture profiles, neither by the light's own
+// short-cut nor by the shared cache, and back again.
+void tst_LightColor::profileOutputChangeConverts()
+{
+    MapModel model;
+    const QString children = "<properties><LED_CHEMISTRY>0</LED_CHEMISTRY><DIMMING_CURVE>1</DIMMING_CURVE>"
+                             "</properties>";
+    Light *a = addLight(model, 1, 0, 0, children);
+    Light *b = addLight(model, 2, 0, 0, children);
+    const VTColor color = VTColor::fromRgb(200, 90, 20);
+
+    char plain[3];
+    char profiled[3];
+    a->resetColor();
+    a->setColor(color, 1);
+    const VTColor converted = a->color();
+    QCOMPARE(converted.toDmx(plain, 3, 1, 1), 3);
+    QCOMPARE(converted.toProfileDmx(profiled, 3, a->huelockProfileId(), a->huelockEnabled(), 1, 1, 3), 3);
+    QVERIFY2(QByteArray(plain, 3) != QByteArray(profiled, 3), "the two outputs must differ to tell");
+
+    for (bool profileOutput : {false, true, false}) {
+        model.setProfileOutput(profileOutput);
+        const QByteArray expected = profileOutput ? QByteArray(profiled, 3) : QByteArray(plain, 3);
+        for (Light *light : {a, b}) {
+            light->resetColor();
+            light->setColor(color, 1);
+            QCOMPARE(written(*light, 0, 3).toHex(' '), expected.toHex(' '));
+        }
+    }
+}
+
+// After a layout change the next frame never reuses the old layout's bytes,
+// also for edits that do not recompute the whole layout (dimming curve).
+void tst_LightColor::layoutChangeConverts()
+{
+    MapModel model;
+    Light *light = addLight(model, 1, 0, 0, "<properties><LED_CHEMISTRY>0</LED_CHEMISTRY></properties>");
+    model.setProfileOutput(true);
+    const VTColor color = VTColor::fromRgb(200, 90, 20);
+    light->setColor(color, 1);
+    const QByteArray linear = written(*light, 0, 3);
+
+    light->setProperty("Dimming Curve", PropertyMapper::instance()->rawToDisplay("Dimming Curve", "1"));
+    QCOMPARE(light->dimmingCurve(), 1u);
+    light->resetColor();
+    light->setColor(color, 1);
+    char expected[3];
+    light->color().toProfileDmx(expected, 3, light->huelockProfileId(), light->huelockEnabled(), 1, 1, 3);
+    QCOMPARE(written(*light, 0, 3).toHex(' '), QByteArray(expected, 3).toHex(' '));
+    QVERIFY(QByteArray(expected, 3) != linear);
+
+    light->setProperty("Resolution", "16 bit");
+    light->setColor(color, 1);
+    QCOMPARE(written(*light, 0, 6).size(), 6);
+    QVERIFY(written(*light, 0, 7).endsWith(char(0x5A)));
+}
+
+// Costs grow with the number of entries held, so a cache filled with new
+// colours settles near 450 entries, dropping the least recently used.
+void tst_LightColor::cacheCostRule()
+{
+    DmxBytesCache cache;
+    DmxCacheKey key;
+    key.channels = 3;
+    key.bytes = 1;
+    DmxBytesCache::Block block {};
+    int largest = 0;
+    for (int i = 0; i < 2000; ++i) {
+        key.color = VTColor::fromRgb(i & 0xFF, (i >> 8) & 0xFF, 7);
+        block[0] = quint8(i);
+        cache.insert(key, block);
+        if (i >= 1) {   // keep the very first colour in use
+            DmxCacheKey first = key;
+            first.color = VTColor::fromRgb(0, 0, 7);
+            QVERIFY(cache.find(first));
+        }
+        QVERIFY(cache.totalCost() <= DmxBytesCache::MaxTotalCost);
+        largest = std::max(largest, cache.size());
+    }
+    QVERIFY2(largest >= 440 && largest <= 460, qPrintable(QString::number(largest)));
+    // Late entries are expensive: fewer of them fit.
+    QVERIFY2(cache.size() >= 300 && cache.size() < largest, qPrintable(QString::number(cache.size())));
+
+    key.color = VTColor::fromRgb(0, 0, 7);
+    const DmxBytesCache::Block *kept = cache.find(key);
+    QVERIFY(kept);
+    QCOMPARE(int((*kept)[0]), 0);
+    key.color = VTColor::fromRgb(1999 & 0xFF, 1999 >> 8, 7);
+    QVERIFY(cache.find(key));
+    key.color = VTColor::fromRgb(5, 0, 7);
+    QVERIFY(!cache.find(key));
+
+    // Removing works through the probe runs: every entry left stays found.
+    key.color = VTColor::fromRgb(1998 & 0xFF, 1998 >> 8, 7);
+    QVERIFY(cache.remove(key));
+    QVERIFY(!cache.find(key));
+    key.color = VTColor::fromRgb(1999 & 0xFF, 1999 >> 8, 7);
+    QVERIFY(cache.find(key));
+}
+
+QTEST_GUILESS_MAIN(tst_LightColor)
+#include "tst_lightcolor.moc"
