@@ -1,0 +1,437 @@
+#include <QtTest>
+
+#include "ModelBuilder.h"
+#include "color/FixtureProfileDatabase.h"
+#include "model/DeviceDictionary.h"
+#include "model/PropertyMapper.h"
+
+#include <memory>
+
+using namespace ModelBuilder;
+
+namespace {
+
+const QString StageMap = QStringLiteral(LW_TEST_DATA_DIR "/map/stage.map");
+const quint64 StageSupply = 0xA80001;
+const quint64 WashA = 0xFF;   // port 1, channel 0
+const quint64 WashB = 0x1F;   // port 1, channel 3
+const quint64 WashC = 0x20;   // port 2, channel 9
+
+// One send request as the model emitted it.
+struct Request
+{
+    QString kind;
+    QString ip;
+    quint64 target = 0;   // universe, or the serial number of a USB request
+    int port = -1;        // port number, or port index of a USB request
+    int flags = -1;
+    int startCode = -1;
+    QByteArray data;
+};
+
+// Records every send request of a model, in order.
+struct Recorder
+{
+    explicit Recorder(MapModel &model)
+    {
+        QObject::connect(&model, &MapModel::signalSendDmxFrame, &context,
+                         [this](QString ip, ushort startCode, ushort, QByteArray data) {
+                             requests.append({"dmx", ip, 0, -1, -1, startCode, data});
+                         });
+        QObject::connect(&model, &MapModel::signalSendBroadcastDmxFrame, &context,
+                         [this](uint universe, ushort startCode, ushort, QByteArray data) {
+                             requests.append({"broadcast dmx", {}, universe, -1, -1, startCode, data});
+                         });
+        QObject::connect(&model, &MapModel::signalSendPortOut, &context,
+                         [this](QString ip, uint universe, uchar port, ushort flags, ushort startCode, QByteArray data) {
+                             requests.append({"port out", ip, universe, port, flags, startCode, data});
+                         });
+        QObject::connect(&model, &MapModel::signalSendBroadcastPortOut, &context,
+                         [this](uint universe, uchar port, ushort flags, ushort startCode, QByteArray data) {
+                             requests.append({"broadcast port out", {}, universe, port, flags, startCode, data});
+                         });
+        QObject::connect(&model, &MapModel::signalSendSACNData, &context, [this](QString ip, QByteArray data) {
+            requests.append({"sacn", ip, 0, -1, -1, -1, data});
+        });
+        QObject::connect(&model, &MapModel::signalSendArtNetData, &context, [this](QString ip, QByteArray data) {
+            requests.append({"artnet", ip, 0, -1, -1, -1, data});
+        });
+        QObject::connect(&model, &MapModel::signalSendBufferByUSBPortIndex, &context,
+                         [this](qulonglong serial, int index, QByteArray data) {
+                             requests.append({"usb", {}, serial, index, -1, -1, data});
+                         });
+    }
+    QStringList kinds() const
+    {
+        QStringList result;
+        for (const Request &request : requests)
+            result.append(QString("%1 %2").arg(request.kind).arg(request.data.size()));
+        return result;
+    }
+
+    QObject context;
+    QList<Request> requests;
+};
+
+QByteArray bytes(std::initializer_list<int> values)
+{
+    QByteArray result;
+    for (int v : values)
+        result.append(char(quint8(v)));
+    return result;
+}
+
+// The state a fixture is in after the frame reset it.
+bool isReset(const Light &light)
+{
+    return light.hasColor() && light.color().isBlack() && light.color().alpha == 0
+        && light.displayColor() == QColor(Qt::black);
+}
+
+// A model with one supply built from the children given and RGB fixtures,
+// one per "port:channel" entry, all listed by the supply.
+struct SmallMap
+{
+    SmallMap(const QString &supplyChildren, const QStringList &fixtures, int type = DataSupply::DravoIp)
+    {
+        QString children = "<s>5</s><ip>10.0.0.7</ip><sn>77</sn>" + supplyChildren;
+        for (int i = 0; i < fixtures.size(); ++i) {
+            const QStringList place = fixtures.at(i).split(':');
+            children += QString("<l>%1</l>").arg(i + 1);
+            lights.append(addLight(model, quint64(i + 1), 0, 0,
+                                   QString("<c>5</c><pn>%1</pn><ch>%2</ch><properties><LED_CHEMISTRY>0"
+                                           "</LED_CHEMISTRY></properties>")
+                                       .arg(place.at(0), place.at(1))));
+        }
+        supply = makeSupply(children, type);
+        model.loadDataSupply(supply);
+        supply->updateBufferSizes();
+    }
+
+    MapModel model;
+    DataSupply *supply = nullptr;
+    QList<Light *> lights;
+};
+
+} // namespace
+
+class tst_FrameOutput : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void stageFrame();
+    void simulationOnlyResetsOnly();
+    void fills_data();
+    void fills();
+    void emission_data();
+    void emission();
+    void unroutedFixtureKeepsColour();
+    void laterFixtureWinsOverlap();
+    void lastChannelsOfTheUniverse();
+    void frameSizesFollowFixtures();
+    void payloadsAreCopies();
+    void nothingToSend();
+};
+
+void tst_FrameOutput::initTestCase()
+{
+    FixtureProfileDatabase::instance();
+}
+
+void tst_FrameOutput::cleanupTestCase()
+{
+    PropertyMapper::destroyInstance();
+    DeviceDictionary::destroyInstance();
+}
+
+// Red and blue at priority 2 on one fixture, green at priority 1 on the next:
+// port 1 carries their bytes in a 24-byte frame; a port without fixtures
+// sends nothing; every written fixture starts the next frame from black.
+void tst_FrameOutput::stageFrame()
+{
+    MapModel model;
+    QVERIFY(model.loadMap(StageMap, "stage.map", ""));
+    DataSupply *supply = model.getDataSupply(StageSupply);
+    QVERIFY(supply);
+    Light *a = model.getLight(WashA);
+    Light *b = model.getLight(WashB);
+    Light *c = model.getLight(WashC);
+    // Port 2's only fixture leaves the interface: port 2 has nothing to send.
+    supply->removeLight(WashC);
+
+    Recorder recorder(model);
+    a->setColor(VTColor::fromRgb(255, 0, 0), 2);
+    a->setColor(VTColor::fromRgb(0, 0, 255), 2);
+    b->setColor(VTColor::fromRgb(0, 255, 0), 1);
+    c->setColor(VTColor::fromRgb(255, 255, 255), 1);
+    model.updateLights();
+
+    QCOMPARE(recorder.kinds(), QStringList{"port out 24"});
+    const Request &frame = recorder.requests.first();
+    QCOMPARE(frame.ip, QString("192.168.10.21"));
+    QCOMPARE(frame.target, 0xFFFFFFFFull);
+    QCOMPARE(frame.port, 1);
+    QCOMPARE(frame.flags, 0);
+    QCOMPARE(frame.startCode, 0);
+    QCOMPARE(frame.data.left(6).toHex(' '), bytes({128, 0, 128, 0, 255, 0}).toHex(' '));
+    QCOMPARE(frame.data.mid(6), QByteArray(18, '\0'));
+    QVERIFY(isReset(*a));
+    QVERIFY(isReset(*b));
+    QVERIFY(!isReset(*c));   // on no interface: nobody output it
+
+    // Back on the interface, port 2 sends its fixture's bytes (type 3 port).
+    supply->addLight(WashC);
+    recorder.requests.clear();
+    c->resetColor();
+    c->setColor(VTColor::fromRgb(1, 2, 3), 1);
+    model.updateLights();
+    QCOMPARE(recorder.kinds(), (QStringList{"port out 24", "port out 24"}));
+    const Request &second = recorder.requests.at(1);
+    QCOMPARE(second.port, 2);
+    QCOMPARE(second.flags, 0x1C);
+    QCOMPARE(second.startCode, 0xFFF0);
+    QCOMPARE(second.data.mid(9, 3), bytes({1, 2, 3}));
+    QCOMPARE(recorder.requests.first().data, QByteArray(24, '\0'));   // nothing written: black
+}
+
+void tst_FrameOutput::simulationOnlyResetsOnly()
+{
+    MapModel model;
+    QVERIFY(model.loadMap(StageMap, "stage.map", ""));
+    model.getDataSupply(StageSupply)->removeLight(WashC);
+    model.setSimulationOnly(true);
+    Recorder recorder(model);
+    for (Light *light : model.lights())
+        light->setColor(VTColor::fromRgb(255, 0, 0), 1);
+    model.updateLights();
+    QVERIFY(recorder.requests.isEmpty());
+    for (Light *light : model.lights())
+        QVERIFY(isReset(*light));   // every fixture, on an interface or not
+}
+
+void tst_FrameOutput::fills_data()
+{
+    QTest::addColumn<QString>("supply");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("on");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<QStringList>("requests");
+    QTest::addColumn<QList<int>>("ports");
+
+    const QString threePorts = "<v>3</v><pl><p><pn>1</pn></p><p><pn>2</pn></p><p><pn>3</pn></p></pl>";
+    QTest::newRow("on, version 3, three ports") << threePorts << int(DataSupply::DravoIp) << true << true
+        << QStringList{"port out 512", "port out 512", "port out 512"} << QList<int>{1, 2, 3};
+    QTest::newRow("off, version 3") << threePorts << int(DataSupply::DravoIp) << false << true
+        << QStringList{"port out 512", "port out 512", "port out 512"} << QList<int>{1, 2, 3};
+    QTest::newRow("broadcast supply fills by address too") << threePorts << int(DataSupply::DravoBroadcast)
+        << true << true << QStringList{"port out 512", "port out 512", "port out 512"} << QList<int>{1, 2, 3};
+    QTest::newRow("version 1: one DMX frame") << "<v>1</v><m>1</m>" << int(DataSupply::DravoIp) << true
+        << true << QStringList{"dmx 512"} << QList<int>{-1};
+    QTest::newRow("version 0: nothing") << "<v>0</v>" << int(DataSupply::DravoIp) << true << false
+        << QStringList{} << QList<int>{};
+}
+
+// All-on and all-off frames: the whole universe, universe 0, whatever the
+// supply's fixtures, type or mark.
+void tst_FrameOutput::fills()
+{
+    QFETCH(QString, supply);
+    QFETCH(int, type);
+    QFETCH(bool, on);
+    QFETCH(bool, answer);
+    QFETCH(QStringList, requests);
+    QFETCH(QList<int>, ports);
+    SmallMap map(supply, {}, type);
+    Recorder recorder(map.model);
+    QCOMPARE(on ? map.supply->lightsOn() : map.supply->lightsOff(), answer);
+    QCOMPARE(recorder.kinds(), requests);
+    for (int i = 0; i < recorder.requests.size(); ++i) {
+        const Request &request = recorder.requests.at(i);
+        QCOMPARE(request.data, QByteArray(512, on ? char(0xFF) : '\0'));
+        QCOMPARE(request.port, ports.at(i));
+        QCOMPARE(request.target, 0ull);
+        QCOMPARE(request.ip, QString("10.0.0.7"));
+    }
+    if (!on) {
+        recorder.requests.clear();
+        map.model.lightsOff();
+        QCOMPARE(recorder.kinds(), requests);
+    }
+}
+
+void tst_FrameOutput::emission_data()
+{
+    QTest::addColumn<QString>("supply");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QStringList>("fixtures");   // "0-based port:channel"
+    QTest::addColumn<QStringList>("requests");
+
+    const QString twoPorts = "<pl><p><pn>1</pn><pt>%1</pt></p><p><pn>2</pn><pt>%2</pt></p></pl>";
+    const int ip = DataSupply::DravoIp;
+    QTest::newRow("version 2: a frame per port in use, 16 bytes past the last channel")
+        << "<v>2</v>" + twoPorts.arg(1).arg(1) << ip << QStringList{"0:20", "0:28"} << QStringList{"port out 46"};
+    QTest::newRow("version 2, missing: still sent")
+        << "<v>2</v><m>1</m>" + twoPorts.arg(1).arg(1) << ip << QStringList{"1:0"} << QStringList{"port out 24"};
+    QTest::newRow("version 1: port 0 only")
+        << "<v>1</v>" + twoPorts.arg(1).arg(1) << ip << QStringList{"0:97", "1:0"} << QStringList{"dmx 115"};
+    QTest::newRow("version 1, missing: nothing")
+        << "<v>1</v><m>1</m>" << ip << QStringList{"0:0"} << QStringList{};
+    QTest::newRow("version 1 broadcast: the whole buffer")
+        << "<v>1</v><u>9</u>" << int(DataSupply::DravoBroadcast) << QStringList{"0:0"}
+        << QStringList{"broadcast dmx 512"};
+    QTest::newRow("version 3 broadcast: every port, whole buffers")
+        << "<v>3</v>" + twoPorts.arg(1).arg(1) << int(DataSupply::DravoBroadcast) << QStringList{"0:0"}
+        << QStringList{"broadcast port out 512", "broadcast port out 512"};
+    QTest::newRow("version 3 broadcast, missing: nothing")
+        << "<v>3</v><m>1</m>" << int(DataSupply::DravoBroadcast) << QStringList{"0:0"} << QStringList{};
+    QTest::newRow("version 0: sACN and Art-Net ports")
+        << "<v>0</v>" + twoPorts.arg(6).arg(7) << ip << QStringList{"0:0", "1:30"}
+        << QStringList{"sacn 24", "artnet 48"};
+    QTest::newRow("version 0: other port types send nothing")
+        << "<v>0</v>" + twoPorts.arg(1).arg(3) << ip << QStringList{"0:0"} << QStringList{};
+    QTest::newRow("version 0 USB: every port by index")
+        << "<v>0</v>" + twoPorts.arg(1).arg(1) << int(DataSupply::UsbDevice) << QStringList{"1:0"}
+        << QStringList{"usb 0", "usb 24"};
+    QTest::newRow("version 4: nothing") << "<v>4</v>" << ip << QStringList{"0:0"} << QStringList{};
+}
+
+void tst_FrameOutput::emission()
+{
+    QFETCH(QString, supply);
+    QFETCH(int, type);
+    QFETCH(QStringList, fixtures);
+    QFETCH(QStringList, requests);
+    SmallMap map("<t>" + QString::number(type) + "</t>" + supply, fixtures, type);
+    Recorder recorder(map.model);
+    for (Light *light : std::as_const(map.lights))
+        light->setColor(VTColor::fromRgb(10, 20, 30), 1);
+    QVERIFY(map.supply->updateLights());
+    QCOMPARE(recorder.kinds(), requests);
+    for (const Request &request : std::as_const(recorder.requests)) {
+        if (request.kind == "usb") {
+            QCOMPARE(request.target, 0x77ull);   // serial numbers are hexadecimal in the file
+            QVERIFY(request.port == 0 || request.port == 1);
+        } else if (!request.kind.startsWith("broadcast")) {
+            QCOMPARE(request.ip, QString("10.0.0.7"));
+        }
+    }
+    if (requests.value(0) == "broadcast dmx 512")
+        QCOMPARE(recorder.requests.first().target, 9ull);
+    for (Light *light : std::as_const(map.lights))
+        QVERIFY(isReset(*light));
+}
+
+// A fixture on a port number past the highest is neither written nor reset;
+// a number below the highest that no port carries routes to the first port.
+void tst_FrameOutput::unroutedFixtureKeepsColour()
+{
+    SmallMap map("<v>2</v><pl><p><pn>1</pn></p><p><pn>3</pn></p></pl>", {"3:0", "1:6"});
+    Recorder recorder(map.model);
+    for (Light *light : std::as_const(map.lights))
+        light->setColor(VTColor::fromRgb(255, 0, 0), 1);
+    map.model.updateLights();
+    QCOMPARE(recorder.kinds(), QStringList{"port out 24"});
+    QCOMPARE(recorder.requests.first().port, 1);
+    QCOMPARE(recorder.requests.first().data.mid(6, 3), bytes({255, 0, 0}));
+    QVERIFY(!isReset(*map.lights.at(0)));
+    QVERIFY(isReset(*map.lights.at(1)));
+}
+
+void tst_FrameOutput::laterFixtureWinsOverlap()
+{
+    SmallMap map("<v>2</v>", {"0:0", "0:1"});
+    Recorder recorder(map.model);
+    map.lights.at(0)->setColor(VTColor::fromRgb(1, 2, 3), 1);
+    map.lights.at(1)->setColor(VTColor::fromRgb(7, 8, 9), 1);
+    map.model.updateLights();
+    QCOMPARE(recorder.requests.first().data.left(5), bytes({1, 7, 8, 9, 0}));
+}
+
+// A fixture at channel 510 with a footprint of 3 would run past the
+// universe: it writes nothing; the frame never exceeds 512 bytes.
+void tst_FrameOutput::lastChannelsOfTheUniverse()
+{
+    SmallMap map("<v>2</v>", {"0:509", "0:510"});
+    QCOMPARE(map.supply->port(0).frameSize, 512);
+    Recorder recorder(map.model);
+    map.lights.at(0)->setColor(VTColor::fromRgb(0, 0, 0), 1);
+    map.lights.at(1)->setColor(VTColor::fromRgb(255, 255, 255), 1);
+    map.model.updateLights();
+    QCOMPARE(recorder.kinds(), QStringList{"port out 512"});
+    QCOMPARE(recorder.requests.first().data.right(3), QByteArray(3, '\0'));
+}
+
+// Frame sizes follow the fixtures: moved channels, a wider layout and
+// fixtures joining or leaving the interface change what the next frame
+// carries, not only a map load.
+void tst_FrameOutput::frameSizesFollowFixtures()
+{
+    MapModel model;
+    QVERIFY(model.loadMap(StageMap, "stage.map", ""));
+    DataSupply *supply = model.getDataSupply(StageSupply);
+    Recorder recorder(model);
+    const auto frameSizes = [&] {
+        recorder.requests.clear();
+        model.updateLights();
+        return recorder.kinds();
+    };
+    QCOMPARE(frameSizes(), (QStringList{"port out 24", "port out 24"}));
+
+    Light *b = model.getLight(WashB);
+    b->setDmxChannel(100);
+    QCOMPARE(frameSizes(), (QStringList{"port out 118", "port out 24"}));
+    b->setColor(VTColor::fromRgb(9, 9, 9), 1);
+    model.updateLights();
+    QCOMPARE(recorder.requests.at(2).data.mid(100, 3), bytes({9, 9, 9}));
+
+    b->setProperty("Resolution", "16 bit");
+    QCOMPARE(frameSizes(), (QStringList{"port out 121", "port out 24"}));
+
+    supply->removeLight(WashC);
+    QCOMPARE(frameSizes(), QStringList{"port out 121"});
+
+    Light *d = addLight(model, 0x30, 0, 0, "<c>A80001</c><pn>1</pn><ch>200</ch>");
+    supply->addLight(d->uid());
+    QCOMPARE(frameSizes(), (QStringList{"port out 121", "port out 218"}));
+}
+
+// A receiver may keep a payload: later frames never change it.
+void tst_FrameOutput::payloadsAreCopies()
+{
+    SmallMap map("<v>2</v>", {"0:0"});
+    Recorder recorder(map.model);
+    map.lights.at(0)->setColor(VTColor::fromRgb(1, 2, 3), 1);
+    map.model.updateLights();
+    map.lights.at(0)->setColor(VTColor::fromRgb(4, 5, 6), 1);
+    map.model.updateLights();
+    QCOMPARE(recorder.requests.size(), 2);
+    QCOMPARE(recorder.requests.at(0).data.left(3), bytes({1, 2, 3}));
+    QCOMPARE(recorder.requests.at(1).data.left(3), bytes({4, 5, 6}));
+}
+
+void tst_FrameOutput::nothingToSend()
+{
+    SmallMap empty("<v>2</v>", {});
+    Recorder recorder(empty.model);
+    QVERIFY(!empty.supply->updateLights());
+
+    SmallMap noPorts("<v>2</v><pl></pl>", {"0:0"});
+    noPorts.supply->setPortCount(0);
+    QVERIFY(!noPorts.supply->updateLights());
+
+    std::unique_ptr<DataSupply> orphan(makeSupply("<v>2</v><l>1</l>"));
+    QVERIFY(!orphan->updateLights());
+
+    // A USB supply sends even without fixtures.
+    SmallMap usb("<t>8</t><v>0</v>", {}, DataSupply::UsbDevice);
+    Recorder usbRecorder(usb.model);
+    QVERIFY(usb.supply->updateLights());
+    QCOMPARE(usbRecorder.kinds(), QStringList{"usb 0"});
+    QVERIFY(recorder.requests.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(tst_FrameOutput)
+#include "tst_frameoutput.moc"
