@@ -1,0 +1,74 @@
+#include "show/effects/MapRaster.h"
+
+#include "show/Effect.h"
+
+#include <cmath>
+#include <limits>
+
+namespace MapRaster {
+
+namespace {
+constexpr QLatin1String SizeSeparator(" x ");
+}
+
+QString sizeLabel(qint64 width, qint64 height)
+{
+    return QString::number(width) + SizeSeparator + QString::number(height);
+}
+
+qint64 cellSpan(double extent)
+{
+    if (!std::isfinite(extent))
+        return 1;
+    // Map extents are far below the 64-bit range; the bound only keeps the
+    // conversion defined.
+    const double units = std::trunc(std::fmax(std::fmin(extent, 1e15), -1e15));
+    return qint64(units) / qint64(CellUnits) + 1;
+}
+
+int truncToInt(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= double(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (value <= double(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    return int(value);
+}
+
+quint32 secondsToMs(double seconds)
+{
+    const double ms = std::trunc(seconds * 1000.0);
+    if (!(ms > 0.0))
+        return 0;
+    return ms >= 4294967295.0 ? 0xFFFFFFFFu : quint32(ms);
+}
+
+int hueDegrees(double hue)
+{
+    if (!std::isfinite(hue))
+        return 0;
+    // fmod is exact and keeps the sign, so truncating afterwards gives the
+    // same degree as truncating first.
+    int degrees = int(std::fmod(hue, 360.0));
+    if (degrees < 0)
+        degrees += 360;
+    return degrees;
+}
+
+double spanFraction(double value, double low, double high)
+{
+    const double extent = high - low;
+    if (!(extent != 0.0) || !std::isfinite(extent))
+        return 0.5;
+    return (value - low) / extent;
+}
+
+void restartAtCurrentTick(Effect &effect)
+{
+    if (effect.currentTick().isValid())
+        effect.setStartTimeMs(effect.currentTickMs());
+}
+
+} // namespace MapRaster

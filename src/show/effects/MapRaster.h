@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+
+class Effect;
+
+// Arithmetic shared by the effects that lay a raster or a pattern over the
+// fixtures' map positions.
+namespace MapRaster {
+
+// Map units per raster cell.
+inline constexpr double CellUnits = 12.0;
+
+// "W x H", as the size labels show it.
+QString sizeLabel(qint64 width, qint64 height);
+
+// Cells of CellUnits that an extent in map units spans: trunc(extent) / 12 + 1
+// in integer arithmetic; 1 for an extent that is not a finite number.
+qint64 cellSpan(double extent);
+
+// A value truncated toward zero and held within the int range (0 for a value
+// that is not a number), so that converting it never overflows.
+int truncToInt(double value);
+
+// Seconds as whole milliseconds: truncated toward zero, 0 when not above 0,
+// held within the 32-bit range.
+quint32 secondsToMs(double seconds);
+
+// A hue in degrees truncated toward zero and reduced into 0..359; 0 for a
+// value that is not a finite number. Exact for every finite value, however
+// long an effect has run.
+int hueDegrees(double hue);
+
+// (value - low) / (high - low), or 0.5 when the extent is empty: fixtures that
+// all share one column (or row) sit in the middle of the span instead of
+// dividing by zero.
+double spanFraction(double value, double low, double high);
+
+// Restarts the effect's clock at its current tick, as a resolution does so
+// that a scroll starts over; before the first tick there is no current tick
+// and the clock keeps its start.
+void restartAtCurrentTick(Effect &effect);
+
+} // namespace MapRaster

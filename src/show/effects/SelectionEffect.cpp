@@ -1,0 +1,210 @@
+#include "show/effects/SelectionEffect.h"
+
+#include "model/DataSupply.h"
+#include "model/Group.h"
+#include "model/Light.h"
+#include "model/MapModel.h"
+#include "show/EffectType.h"
+#include "show/EffectXml.h"
+
+namespace {
+constexpr quint32 CycleMs = 1000;
+}
+
+SelectionEffect::SelectionEffect(MapModel *model, quint64 groupId, const QDomElement *node)
+    : Effect(model, groupId)
+    , m_fgColor(Qt::red)
+    , m_bgColor(Qt::black)
+{
+    m_type = EffectTypeNames::Selection;
+    m_selected.reserve(ReservedLights);
+    // Fixtures added after the resolution must be selectable, and deleted
+    // ones must not stay in the selection.
+    if (model) {
+        connect(model, &MapModel::newLight, this, &SelectionEffect::handleNewLight);
+        connect(model, &MapModel::deletedLight, this, &SelectionEffect::handleDeletedLight);
+    }
+    SelectionEffect::fromXml(node);
+}
+
+QDomElement SelectionEffect::toXml(QDomDocument &document)
+{
+    QDomElement element = createXmlElement(document);
+    EffectXml::appendText(element, EffectXmlTag::FgColor, m_fgColor.name());
+    EffectXml::appendText(element, EffectXmlTag::BgColor, m_bgColor.name());
+    return element;
+}
+
+int SelectionEffect::typeId() const
+{
+    return int(EffectType::Selection);
+}
+
+quint32 SelectionEffect::cycleTimeMs() const
+{
+    return CycleMs;
+}
+
+void SelectionEffect::fromXml(const QDomNode *node)
+{
+    if (!node)
+        return;
+    readCommonXml(node);
+    EffectXml::forEachChild(node, [this](int code, const QDomElement &, const QString &text) {
+        if (code == EffectXmlTag::FgColor)
+            setFgColor(EffectXml::toColor(text, VTColor(Qt::red)));
+        else if (code == EffectXmlTag::BgColor)
+            setBgColor(EffectXml::toColor(text, VTColor(Qt::black)));
+    });
+}
+
+void SelectionEffect::setFgColor(const VTColor &color)
+{
+    m_fgColor = color;
+    resolveTargets();
+}
+
+void SelectionEffect::setBgColor(const VTColor &color)
+{
+    m_bgColor = color;
+    resolveTargets();
+}
+
+bool SelectionEffect::resolveTargets()
+{
+    m_selected.clear();
+    if (m_model) {
+        const QHash<quint64, Light *> lights = m_model->lights();
+        for (auto it = lights.cbegin(); it != lights.cend(); ++it)
+            m_selected.insert(it.key(), false);
+    }
+    m_highlightStep = 0;
+    m_highlighting = false;
+    return true;
+}
+
+bool SelectionEffect::select(quint64 uid, bool s)
+{
+    const auto it = m_selected.find(uid);
+    if (it == m_selected.end())
+        return false;
+    it.value() = s;
+    emit lightSelectionChanged(uid, s);
+    return true;
+}
+
+void SelectionEffect::setAll(bool s)
+{
+    for (auto it = m_selected.begin(); it != m_selected.end(); ++it) {
+        it.value() = s;
+        emit lightSelectionChanged(it.key(), s);
+    }
+}
+
+void SelectionEffect::setLightSelected(qulonglong uid, bool s)
+{
+    m_highlighting = false;
+    select(uid, s);
+}
+
+void SelectionEffect::setGroupSelected(qulonglong uid, bool s)
+{
+    m_highlighting = false;
+    Group *group = m_model ? m_model->getGroup(uid) : nullptr;
+    if (!group)
+        return;
+    const GroupSegments *segments = group->segments();
+    if (!segments)
+        return;
+    for (const QList<Light *> &segment : segments->lights) {
+        for (const Light *light : segment) {
+            if (light)
+                select(light->uid(), s);
+        }
+    }
+}
+
+void SelectionEffect::setDataSupplySelected(qulonglong uid, bool s)
+{
+    m_highlighting = false;
+    DataSupply *supply = m_model ? m_model->getDataSupply(uid) : nullptr;
+    if (!supply)
+        return;
+    const QList<quint64> uids = supply->lightUids();
+    for (quint64 lightUid : uids)
+        setLightSelected(lightUid, s);
+}
+
+void SelectionEffect::highlightGroup(qulonglong uid)
+{
+    m_highlightGroup = m_model ? m_model->getGroup(uid) : nullptr;
+    if (!m_highlightGroup)
+        return;
+    m_highlightStep = 0;
+    m_highlighting = true;
+}
+
+void SelectionEffect::clearSelection()
+{
+    setAll(false);
+}
+
+void SelectionEffect::selectAll()
+{
+    setAll(true);
+}
+
+void SelectionEffect::handleNewLight(qulonglong uid)
+{
+    if (m_model && m_model->getLight(uid))
+        m_selected.insert(uid, false);
+}
+
+void SelectionEffect::handleUpdatedLight(qulonglong)
+{
+    resolveTargets();
+}
+
+void SelectionEffect::handleDeletedLight(qulonglong uid)
+{
+    m_selected.remove(uid);
+}
+
+void SelectionEffect::handleClearedMap()
+{
+    m_selected.clear();
+}
+
+void SelectionEffect::stepHighlight()
+{
+    const GroupSegments *segments = m_highlightGroup ? m_highlightGroup->segments() : nullptr;
+    const int count = segments ? int(segments->lights.size()) : 0;
+    ++m_highlightStep;
+    if (m_highlightStep >= count)
+        m_highlightStep = 0;
+    setAll(false);
+    if (count == 0)
+        return;
+    for (const Light *light : segments->lights.at(m_highlightStep)) {
+        if (!light)
+            continue;
+        const auto it = m_selected.find(light->uid());
+        if (it != m_selected.end())
+            it.value() = true;
+    }
+}
+
+void SelectionEffect::render()
+{
+    if (m_highlighting)
+        stepHighlight();
+    if (!m_model)
+        return;
+    const QHash<quint64, Light *> lights = m_model->lights();
+    for (auto it = lights.cbegin(); it != lights.cend(); ++it) {
+        Light *light = it.value();
+        if (!light)
+            continue;
+        light->setColor(m_selected.value(it.key(), false) ? m_fgColor : m_bgColor, m_priority);
+    }
+}

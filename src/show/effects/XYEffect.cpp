@@ -1,0 +1,91 @@
+#include "show/effects/XYEffect.h"
+
+#include "color/DisplayColor.h"
+#include "model/Light.h"
+#include "show/EffectXml.h"
+#include "show/effects/MapRaster.h"
+
+namespace {
+constexpr int Full16 = 65535;
+}
+
+XYEffect::XYEffect(MapModel *model, quint64 groupId)
+    : Effect(model, groupId)
+    , m_outputSize(MapRaster::sizeLabel(0, 0))
+{
+}
+
+quint32 XYEffect::cycleTimeMs() const
+{
+    return MapRaster::secondsToMs(m_period);
+}
+
+void XYEffect::setPeriod(double seconds)
+{
+    m_period = seconds;
+    cycleTimeWasChanged();
+}
+
+void XYEffect::setCenterX(double cells)
+{
+    m_centerX = cells;
+    resolveTargets();
+}
+
+void XYEffect::setCenterY(double cells)
+{
+    m_centerY = cells;
+    resolveTargets();
+}
+
+bool XYEffect::resolveTargets()
+{
+    takeTargets();
+    return true;
+}
+
+void XYEffect::takeTargets()
+{
+    if (!m_targets.resolve(m_model, m_groupId))
+        return;
+    double minX, minY, maxX, maxY;
+    m_targets.bounds(minX, minY, maxX, maxY);
+    m_centerPointX = m_centerX * MapRaster::CellUnits + minX;
+    m_centerPointY = m_centerY * MapRaster::CellUnits + minY;
+    m_outputSize = m_targets.cellSizeLabel();
+    emit updateOutputSizeLabel(m_outputSize);
+    preparePattern();
+}
+
+bool XYEffect::targetsReady()
+{
+    if (m_targets.isStale())
+        takeTargets();
+    return m_targets.count() > 0;
+}
+
+bool XYEffect::readSharedElement(int code, const QString &text)
+{
+    switch (code) {
+    case EffectXmlTag::CycleTime:
+        setPeriod(EffectXml::toDouble(text, DefaultPeriod));
+        return true;
+    case EffectXmlTag::CenterX:
+        setCenterX(EffectXml::toDouble(text, 0.0));
+        return true;
+    case EffectXmlTag::CenterY:
+        setCenterY(EffectXml::toDouble(text, 0.0));
+        return true;
+    default:
+        return false;
+    }
+}
+
+void XYEffect::paintHue(Light *light, int hue)
+{
+    m_workColor.setHsv16(hue, Full16, Full16, Full16, 0);
+    QColor shown = toDisplayColor(m_workColor);
+    applyTransparency(m_workColor, shown, 1.0);
+    light->setColor(m_workColor, m_priority);
+    light->setDisplayColor(shown, m_priority);
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "color/VTColor.h"
+#include "show/Effect.h"
+#include "show/effects/GroupLights.h"
+
+#include <QString>
+
+// Common part of the effects that paint a moving rainbow around a centre
+// point over the map positions of the target group's fixtures: the period,
+// the centre (in 12-unit cells from the top-left corner of the group's
+// bounding box), the output size label and the per-fixture hue writes.
+// Every colour is fully saturated at full value; only the hue changes.
+class XYEffect : public Effect
+{
+    Q_OBJECT
+public:
+    static constexpr double DefaultPeriod = 10.0;
+
+    QDomElement toXml(QDomDocument &document) override = 0;
+    quint32 cycleTimeMs() const override;
+    // Takes the group's fixtures and bounds and prepares the per-fixture
+    // pattern; true in every case (no group: nothing to draw).
+    bool resolveTargets() override;
+
+    double period() const { return m_period; }
+    void setPeriod(double seconds);
+    QString outputSize() const { return m_outputSize; }
+    double centerX() const { return m_centerX; }
+    void setCenterX(double cells);
+    double centerY() const { return m_centerY; }
+    void setCenterY(double cells);
+
+    int lightCount() const { return m_targets.count(); }
+    // The centre in map units.
+    double centerPointX() const { return m_centerPointX; }
+    double centerPointY() const { return m_centerPointY; }
+
+signals:
+    void updateOutputSizeLabel(QString s);
+
+protected:
+    XYEffect(MapModel *model, quint64 groupId);
+
+    // Per-fixture data from the positions, relative to the centre point.
+    virtual void preparePattern() = 0;
+    // Re-takes a fixture list that changed since resolution; false when
+    // there is nothing to draw.
+    bool targetsReady();
+    // Reads the elements both effects share; false for any other code.
+    bool readSharedElement(int code, const QString &text);
+    // Writes the fully saturated hue (0..359) and its display colour.
+    void paintHue(Light *light, int hue);
+
+    double m_period = DefaultPeriod;
+    QString m_outputSize;
+    double m_centerX = 0.0;
+    double m_centerY = 0.0;
+    GroupLights m_targets;
+    double m_centerPointX = 0.0;
+    double m_centerPointY = 0.0;
+    VTColor m_workColor;
+
+private:
+    void takeTargets();
+};

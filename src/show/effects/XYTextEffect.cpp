@@ -1,0 +1,262 @@
+#include "show/effects/XYTextEffect.h"
+
+#include "color/VTColor.h"
+#include "model/Light.h"
+#include "show/EffectType.h"
+#include "show/EffectXml.h"
+#include "show/effects/MapRaster.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPainter>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+// The bounding box starts inverted, so the first fixture sets it.
+constexpr int EmptyMin = std::numeric_limits<int>::max();
+constexpr int EmptyMax = -std::numeric_limits<int>::max();
+// A smoothed sample averages the 3 x 3 block around it.
+constexpr int SmoothBlock = 9;
+
+QColor colorOr(const QString &text, Qt::GlobalColor fallback)
+{
+    const QColor color = QColor::fromString(text);
+    return color.isValid() ? color : QColor(fallback);
+}
+
+VTColor opaqueRgb(const QColor &color, double alpha)
+{
+    VTColor rgb = VTColor::fromRgb(color.red(), color.green(), color.blue());
+    rgb.setAlphaF(std::clamp(alpha, 0.0, 1.0));
+    return rgb;
+}
+
+} // namespace
+
+XYTextEffect::XYTextEffect(MapModel *model, quint64 groupId, const QDomElement *node)
+    : Effect(model, groupId)
+    , m_text(QStringLiteral("Hello"))
+    , m_fgColor(Qt::red)
+    , m_bgColor(Qt::black)
+{
+    m_type = EffectTypeNames::Text;
+    XYTextEffect::fromXml(node);
+}
+
+QDomElement XYTextEffect::toXml(QDomDocument &document)
+{
+    using namespace EffectXml;
+    using T = EffectXmlTag;
+    QDomElement element = createXmlElement(document);
+    appendText(element, T::Text, m_text);
+    appendText(element, T::Font, m_fontName);
+    appendText(element, T::FontSize, QString::number(m_fontSize));
+    appendText(element, T::Bold, flag(m_bold));
+    appendText(element, T::Italic, flag(m_italic));
+    appendText(element, T::Smooth, flag(m_smooth));
+    appendText(element, T::FgColor, m_fgColor.name());
+    appendText(element, T::FgTrans, flag(m_fgTransparency));
+    appendText(element, T::BgColor, m_bgColor.name());
+    appendText(element, T::BgTrans, flag(m_bgTransparency));
+    appendText(element, T::CycleTime, number(m_cycleTime));
+    return element;
+}
+
+int XYTextEffect::typeId() const
+{
+    return int(EffectType::Text);
+}
+
+quint32 XYTextEffect::cycleTimeMs() const
+{
+    return MapRaster::secondsToMs(m_cycleTime);
+}
+
+void XYTextEffect::fromXml(const QDomNode *node)
+{
+    if (!node)
+        return;
+    readCommonXml(node);
+    using namespace EffectXml;
+    using T = EffectXmlTag;
+    forEachChild(node, [this](int code, const QDomElement &, const QString &text) {
+        switch (code) {
+        case T::Smooth:
+            m_smooth = toFlag(text, false);
+            return;
+        case T::CycleTime:
+            m_cycleTime = toDouble(text, DefaultCycleTime);
+            cycleTimeWasChanged();
+            return;
+        case T::FgColor: m_fgColor = colorOr(text, Qt::red); break;
+        case T::BgColor: m_bgColor = colorOr(text, Qt::black); break;
+        case T::FgTrans: m_fgTransparency = toFlag(text, false); break;
+        case T::BgTrans: m_bgTransparency = toFlag(text, false); break;
+        case T::Bold: m_bold = toFlag(text, false); m_rasterDirty = true; break;
+        case T::Italic: m_italic = toFlag(text, false); m_rasterDirty = true; break;
+        case T::Text: m_text = text; m_rasterDirty = true; break;
+        case T::Font: m_fontName = text; m_rasterDirty = true; break;
+        case T::FontSize: m_fontSize = toInt(text, DefaultFontSize); m_rasterDirty = true; break;
+        default:
+            return;
+        }
+        resolveTargets();
+    });
+}
+
+bool XYTextEffect::resolveTargets()
+{
+    if (m_targets.resolve(m_model, m_groupId))
+        MapRaster::restartAtCurrentTick(*this);
+    if (m_rasterDirty)
+        drawRaster();
+    computeGrid();
+    return true;
+}
+
+void XYTextEffect::drawRaster()
+{
+    m_rasterDirty = false;
+    m_textImage = QImage();
+    // Fonts need the GUI application's font database.
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return;
+    m_font = QFont(m_fontName.isEmpty() ? QString(DefaultFontFamily) : m_fontName);
+    m_font.setBold(m_bold);
+    m_font.setItalic(m_italic);
+    if (m_text.isEmpty() || m_fontSize < 1)
+        return;
+    // The whole line, ascenders and descenders included, must fit the
+    // raster's height.
+    m_font.setPixelSize(m_fontSize);
+    QFontMetrics metrics(m_font);
+    if (metrics.height() > m_fontSize) {
+        m_font.setPixelSize(int(std::max<qint64>(1, qint64(m_fontSize) * m_fontSize / metrics.height())));
+        metrics = QFontMetrics(m_font);
+    }
+    const int width = metrics.horizontalAdvance(m_text);
+    if (width < 1)
+        return;
+    QImage image(width, m_fontSize, QImage::Format_RGB32);
+    if (image.isNull())
+        return;
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    painter.setFont(m_font);
+    painter.setPen(Qt::white);
+    painter.drawText(image.rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_text);
+    painter.end();
+    m_textImage = image;
+}
+
+void XYTextEffect::computeGrid()
+{
+    const int count = m_targets.count();
+    m_gridX.assign(size_t(count), 0);
+    m_gridY.assign(size_t(count), 0);
+    m_minX = m_minY = EmptyMin;
+    m_maxX = m_maxY = EmptyMax;
+    for (int i = 0; i < count; ++i) {
+        const Light *light = m_targets.light(i);
+        if (!light)
+            continue;
+        const Pose pose = light->pose();
+        if (pose.x < m_minX)
+            m_minX = MapRaster::truncToInt(pose.x);
+        if (pose.x > m_maxX)
+            m_maxX = MapRaster::truncToInt(pose.x);
+        if (pose.y < m_minY)
+            m_minY = MapRaster::truncToInt(pose.y);
+        if (pose.y > m_maxY)
+            m_maxY = MapRaster::truncToInt(pose.y);
+    }
+    m_rasterWidth = m_textImage.width();
+    m_rasterHeight = m_textImage.height();
+    if (m_rasterHeight == 0)
+        return;
+    // Fixtures that all share one column (or row) sample the middle of the
+    // window in that direction.
+    const double last = m_fontSize - 1.0;
+    for (int i = 0; i < count; ++i) {
+        const Light *light = m_targets.light(i);
+        if (!light)
+            continue;
+        const Pose pose = light->pose();
+        m_gridX[size_t(i)] = MapRaster::truncToInt(MapRaster::spanFraction(pose.x, m_minX, m_maxX) * last);
+        m_gridY[size_t(i)] = MapRaster::truncToInt(MapRaster::spanFraction(pose.y, m_minY, m_maxY) * last);
+    }
+}
+
+int XYTextEffect::redAt(int column, int row) const
+{
+    return qRed(reinterpret_cast<const QRgb *>(m_textImage.constScanLine(row))[column]);
+}
+
+int XYTextEffect::sampleRed(int column, int row) const
+{
+    auto inside = [this](int x, int y) {
+        return x >= 0 && y >= 0 && x < m_rasterWidth && y < m_rasterHeight;
+    };
+    if (!inside(column, row))
+        return -1;
+    if (!m_smooth || !inside(column - 1, row - 1) || !inside(column + 1, row + 1))
+        return redAt(column, row);
+    int sum = 0;
+    for (int y = row - 1; y <= row + 1; ++y) {
+        for (int x = column - 1; x <= column + 1; ++x)
+            sum += redAt(x, y);
+    }
+    return sum / SmoothBlock;
+}
+
+void XYTextEffect::render()
+{
+    if (m_targets.isStale()) {
+        m_targets.resolve(m_model, m_groupId);
+        computeGrid();
+    }
+    const double width = m_rasterWidth;
+    const double height = m_rasterHeight;
+    // A cycle shorter than a millisecond cannot be divided into: the window
+    // then stays before the raster, as it does for a cycle of 0 or less.
+    const quint32 cycleMs = cycleTimeMs();
+    if (m_cycleTime > 0.0 && cycleMs > 0) {
+        const quint32 r = quint32(getElapsedMs()) % cycleMs;
+        m_scroll = r / (m_cycleTime * 1000.0) * (width + height) - height;
+    } else {
+        m_scroll = -height;
+    }
+
+    const double t = m_transparency;
+    const VTColor outside = opaqueRgb(m_bgColor, 1.0 - t);
+    const VTColor ink = opaqueRgb(m_fgColor, 1.0);
+    const VTColor paper = opaqueRgb(m_bgColor, 1.0);
+    const int top = m_rasterHeight - m_fontSize;
+    const int shift = m_scroll <= 0.0 ? 1 : 0;
+    for (int i = 0; i < m_targets.count(); ++i) {
+        Light *light = m_targets.light(i);
+        if (!light)
+            continue;
+        const int column = top + MapRaster::truncToInt(m_gridX[size_t(i)] + m_scroll) - shift;
+        const int row = top + m_gridY[size_t(i)];
+        const int red = sampleRed(column, row);
+        if (red < 0) {
+            light->setColor(outside, m_priority);
+            continue;
+        }
+        const double a = red > InkThreshold ? 1.0 : 0.0;
+        double hidden = t;
+        if (m_fgTransparency && m_bgTransparency)
+            hidden = 1.0;
+        else if (m_fgTransparency)
+            hidden = 1.0 - (1.0 - t) * (1.0 - a);
+        else if (m_bgTransparency)
+            hidden = 1.0 - (1.0 - t) * a;
+        VTColor color = a > 0.0 ? ink : paper;
+        color.setAlphaF(std::clamp(1.0 - hidden, 0.0, 1.0));
+        light->setColor(color, m_priority);
+    }
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "show/Effect.h"
+#include "show/effects/GroupLights.h"
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QString>
+
+#include <vector>
+
+// A line of text scrolled across the fixtures of the target group: the
+// group's bounding box is a square window of fontsize x fontsize sample
+// points that slides along a raster of the text once per cycle; each
+// fixture shows the foreground colour where the raster has ink and the
+// background colour elsewhere. Its settings come only from a show file.
+class XYTextEffect : public Effect
+{
+    Q_OBJECT
+public:
+    static constexpr double DefaultCycleTime = 5.0;
+    static constexpr int DefaultFontSize = 100;
+    // The family drawn with when the show names none: a font that is
+    // installed wherever the application runs.
+    static constexpr QLatin1String DefaultFontFamily {"DejaVu Sans"};
+    // A raster pixel whose red component is above this is ink.
+    static constexpr int InkThreshold = 64;
+
+    XYTextEffect(MapModel *model, quint64 groupId, const QDomElement *node = nullptr);
+
+    QDomElement toXml(QDomDocument &document) override;
+    int typeId() const override;
+    quint32 cycleTimeMs() const override;
+    bool resolveTargets() override;
+    void render() override;
+    void fromXml(const QDomNode *node) override;
+
+    QString text() const { return m_text; }
+    QString fontName() const { return m_fontName; }
+    int fontSize() const { return m_fontSize; }
+    bool bold() const { return m_bold; }
+    bool italic() const { return m_italic; }
+    bool smooth() const { return m_smooth; }
+    double cycleTime() const { return m_cycleTime; }
+    QColor fgColor() const { return m_fgColor; }
+    bool fgTransparency() const { return m_fgTransparency; }
+    QColor bgColor() const { return m_bgColor; }
+    bool bgTransparency() const { return m_bgTransparency; }
+    QFont font() const { return m_font; }
+
+    // The text drawn white on black, fontsize pixels tall and as wide as the
+    // text; null for an empty text, a size below 1, or without a GUI
+    // application to draw fonts with.
+    const QImage &textImage() const { return m_textImage; }
+    int lightCount() const { return m_targets.count(); }
+    // Each fixture's sample column and row within the window.
+    const std::vector<int> &gridX() const { return m_gridX; }
+    const std::vector<int> &gridY() const { return m_gridY; }
+    // Column of the raster under the window's left edge at the last frame.
+    double scroll() const { return m_scroll; }
+
+private:
+    void drawRaster();
+    void computeGrid();
+    // Red component of the sample at (column, row); -1 outside the raster.
+    int sampleRed(int column, int row) const;
+    int redAt(int column, int row) const;
+
+    QString m_text;
+    QString m_fontName;
+    int m_fontSize = DefaultFontSize;
+    bool m_bold = false;
+    bool m_italic = false;
+    bool m_smooth = false;
+    double m_cycleTime = DefaultCycleTime;
+    QColor m_fgColor;
+    bool m_fgTransparency = false;
+    QColor m_bgColor;
+    bool m_bgTransparency = false;
+    QFont m_font;
+    QImage m_textImage;
+    // The raster is drawn again only when what it shows changed.
+    bool m_rasterDirty = true;
+    GroupLights m_targets;
+    std::vector<int> m_gridX;
+    std::vector<int> m_gridY;
+    int m_rasterWidth = 0;
+    int m_rasterHeight = 0;
+    double m_scroll = 0.0;
+    int m_minX = 0;
+    int m_minY = 0;
+    int m_maxX = 0;
+    int m_maxY = 0;
+};

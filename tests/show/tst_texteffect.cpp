@@ -1,0 +1,358 @@
+#include <QtTest>
+
+#include "ShowTestMap.h"
+
+#include "show/EffectFactory.h"
+#include "show/EffectType.h"
+#include "show/effects/XYTextEffect.h"
+
+#include <QFontInfo>
+
+#include <cmath>
+#include <memory>
+
+using namespace ShowTestMap;
+
+namespace {
+
+constexpr qint64 Start = 1700000000000;
+constexpr int Columns = 20;
+constexpr int Rows = 5;
+
+std::unique_ptr<XYTextEffect> read(const QString &children, MapModel *model)
+{
+    QDomDocument document;
+    document.setContent(QStringLiteral("<effect><type>Text</type>%1</effect>").arg(children));
+    const QDomElement element = document.documentElement();
+    return std::unique_ptr<XYTextEffect>(qobject_cast<XYTextEffect *>(createEffectFromXml(&element, model)));
+}
+
+std::unique_ptr<XYTextEffect> onAll(MapModel &model, const QString &children)
+{
+    auto effect = read(QStringLiteral("<gid>%1</gid>").arg(AllGroup) + children, &model);
+    if (effect)
+        effect->setStartTimeMs(Start);
+    return effect;
+}
+
+QStringList ownElements(const QDomElement &element)
+{
+    QStringList names;
+    for (QDomElement c = element.firstChildElement("endcyclecount").nextSiblingElement(); !c.isNull();
+         c = c.nextSiblingElement())
+        names << c.tagName() + "=" + c.text();
+    return names;
+}
+
+// Red of the raster at (x, y), or of the 3 x 3 block around it; -1 outside.
+int rasterRed(const QImage &raster, int x, int y, bool smooth)
+{
+    if (!raster.valid(x, y))
+        return -1;
+    if (!smooth || !raster.valid(x - 1, y - 1) || !raster.valid(x + 1, y + 1))
+        return qRed(raster.pixel(x, y));
+    int sum = 0;
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx)
+            sum += qRed(raster.pixel(x + dx, y + dy));
+    }
+    return sum / 9;
+}
+
+// The elapsed time at which the window's left edge lies `column` columns
+// into a raster, for a cycle of `cycleMs`.
+qint64 elapsedForScroll(double column, const QImage &raster, qint64 cycleMs)
+{
+    const double w = raster.width();
+    const double h = raster.height();
+    return qint64(std::ceil((column + h) / (w + h) * cycleMs));
+}
+
+} // namespace
+
+class tst_TextEffect : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void raster();
+    void lightsUnderTheGlyphs_data();
+    void lightsUnderTheGlyphs();
+    void emptyRasterPaintsBackground();
+    void scroll_data();
+    void scroll();
+    void transparencyFlags_data();
+    void transparencyFlags();
+    void oneColumnOfLights();
+    void noGroupWritesNothing();
+    void xml();
+    void unparsableValues();
+    void followsGroupMembership();
+};
+
+void tst_TextEffect::initTestCase()
+{
+    // The effect draws with this packaged family when a show names none.
+    QCOMPARE(QFontInfo(QFont(QString(XYTextEffect::DefaultFontFamily))).family(),
+             QString(XYTextEffect::DefaultFontFamily));
+}
+
+void tst_TextEffect::raster()
+{
+    MapModel model;
+    QVERIFY(load(model, grid(Columns, Rows, 12)));
+    auto effect = onAll(model, "<text>Hi</text><fontsize>20</fontsize>");
+    QVERIFY(effect);
+    const QImage &raster = effect->textImage();
+    QCOMPARE(raster.height(), 20);
+    QVERIFY(raster.width() > 5);
+    int ink = 0;
+    for (int y = 0; y < raster.height(); ++y) {
+        for (int x = 0; x < raster.width(); ++x)
+            ink += qRed(raster.pixel(x, y)) > XYTextEffect::InkThreshold;
+    }
+    QVERIFY2(ink > 20 && ink < raster.width() * raster.height() / 2, qPrintable(QString::number(ink)));
+    // Longer text, wider raster; bold, more ink.
+    auto longer = onAll(model, "<text>Hi there</text><fontsize>20</fontsize>");
+    QVERIFY(longer->textImage().width() > raster.width());
+    QCOMPARE(effect->font().family(), QString(XYTextEffect::DefaultFontFamily));
+    auto named = onAll(model, "<text>Hi</text><fontsize>20</fontsize><font>Liberation Sans</font><bold>1</bold>");
+    QCOMPARE(named->font().family(), QString("Liberation Sans"));
+    QVERIFY(named->font().bold());
+}
+
+void tst_TextEffect::lightsUnderTheGlyphs_data()
+{
+    QTest::addColumn<bool>("smooth");
+    QTest::addColumn<double>("column");
+    QTest::newRow("sharp") << false << 3.0;
+    QTest::newRow("smooth") << true << 3.0;
+    QTest::newRow("further along") << false << 9.5;
+}
+
+void tst_TextEffect::lightsUnderTheGlyphs()
+{
+    QFETCH(bool, smooth);
+    QFETCH(double, column);
+    // 20 x 5 fixtures: the window is 20 x 20 sample points over the raster,
+    // which is 20 pixels tall.
+    MapModel model;
+    QVERIFY(load(model, grid(Columns, Rows, 12)));
+    auto effect = onAll(model, QStringLiteral("<text>HI</text><fontsize>20</fontsize><cycletime>10</cycletime>"
+                                              "<fgcolor>#00ff00</fgcolor><bgcolor>#000080</bgcolor>"
+                                              "<smooth>%1</smooth>")
+                                   .arg(smooth ? 1 : 0));
+    QVERIFY(effect);
+    const QImage &raster = effect->textImage();
+    QCOMPARE(raster.height(), 20);
+    frame(model, *effect, Start, elapsedForScroll(column, raster, 10000));
+    const double scroll = effect->scroll();
+    QVERIFY(scroll > 0);
+    QVERIFY(qAbs(scroll - column) < 0.1);
+
+    int lit = 0;
+    for (int row = 0; row < Rows; ++row) {
+        for (int col = 0; col < Columns; ++col) {
+            const int i = row * Columns + col;
+            const int gridX = int(col / double(Columns - 1) * 19);
+            const int gridY = int(row / double(Rows - 1) * 19);
+            QCOMPARE(effect->gridX()[size_t(i)], gridX);
+            QCOMPARE(effect->gridY()[size_t(i)], gridY);
+            const int red = rasterRed(raster, int(gridX + scroll), gridY, smooth);
+            const bool ink = red > XYTextEffect::InkThreshold;
+            const QColor expected = ink ? QColor(0, 255, 0) : QColor(0, 0, 128);
+            QVERIFY2(rgbOf(light(model, i)) == expected,
+                     qPrintable(QStringLiteral("light %1,%2: %3").arg(col).arg(row).arg(rgbOf(light(model, i)).name())));
+            QCOMPARE(alphaOf(light(model, i)), 1.0);
+            lit += ink;
+        }
+    }
+    // The text really shows: some fixtures lie under the glyphs, most not.
+    QVERIFY2(lit >= 5 && lit <= Columns * Rows / 2, qPrintable(QString::number(lit)));
+}
+
+void tst_TextEffect::emptyRasterPaintsBackground()
+{
+    MapModel model;
+    QVERIFY(load(model, grid(4, 2, 12)));
+    auto effect = onAll(model, "<text></text><priority>7</priority><fgcolor>#ffffff</fgcolor>");
+    QVERIFY(effect->textImage().isNull());
+    for (qint64 ms : {0, 1000, 4999}) {
+        frame(model, *effect, Start, ms);
+        for (int i = 0; i < 8; ++i) {
+            QCOMPARE(rgbOf(light(model, i)), QColor(Qt::black));
+            QCOMPARE(alphaOf(light(model, i)), 1.0);
+        }
+    }
+    // The text writes no display colour.
+    QCOMPARE(light(model, 0)->displayColor(), QColor(Qt::black));
+}
+
+void tst_TextEffect::scroll_data()
+{
+    QTest::addColumn<QString>("cycle");
+    QTest::addColumn<qint64>("elapsed");
+    QTest::addColumn<double>("fraction");
+    // Over one cycle the window moves from H columns before the raster to
+    // its end: scroll = fraction x (W + H) - H.
+    QTest::newRow("start") << "5" << qint64(0) << 0.0;
+    QTest::newRow("middle") << "5" << qint64(2500) << 0.5;
+    QTest::newRow("next cycle") << "5" << qint64(6000) << 0.2;
+    QTest::newRow("negative cycle") << "-1" << qint64(2500) << 0.0;
+    QTest::newRow("cycle 0") << "0" << qint64(2500) << 0.0;
+    QTest::newRow("below a millisecond") << "0.0004" << qint64(2500) << 0.0;
+}
+
+void tst_TextEffect::scroll()
+{
+    QFETCH(QString, cycle);
+    QFETCH(qint64, elapsed);
+    QFETCH(double, fraction);
+    MapModel model;
+    QVERIFY(load(model, grid(Columns, Rows, 12)));
+    auto effect = onAll(model, QStringLiteral("<text>HI</text><fontsize>20</fontsize><cycletime>%1</cycletime>").arg(cycle));
+    const double w = effect->textImage().width();
+    const double h = effect->textImage().height();
+    frame(model, *effect, Start, elapsed);
+    QVERIFY2(qAbs(effect->scroll() - (fraction * (w + h) - h)) < 1e-9, qPrintable(QString::number(effect->scroll())));
+    // The window before the raster shows only background, one column more to
+    // the left while the scroll is not past 0.
+    if (fraction == 0.0) {
+        for (int i = 0; i < Columns * Rows; ++i)
+            QCOMPARE(rgbOf(light(model, i)), QColor(Qt::black));
+    }
+}
+
+void tst_TextEffect::transparencyFlags_data()
+{
+    QTest::addColumn<bool>("fgTrans");
+    QTest::addColumn<bool>("bgTrans");
+    QTest::addColumn<double>("t");
+    QTest::addColumn<double>("inkAlpha");
+    QTest::addColumn<double>("paperAlpha");
+    QTest::newRow("opaque") << false << false << 0.0 << 1.0 << 1.0;
+    QTest::newRow("effect transparency") << false << false << 0.25 << 0.75 << 0.75;
+    QTest::newRow("ink transparent") << true << false << 0.25 << 0.0 << 0.75;
+    QTest::newRow("background transparent") << false << true << 0.25 << 0.75 << 0.0;
+    QTest::newRow("both") << true << true << 0.0 << 0.0 << 0.0;
+}
+
+void tst_TextEffect::transparencyFlags()
+{
+    QFETCH(bool, fgTrans);
+    QFETCH(bool, bgTrans);
+    QFETCH(double, t);
+    QFETCH(double, inkAlpha);
+    QFETCH(double, paperAlpha);
+    MapModel model;
+    QVERIFY(load(model, grid(Columns, Rows, 12)));
+    auto effect = onAll(model, QStringLiteral("<text>HI</text><fontsize>20</fontsize><cycletime>10</cycletime>"
+                                              "<fgtrans>%1</fgtrans><bgtrans>%2</bgtrans>")
+                                   .arg(fgTrans ? 1 : 0)
+                                   .arg(bgTrans ? 1 : 0));
+    effect->setTransparency(t);
+    const QImage &raster = effect->textImage();
+    frame(model, *effect, Start, elapsedForScroll(3.0, raster, 10000));
+    int inkSeen = 0;
+    int paperSeen = 0;
+    for (int i = 0; i < Columns * Rows; ++i) {
+        const int red = rasterRed(raster, int(effect->gridX()[size_t(i)] + effect->scroll()),
+                                  effect->gridY()[size_t(i)], false);
+        const bool ink = red > XYTextEffect::InkThreshold;
+        // Off the raster the background shows with the effect's transparency
+        // alone.
+        const double expected = red < 0 ? 1.0 - t : ink ? inkAlpha : paperAlpha;
+        if (red >= 0)
+            (ink ? inkSeen : paperSeen)++;
+        QVERIFY2(qAbs(Effect::alphaF(light(model, i)->color()) - expected) < 1e-6, qPrintable(QString::number(i)));
+    }
+    QVERIFY(inkSeen > 0 && paperSeen > 0);
+}
+
+void tst_TextEffect::oneColumnOfLights()
+{
+    // Fixtures that all share one column sample the middle column of the
+    // window; fixtures on one row the middle row.
+    MapModel model;
+    QVERIFY(load(model, {{30, 0}, {30, 12}, {30.7, 24}}));
+    auto effect = onAll(model, "<text>HI</text><fontsize>21</fontsize>");
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(effect->gridX()[size_t(i)], 10);
+    QCOMPARE(effect->gridY()[0], 0);
+    QCOMPARE(effect->gridY()[2], 20);
+    frame(model, *effect, Start, 1000);
+    QVERIFY(light(model, 0)->hasColor());
+}
+
+void tst_TextEffect::noGroupWritesNothing()
+{
+    MapModel model;
+    QVERIFY(load(model, grid(2, 1, 12)));
+    auto effect = read("<gid>777</gid><text>HI</text>", &model);
+    QCOMPARE(effect->lightCount(), 0);
+    frame(model, *effect, Start, 1000);
+    QCOMPARE(alphaOf(light(model, 0)), 0.0);
+}
+
+void tst_TextEffect::xml()
+{
+    MapModel model;
+    QVERIFY(load(model, grid(2, 1, 12)));
+    const QStringList elements = {"text=Hello world", "font=Liberation Sans", "fontsize=24", "bold=1",
+                                  "italic=0", "smooth=1", "fgcolor=#12ab34", "fgtrans=0",
+                                  "bgcolor=#000000", "bgtrans=1", "cycletime=7.5"};
+    QString children = QStringLiteral("<gid>%1</gid>").arg(AllGroup);
+    for (const QString &e : elements) {
+        const int eq = int(e.indexOf('='));
+        children += QStringLiteral("<%1>%2</%1>").arg(e.left(eq), e.mid(eq + 1));
+    }
+    auto effect = read(children, &model);
+    QVERIFY(effect);
+    QCOMPARE(effect->typeId(), int(EffectType::Text));
+    QCOMPARE(effect->type(), QString("Text"));
+    QCOMPARE(effect->cycleTimeMs(), 7500u);
+    QCOMPARE(effect->textImage().height(), 24);
+    QCOMPARE(effect->lightCount(), 2);
+    QDomDocument document;
+    QCOMPARE(ownElements(effect->toXml(document)), elements);
+    // No properties of its own: the properties panel cannot edit it.
+    QCOMPARE(effect->metaObject()->propertyCount(), effect->metaObject()->propertyOffset());
+}
+
+void tst_TextEffect::unparsableValues()
+{
+    auto effect = read("<fontsize>x</fontsize><cycletime>x</cycletime><fgcolor>nonsense</fgcolor>"
+                       "<bgcolor>nonsense</bgcolor><bold>x</bold><smooth>x</smooth>",
+                       nullptr);
+    QVERIFY(effect);
+    QCOMPARE(effect->fontSize(), 100);
+    QCOMPARE(effect->cycleTime(), 5.0);
+    QCOMPARE(effect->fgColor(), QColor(Qt::red));
+    QCOMPARE(effect->bgColor(), QColor(Qt::black));
+    QCOMPARE(effect->bold(), false);
+    QCOMPARE(effect->smooth(), false);
+    QCOMPARE(effect->text(), QString("Hello"));
+    // A size below 1 draws nothing.
+    auto none = read("<fontsize>0</fontsize>", nullptr);
+    QVERIFY(none->textImage().isNull());
+}
+
+void tst_TextEffect::followsGroupMembership()
+{
+    MapModel model;
+    QVERIFY(load(model, grid(3, 1, 12)));
+    model.getGroup(AllGroup)->removeChild(FirstLight + 2);
+    auto effect = onAll(model, "<text>HI</text><fontsize>20</fontsize>");
+    QCOMPARE(effect->lightCount(), 2);
+    model.getGroup(AllGroup)->addChild(FirstLight + 2);
+    frame(model, *effect, Start, 0);
+    QCOMPARE(effect->lightCount(), 3);
+    QVERIFY(light(model, 2)->hasColor());
+    QCOMPARE(alphaOf(light(model, 2)), 1.0);
+    model.clearMap();
+    effect->tickAt(Start + 40);
+    QCOMPARE(effect->lightCount(), 0);
+}
+
+QTEST_MAIN(tst_TextEffect)
+#include "tst_texteffect.moc"
