@@ -18,6 +18,7 @@ namespace {
 
 const QHostAddress Supply(QStringLiteral("127.0.0.9"));
 const QString SupplyText = QStringLiteral("127.0.0.9");
+const QString DataDir = QStringLiteral(LW_TEST_DATA_DIR);
 
 } // namespace
 
@@ -32,6 +33,7 @@ private slots:
     void init();
     void cleanup();
     void modelFramesReachTheSupply();
+    void playingShowSendsEveryFramePerPort();
 
 private:
     std::unique_ptr<NetworkManager> m_manager;
@@ -90,6 +92,21 @@ void TestShowNetwork::modelFramesReachTheSupply()
     const auto artNetDatagrams = artNet.waitFor(1);
     QCOMPARE(artNetDatagrams.size(), 1);
     QVERIFY(artNetDatagrams.first().data.startsWith(QByteArray("Art-Net\0", 8)));
+}
+
+void TestShowNetwork::playingShowSendsEveryFramePerPort()
+{
+    LoopbackReceiver dravo {Supply, DravoPort};
+    QVERIFY(dravo.isBound());
+
+    ShowSession s(m_senders.get());
+    QVERIFY(s.model.loadMap(DataDir + QStringLiteral("/show13_stage.map"),
+                            QStringLiteral("show13_stage.map"), QString()));
+    QVERIFY(s.open(DataDir + QStringLiteral("/show13_basic.sho")));
+    s.playFrames(80);
+
+    // One port-out datagram per port and frame.
+    QCOMPARE(dravo.waitFor(160).size(), 160);
 }
 
 QTEST_GUILESS_MAIN(TestShowNetwork)

@@ -1,0 +1,536 @@
+#include "tst_showfakes.h"
+
+#include "model/MapModel.h"
+#include "show/EffectEngine.h"
+#include "show/MetaEffect.h"
+#include "show/RowData.h"
+#include "show/Show.h"
+#include "show/ShowFileConstants.h"
+#include "show/ShowFileHandler.h"
+#include "show/TimelineRows.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+const QString DataDir = QStringLiteral(LW_TEST_DATA_DIR);
+const QString MapPath = DataDir + QStringLiteral("/show13_stage.map");
+const QString BasicShow = DataDir + QStringLiteral("/show13_basic.sho");
+const QString LinksShow = DataDir + QStringLiteral("/show13_links.sho");
+// Group ids of the map fixture.
+constexpr uint AllWashes = 0x200;
+constexpr uint Port2Washes = 0x201;
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeAll(const QString &path, const QByteArray &data)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+// One effect as the show holds it, for comparisons across a reload.
+QString describe(const Effect *e)
+{
+    return QStringLiteral("%1 %2 eid %3 gid %4 prio %5 [%6, %7) start %8/%9 end %10/%11")
+            .arg(e->type(), e->name())
+            .arg(e->eid())
+            .arg(e->groupId())
+            .arg(e->priority())
+            .arg(e->beginU())
+            .arg(e->endU())
+            .arg(e->startType())
+            .arg(e->startFixedTime())
+            .arg(e->endType())
+            .arg(e->endFixedTime());
+}
+
+QStringList describeShow(const Show &show)
+{
+    QStringList lines;
+    for (const Effect *e : show.rootEffect()->children())
+        lines.append(describe(e));
+    for (const RowData *row : std::as_const(timelineRows)) {
+        QStringList eids;
+        for (const Effect *e : row->effects())
+            eids.append(QString::number(e->eid()));
+        lines.append(QStringLiteral("row %1 %2 %3 %4 [%5]")
+                             .arg(row->getRowId().toString(), row->getName())
+                             .arg(row->getGroupId())
+                             .arg(row->getPriority())
+                             .arg(eids.join(QLatin1Char(' '))));
+    }
+    return lines;
+}
+
+} // namespace
+
+class TestShowFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void openShowOntoTheMap();
+    void openedShowPlaysEveryFrameToTheSenders();
+    void saveThenReopenGivesTheSameShow();
+    void animationOpensWithoutPreload();
+    void badFilesAreRefused_data();
+    void badFilesAreRefused();
+    void savedOnlyAfterSuccessfulSaveOrOpen();
+    void unsavedEditsAreNeverDroppedUnasked_data();
+    void unsavedEditsAreNeverDroppedUnasked();
+    void failedWriteKeepsTheOldFile();
+    void fileNames_data();
+    void fileNames();
+    void newShowAndActivityButtons();
+
+private:
+    QString m_startDirectory;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<ShowSession> m_session;
+};
+
+void TestShowFile::initTestCase()
+{
+    m_startDirectory = QDir::currentPath();
+}
+
+void TestShowFile::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_session = std::make_unique<ShowSession>();
+    QVERIFY(m_session->model.loadMap(MapPath, QStringLiteral("show13_stage.map"), QString()));
+}
+
+void TestShowFile::cleanup()
+{
+    m_session.reset();
+    m_dir.reset();
+    // Choosing a show file moves the working directory.
+    QDir::setCurrent(m_startDirectory);
+}
+
+void TestShowFile::openShowOntoTheMap()
+{
+    ShowSession &s = *m_session;
+    QSignalSpy cleared(&s.handler, &ShowFileHandler::signalClearTimeline);
+    QSignalSpy loaded(&s.handler, &ShowFileHandler::signalShowLoaded);
+    QSignalSpy changed(&s.handler, &ShowFileHandler::signalShowChanged);
+
+    QVERIFY(s.open(BasicShow));
+    QCOMPARE(s.dialogs.asked,
+             QStringList{QStringLiteral("open|Select A Show File|Show Files (*.sho)")});
+    QVERIFY(s.dialogs.errors.isEmpty());
+    QCOMPARE(cleared.count(), 1);
+    QCOMPARE(loaded.count(), 1);
+    QCOMPARE(changed.last(), (QVariantList{BasicShow, true, QStringLiteral("show")}));
+    QVERIFY(s.handler.isSaved());
+    QCOMPARE(s.handler.showFilePath(), BasicShow);
+    QCOMPARE(s.handler.getDisplayName(), BasicShow);
+    QCOMPARE(QDir::currentPath(), QFileInfo(BasicShow).absolutePath());
+
+    const QList<Effect *> effects = s.effects();
+    QCOMPARE(effects.size(), 2);
+    QCOMPARE(describe(effects[0]),
+             QStringLiteral("Fixed Color Red Wash eid 1 gid 512 prio 0 [0, 10000) start 0/0 end 0/10000"));
+    QCOMPARE(describe(effects[1]),
+             QStringLiteral("Cross Fade Blue To Yellow eid 2 gid 512 prio 0 [5000, 15000) start 0/5000 end 0/10000"));
+    QCOMPARE(s.show.getEndTime(), 15000u);
+
+    QCOMPARE(timelineRows.size(), 1);
+    const RowData *row = timelineRows.first();
+    QCOMPARE(row->getRowId(), QUuid(QStringLiteral("{3f2a9c4e-1b7d-4e8a-9c61-5d0e2f7a8b13}")));
+    QCOMPARE(row->getGroupId(), AllWashes);
+    QCOMPARE(row->getName(), QStringLiteral("All Washes"));
+    QCOMPARE(row->effects(), effects);
+}
+
+void TestShowFile::openedShowPlaysEveryFrameToTheSenders()
+{
+    ShowSession &s = *m_session;
+    QVERIFY(s.open(BasicShow));
+    s.playFrames(80);
+    QCOMPARE(s.show.currentTime(), 2000LL);
+    // One port-out frame per port and engine frame, to the supply's address.
+    QCOMPARE(s.senders.countPortOut(1), 80);
+    QCOMPARE(s.senders.countPortOut(2), 80);
+    QCOMPARE(s.senders.frames.size(), 160);
+    for (const RecordingSenders::Frame &frame : std::as_const(s.senders.frames)) {
+        QCOMPARE(frame.ip, QStringLiteral("127.0.0.9"));
+        QCOMPARE(frame.universe, 4294967295u);
+        // Two three-channel fixtures per port: the shortest frame.
+        QCOMPARE(frame.data.size(), 24);
+    }
+    // Until the cross fade begins the fixtures of both ports show the red
+    // of the Fixed Color.
+    const QByteArray red = QByteArray::fromHex("ff0000ff0000") + QByteArray(18, '\0');
+    QCOMPARE(s.senders.frames.first().data, red);
+    QCOMPARE(s.senders.frames.last().data, red);
+}
+
+void TestShowFile::saveThenReopenGivesTheSameShow()
+{
+    ShowSession &s = *m_session;
+    QVERIFY(s.open(LinksShow));
+    // Links and cycle counts became fixed times: the show differs from its file.
+    QVERIFY(!s.handler.isSaved());
+    QCOMPARE(s.handler.getDisplayName(), LinksShow + QLatin1Char('*'));
+    const QStringList opened = describeShow(s.show);
+    QVERIFY(opened.contains(QStringLiteral(
+            "Cross Fade Blue To Yellow eid 2 gid 512 prio 0 [5000, 15000) start 0/5000 end 0/10000")));
+    // The retired white type opens as Fixed Color.
+    QVERIFY(opened.contains(QStringLiteral(
+            "Fixed Color Old White eid 3 gid 513 prio -1 [2000, 8000) start 0/2000 end 0/6000")));
+
+    const QString first = m_dir->filePath(QStringLiteral("first.sho"));
+    QVERIFY(s.saveAs(first));
+    QVERIFY(s.handler.isSaved());
+    const QByteArray text = readAll(first);
+    QVERIFY(text.startsWith("<effect>\n<type>Meta Effect</type>\n"));
+    QVERIFY(!text.contains("White Fixed Color"));
+    QVERIFY(text.contains("<version>2.3.1</version>\n<rows>\n<row>\n"));
+    QVERIFY(text.contains(QStringLiteral("<rowID>{a71c05d2-6e3b-4f19-8d24-c9b8e1f40a66}</rowID>\n"
+                                         "<gid>%1</gid>\n<priority>4294967295</priority>\n"
+                                         "<effectID>3</effectID>\n")
+                                  .arg(Port2Washes)
+                                  .toUtf8()));
+    QVERIFY(!text.contains("<starttype>1</starttype>"));
+    QVERIFY(!text.contains("<endtype>2</endtype>"));
+
+    QVERIFY(s.open(first));
+    QVERIFY(s.handler.isSaved());
+    QCOMPARE(describeShow(s.show), opened);
+    QCOMPARE(timelineRows.size(), 2);
+    QCOMPARE(timelineRows.first()->getPriority(), -1);
+
+    const QString second = m_dir->filePath(QStringLiteral("second.sho"));
+    QVERIFY(s.saveAs(second));
+    QCOMPARE(readAll(second), text);
+}
+
+void TestShowFile::animationOpensWithoutPreload()
+{
+    QByteArray text = readAll(BasicShow);
+    text.replace("<type>Cross Fade</type>", "<type>Animation</type>");
+    text.replace("<time>5</time>\n", "<time>5</time>\n<preload>1</preload>\n");
+    const QString path = m_dir->filePath(QStringLiteral("animation.sho"));
+    QVERIFY(writeAll(path, text));
+
+    ShowSession &s = *m_session;
+    QVERIFY(s.open(path));
+    Effect *animation = s.effects().at(1);
+    QCOMPARE(animation->type(), QStringLiteral("Animation"));
+    QCOMPARE(animation->property("m_preload").toBool(), false);
+
+    // Its loading progress reaches the main window through the show.
+    QSignalSpy started(&s.show, &Show::signalProgressStarted);
+    QSignalSpy progress(&s.show, &Show::signalUpdateProgressDialog);
+    QVERIFY(QMetaObject::invokeMethod(animation, "initializeProgressDialog", Q_ARG(int, 12)));
+    QVERIFY(QMetaObject::invokeMethod(animation, "updateProgressDialog", Q_ARG(int, 3)));
+    QCOMPARE(started.count(), 1);
+    QCOMPARE(started.first(), (QVariantList{0, 12, QStringLiteral("Loading Animation frames...")}));
+    QCOMPARE(progress.count(), 1);
+    QCOMPARE(progress.first().first().toInt(), 3);
+}
+
+void TestShowFile::badFilesAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("from");
+    QTest::addColumn<QByteArray>("to");
+    QTest::addColumn<QString>("reason");
+
+    // Each row edits the basic show file; an empty `from` truncates it at `to`'s length.
+    QTest::newRow("not XML") << QByteArray() << QByteArray(300, 'x')
+                             << QStringLiteral("The file is not XML");
+    QTest::newRow("empty file") << QByteArray() << QByteArray() << QStringLiteral("The file is not XML");
+    QTest::newRow("wrong root") << QByteArray("<type>Meta Effect</type>")
+                                << QByteArray("<type>Fixed Color</type>")
+                                << QStringLiteral("its root is not a Meta Effect");
+    QTest::newRow("comment before the type")
+            << QByteArray("<effect>\n<type>Meta") << QByteArray("<effect>\n<!-- x -->\n<type>Meta")
+            << QStringLiteral("its root is not a Meta Effect");
+    QTest::newRow("unknown effect type") << QByteArray("<type>Cross Fade</type>")
+                                         << QByteArray("<type>Crossfade</type>")
+                                         << QStringLiteral("Effect 2 has the unknown type \"Crossfade\".");
+    QTest::newRow("effect without type") << QByteArray("<type>Cross Fade</type>") << QByteArray()
+                                         << QStringLiteral("Effect 2 has no type.");
+    QTest::newRow("effect without end") << QByteArray("<end>10000</end>") << QByteArray()
+                                        << QStringLiteral("Effect 1 (Fixed Color) has no \"end\" element.");
+    QTest::newRow("row without id")
+            << QByteArray("<rowID>{3f2a9c4e-1b7d-4e8a-9c61-5d0e2f7a8b13}</rowID>") << QByteArray()
+            << QStringLiteral("Row 1 has no \"rowID\" element.");
+}
+
+void TestShowFile::badFilesAreRefused()
+{
+    QFETCH(QByteArray, from);
+    QFETCH(QByteArray, to);
+    QFETCH(QString, reason);
+
+    QByteArray text = readAll(BasicShow);
+    if (from.isEmpty()) {
+        text = to.isEmpty() ? QByteArray() : text.left(to.size());
+    } else {
+        QVERIFY(text.contains(from));
+        text.replace(text.indexOf(from), from.size(), to);
+    }
+    const QString bad = m_dir->filePath(QStringLiteral("bad.sho"));
+    QVERIFY(writeAll(bad, text));
+
+    // A show with unsaved edits is in memory.
+    ShowSession &s = *m_session;
+    QVERIFY(s.open(LinksShow));
+    QVERIFY(!s.handler.isSaved());
+    const QStringList before = describeShow(s.show);
+    const QList<Effect *> effects = s.effects();
+    QSignalSpy cleared(&s.handler, &ShowFileHandler::signalClearTimeline);
+
+    s.dialogs.answers.append(true); // discard the unsaved edits
+    QVERIFY(!s.open(bad));
+
+    QCOMPARE(s.dialogs.errors.size(), 1);
+    QVERIFY2(s.dialogs.errors.first().startsWith(
+                     QStringLiteral("Invalid File|This is not a valid show file.\n")),
+             qPrintable(s.dialogs.errors.first()));
+    QVERIFY2(s.dialogs.errors.first().contains(reason), qPrintable(s.dialogs.errors.first()));
+    QVERIFY(s.handler.lastError().contains(reason));
+    // The show in memory is untouched and keeps its name and state.
+    QCOMPARE(cleared.count(), 0);
+    QCOMPARE(s.effects(), effects);
+    QCOMPARE(describeShow(s.show), before);
+    QCOMPARE(s.handler.showFilePath(), LinksShow);
+    QVERIFY(!s.handler.isSaved());
+}
+
+void TestShowFile::savedOnlyAfterSuccessfulSaveOrOpen()
+{
+    ShowSession &s = *m_session;
+    QVERIFY(s.open(BasicShow));
+    s.handler.setUnsaved();
+
+    // Save As onto a folder: nothing is written, the show keeps its name and
+    // stays unsaved, so closing still asks.
+    const QString folder = m_dir->filePath(QStringLiteral("folder.sho"));
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(!s.saveAs(folder));
+    QVERIFY(!s.handler.isSaved());
+    QCOMPARE(s.handler.showFilePath(), BasicShow);
+    QCOMPARE(s.dialogs.errors.size(), 1);
+    QVERIFY(s.dialogs.errors.first().startsWith(
+            QStringLiteral("Show Not Saved|The show could not be saved to %1: ").arg(folder)));
+
+    // A file that does not exist cannot be opened: the same.
+    s.dialogs.answers.append(true);
+    QVERIFY(!s.open(m_dir->filePath(QStringLiteral("missing.sho"))));
+    QVERIFY(!s.handler.isSaved());
+    QCOMPARE(s.handler.showFilePath(), BasicShow);
+    QVERIFY(s.dialogs.errors.last().contains(QStringLiteral("cannot be read")));
+
+    // Cancelling the dialog changes nothing and tells nothing.
+    const int errors = s.dialogs.errors.size();
+    QVERIFY(!s.handler.handleSaveAsShowAction());
+    QVERIFY(!s.handler.isSaved());
+    QCOMPARE(s.dialogs.errors.size(), errors);
+
+    // While a new name is being written, the show is not yet saved under it.
+    bool savedWhenNamed = true;
+    QObject::connect(&s.handler, &ShowFileHandler::signalSaveStatusChanged, &s.handler, [&] {
+        if (s.handler.showFilePath().endsWith(QStringLiteral("good.sho")) && savedWhenNamed)
+            savedWhenNamed = s.handler.isSaved();
+    });
+    QVERIFY(s.saveAs(m_dir->filePath(QStringLiteral("good.sho"))));
+    QVERIFY(!savedWhenNamed);
+    QVERIFY(s.handler.isSaved());
+}
+
+void TestShowFile::unsavedEditsAreNeverDroppedUnasked_data()
+{
+    QTest::addColumn<int>("operation");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<QString>("question");
+
+    const QString newShow = ShowFileTexts::NewShowQuestion;
+    const QString newMap = ShowFileTexts::NewMapQuestion;
+    QTest::newRow("new show, no") << 0 << false << newShow;
+    QTest::newRow("new show, yes") << 0 << true << newShow;
+    QTest::newRow("open show, no") << 1 << false << newShow;
+    QTest::newRow("open show, yes") << 1 << true << newShow;
+    QTest::newRow("new map, no") << 2 << false << newMap;
+    QTest::newRow("new map, yes") << 2 << true << newMap;
+}
+
+void TestShowFile::unsavedEditsAreNeverDroppedUnasked()
+{
+    QFETCH(int, operation);
+    QFETCH(bool, answer);
+    QFETCH(QString, question);
+
+    // A never-saved show with edits.
+    ShowSession &s = *m_session;
+    QCOMPARE(s.handler.showFilePath(), QStringLiteral("Default.sho"));
+    s.handler.setUnsaved();
+    QSignalSpy cleared(&s.handler, &ShowFileHandler::signalClearTimeline);
+    s.dialogs.answers.append(answer);
+
+    bool done = false;
+    switch (operation) {
+    case 0:
+        s.handler.handleNewShowAction();
+        done = cleared.count() == 1;
+        break;
+    case 1:
+        done = s.open(BasicShow);
+        break;
+    default:
+        done = s.handler.clearTimelineForNewMap();
+        break;
+    }
+    QCOMPARE(s.dialogs.asked.first(),
+             QStringLiteral("ask|Show file changes haven\u2019t been saved|") + question);
+    QCOMPARE(done, answer);
+    QCOMPARE(s.handler.isSaved(), answer);
+    QCOMPARE(cleared.count(), answer ? 1 : 0);
+    if (!answer)
+        QCOMPARE(s.dialogs.asked.size(), 1);
+
+    // A saved show goes without a question.
+    s.handler.setSaved();
+    s.dialogs.asked.clear();
+    QVERIFY(s.handler.clearTimelineForNewMap());
+    QVERIFY(s.dialogs.asked.isEmpty());
+}
+
+void TestShowFile::failedWriteKeepsTheOldFile()
+{
+    ShowSession &s = *m_session;
+    const QString path = m_dir->filePath(QStringLiteral("old.sho"));
+    QVERIFY(s.open(BasicShow));
+    QVERIFY(s.saveAs(path));
+    const QByteArray old = readAll(path);
+    QVERIFY(old.size() > 1000);
+
+    // A write that fails half-way (the file size limit): the save answers
+    // false and leaves the old file as it was, with no temporary file beside it.
+    s.handler.setUnsaved();
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved {};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 256;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = s.handler.saveTofile();
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &saved), 0);
+
+    QVERIFY(!written);
+    QCOMPARE(s.handler.lastError(), QStringLiteral("the file could not be written completely"));
+    QVERIFY(!s.handler.isSaved());
+    QCOMPARE(readAll(path), old);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("old.sho")});
+
+    // Through the Save action the user is told.
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool savedByAction = s.handler.handleSaveShowAction();
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &saved), 0);
+    QVERIFY(!savedByAction);
+    QCOMPARE(s.dialogs.errors,
+             QStringList{QStringLiteral("Show Not Saved|The show could not be saved to %1: "
+                                        "the file could not be written completely")
+                                 .arg(path)});
+    QCOMPARE(readAll(path), old);
+    QCOMPARE(s.handler.showFilePath(), path);
+}
+
+void TestShowFile::fileNames_data()
+{
+    QTest::addColumn<bool>("saveAs");
+    QTest::addColumn<QString>("startPath");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<bool>("dialogShown");
+
+    QTest::newRow("save of a new show asks for a name")
+            << false << "Default.sho" << "show.sho" << "show.sho" << true;
+    QTest::newRow("the extension is appended") << true << "Default.sho" << "show" << "show.sho" << true;
+    QTest::newRow("the extension test is case-sensitive")
+            << true << "Default.sho" << "show.SHO" << "show.SHO.sho" << true;
+    QTest::newRow("save of a named show writes at once")
+            << false << "named.sho" << QString() << "named.sho" << false;
+    QTest::newRow("save as of a named show asks") << true << "named.sho" << "other.sho" << "other.sho" << true;
+}
+
+void TestShowFile::fileNames()
+{
+    QFETCH(bool, saveAs);
+    QFETCH(QString, startPath);
+    QFETCH(QString, chosen);
+    QFETCH(QString, written);
+    QFETCH(bool, dialogShown);
+
+    ShowSession &s = *m_session;
+    if (startPath != QStringLiteral("Default.sho"))
+        QVERIFY(s.saveAs(m_dir->filePath(startPath)));
+    s.dialogs.asked.clear();
+    s.handler.setUnsaved();
+    if (!chosen.isEmpty())
+        s.dialogs.fileNames.append(m_dir->filePath(chosen));
+    QVERIFY(saveAs ? s.handler.handleSaveAsShowAction() : s.handler.handleSaveShowAction());
+
+    QCOMPARE(s.dialogs.asked.size(), dialogShown ? 1 : 0);
+    if (dialogShown)
+        QCOMPARE(s.dialogs.asked.first(), QStringLiteral("save|Select A Show File|Show Files (*.sho)"));
+    QCOMPARE(s.handler.showFilePath(), m_dir->filePath(written));
+    QVERIFY(QFile::exists(m_dir->filePath(written)));
+    QVERIFY(s.handler.isSaved());
+    QCOMPARE(QDir::currentPath(), QDir(m_dir->path()).canonicalPath());
+}
+
+void TestShowFile::newShowAndActivityButtons()
+{
+    ShowSession &s = *m_session;
+    QVERIFY(s.open(BasicShow));
+    QSignalSpy cleared(&s.handler, &ShowFileHandler::signalClearTimeline);
+    QSignalSpy info(&s.handler, &ShowFileHandler::signalSetPropertiesInfoPage);
+    QSignalSpy changed(&s.handler, &ShowFileHandler::signalShowChanged);
+
+    // Button 0: a new, empty show under the default name.
+    s.handler.handleActivityToolButtonClicked(0);
+    QCOMPARE(cleared.count(), 1);
+    QCOMPARE(info.count(), 1);
+    QVERIFY(s.effects().isEmpty());
+    QVERIFY(timelineRows.isEmpty());
+    QCOMPARE(s.handler.showFilePath(), QStringLiteral("Default.sho"));
+    QVERIFY(s.handler.isSaved());
+    QCOMPARE(changed.last(), (QVariantList{QStringLiteral("Default.sho"), false, QStringLiteral("show")}));
+
+    // Button 2 opens, button 1 saves, other ids do nothing.
+    s.dialogs.fileNames.append(BasicShow);
+    s.handler.handleActivityToolButtonClicked(2);
+    QCOMPARE(s.effects().size(), 2);
+    const QString copy = m_dir->filePath(QStringLiteral("copy.sho"));
+    s.handler.setDefaultShowFileName();
+    s.dialogs.fileNames.append(copy);
+    s.handler.handleActivityToolButtonClicked(1);
+    QVERIFY(QFile::exists(copy));
+    s.dialogs.asked.clear();
+    s.handler.handleActivityToolButtonClicked(3);
+    QVERIFY(s.dialogs.asked.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestShowFile)
+#include "tst_showfile.moc"
