@@ -4,6 +4,14 @@
 #include "show/EffectXml.h"
 #include "show/MetaEffect.h"
 #include "show/ShowConstants.h"
+#include "show/effects/ChasingRainbowEffect.h"
+#include "show/effects/CrossFadeEffect.h"
+#include "show/effects/CustomRainbowEffect.h"
+#include "show/effects/SparkleEffect.h"
+#include "show/effects/SparkleGroupEffect.h"
+#include "show/effects/StreakEffect.h"
+#include "show/effects/SweepEffect.h"
+#include "show/effects/WhiteCrossFadeEffect.h"
 #include "show/effects/FixedColorEffect.h"
 #include "show/effects/FixedWhiteEffect.h"
 #include "show/effects/RandomColorEffect.h"
@@ -33,19 +41,19 @@ Effect *make(MapModel *model, quint64 groupId, const QDomElement *node)
 // is left null and is reported as unsupported.
 constexpr std::array<Maker, EffectTypeCount> Makers = {
     &make<FixedColorEffect>,   // 0 Fixed Color
-    nullptr,                   // 1 Chasing Rainbow
-    nullptr,                   // 2 Cross Fade
-    nullptr,                   // 3 Custom Rainbow
+    &make<ChasingRainbowEffect>, // 1 Chasing Rainbow
+    &make<CrossFadeEffect>,    // 2 Cross Fade
+    &make<CustomRainbowEffect>, // 3 Custom Rainbow
     &make<FixedWhiteEffect>,   // 4 White Fixed Color
     &make<FlashEffect>,        // 5 Animation
     &make<ImageEffect>,        // 6 Image Scroll
     &make<MetaEffect>,         // 7 Meta Effect
     &make<RandomColorEffect>,  // 8 Random Color
-    nullptr,                   // 9 Sparkle
-    nullptr,                   // 10 Sparkle Group
-    nullptr,                   // 11 Streak
-    nullptr,                   // 12 Sweep
-    nullptr,                   // 13 White Cross Fade
+    &make<SparkleEffect>,      // 9 Sparkle
+    &make<SparkleGroupEffect>, // 10 Sparkle Group
+    &make<StreakEffect>,       // 11 Streak
+    &make<SweepEffect>,        // 12 Sweep
+    &make<WhiteCrossFadeEffect>, // 13 White Cross Fade
     &make<XYBurstEffect>,      // 14 XYBurst
     &make<XYSpiralEffect>,     // 15 XYSpiral
     &make<XYTextEffect>,       // 16 Text

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "show/ColorEntry.h"
+#include "show/effects/GroupEffect.h"
+
+#include <QColor>
+#include <QList>
+
+// Runs the colours of a palette around the segments of the target group:
+// each entry is held for its duration, then faded into the next entry; each
+// segment runs a fixed time ahead of the one before it.
+//
+// Palette entries are shared by pointer: copies of the effect (clones kept
+// by undo records) hold the same entries, and the palette editor edits them
+// in place and writes the list back. An entry handed to a Custom Rainbow
+// (through the palette, addColorEntry or the show-file reader) is therefore
+// never freed by anyone while the program runs; the effects keep every such
+// entry alive until the program ends.
+class CustomRainbowEffect : public GroupEffect
+{
+    Q_OBJECT
+    Q_PROPERTY(double m_groupOffset READ groupOffset WRITE setGroupOffset)
+    Q_PROPERTY(QList<colorEntry *> m_palette READ palette WRITE setPalette)
+    Q_PROPERTY(uint m_totalTime READ totalTime)
+    Q_PROPERTY(bool m_reverseDir READ reverseDir WRITE setReverseDir)
+public:
+    CustomRainbowEffect(MapModel *model, quint64 groupId, const QDomElement *node = nullptr);
+
+    QDomElement toXml(QDomDocument &document) override;
+    int typeId() const override;
+    quint32 cycleTimeMs() const override;
+    bool resolveTargets() override;
+    void render() override;
+    void fromXml(const QDomNode *node) override;
+
+    double groupOffset() const { return m_groupOffset; }
+    void setGroupOffset(double seconds);
+    QList<colorEntry *> palette() const { return m_palette; }
+    // Replaces the palette (null entries are left out).
+    void setPalette(const QList<colorEntry *> &palette);
+    // Milliseconds of one run through the palette: the sum over the entries
+    // of (duration + fade) x 1000, each term truncated.
+    uint totalTime() const;
+    bool reverseDir() const { return m_reverseDir; }
+    // Stores the flag and reverses the palette's order, on every write.
+    void setReverseDir(bool on);
+    void addColorEntry(colorEntry *entry);
+
+    // The run length taken at the last resolution.
+    quint32 cycleLengthMs() const { return m_cycleLengthMs; }
+
+    // Where a position (ms) of the palette's run falls: the entry shown and
+    // c, which falls from 1 to 0 across the fade into the next entry (0
+    // while the entry is held). False for a position past the run.
+    static bool locate(const QList<colorEntry *> &palette, quint32 positionMs, int *entry,
+                       double *c);
+    // The colour and shown colour at a position of the run, this effect's
+    // transparency applied; false for a position past the run.
+    bool colorAtPosition(quint32 positionMs, VTColor *out, QColor *shown) const;
+
+private:
+    void readPaletteElement(const QString &name, const QString &text);
+
+    double m_groupOffset = 1.0;
+    QList<colorEntry *> m_palette;
+    bool m_reverseDir = false;
+    quint32 m_cycleLengthMs = 0;
+};
