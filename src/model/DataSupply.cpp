@@ -247,12 +247,14 @@ void DataSupply::sizeFrames(bool refreshLayouts)
         resolveLights();
     for (Port &port : m_ports)
         port.frameSize = -1;   // the largest last channel so far; -1: no fixture
+    m_routes.clear();
     for (Light *light : m_resolvedLights) {
         if (!light)
             continue;
         const int index = routedPort(*light);
         if (index < 0)
             continue;
+        m_routes.push_back({light, size_t(index)});
         if (refreshLayouts)
             light->lastDmxChannel();
         // A fixture whose colour is wider than its footprint writes every
@@ -282,8 +284,13 @@ QString DataSupply::ipAddressString() const
 {
     if (m_type == UsbDevice)
         return SupplyDefaults::UsbAddress;
-    const QString text = m_ipAddress.toString();
-    return text.isEmpty() ? QString(SupplyDefaults::IpAddress) : text;
+    // Every frame asks: the text is made again only when the address changed.
+    if (m_ipAddressText.isEmpty() || m_ipAddressOfText != m_ipAddress) {
+        const QString text = m_ipAddress.toString();
+        m_ipAddressText = text.isEmpty() ? QString(SupplyDefaults::IpAddress) : text;
+        m_ipAddressOfText = m_ipAddress;
+    }
+    return m_ipAddressText;
 }
 
 QString DataSupply::sftVersionText() const

@@ -174,7 +174,18 @@ private:
     QString m_sourceAddress;
     QString m_sourceName;
     qint64 m_sortKey = 0;
-    // What the frame sizes were last computed from.
+    // The address text of every frame, made once per address.
+    mutable QString m_ipAddressText;
+    mutable QHostAddress m_ipAddressOfText;
+    // The known fixtures that a port carries, in list order, with the index
+    // of that port; built with the frame sizes.
+    struct Route
+    {
+        Light *light;
+        size_t port;
+    };
+    std::vector<Route> m_routes;
+    // What the frame sizes and routes were last computed from.
     bool m_frameSizesStale = true;
     quint64 m_sizedLightRevision = 0;
     quint64 m_sizedMembershipRevision = 0;

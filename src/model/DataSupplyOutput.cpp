@@ -83,14 +83,9 @@ bool DataSupply::updateLights()
         port.buffer.fill(0);
     // In list order: where two fixtures overlap, the later one's bytes win.
     // Fixtures whose port is not routed keep their colour for a later frame.
-    for (Light *light : m_resolvedLights) {
-        if (!light)
-            continue;
-        const int index = routedPort(*light);
-        if (index < 0)
-            continue;
-        light->writeDmx(m_ports[size_t(index)].buffer.data(), BufferSize);
-        light->resetColor();
+    for (const Route &route : m_routes) {
+        route.light->writeDmx(m_ports[route.port].buffer.data(), BufferSize);
+        route.light->resetColor();
     }
     emitFrames();
     return true;

@@ -62,7 +62,7 @@ void DmxBytesCache::clear()
     for (int i = 0; i < Capacity; ++i)
         m_free[size_t(i)] = qint16(Capacity - 1 - i);
     m_freeCount = Capacity;
-    m_head = m_tail = Empty;
+    m_head = m_tail = m_recent = Empty;
     m_count = 0;
     m_totalCost = 0;
 }
@@ -120,6 +120,10 @@ int DmxBytesCache::findSlot(const DmxCacheKey &key, quint32 hash) const
 
 const DmxBytesCache::Block *DmxBytesCache::find(const DmxCacheKey &key)
 {
+    if (m_recent != Empty && m_entries[size_t(m_recent)].key == key) {
+        ++m_hits;
+        return &m_entries[size_t(m_recent)].bytes;
+    }
     const int slot = findSlot(key, hashOf(key));
     if (slot < 0) {
         ++m_misses;
@@ -131,6 +135,7 @@ const DmxBytesCache::Block *DmxBytesCache::find(const DmxCacheKey &key)
         unlink(index);
         pushFront(index);
     }
+    m_recent = index;
     return &m_entries[size_t(index)].bytes;
 }
 
@@ -151,6 +156,7 @@ void DmxBytesCache::insert(const DmxCacheKey &key, const Block &bytes)
     entry.cost = cost;
     entry.bytes = bytes;
     pushFront(index);
+    m_recent = index;
     quint32 slot = hash & TableMask;
     while (m_table[slot] != Empty)
         slot = (slot + 1) & TableMask;
@@ -179,6 +185,8 @@ void DmxBytesCache::evictOldest()
 void DmxBytesCache::erase(int slot)
 {
     const qint16 index = m_table[size_t(slot)];
+    if (index == m_recent)
+        m_recent = Empty;
     unlink(index);
     m_totalCost -= m_entries[size_t(index)].cost;
     --m_count;

@@ -80,6 +80,9 @@ private:
     int m_freeCount = 0;
     qint16 m_head = Empty;   // most recently used
     qint16 m_tail = Empty;   // least recently used
+    // The entry found or stored last (always the most recently used): lights
+    // showing one colour follow each other, and skip the hashing.
+    qint16 m_recent = Empty;
     int m_count = 0;
     int m_totalCost = 0;
     quint64 m_hits = 0;

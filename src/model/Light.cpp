@@ -4,6 +4,7 @@
 #include "model/DataSupply.h"
 #include "model/DeviceDictionary.h"
 #include "model/MapModel.h"
+#include "model/LightPool.h"
 #include "model/MapXml.h"
 #include "model/ModelConstants.h"
 #include "model/PropertyMapper.h"
@@ -80,6 +81,16 @@ Light::Light(const QDomElement &element)
 Light::~Light()
 {
     DmxBytesCache::release(m_cacheKey);
+}
+
+void *Light::operator new(std::size_t size)
+{
+    return LightPool::allocate(size);
+}
+
+void Light::operator delete(void *pointer, std::size_t size)
+{
+    LightPool::release(pointer, size);
 }
 
 QString Light::property(const QString &name) const
@@ -274,6 +285,7 @@ void Light::updateChannelLayout()
 
 void Light::refreshCacheKey()
 {
+    m_dmxByteCount = (m_halfFullMode ? 2 : 1) * m_colorChannelCount * m_bytesPerChannel;
     m_lastColor = VTColor();
     m_cacheKey.color = m_color;
     m_cacheKey.huelock = m_huelockEnabled;
@@ -337,17 +349,6 @@ QString Light::serialNumberText() const
     const qint32 type = m_deviceDictionary->deviceType(lookup);
     const bool dotted = DeviceDictionary::isEthernetFixture(type) || DeviceDictionary::isGorvaDevice(type);
     return formatVersionOrUid(m_serialNumber, dotted);
-}
-
-int Light::dmxByteCount() const
-{
-    return (m_halfFullMode ? 2 : 1) * m_colorChannelCount * m_bytesPerChannel;
-}
-
-bool Light::dmxBytesFit(int bufferLength) const
-{
-    const int span = std::max(m_dmxChannelCount, dmxByteCount());
-    return m_dmxChannel >= 0 && m_dmxChannel + span <= bufferLength;
 }
 
 bool Light::lessByX(const Light *a, const Light *b)

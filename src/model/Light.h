@@ -37,6 +37,12 @@ public:
     explicit Light(const QDomElement &element);
     ~Light() override;
 
+    // Fixtures are placed side by side in memory (frames walk them all).
+    static void *operator new(std::size_t size);
+    static void operator delete(void *pointer, std::size_t size);
+    static void *operator new(std::size_t, void *where) noexcept { return where; }
+    static void operator delete(void *, void *) noexcept {}
+
     quint64 uid() const { return m_uid; }
     QString name() const { return m_name; }
     quint64 serialNumber() const { return m_serialNumber; }
@@ -107,10 +113,14 @@ public:
     QString serialNumberText() const;
 
     // Bytes one colour occupies in the port buffer.
-    int dmxByteCount() const;
+    int dmxByteCount() const { return m_dmxByteCount; }
     // True when the light's bytes lie wholly inside a buffer of that length:
     // never before its start, never past its end.
-    bool dmxBytesFit(int bufferLength) const;
+    bool dmxBytesFit(int bufferLength) const
+    {
+        const int span = m_dmxChannelCount > m_dmxByteCount ? m_dmxChannelCount : m_dmxByteCount;
+        return m_dmxChannel >= 0 && m_dmxChannel + span <= bufferLength;
+    }
 
     void fromXml(const QDomNode &node);
     QDomElement toXml(QDomDocument &doc) const;
@@ -146,17 +156,34 @@ private:
     void refreshCacheKey();
     void convertColor();
 
-    quint64 m_uid = 0;
-    MapModel *m_mapModel = nullptr;
-    bool m_firstColorWrite = true;
+    // Everything a frame reads and writes, together at the front: with tens
+    // of thousands of fixtures a frame walks, each fixture costs a few cache
+    // lines, not one per member.
     VTColor m_color;
+    VTColor m_lastColor;
+    // The all-zero colour of the current layout, kept so that the per-frame
+    // reset is a plain copy.
+    VTColor m_zeroColor;
+    qint32 m_colorPriority = 0;
+    qint32 m_displayPriority = 0;
     quint32 m_colorWriteCount = 0;
+    qint32 m_dmxChannel = 0;
+    qint32 m_dmxChannelCount = 3;
+    // Bytes of one colour in the port buffer, kept with the layout.
+    qint32 m_dmxByteCount = 3;
+    bool m_firstColorWrite = true;
     bool m_firstDisplayWrite = true;
+    quint8 m_portNumber = 0;
+    // Whether the bytes below came through the fixture profile.
+    bool m_lastProfileOutput = false;
+    DmxBytesCache::Block m_lastDmxBytes {};
     QColor m_displayColor;
+    MapModel *m_mapModel = nullptr;
+
+    quint64 m_uid = 0;
     QString m_name;
     quint32 m_lightNumber = 0;
     quint64 m_dataSupplyUid = 0;
-    quint8 m_portNumber = 0;
     quint64 m_fixtureId = 0;
     qint32 m_fixtureCode = 0;
     Pose m_pose;
@@ -166,15 +193,11 @@ private:
     quint32 m_ledChemistry = 0;
     qint32 m_location = 0;
     QString m_modelName;
-    qint32 m_colorPriority = 0;
-    qint32 m_displayPriority = 0;
     QHash<QString, QString> m_properties;
     QHash<QString, QString> m_additionalData;
     PropertyMapper *m_propertyMapper;
     DeviceDictionary *m_deviceDictionary;
-    qint32 m_dmxChannel = 0;
     quint64 m_serialNumber = 0xFFFFFFFFu;
-    qint32 m_dmxChannelCount = 3;
     qint32 m_colorChannelCount = 3;
     qint32 m_bytesPerChannel = 1;
     bool m_huelockEnabled = false;
@@ -182,12 +205,7 @@ private:
     qint32 m_huelockIoMode = 0;
     bool m_halfFullMode = false;
     qint32 m_whiteInputMode = 1;
-    DmxBytesCache::Block m_lastDmxBytes {};
-    VTColor m_lastColor;
     DmxCacheKey m_cacheKey;
-    // The all-zero colour of the current layout, kept so that the per-frame
-    // reset is a plain copy.
-    VTColor m_zeroColor;
 };
 
 static_assert(Light::MaxDmxBytes == DmxBytesCache::BlockSize,

@@ -4,7 +4,6 @@
 #include "model/Light.h"
 
 #include "color/DisplayColor.h"
-#include "color/VTColorStorage.h"
 #include "model/MapModel.h"
 
 #include <algorithm>
@@ -22,13 +21,44 @@ quint32 scaledComponent(quint32 value, double factor)
     return scaled >= 4294967295.0 ? 0xFFFFFFFFu : quint32(scaled);
 }
 
+constexpr quint32 Opaque = 0xFFFFFFFFu;
+
+// An opaque colour laid over another leaves only itself, in the bottom's
+// representation. When it already is in that representation the result is
+// its own levels: taken here without the round trip through reals that the
+// general blend makes, with exactly the result the blend gives.
+bool layOpaqueOver(const VTColor &top, VTColor &bottom)
+{
+    if (top.alpha != Opaque || top.spec != bottom.spec || top.profileId != bottom.profileId)
+        return false;
+    VTColor result;
+    result.profileId = bottom.profileId;
+    result.huelockEnabled = bottom.huelockEnabled;
+    result.spec = bottom.spec;
+    result.alpha = Opaque;
+    if (bottom.spec == VTColor::Rgb) {
+        result.colorType = 1;
+        result.ct.rgb = top.ct.rgb;
+    } else if (bottom.spec == VTColor::Nchannel && top.huelockEnabled == bottom.huelockEnabled) {
+        result.colorType = bottom.colorType;
+        const quint32 count = std::min<quint32>(top.ct.nchannel.channelCount, VTColor::MaxChannels);
+        result.ct.nchannel.channelCount = count;
+        std::copy(top.ct.nchannel.channels, top.ct.nchannel.channels + count, result.ct.nchannel.channels);
+    } else {
+        return false;
+    }
+    bottom = result;
+    return true;
+}
+
 } // namespace
 
 void Light::setColor(const VTColor &color, int priority)
 {
     if (m_firstColorWrite || m_colorPriority < priority) {
         m_firstColorWrite = false;
-        m_color = VTColor::blend(color, m_color, VTColor::NormalBlendMode, 1.0);
+        if (!layOpaqueOver(color, m_color))
+            m_color = VTColor::blend(color, m_color, VTColor::NormalBlendMode, 1.0);
         m_colorWriteCount = 1;
         m_colorPriority = priority;
     } else if (m_colorPriority == priority) {
@@ -114,9 +144,11 @@ void Light::writeDmx(char *buffer, int length)
     if (m_color.spec == VTColor::Invalid || !dmxBytesFit(length))
         return;
     const bool profileOutput = m_mapModel && m_mapModel->profileOutput();
-    // The common case of a static show: the colour of the last frame.
-    if (m_color != m_lastColor || profileOutput != m_cacheKey.profileOutput) {
+    // The common case of a static show: the colour of the last frame, in the
+    // same output mode.
+    if (profileOutput != m_lastProfileOutput || m_color != m_lastColor) {
         m_lastColor = m_color;
+        m_lastProfileOutput = profileOutput;
         m_cacheKey.color = m_color;
         m_cacheKey.profileOutput = profileOutput;
         DmxBytesCache *cache = DmxBytesCache::instance();
@@ -127,7 +159,7 @@ void Light::writeDmx(char *buffer, int length)
             cache->insert(m_cacheKey, m_lastDmxBytes);
         }
     }
-    std::memcpy(buffer + m_dmxChannel, m_lastDmxBytes.data(), size_t(std::min(dmxByteCount(), MaxDmxBytes)));
+    std::memcpy(buffer + m_dmxChannel, m_lastDmxBytes.data(), size_t(m_dmxByteCount));
 }
 
 // Converts the colour into the bytes of the layout. Channels the conversion

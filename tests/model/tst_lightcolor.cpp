@@ -59,6 +59,7 @@ private slots:
     void blending();
     void displayColor_data();
     void displayColor();
+    void opaqueWriteIsTheBlend();
     void resetColor();
     void scaleBrightness_data();
     void scaleBrightness();
@@ -146,6 +147,36 @@ void tst_LightColor::displayColor()
 
 // The reset leaves a valid, transparent zero colour of the light's own
 // layout, so an unwritten light still writes zeros; the next write starts over.
+// A first opaque write gives exactly what laying it over the zero colour
+// gives, whichever way the light takes it.
+void tst_LightColor::opaqueWriteIsTheBlend()
+{
+    for (int chemistry : {0, 2, 3}) {
+        auto light = lightWith(QString("<properties><LED_CHEMISTRY>%1</LED_CHEMISTRY></properties>").arg(chemistry));
+        const VTColor zero = light->color();
+        const QList<VTColor> colours = {
+            VTColor::fromRgb(255, 0, 0), VTColor::fromRgb(1, 128, 254), VTColor::fromRgb(9, 9, 9, 255, 3),
+            VTColor::fromRgbF(0.123456789, 0.5, 1.0), VTColor::fromHsv(200, 100, 50),
+            VTColor::fromNchannelF({1.0, 0.1, 0.2, 0.3, 0.4, 0.5}, zero.colorType, zero.profileId, zero.huelockEnabled),
+            VTColor::fromNchannelF({1.0, 0.3, 0.2, 0.1}, zero.colorType, zero.profileId, !zero.huelockEnabled),
+        };
+        for (const VTColor &colour : colours) {
+            light->resetColor();
+            light->setColor(colour, 1);
+            const VTColor expected = VTColor::blend(colour, zero, VTColor::NormalBlendMode, 1.0);
+            const VTColor &got = light->color();
+            QCOMPARE(got, expected);
+            QCOMPARE(got.colorType, expected.colorType);
+            QCOMPARE(got.alpha, expected.alpha);
+            QCOMPARE(got.huelockEnabled, expected.huelockEnabled);
+            if (got.spec == VTColor::Nchannel) {
+                QCOMPARE(got.channelCount(), expected.channelCount());
+                QCOMPARE(got.fromChromaticity(), expected.fromChromaticity());
+            }
+        }
+    }
+}
+
 void tst_LightColor::resetColor()
 {
     for (int chemistry : {0, 2}) {   // RGB, RGBW
