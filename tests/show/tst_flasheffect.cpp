@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "ShowTestElements.h"
 #include "ShowTestMap.h"
 
 #include "show/EffectFactory.h"
@@ -15,6 +16,8 @@
 #include <memory>
 
 using namespace ShowTestMap;
+using ShowTestElements::ownElements;
+using ShowTestElements::readEffect;
 
 namespace {
 
@@ -48,22 +51,6 @@ std::unique_ptr<FlashEffect> animation(MapModel &model, const QString &folder, b
     return effect;
 }
 
-QStringList ownElements(const QDomElement &element)
-{
-    QStringList names;
-    for (QDomElement c = element.firstChildElement("endcyclecount").nextSiblingElement(); !c.isNull();
-         c = c.nextSiblingElement())
-        names << c.tagName() + "=" + c.text();
-    return names;
-}
-
-std::unique_ptr<FlashEffect> read(const QString &children, MapModel *model)
-{
-    QDomDocument document;
-    document.setContent(QStringLiteral("<effect><type>Animation</type>%1</effect>").arg(children));
-    const QDomElement element = document.documentElement();
-    return std::unique_ptr<FlashEffect>(qobject_cast<FlashEffect *>(createEffectFromXml(&element, model)));
-}
 
 } // namespace
 
@@ -454,13 +441,13 @@ void tst_FlashEffect::xml()
     QVERIFY(load(model, {{0, 0}, {10, 10}}));
     // The group resolves before the folder is read: no frames yet.
     const QString gid = QStringLiteral("<gid>%1</gid>").arg(AllGroup);
-    auto plain = read(gid + QStringLiteral("<animationdir>%1</animationdir>").arg(dir.path()), &model);
+    auto plain = readEffect<FlashEffect>(gid + QStringLiteral("<animationdir>%1</animationdir>").arg(dir.path()), &model);
     QVERIFY(plain);
     QCOMPARE(plain->animationDir(), dir.path());
     QVERIFY(!plain->framesLoaded());
     // A later element that resolves again loads them.
     QTest::ignoreMessage(QtWarningMsg, "VTColor::setNamedColor: Unknown color name 'nonsense'");
-    auto loaded = read(gid + QStringLiteral("<animationdir>%1</animationdir><fps>20</fps>"
+    auto loaded = readEffect<FlashEffect>(gid + QStringLiteral("<animationdir>%1</animationdir><fps>20</fps>"
                                             "<xoffset>2</xoffset><smooth>x</smooth>"
                                             "<transcolor>nonsense</transcolor><transenabled>1</transenabled>")
                                  .arg(dir.path()),
@@ -470,12 +457,11 @@ void tst_FlashEffect::xml()
     QCOMPARE(loaded->cycleTimeMs(), 100u);
     QCOMPARE(loaded->smooth(), true);
     QCOMPARE(loaded->transparentColor(), VTColor(Qt::black));
-    QDomDocument document;
     const QStringList expected = {"animationdir=" + dir.path(), "preload=0", "fps=20", "xoffset=2",
                                   "yoffset=0", "scale=1", "transcolor=" + VTColor(Qt::black).name(),
                                   "transenabled=1", "smooth=1"};
-    QCOMPARE(ownElements(loaded->toXml(document)), expected);
-    auto fallbacks = read("<fps>x</fps><scale>x</scale><smooth>0</smooth>", nullptr);
+    QCOMPARE(ownElements(*loaded), expected);
+    auto fallbacks = readEffect<FlashEffect>("<fps>x</fps><scale>x</scale><smooth>0</smooth>", nullptr);
     QCOMPARE(fallbacks->fps(), 40u);
     QCOMPARE(fallbacks->scale(), 1.0);
     QCOMPARE(fallbacks->smooth(), false);

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "ShowTestElements.h"
 #include "ShowTestMap.h"
 
 #include "show/EffectFactory.h"
@@ -13,6 +14,8 @@
 #include <memory>
 
 using namespace ShowTestMap;
+using ShowTestElements::ownElements;
+using ShowTestElements::readEffect;
 
 namespace {
 
@@ -39,22 +42,6 @@ QString writeStrip(const QTemporaryDir &dir, const QString &name = QStringLitera
     return image.save(path) ? path : QString();
 }
 
-QStringList ownElements(const QDomElement &element)
-{
-    QStringList names;
-    for (QDomElement c = element.firstChildElement("endcyclecount").nextSiblingElement(); !c.isNull();
-         c = c.nextSiblingElement())
-        names << c.tagName() + "=" + c.text();
-    return names;
-}
-
-std::unique_ptr<ImageEffect> read(const QString &children, MapModel *model)
-{
-    QDomDocument document;
-    document.setContent(QStringLiteral("<effect><type>Image Scroll</type>%1</effect>").arg(children));
-    const QDomElement element = document.documentElement();
-    return std::unique_ptr<ImageEffect>(qobject_cast<ImageEffect *>(createEffectFromXml(&element, model)));
-}
 
 } // namespace
 
@@ -354,7 +341,7 @@ void tst_ImageEffect::xml()
     effect->setTransparentEnabled(true);
     QDomDocument document;
     const QDomElement element = effect->toXml(document);
-    const QStringList written = ownElements(element);
+    const QStringList written = ownElements(*effect);
     const QStringList expected = {"imagefile=" + m_strip, "cycletime=2.5", "startx=1", "starty=-1",
                                   "endx=3.5", "endy=0", "startscale=0.5", "endscale=2", "smooth=0",
                                   "transcolor=" + VTColor(QColor(255, 0, 255)).name(),
@@ -369,15 +356,14 @@ void tst_ImageEffect::xml()
     QCOMPARE(reread->imageSize(), QString("4 x 1"));
     QCOMPARE(reread->lightCount(), 4);
     QCOMPARE(reread->cycleTimeMs(), 2500u);
-    QDomDocument again;
-    QCOMPARE(ownElements(reread->toXml(again)), written);
+    QCOMPARE(ownElements(*reread), written);
 }
 
 void tst_ImageEffect::unparsableValues()
 {
     QTest::ignoreMessage(QtWarningMsg, "VTColor::setNamedColor: Unknown color name 'nonsense'");
     QTest::ignoreMessage(QtWarningMsg, "VTColor::setNamedColor: Unknown color name 'x'");
-    auto effect = read("<smooth>yes</smooth><cycletime>x</cycletime><startscale>x</startscale>"
+    auto effect = readEffect<ImageEffect>("<smooth>yes</smooth><cycletime>x</cycletime><startscale>x</startscale>"
                        "<endx>x</endx><bgcolor>nonsense</bgcolor><transcolor>x</transcolor>",
                        nullptr);
     QVERIFY(effect);
@@ -387,7 +373,7 @@ void tst_ImageEffect::unparsableValues()
     QCOMPARE(effect->endX(), 0.0);
     QCOMPARE(effect->bgColor(), VTColor(Qt::black));
     QCOMPARE(effect->transparentColor(), VTColor(Qt::black));
-    auto off = read("<smooth>0</smooth>", nullptr);
+    auto off = readEffect<ImageEffect>("<smooth>0</smooth>", nullptr);
     QCOMPARE(off->smooth(), false);
 }
 

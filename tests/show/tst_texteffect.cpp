@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "ShowTestElements.h"
 #include "ShowTestMap.h"
 
 #include "show/EffectFactory.h"
@@ -12,6 +13,8 @@
 #include <memory>
 
 using namespace ShowTestMap;
+using ShowTestElements::ownElements;
+using ShowTestElements::readEffect;
 
 namespace {
 
@@ -19,29 +22,13 @@ constexpr qint64 Start = 1700000000000;
 constexpr int Columns = 20;
 constexpr int Rows = 5;
 
-std::unique_ptr<XYTextEffect> read(const QString &children, MapModel *model)
-{
-    QDomDocument document;
-    document.setContent(QStringLiteral("<effect><type>Text</type>%1</effect>").arg(children));
-    const QDomElement element = document.documentElement();
-    return std::unique_ptr<XYTextEffect>(qobject_cast<XYTextEffect *>(createEffectFromXml(&element, model)));
-}
 
 std::unique_ptr<XYTextEffect> onAll(MapModel &model, const QString &children)
 {
-    auto effect = read(QStringLiteral("<gid>%1</gid>").arg(AllGroup) + children, &model);
+    auto effect = readEffect<XYTextEffect>(QStringLiteral("<gid>%1</gid>").arg(AllGroup) + children, &model);
     if (effect)
         effect->setStartTimeMs(Start);
     return effect;
-}
-
-QStringList ownElements(const QDomElement &element)
-{
-    QStringList names;
-    for (QDomElement c = element.firstChildElement("endcyclecount").nextSiblingElement(); !c.isNull();
-         c = c.nextSiblingElement())
-        names << c.tagName() + "=" + c.text();
-    return names;
 }
 
 // Red of the raster at (x, y), or of the 3 x 3 block around it; -1 outside.
@@ -288,7 +275,7 @@ void tst_TextEffect::noGroupWritesNothing()
 {
     MapModel model;
     QVERIFY(load(model, grid(2, 1, 12)));
-    auto effect = read("<gid>777</gid><text>HI</text>", &model);
+    auto effect = readEffect<XYTextEffect>("<gid>777</gid><text>HI</text>", &model);
     QCOMPARE(effect->lightCount(), 0);
     frame(model, *effect, Start, 1000);
     QCOMPARE(alphaOf(light(model, 0)), 0.0);
@@ -306,22 +293,21 @@ void tst_TextEffect::xml()
         const int eq = int(e.indexOf('='));
         children += QStringLiteral("<%1>%2</%1>").arg(e.left(eq), e.mid(eq + 1));
     }
-    auto effect = read(children, &model);
+    auto effect = readEffect<XYTextEffect>(children, &model);
     QVERIFY(effect);
     QCOMPARE(effect->typeId(), int(EffectType::Text));
     QCOMPARE(effect->type(), QString("Text"));
     QCOMPARE(effect->cycleTimeMs(), 7500u);
     QCOMPARE(effect->textImage().height(), 24);
     QCOMPARE(effect->lightCount(), 2);
-    QDomDocument document;
-    QCOMPARE(ownElements(effect->toXml(document)), elements);
+    QCOMPARE(ownElements(*effect), elements);
     // No properties of its own: the properties panel cannot edit it.
     QCOMPARE(effect->metaObject()->propertyCount(), effect->metaObject()->propertyOffset());
 }
 
 void tst_TextEffect::unparsableValues()
 {
-    auto effect = read("<fontsize>x</fontsize><cycletime>x</cycletime><fgcolor>nonsense</fgcolor>"
+    auto effect = readEffect<XYTextEffect>("<fontsize>x</fontsize><cycletime>x</cycletime><fgcolor>nonsense</fgcolor>"
                        "<bgcolor>nonsense</bgcolor><bold>x</bold><smooth>x</smooth>",
                        nullptr);
     QVERIFY(effect);
@@ -333,7 +319,7 @@ void tst_TextEffect::unparsableValues()
     QCOMPARE(effect->smooth(), false);
     QCOMPARE(effect->text(), QString("Hello"));
     // A size below 1 draws nothing.
-    auto none = read("<fontsize>0</fontsize>", nullptr);
+    auto none = readEffect<XYTextEffect>("<fontsize>0</fontsize>", nullptr);
     QVERIFY(none->textImage().isNull());
 }
 

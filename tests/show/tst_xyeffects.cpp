@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "ShowTestElements.h"
 #include "ShowTestMap.h"
 
 #include "show/EffectFactory.h"
@@ -12,6 +13,8 @@
 #include <memory>
 
 using namespace ShowTestMap;
+using ShowTestElements::ownElements;
+using ShowTestElements::readEffect;
 
 namespace {
 
@@ -29,24 +32,6 @@ int hueOf(const Light *light)
     return light->color().hue();
 }
 
-QStringList ownElements(const QDomElement &element)
-{
-    QStringList names;
-    for (QDomElement c = element.firstChildElement("endcyclecount").nextSiblingElement(); !c.isNull();
-         c = c.nextSiblingElement())
-        names << c.tagName() + "=" + c.text();
-    return names;
-}
-
-template <class T>
-std::unique_ptr<T> read(const QString &typeName, const QString &children, MapModel *model)
-{
-    QDomDocument document;
-    document.setContent(QStringLiteral("<effect><type>%1</type>%2</effect>").arg(typeName, children));
-    const QDomElement element = document.documentElement();
-    return std::unique_ptr<T>(qobject_cast<T *>(createEffectFromXml(&element, model)));
-}
-
 // One effect of each kind on the group.
 std::vector<std::unique_ptr<XYEffect>> bothOn(MapModel &model, quint64 groupId)
 {
@@ -54,6 +39,14 @@ std::vector<std::unique_ptr<XYEffect>> bothOn(MapModel &model, quint64 groupId)
     effects.push_back(std::make_unique<XYBurstEffect>(&model, groupId));
     effects.push_back(std::make_unique<XYSpiralEffect>(&model, groupId));
     return effects;
+}
+
+// An XY Burst or XY Spiral read from an element holding `children`.
+std::unique_ptr<XYEffect> readXY(const QString &type, const QString &children, MapModel *model)
+{
+    if (type == QLatin1String("XYBurst"))
+        return readEffect<XYBurstEffect>(children, model);
+    return readEffect<XYSpiralEffect>(children, model);
 }
 
 template <class T>
@@ -342,14 +335,13 @@ void tst_XYEffects::xml()
         const QStringList pair = e.split('=');
         children += QStringLiteral("<%1>%2</%1>").arg(pair[0], pair[1]);
     }
-    auto effect = read<XYEffect>(type, children, &model);
+    auto effect = readXY(type, children, &model);
     QVERIFY(effect);
     QCOMPARE(effect->type(), type);
     QCOMPARE(effect->lightCount(), 2);
     QCOMPARE(effect->centerPointX(), 18.0);
     QCOMPARE(effect->centerPointY(), -24.0);
-    QDomDocument out;
-    QCOMPARE(ownElements(effect->toXml(out)), elements);
+    QCOMPARE(ownElements(*effect), elements);
 }
 
 void tst_XYEffects::unparsableValues_data()
@@ -374,7 +366,7 @@ void tst_XYEffects::unparsableValues()
     const QString children = "<cycletime>x</cycletime><width>x</width><cycledir>x</cycledir>"
                              "<centerx>x</centerx><twist>x</twist><number>x</number>"
                              "<clockwise>x</clockwise>";
-    auto effect = read<XYEffect>(type, children, nullptr);
+    auto effect = readXY(type, children, nullptr);
     QVERIFY(effect);
     QCOMPARE(effect->property(qPrintable(property)), expected);
 }

@@ -4,6 +4,7 @@
 #include "model/Light.h"
 #include "show/EffectType.h"
 #include "show/EffectXml.h"
+#include "show/effects/CycleTime.h"
 #include "show/effects/MapRaster.h"
 
 #include <algorithm>
@@ -80,7 +81,7 @@ int ImageEffect::typeId() const
 
 quint32 ImageEffect::cycleTimeMs() const
 {
-    return MapRaster::secondsToMs(m_cycletime);
+    return CycleTime::ms(m_cycletime);
 }
 
 void ImageEffect::fromXml(const QDomNode *node)

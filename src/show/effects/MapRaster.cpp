@@ -37,14 +37,6 @@ int truncToInt(double value)
     return int(value);
 }
 
-quint32 secondsToMs(double seconds)
-{
-    const double ms = std::trunc(seconds * 1000.0);
-    if (!(ms > 0.0))
-        return 0;
-    return ms >= 4294967295.0 ? 0xFFFFFFFFu : quint32(ms);
-}
-
 int hueDegrees(double hue)
 {
     if (!std::isfinite(hue))

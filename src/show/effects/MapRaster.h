@@ -22,10 +22,6 @@ qint64 cellSpan(double extent);
 // that is not a number), so that converting it never overflows.
 int truncToInt(double value);
 
-// Seconds as whole milliseconds: truncated toward zero, 0 when not above 0,
-// held within the 32-bit range.
-quint32 secondsToMs(double seconds);
-
 // A hue in degrees truncated toward zero and reduced into 0..359; 0 for a
 // value that is not a finite number. Exact for every finite value, however
 // long an effect has run.

@@ -3,6 +3,7 @@
 #include "color/DisplayColor.h"
 #include "model/Light.h"
 #include "show/EffectXml.h"
+#include "show/effects/CycleTime.h"
 #include "show/effects/MapRaster.h"
 
 namespace {
@@ -17,7 +18,7 @@ XYEffect::XYEffect(MapModel *model, quint64 groupId)
 
 quint32 XYEffect::cycleTimeMs() const
 {
-    return MapRaster::secondsToMs(m_period);
+    return CycleTime::ms(m_period);
 }
 
 void XYEffect::setPeriod(double seconds)

@@ -4,6 +4,7 @@
 #include "model/Light.h"
 #include "show/EffectType.h"
 #include "show/EffectXml.h"
+#include "show/effects/CycleTime.h"
 #include "show/effects/MapRaster.h"
 
 #include <QFontMetrics>
@@ -72,7 +73,7 @@ int XYTextEffect::typeId() const
 
 quint32 XYTextEffect::cycleTimeMs() const
 {
-    return MapRaster::secondsToMs(m_cycleTime);
+    return CycleTime::ms(m_cycleTime);
 }
 
 void XYTextEffect::fromXml(const QDomNode *node)
@@ -222,13 +223,9 @@ void XYTextEffect::render()
     const double height = m_rasterHeight;
     // A cycle shorter than a millisecond cannot be divided into: the window
     // then stays before the raster, as it does for a cycle of 0 or less.
-    const quint32 cycleMs = cycleTimeMs();
-    if (m_cycleTime > 0.0 && cycleMs > 0) {
-        const quint32 r = quint32(getElapsedMs()) % cycleMs;
-        m_scroll = r / (m_cycleTime * 1000.0) * (width + height) - height;
-    } else {
-        m_scroll = -height;
-    }
+    double fraction = 0.0;
+    CycleTime::fraction(quint32(getElapsedMs()), m_cycleTime, &fraction);
+    m_scroll = fraction * (width + height) - height;
 
     const double t = m_transparency;
     const VTColor outside = opaqueRgb(m_bgColor, 1.0 - t);
