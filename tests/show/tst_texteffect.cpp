@@ -318,9 +318,14 @@ void tst_TextEffect::unparsableValues()
     QCOMPARE(effect->bold(), false);
     QCOMPARE(effect->smooth(), false);
     QCOMPARE(effect->text(), QString("Hello"));
-    // A size below 1 draws nothing.
+    // A size below 1 draws nothing, and neither does one whose raster would
+    // not fit in memory.
     auto none = readEffect<XYTextEffect>("<fontsize>0</fontsize>", nullptr);
     QVERIFY(none->textImage().isNull());
+    auto huge = readEffect<XYTextEffect>(
+        QStringLiteral("<fontsize>1000</fontsize><text>%1</text>").arg(QString(2000, QLatin1Char('W'))), nullptr);
+    QVERIFY(huge->textImage().isNull());
+    QCOMPARE(huge->fontSize(), 1000);
 }
 
 void tst_TextEffect::followsGroupMembership()

@@ -139,7 +139,7 @@ void XYTextEffect::drawRaster()
         metrics = QFontMetrics(m_font);
     }
     const int width = metrics.horizontalAdvance(m_text);
-    if (width < 1)
+    if (width < 1 || qint64(width) * m_fontSize > MaxRasterPixels)
         return;
     QImage image(width, m_fontSize, QImage::Format_RGB32);
     if (image.isNull())

@@ -26,6 +26,10 @@ public:
     static constexpr QLatin1String DefaultFontFamily {"DejaVu Sans"};
     // A raster pixel whose red component is above this is ink.
     static constexpr int InkThreshold = 64;
+    // The largest raster drawn (256 MiB at 32 bits a pixel, the bound the
+    // toolkit sets for images read from files): a font size read from a show
+    // file must not exhaust the memory.
+    static constexpr qint64 MaxRasterPixels = qint64(1) << 26;
 
     XYTextEffect(MapModel *model, quint64 groupId, const QDomElement *node = nullptr);
 
