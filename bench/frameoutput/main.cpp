@@ -68,7 +68,8 @@ void buildMap(MapModel &model, int fixtures)
 
 struct Figures
 {
-    double us = 0.0;
+    double writeUs = 0.0;    // setColor on every fixture
+    double outputUs = 0.0;   // MapModel::updateLights
     double allocations = 0.0;
 };
 
@@ -81,14 +82,19 @@ Figures run(MapModel &model, const QList<Light *> &lights, ColourOf colourOf)
     model.updateLights();
     const qint64 allocationsBefore = s_allocations.load();
     QElapsedTimer timer;
-    timer.start();
+    qint64 writing = 0;
+    qint64 output = 0;
     for (int frame = 0; frame < Frames; ++frame) {
+        timer.start();
         for (int i = 0; i < lights.size(); ++i)
             lights[i]->setColor(colourOf(frame, i), 1);
+        writing += timer.nsecsElapsed();
+        timer.start();
         model.updateLights();
+        output += timer.nsecsElapsed();
     }
-    const double elapsed = double(timer.nsecsElapsed());
-    return {elapsed / 1000.0 / Frames, double(s_allocations.load() - allocationsBefore) / Frames};
+    return {writing / 1000.0 / Frames, output / 1000.0 / Frames,
+            double(s_allocations.load() - allocationsBefore) / Frames};
 }
 
 } // namespace
@@ -121,10 +127,12 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     FixtureProfileDatabase::instance();
-    std::printf("%-8s %-36s %12s %14s\n", "fixtures", "frame", "us/frame", "allocs/frame");
-    for (int fixtures : {1000, 10000}) {
+    std::printf("%-8s %-36s %12s %12s %14s\n", "fixtures", "frame", "setColor us", "output us", "allocs/frame");
+    for (int fixtures : {1000, 10000, 100000}) {
         MapModel model;
         buildMap(model, fixtures);
+        // As the application runs after loading a map.
+        model.setProfileOutput(!std::getenv("LW_PLAIN_OUTPUT"));
         // Effects walk their groups in map order, close to creation order.
         QList<Light *> lights = model.lights().values();
         std::sort(lights.begin(), lights.end(), [](const Light *a, const Light *b) { return a->uid() < b->uid(); });
@@ -150,7 +158,8 @@ int main(int argc, char **argv)
             if (argc > 1 && !QByteArray(c.name).contains(argv[1]))
                 continue;
             const Figures figures = run(model, lights, c.colour);
-            std::printf("%-8d %-36s %12.1f %14.1f\n", fixtures, c.name, figures.us, figures.allocations);
+            std::printf("%-8d %-36s %12.1f %12.1f %14.1f\n", fixtures, c.name, figures.writeUs, figures.outputUs,
+                        figures.allocations);
         }
         if (sink == 0)
             std::printf("nothing sent\n");

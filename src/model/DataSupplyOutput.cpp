@@ -23,6 +23,9 @@ constexpr quint8 ArtNetPortType = 7;
 constexpr quint32 AnyUniverse = 0xFFFFFFFFu;
 constexpr quint32 FillUniverse = 0;
 
+// Fixtures ahead of the one being written whose state is fetched early.
+constexpr size_t PrefetchDistance = 8;
+
 constexpr quint8 AllOn = 255;
 constexpr quint8 AllOff = 0;
 
@@ -83,7 +86,11 @@ bool DataSupply::updateLights()
         port.buffer.fill(0);
     // In list order: where two fixtures overlap, the later one's bytes win.
     // Fixtures whose port is not routed keep their colour for a later frame.
-    for (const Route &route : m_routes) {
+    const size_t count = m_routes.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + PrefetchDistance < count)
+            m_routes[i + PrefetchDistance].light->prefetchFrameState();
+        const Route &route = m_routes[i];
         route.light->writeDmx(m_ports[route.port].buffer.data(), BufferSize);
         route.light->resetColor();
     }

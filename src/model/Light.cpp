@@ -14,6 +14,9 @@
 #include <QDomNode>
 
 #include <algorithm>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 namespace {
 
@@ -32,6 +35,22 @@ constexpr int FourWhiteProfile = 40;
 constexpr int FourWhiteDirectMode = 22;
 constexpr int FourWhiteTandrelMode = 23;
 constexpr quint32 TandrelControlMode = 5;
+
+// The zero colours of the layouts in use, one shared by every fixture of a
+// layout: a frame's reset copies it, and a handful of them stay in the
+// processor's cache where one per fixture would not. Kept for the process.
+const VTColor *sharedZeroColor(const VTColor &zero)
+{
+    static std::mutex mutex;
+    static std::vector<std::unique_ptr<const VTColor>> colours;
+    std::lock_guard<std::mutex> lock(mutex);
+    for (const auto &colour : colours) {
+        if (*colour == zero && colour->colorType == zero.colorType && colour->huelockEnabled == zero.huelockEnabled)
+            return colour.get();
+    }
+    colours.push_back(std::make_unique<const VTColor>(zero));
+    return colours.back().get();
+}
 
 bool sameName(const QString &a, QLatin1String b)
 {
@@ -279,7 +298,7 @@ void Light::updateChannelLayout()
     }
 
     refreshZeroColor();
-    m_color = m_zeroColor;
+    m_color = *m_zeroColor;
     refreshCacheKey();
 }
 
@@ -303,14 +322,16 @@ void Light::refreshCacheKey()
 // wider layouts use an N-channel colour of the profile's colour type.
 void Light::refreshZeroColor()
 {
+    VTColor zero;
     if (m_colorChannelCount <= 3) {
-        m_zeroColor.setRgbF(0.0, 0.0, 0.0, 0.0, m_huelockProfileId);
-        m_zeroColor.huelockEnabled = false;
+        zero.setRgbF(0.0, 0.0, 0.0, 0.0, m_huelockProfileId);
+        zero.huelockEnabled = false;
     } else {
         const int colorType = FixtureProfileInfoTable::instance()->colorType(m_huelockProfileId);
-        m_zeroColor.setNchannelF(QList<double>(m_colorChannelCount + 1, 0.0), colorType,
-                                 m_huelockProfileId, m_huelockEnabled);
+        zero.setNchannelF(QList<double>(m_colorChannelCount + 1, 0.0), colorType, m_huelockProfileId,
+                          m_huelockEnabled);
     }
+    m_zeroColor = sharedZeroColor(zero);
 }
 
 void Light::copyFrom(const Light &other)

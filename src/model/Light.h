@@ -96,6 +96,17 @@ public:
     // Writes the colour's bytes at the light's start channel; nothing when the
     // colour is invalid or the bytes do not fit in the buffer.
     void writeDmx(char *buffer, int length);
+    // Asks the processor to start loading what writeDmx and resetColor use.
+    void prefetchFrameState() const
+    {
+#if defined(__GNUC__)
+        const char *first = reinterpret_cast<const char *>(&m_color);
+        const char *last = reinterpret_cast<const char *>(&m_mapModel);
+        for (const char *line = first; line <= last; line += 64)
+            __builtin_prefetch(line, 1);
+        __builtin_prefetch(last, 1);
+#endif
+    }
 
     // The value stored under a display name; empty when absent.
     QString property(const QString &name) const;
@@ -161,9 +172,9 @@ private:
     // lines, not one per member.
     VTColor m_color;
     VTColor m_lastColor;
-    // The all-zero colour of the current layout, kept so that the per-frame
-    // reset is a plain copy.
-    VTColor m_zeroColor;
+    // The all-zero colour of the current layout (shared by the fixtures of
+    // that layout), kept so that the per-frame reset is a plain copy.
+    const VTColor *m_zeroColor = nullptr;
     qint32 m_colorPriority = 0;
     qint32 m_displayPriority = 0;
     quint32 m_colorWriteCount = 0;

@@ -131,7 +131,7 @@ void Light::scaleBrightness(double factor)
 
 void Light::resetColor()
 {
-    m_color = m_zeroColor;
+    m_color = *m_zeroColor;
     m_firstColorWrite = true;
     m_colorPriority = 0;
     m_displayColor = ResetDisplayColor;
