@@ -3,8 +3,10 @@
 // (MapModel::updateLights). Microseconds and heap allocations per frame for
 // a static show, one colour changing on every fixture, and a different
 // changing colour on every fixture. Not a test: run it by hand on an
-// optimised build.
+// optimised build. An argument keeps only the cases whose name holds it;
+// LW_PLAIN_OUTPUT set measures the output without the fixture profiles.
 
+#include "../common/AllocationCounter.h"
 #include "color/FixtureProfileDatabase.h"
 #include "color/VTColor.h"
 #include "model/DataSupply.h"
@@ -16,14 +18,11 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
-#include <atomic>
 #include <functional>
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
-
-std::atomic<qint64> s_allocations {0};
 
 constexpr int FixturesPerPort = 170;   // RGB fixtures filling a universe
 constexpr int PortsPerSupply = 4;
@@ -80,7 +79,7 @@ Figures run(MapModel &model, const QList<Light *> &lights, ColourOf colourOf)
     for (int i = 0; i < lights.size(); ++i)
         lights[i]->setColor(colourOf(-1, i), 1);
     model.updateLights();
-    const qint64 allocationsBefore = s_allocations.load();
+    const qint64 allocationsBefore = allocationCount();
     QElapsedTimer timer;
     qint64 writing = 0;
     qint64 output = 0;
@@ -94,34 +93,10 @@ Figures run(MapModel &model, const QList<Light *> &lights, ColourOf colourOf)
         output += timer.nsecsElapsed();
     }
     return {writing / 1000.0 / Frames, output / 1000.0 / Frames,
-            double(s_allocations.load() - allocationsBefore) / Frames};
+            double(allocationCount() - allocationsBefore) / Frames};
 }
 
 } // namespace
-
-extern "C" {
-void *__libc_malloc(size_t size);
-void *__libc_calloc(size_t count, size_t size);
-void *__libc_realloc(void *p, size_t size);
-
-void *malloc(size_t size)
-{
-    s_allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_malloc(size);
-}
-
-void *calloc(size_t count, size_t size)
-{
-    s_allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_calloc(count, size);
-}
-
-void *realloc(void *p, size_t size)
-{
-    s_allocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_realloc(p, size);
-}
-}
 
 int main(int argc, char **argv)
 {

@@ -1,0 +1,60 @@
+#pragma once
+
+// Counts every heap allocation of the process (glibc): include it in exactly
+// one source file of a benchmark program, and read allocationCount() around
+// the code measured.
+
+#include <atomic>
+#include <cstddef>
+#include <cstdlib>
+
+namespace AllocationCounter {
+inline std::atomic<long long> count {0};
+}
+
+inline long long allocationCount()
+{
+    return AllocationCounter::count.load(std::memory_order_relaxed);
+}
+
+extern "C" {
+void *__libc_malloc(std::size_t size);
+void *__libc_calloc(std::size_t count, std::size_t size);
+void *__libc_realloc(void *p, std::size_t size);
+void *__libc_memalign(std::size_t alignment, std::size_t size);
+
+void *malloc(std::size_t size)
+{
+    AllocationCounter::count.fetch_add(1, std::memory_order_relaxed);
+    return __libc_malloc(size);
+}
+
+void *calloc(std::size_t count, std::size_t size)
+{
+    AllocationCounter::count.fetch_add(1, std::memory_order_relaxed);
+    return __libc_calloc(count, size);
+}
+
+void *realloc(void *p, std::size_t size)
+{
+    AllocationCounter::count.fetch_add(1, std::memory_order_relaxed);
+    return __libc_realloc(p, size);
+}
+
+void *memalign(std::size_t alignment, std::size_t size)
+{
+    AllocationCounter::count.fetch_add(1, std::memory_order_relaxed);
+    return __libc_memalign(alignment, size);
+}
+
+int posix_memalign(void **out, std::size_t alignment, std::size_t size)
+{
+    *out = memalign(alignment, size);
+    return *out ? 0 : 12; // ENOMEM
+}
+
+void *aligned_alloc(std::size_t alignment, std::size_t size)
+{
+    return memalign(alignment, size);
+}
+}
