@@ -1,0 +1,255 @@
+#include "app/undo/UndoFramework.h"
+
+#include <QAction>
+#include <QSignalSpy>
+#include <QUndoCommand>
+#include <QUndoStack>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// Records what happens to it in a log shared with the test.
+class LoggingCommand : public QUndoCommand
+{
+public:
+    LoggingCommand(QStringList *log, const QString &name)
+        : m_log(log)
+        , m_name(name)
+    {
+    }
+    ~LoggingCommand() override { m_log->append(m_name + QStringLiteral(" deleted")); }
+    void redo() override { m_log->append(m_name + QStringLiteral(" redo")); }
+    void undo() override { m_log->append(m_name + QStringLiteral(" undo")); }
+
+private:
+    QStringList *m_log;
+    QString m_name;
+};
+
+constexpr int NetworkPage = 3;
+
+} // namespace
+
+class TestUndoFramework : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void constructionState();
+    void pushRunsAndStoresOnTheActiveHistory();
+    void pushWithoutActiveHistoryIsDiscarded();
+    void pageSwitchKeepsHistoriesAndSaysNothing();
+    void canUndoSignalNamesThePage();
+    void clearOnlyTheNamedHistory_data();
+    void clearOnlyTheNamedHistory();
+    void actionsEnabledByRule();
+    void macrosNestIntoOneStep();
+    void deletionDeletesTheCommands();
+
+private:
+    UndoFramework *undo = nullptr;
+    QStringList log;
+};
+
+void TestUndoFramework::init()
+{
+    undo = UndoFramework::instance();
+    log.clear();
+}
+
+void TestUndoFramework::cleanup()
+{
+    delete UndoFramework::instance();
+    undo = nullptr;
+}
+
+void TestUndoFramework::constructionState()
+{
+    QCOMPARE(UndoFramework::instance(), undo);
+    const QList<QAction *> actions = undo->actions();
+    QCOMPARE(actions.size(), 2);
+    QCOMPARE(actions[0]->parent(), undo);
+    QCOMPARE(actions[1]->parent(), undo);
+    QVERIFY(!actions[0]->isEnabled());
+    QVERIFY(!actions[1]->isEnabled());
+    // No command has a text: the toolkit's own words, its standard keys.
+    QCOMPARE(actions[0]->text(), QStringLiteral("Undo"));
+    QCOMPARE(actions[1]->text(), QStringLiteral("Redo"));
+    QCOMPARE(actions[0]->shortcuts(), QKeySequence::keyBindings(QKeySequence::Undo));
+    QCOMPARE(actions[1]->shortcuts(), QKeySequence::keyBindings(QKeySequence::Redo));
+
+    QUndoStack *map = undo->history(UndoFramework::LayoutPage);
+    QUndoStack *show = undo->history(UndoFramework::ShowPage);
+    QVERIFY(map && show && map != show);
+    QCOMPARE(map->undoLimit(), 0);
+    QCOMPARE(show->undoLimit(), 0);
+    QVERIFY(map->isActive());
+    QVERIFY(!undo->history(2));
+    QVERIFY(!undo->history(NetworkPage));
+}
+
+void TestUndoFramework::pushRunsAndStoresOnTheActiveHistory()
+{
+    undo->setActivePage(UndoFramework::ShowPage);
+    undo->push(new LoggingCommand(&log, "a"));
+    QCOMPARE(log, QStringList({"a redo"}));
+    QCOMPARE(undo->history(UndoFramework::ShowPage)->count(), 1);
+    QCOMPARE(undo->history(UndoFramework::LayoutPage)->count(), 0);
+
+    undo->actions()[0]->trigger();
+    QCOMPARE(log, QStringList({"a redo", "a undo"}));
+    QVERIFY(undo->actions()[1]->isEnabled());
+    undo->actions()[1]->trigger();
+    QCOMPARE(log.last(), QStringLiteral("a redo"));
+}
+
+void TestUndoFramework::pushWithoutActiveHistoryIsDiscarded()
+{
+    undo->setActivePage(NetworkPage);
+    QTest::ignoreMessage(QtDebugMsg, "UndoFramework: no active history, command discarded");
+    undo->push(new LoggingCommand(&log, "a"));
+    // Neither run nor stored, and freed.
+    QCOMPARE(log, QStringList({"a deleted"}));
+    QCOMPARE(undo->history(UndoFramework::LayoutPage)->count(), 0);
+    QCOMPARE(undo->history(UndoFramework::ShowPage)->count(), 0);
+
+    // Macros do nothing either, and a later page finds nothing half open.
+    undo->beginMacro(QString());
+    undo->endMacro();
+    undo->setActivePage(UndoFramework::ShowPage);
+    undo->push(new LoggingCommand(&log, "b"));
+    QCOMPARE(undo->history(UndoFramework::ShowPage)->count(), 1);
+    QCOMPARE(undo->history(UndoFramework::ShowPage)->index(), 1);
+}
+
+void TestUndoFramework::pageSwitchKeepsHistoriesAndSaysNothing()
+{
+    QSignalSpy spy(undo, &UndoFramework::signalCanUndoChanged);
+    undo->push(new LoggingCommand(&log, "map"));
+    QCOMPARE(spy.size(), 1);
+    QVERIFY(undo->actions()[0]->isEnabled());
+
+    // Layout with a command to an empty Show history: the action follows,
+    // the signal does not.
+    undo->setActivePage(UndoFramework::ShowPage);
+    QVERIFY(!undo->actions()[0]->isEnabled());
+    undo->setActivePage(NetworkPage);
+    QVERIFY(!undo->actions()[0]->isEnabled());
+    undo->setActivePage(UndoFramework::LayoutPage);
+    QVERIFY(undo->actions()[0]->isEnabled());
+    QCOMPARE(spy.size(), 1);
+    QCOMPARE(undo->history(UndoFramework::LayoutPage)->count(), 1);
+    QCOMPARE(log, QStringList({"map redo"}));
+}
+
+void TestUndoFramework::canUndoSignalNamesThePage()
+{
+    QSignalSpy spy(undo, &UndoFramework::signalCanUndoChanged);
+    undo->setActivePage(UndoFramework::ShowPage);
+    undo->push(new LoggingCommand(&log, "a"));
+    QCOMPARE(spy.takeFirst(), QVariantList({1, true}));
+    undo->history(UndoFramework::ShowPage)->undo();
+    QCOMPARE(spy.takeFirst(), QVariantList({1, false}));
+    undo->history(UndoFramework::ShowPage)->redo();
+    QCOMPARE(spy.takeFirst(), QVariantList({1, true}));
+
+    undo->setActivePage(UndoFramework::LayoutPage);
+    undo->push(new LoggingCommand(&log, "b"));
+    QCOMPARE(spy.takeFirst(), QVariantList({0, true}));
+    QVERIFY(spy.isEmpty());
+}
+
+void TestUndoFramework::clearOnlyTheNamedHistory_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("mapLeft");
+    QTest::addColumn<int>("showLeft");
+    QTest::newRow("layout") << 0 << 0 << 1;
+    QTest::newRow("show") << 1 << 1 << 0;
+    QTest::newRow("triggers") << 2 << 1 << 1;
+    QTest::newRow("network") << 3 << 1 << 1;
+    QTest::newRow("negative") << -1 << 1 << 1;
+}
+
+void TestUndoFramework::clearOnlyTheNamedHistory()
+{
+    QFETCH(int, page);
+    QFETCH(int, mapLeft);
+    QFETCH(int, showLeft);
+    undo->push(new LoggingCommand(&log, "map"));
+    undo->setActivePage(UndoFramework::ShowPage);
+    undo->push(new LoggingCommand(&log, "show"));
+    undo->clear(page);
+    QCOMPARE(undo->history(UndoFramework::LayoutPage)->count(), mapLeft);
+    QCOMPARE(undo->history(UndoFramework::ShowPage)->count(), showLeft);
+    QCOMPARE(log.count(QStringLiteral("map deleted")), 1 - mapLeft);
+    QCOMPARE(log.count(QStringLiteral("show deleted")), 1 - showLeft);
+}
+
+void TestUndoFramework::actionsEnabledByRule()
+{
+    QAction *undoAction = undo->actions()[0];
+    QAction *redoAction = undo->actions()[1];
+    undo->setActionsEnabled(true);
+    QVERIFY(!undoAction->isEnabled());
+    QVERIFY(!redoAction->isEnabled());
+
+    undo->push(new LoggingCommand(&log, "a"));
+    undo->push(new LoggingCommand(&log, "b"));
+    undo->history(UndoFramework::LayoutPage)->undo();
+    QVERIFY(undoAction->isEnabled() && redoAction->isEnabled());
+    undo->setActionsEnabled(false);
+    QVERIFY(!undoAction->isEnabled() && !redoAction->isEnabled());
+    undo->setActionsEnabled(true);
+    QVERIFY(undoAction->isEnabled() && redoAction->isEnabled());
+
+    // Disabled during a gesture, then the next change applies the rule again.
+    undo->setActionsEnabled(false);
+    undo->history(UndoFramework::LayoutPage)->undo();
+    QVERIFY(!undoAction->isEnabled());
+    QVERIFY(redoAction->isEnabled());
+}
+
+void TestUndoFramework::macrosNestIntoOneStep()
+{
+    undo->setActivePage(UndoFramework::ShowPage);
+    undo->beginMacro(QString());
+    undo->push(new LoggingCommand(&log, "a"));
+    undo->beginMacro(QString());
+    undo->push(new LoggingCommand(&log, "b"));
+    undo->push(new LoggingCommand(&log, "c"));
+    undo->endMacro();
+    undo->endMacro();
+    QCOMPARE(log, QStringList({"a redo", "b redo", "c redo"}));
+    QUndoStack *show = undo->history(UndoFramework::ShowPage);
+    QCOMPARE(show->count(), 1);
+    QVERIFY(show->text(0).isEmpty());
+    log.clear();
+    show->undo();
+    QCOMPARE(log, QStringList({"c undo", "b undo", "a undo"}));
+    log.clear();
+    show->redo();
+    QCOMPARE(log, QStringList({"a redo", "b redo", "c redo"}));
+}
+
+void TestUndoFramework::deletionDeletesTheCommands()
+{
+    undo->push(new LoggingCommand(&log, "map"));
+    undo->setActivePage(UndoFramework::ShowPage);
+    undo->push(new LoggingCommand(&log, "show"));
+    QSignalSpy spy(undo, &UndoFramework::signalCanUndoChanged);
+    delete undo;
+    QCOMPARE(spy.size(), 0);
+    QCOMPARE(log.count(QStringLiteral("map deleted")), 1);
+    QCOMPARE(log.count(QStringLiteral("show deleted")), 1);
+    // A later caller gets a new service.
+    undo = UndoFramework::instance();
+    QCOMPARE(undo->history(UndoFramework::ShowPage)->count(), 0);
+}
+
+QTEST_MAIN(TestUndoFramework)
+#include "tst_undoframework.moc"
