@@ -6,8 +6,10 @@
 #include <QMetaType>
 
 // One palette entry of the Custom Rainbow effect: a colour held for a while,
-// then faded into the next entry. Shared by the effect, the timeline and the
-// palette editor, which pass entries by pointer.
+// then faded into the next entry. The effect, the timeline and the palette
+// editor pass entries by pointer, but every entry has one owner: an effect
+// owns the entries of its palette and copies whatever it is given, and a
+// list read from an effect only lends its entries until the palette changes.
 struct colorEntry
 {
     VTColor color = VTColor(Qt::red);
@@ -21,6 +23,18 @@ struct colorEntry
 };
 
 Q_DECLARE_METATYPE(colorEntry *)
+
+// Deep copies of the entries, null entries left out; the caller owns them.
+inline QList<colorEntry *> copyColorEntries(const QList<colorEntry *> &entries)
+{
+    QList<colorEntry *> copies;
+    copies.reserve(entries.size());
+    for (const colorEntry *entry : entries) {
+        if (entry)
+            copies.append(new colorEntry(*entry));
+    }
+    return copies;
+}
 
 // The name under which the palette list travels through properties and
 // variants; registered once at start-up.

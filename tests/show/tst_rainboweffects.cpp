@@ -33,9 +33,9 @@ private slots:
     void paletteColors_data();
     void paletteColors();
     void totalTime();
-    void reverseDirReversesOnEveryWrite();
+    void reverseDirReversesOnlyOnAChange();
     void reversedPaletteSavedInItsOrder();
-    void cloneThroughPropertiesSharesReversedEntries();
+    void paletteEntriesHaveOneOwner();
     void customFile();
     void customFileFallbacks();
     void paletteSkippingAheadIsIgnored();
@@ -74,13 +74,12 @@ QList<colorEntry *> pointers(std::vector<colorEntry> &entries)
     return list;
 }
 
-// An entry handed to an effect, which keeps it.
-colorEntry *newEntry(Qt::GlobalColor color, double duration = 1.0, double fade = 0.5)
+colorEntry newEntry(Qt::GlobalColor color, double duration = 1.0, double fade = 0.5)
 {
-    auto *entry = new colorEntry;
-    entry->color = VTColor(color);
-    entry->duration = duration;
-    entry->fade = fade;
+    colorEntry entry;
+    entry.color = VTColor(color);
+    entry.duration = duration;
+    entry.fade = fade;
     return entry;
 }
 
@@ -371,7 +370,7 @@ void tst_RainbowEffects::totalTime()
     QVERIFY(!effect.setProperty("m_totalTime", 5u));
 }
 
-void tst_RainbowEffects::reverseDirReversesOnEveryWrite()
+void tst_RainbowEffects::reverseDirReversesOnlyOnAChange()
 {
     CustomRainbowEffect effect(nullptr, 0);
     effect.addColorEntry(newEntry(Qt::red));
@@ -379,13 +378,16 @@ void tst_RainbowEffects::reverseDirReversesOnEveryWrite()
     effect.addColorEntry(newEntry(Qt::blue));
     const QList<QColor> order {Qt::red, Qt::white, Qt::blue};
     const QList<QColor> reversed {Qt::blue, Qt::white, Qt::red};
-    QVERIFY(effect.setProperty("m_reverseDir", true));
-    QCOMPARE(colorsOf(effect), reversed);
-    QVERIFY(effect.setProperty("m_reverseDir", true));
-    QCOMPARE(colorsOf(effect), order);
-    // Writing false reverses as well.
+    // Writing the flag it already has changes nothing.
     QVERIFY(effect.setProperty("m_reverseDir", false));
+    QCOMPARE(colorsOf(effect), order);
+    QVERIFY(effect.setProperty("m_reverseDir", true));
     QCOMPARE(colorsOf(effect), reversed);
+    QVERIFY(effect.setProperty("m_reverseDir", true));
+    QCOMPARE(colorsOf(effect), reversed);
+    QVERIFY(effect.reverseDir());
+    QVERIFY(effect.setProperty("m_reverseDir", false));
+    QCOMPARE(colorsOf(effect), order);
     QVERIFY(!effect.reverseDir());
 }
 
@@ -401,41 +403,49 @@ void tst_RainbowEffects::reversedPaletteSavedInItsOrder()
     QVERIFY(!reread->reverseDir());
 }
 
-void tst_RainbowEffects::cloneThroughPropertiesSharesReversedEntries()
+void tst_RainbowEffects::paletteEntriesHaveOneOwner()
 {
     CustomRainbowEffect source(nullptr, 0);
     source.addColorEntry(newEntry(Qt::red));
     source.addColorEntry(newEntry(Qt::white));
     source.addColorEntry(newEntry(Qt::blue));
+    source.setReverseDir(true);
     const QList<colorEntry *> entries = source.palette();
 
-    // As a copy is made: every writable property written in order, the
-    // palette before the reversal flag.
-    for (bool flag : {false, true}) {
-        source.setReverseDir(flag);
-        source.setReverseDir(flag); // back to the first order, flag set as wanted
-        CustomRainbowEffect copy(nullptr, 0);
-        const QMetaObject *meta = source.metaObject();
-        for (int i = 0; i < meta->propertyCount(); ++i) {
-            const QMetaProperty property = meta->property(i);
-            if (property.isWritable())
-                property.write(&copy, property.read(&source));
-        }
-        const QList<colorEntry *> copied = copy.palette();
-        QCOMPARE(copied, QList<colorEntry *>({entries[2], entries[1], entries[0]}));
-        QCOMPARE(copy.reverseDir(), flag);
-        QCOMPARE(source.palette(), entries);
-    }
+    // A palette written into another effect is copied: same values, own
+    // entries, and the source keeps its own.
+    CustomRainbowEffect copy(nullptr, 0);
+    QVERIFY(copy.setProperty("m_palette", source.property("m_palette")));
+    QCOMPARE(colorsOf(copy), colorsOf(source));
+    for (const colorEntry *entry : copy.palette())
+        QVERIFY(!entries.contains(entry));
+    QCOMPARE(source.palette(), entries);
+
+    // Editing the copy leaves the source alone; the copy outlives the source's
+    // entries (the sanitizer reports any entry freed twice or never).
+    copy.palette()[0]->color = VTColor(Qt::green);
+    QCOMPARE(colorsOf(source), QList<QColor>({Qt::blue, Qt::white, Qt::red}));
+
+    // The effect's own list written back replaces it with copies of itself.
+    QVERIFY(source.setProperty("m_palette", source.property("m_palette")));
+    QCOMPARE(colorsOf(source), QList<QColor>({Qt::blue, Qt::white, Qt::red}));
+
+    // An entry added is copied: the caller's stays the caller's.
+    colorEntry mine = newEntry(Qt::yellow);
+    copy.addColorEntry(mine);
+    mine.color = VTColor(Qt::black);
+    QCOMPARE(colorsOf(copy).last(), QColor(Qt::yellow));
 }
 
 void tst_RainbowEffects::customFile()
 {
     CustomRainbowEffect written(nullptr, 0);
-    colorEntry *red = newEntry(Qt::red, 2.0, 0.25);
-    red->white = 200;
-    red->trans = 0.75;
-    written.addColorEntry(red);
+    colorEntry first = newEntry(Qt::red, 2.0, 0.25);
+    first.white = 200;
+    first.trans = 0.75;
+    written.addColorEntry(first);
     written.addColorEntry(newEntry(Qt::blue, 1.5, 0));
+    colorEntry *red = written.palette()[0];
     written.setGroupOffset(0.5);
     const QStringList own = ownElements(written);
     QCOMPARE(own, QStringList({"groupoffset=0.5", "color_0=" + VTColor(Qt::red).name(),
@@ -515,7 +525,8 @@ void tst_RainbowEffects::customCycleSignals()
 
     // Writing a palette back resolves again and takes the new length.
     QList<colorEntry *> palette = effect.palette();
-    palette.append(newEntry(Qt::green, 2.0, 1.0));
+    colorEntry green = newEntry(Qt::green, 2.0, 1.0);
+    palette.append(&green);
     palette.append(nullptr);
     QVERIFY(effect.setProperty("m_palette", QVariant::fromValue(palette)));
     QCOMPARE(effect.palette().size(), 2);

@@ -6,10 +6,9 @@
 #include "show/EffectXml.h"
 #include "show/effects/CycleTime.h"
 
-#include <QSet>
-
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -31,23 +30,6 @@ QString paletteTag(QLatin1String prefix, int index)
     return prefix + IndexSeparator + QString::number(index);
 }
 
-// Every entry ever handed to an effect, freed when the program ends.
-class KeptEntries
-{
-public:
-    ~KeptEntries() { qDeleteAll(m_entries); }
-    void keep(colorEntry *entry) { m_entries.insert(entry); }
-
-private:
-    QSet<colorEntry *> m_entries;
-};
-
-void keep(colorEntry *entry)
-{
-    static KeptEntries kept;
-    kept.keep(entry);
-}
-
 // A hold or fade length as the palette walk counts it: to the nearest
 // millisecond, never below 0.
 quint64 roundedMs(double seconds)
@@ -66,6 +48,11 @@ CustomRainbowEffect::CustomRainbowEffect(MapModel *model, quint64 groupId,
 {
     m_type = EffectTypeNames::CustomRainbow;
     CustomRainbowEffect::fromXml(node);
+}
+
+CustomRainbowEffect::~CustomRainbowEffect()
+{
+    qDeleteAll(m_palette);
 }
 
 QDomElement CustomRainbowEffect::toXml(QDomDocument &document)
@@ -103,13 +90,9 @@ void CustomRainbowEffect::setGroupOffset(double seconds)
 
 void CustomRainbowEffect::setPalette(const QList<colorEntry *> &palette)
 {
-    m_palette.clear();
-    for (colorEntry *entry : palette) {
-        if (!entry)
-            continue;
-        keep(entry);
-        m_palette.append(entry);
-    }
+    // Copied before the old entries go: the list may be this effect's own.
+    const QList<colorEntry *> old = std::exchange(m_palette, copyColorEntries(palette));
+    qDeleteAll(old);
     resolveTargets();
 }
 
@@ -123,17 +106,17 @@ uint CustomRainbowEffect::totalTime() const
 
 void CustomRainbowEffect::setReverseDir(bool on)
 {
+    // Writing the flag it already has must not turn the palette round.
+    if (on == m_reverseDir)
+        return;
     m_reverseDir = on;
     std::reverse(m_palette.begin(), m_palette.end());
     resolveTargets();
 }
 
-void CustomRainbowEffect::addColorEntry(colorEntry *entry)
+void CustomRainbowEffect::addColorEntry(const colorEntry &entry)
 {
-    if (entry) {
-        keep(entry);
-        m_palette.append(entry);
-    }
+    m_palette.append(new colorEntry(entry));
     resolveTargets();
 }
 
@@ -218,9 +201,7 @@ void CustomRainbowEffect::readPaletteElement(const QString &name, const QString 
 
     // Entries come into being in order: an element of the next entry adds it.
     if (index == m_palette.size()) {
-        auto *entry = new colorEntry;
-        keep(entry);
-        m_palette.append(entry);
+        m_palette.append(new colorEntry);
         resolveTargets();
     }
     if (index < 0 || index >= m_palette.size())

@@ -10,12 +10,11 @@
 // each entry is held for its duration, then faded into the next entry; each
 // segment runs a fixed time ahead of the one before it.
 //
-// Palette entries are shared by pointer: copies of the effect (clones kept
-// by undo records) hold the same entries, and the palette editor edits them
-// in place and writes the list back. An entry handed to a Custom Rainbow
-// (through the palette, addColorEntry or the show-file reader) is therefore
-// never freed by anyone while the program runs; the effects keep every such
-// entry alive until the program ends.
+// The effect owns the entries of its palette. Whatever it is given (a
+// palette written through the property, an added entry) it copies, so
+// copies of the effect, undo records and the palette editor never share an
+// entry with it; the list it hands out lends its entries until the palette
+// is next replaced or the effect is destroyed.
 class CustomRainbowEffect : public GroupEffect
 {
     Q_OBJECT
@@ -25,6 +24,7 @@ class CustomRainbowEffect : public GroupEffect
     Q_PROPERTY(bool m_reverseDir READ reverseDir WRITE setReverseDir)
 public:
     CustomRainbowEffect(MapModel *model, quint64 groupId, const QDomElement *node = nullptr);
+    ~CustomRainbowEffect() override;
 
     QDomElement toXml(QDomDocument &document) override;
     int typeId() const override;
@@ -35,16 +35,23 @@ public:
 
     double groupOffset() const { return m_groupOffset; }
     void setGroupOffset(double seconds);
+    // The effect's own entries, lent.
     QList<colorEntry *> palette() const { return m_palette; }
-    // Replaces the palette (null entries are left out).
+    // Replaces the palette with copies of the entries (null entries are left
+    // out); the caller keeps what it passed. The effect's own list may be
+    // passed back.
     void setPalette(const QList<colorEntry *> &palette);
     // Milliseconds of one run through the palette: the sum over the entries
     // of (duration + fade) x 1000, each term truncated.
     uint totalTime() const;
     bool reverseDir() const { return m_reverseDir; }
-    // Stores the flag and reverses the palette's order, on every write.
+    // Stores the flag; a change of it reverses the palette's order.
     void setReverseDir(bool on);
-    void addColorEntry(colorEntry *entry);
+    // Stores the flag alone: for a copy whose palette already stands in the
+    // order of the effect it was copied from.
+    void setReverseDirFlag(bool on) { m_reverseDir = on; }
+    // Appends a copy of the entry.
+    void addColorEntry(const colorEntry &entry);
 
     // The run length taken at the last resolution.
     quint32 cycleLengthMs() const { return m_cycleLengthMs; }
