@@ -1,6 +1,6 @@
 #include "show/RowData.h"
 
-RowData::RowData(uint groupId, int priority, const QString &label)
+RowData::RowData(quint64 groupId, int priority, const QString &label)
     : m_rowId(QUuid::createUuid())
     , m_groupId(groupId)
     , m_priority(priority)

@@ -1,19 +1,60 @@
 #include "show/Show.h"
 
+#include "app/undo/ShowUndoCommands.h"
+#include "app/undo/UndoFramework.h"
 #include "model/Group.h"
 #include "model/MapModel.h"
 #include "network/NetworkConstants.h"
 #include "show/EffectEngine.h"
+#include "show/EffectFactory.h"
 #include "show/EffectType.h"
+#include "show/EffectXmlTag.h"
 #include "show/EngineClock.h"
 #include "show/LightDataSenders.h"
 #include "show/MetaEffect.h"
 #include "show/RowData.h"
+#include "show/ShowConstants.h"
+#include "show/ShowEditingConstants.h"
+#include "show/ShowFileConstants.h"
 #include "show/ShowPlaybackConstants.h"
 #include "show/TimelineRows.h"
+#include "show/effects/CustomRainbowEffect.h"
 
+#include <QCoreApplication>
+#include <QDomDocument>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QMetaProperty>
 #include <QSet>
 #include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+// The application's wait cursor while it lives (when there is a GUI).
+class WaitCursor
+{
+public:
+    WaitCursor()
+        : m_shown(qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr)
+    {
+        if (m_shown)
+            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    }
+    ~WaitCursor()
+    {
+        if (m_shown)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+
+private:
+    bool m_shown;
+};
+
+} // namespace
 
 Show::Show(LightDataSenders *senders)
     : m_senders(senders)
@@ -313,7 +354,7 @@ void Show::addLoadedEffect(Effect *effect)
     m_rootEffect->addEffect(effect);
 }
 
-void Show::addRowFromFile(const QUuid &rowId, uint groupId, int priority,
+void Show::addRowFromFile(const QUuid &rowId, quint64 groupId, int priority,
                           const QList<quint64> &effectIds)
 {
     const Group *group = m_model ? m_model->getGroup(groupId) : nullptr;
@@ -333,7 +374,7 @@ void Show::createNewRowAndAddEffect(Effect *effect)
 {
     if (!effect)
         return;
-    auto *row = new RowData(uint(effect->groupId()), effect->priority(), rowLabel(effect->groupId()));
+    auto *row = new RowData(effect->groupId(), effect->priority(), rowLabel(effect->groupId()));
     row->getEffects()->append(effect);
     timelineRows.append(row);
     emit createNewRow(row);
@@ -393,7 +434,7 @@ QList<RowData *> Show::rowsForEffect(const Effect *effect) const
     if (!effect)
         return rows;
     for (RowData *row : std::as_const(timelineRows)) {
-        if (quint64(row->getGroupId()) == effect->groupId()
+        if (row->getGroupId() == effect->groupId()
             && row->getPriority() == effect->priority())
             rows.append(row);
     }
@@ -404,7 +445,7 @@ QList<QUuid> Show::getRowIdsForGroup(quint64 groupId) const
 {
     QList<QUuid> ids;
     for (const RowData *row : std::as_const(timelineRows)) {
-        if (quint64(row->getGroupId()) == groupId)
+        if (row->getGroupId() == groupId)
             ids.append(row->getRowId());
     }
     return ids;
@@ -413,7 +454,7 @@ QList<QUuid> Show::getRowIdsForGroup(quint64 groupId) const
 bool Show::groupHasEffects(quint64 groupId) const
 {
     for (const RowData *row : std::as_const(timelineRows)) {
-        if (quint64(row->getGroupId()) == groupId)
+        if (row->getGroupId() == groupId)
             return !row->effects().isEmpty();
     }
     return false;
@@ -425,7 +466,7 @@ void Show::handleUpdatedGroup(qulonglong groupID)
     if (!group)
         return;
     for (RowData *row : std::as_const(timelineRows)) {
-        if (quint64(row->getGroupId()) == groupID)
+        if (row->getGroupId() == groupID)
             row->setName(group->getName());
     }
 }
@@ -460,4 +501,336 @@ bool Show::checkEffectOverlap(Effect *effect)
             return true;
     }
     return false;
+}
+
+bool Show::overlapsInRow(const Effect *effect, quint32 begin, quint32 end) const
+{
+    const RowData *row = rowById(rowIdOfEffect(effect));
+    if (!row)
+        return false;
+    for (const Effect *other : row->effects()) {
+        if (other && other != effect
+            && windowsOverlap(begin, end, other->beginU(), other->endU()))
+            return true;
+    }
+    return false;
+}
+
+// --- Editing operations -------------------------------------------------------
+
+Effect *Show::childByEid(quint64 eid) const
+{
+    return m_rootEffect ? m_rootEffect->childByEid(int(eid)) : nullptr;
+}
+
+RowData *Show::createRow(const QUuid &rowId, quint64 groupId, int priority)
+{
+    auto *row = new RowData(groupId, priority, rowLabel(groupId));
+    row->setRowId(rowId);
+    timelineRows.append(row);
+    emit createNewRow(row);
+    return row;
+}
+
+void Show::takeFromRows(const Effect *effect)
+{
+    // One row holds an effect; taking it off every row leaves no row
+    // pointing at an effect about to be deleted, whatever happened before.
+    for (RowData *row : std::as_const(timelineRows))
+        row->getEffects()->removeAll(effect);
+}
+
+void Show::addEffectToRow(Effect *effect, const QUuid &rowId)
+{
+    if (!effect || !m_rootEffect)
+        return;
+    RowData *row = nullptr;
+    if (effect->eid() != EffectDefaults::NoEid) {
+        row = rowById(rowId);
+        if (!row)
+            row = createRow(rowId, effect->groupId(), effect->priority());
+        row->getEffects()->append(effect);
+    }
+    connectProgressSignals(effect);
+    m_rootEffect->addEffect(effect);
+    emit signalAddEffectToTimeline(effect, row);
+    emit signalSelectEffectFromShow(qulonglong(quint32(effect->eid())));
+}
+
+void Show::removeEffectById(int eid)
+{
+    Effect *effect = m_rootEffect ? m_rootEffect->childByEid(eid) : nullptr;
+    if (!effect)
+        return;
+    if (effect->typeId() == int(EffectType::Animation))
+        effect->disconnect();
+    m_rootEffect->removeEffect(effect);
+    m_rootEffect->updateEndTime();
+    takeFromRows(effect);
+    emit signalRemoveEffectFromTimeline(qulonglong(quint32(eid)));
+    delete effect;
+    emit signalSelectEffect(nullptr);
+}
+
+Effect *Show::cloneEffect(Effect *effect) const
+{
+    if (!effect)
+        return nullptr;
+    const WaitCursor wait;
+    // The effect's own show-file element holds everything that defines it.
+    QDomDocument document;
+    const QDomElement element = effect->toXml(document);
+    // A copy never loads its frames up front, as when a show is opened.
+    const QString preload = QString(EffectXmlTag::name(EffectXmlTag::Preload));
+    for (QDomElement p = element.firstChildElement(preload); !p.isNull();
+         p = p.nextSiblingElement(preload)) {
+        while (p.hasChildNodes())
+            p.removeChild(p.firstChild());
+        p.appendChild(document.createTextNode(ShowFileValues::PreloadOff));
+    }
+    Effect *copy = createEffectFromXml(&element, m_model);
+    if (!copy)
+        return nullptr;
+    copy->setEid(EffectDefaults::NoEid);
+    // The palette is written in its current order; only the reversal flag
+    // is missing from the element.
+    if (auto *rainbow = qobject_cast<CustomRainbowEffect *>(copy))
+        rainbow->setReverseDirFlag(static_cast<const CustomRainbowEffect *>(effect)->reverseDir());
+    copy->resolveTargets();
+    return copy;
+}
+
+void Show::addRow(const QUuid &rowId, quint64 groupId, int priority)
+{
+    const Group *group = m_model ? m_model->getGroup(groupId) : nullptr;
+    if (!group)
+        return;
+    auto *row = new RowData(groupId, priority, group->getName());
+    row->setRowId(rowId);
+    timelineRows.append(row);
+    emit signalAddRowToTimeline(row);
+}
+
+void Show::emitRemoveRow(const QUuid &rowId)
+{
+    emit signalRemoveRowFromTimeline(rowId);
+}
+
+void Show::setRowGroup(const QUuid &rowId, quint64 groupId)
+{
+    RowData *row = rowById(rowId);
+    if (!row)
+        return;
+    row->setGroupId(groupId);
+    // Undoing a change back to a group deleted since then finds no group.
+    row->setName(rowLabel(groupId));
+    for (Effect *effect : row->effects()) {
+        effect->setGroupId(groupId);
+        effect->resolveTargets();
+    }
+    emit signalRefreshTimelineRowData();
+}
+
+void Show::setRowPriority(const QUuid &rowId, int priority)
+{
+    RowData *row = rowById(rowId);
+    if (!row)
+        return;
+    row->setPriority(priority);
+    emit setTimelineRowPriority(row, priority);
+    for (Effect *effect : row->effects())
+        effect->setPriority(priority);
+    if (m_rootEffect)
+        m_rootEffect->sortChildren();
+    emit sortRows();
+}
+
+void Show::moveEffect(int eid, quint32 begin, quint32 end, const QUuid &rowId, quint64 groupId,
+                      int priority)
+{
+    Effect *effect = m_rootEffect ? m_rootEffect->childByEid(eid) : nullptr;
+    if (!effect)
+        return;
+    {
+        const QSignalBlocker quiet(effect);
+        effect->setBegin(int(begin));
+        effect->setEnd(int(end));
+    }
+    effect->setStartFixedTime(begin);
+    effect->setEndFixedTime(end >= begin ? end - begin : 0);
+    effect->setPriority(priority);
+    effect->setGroupId(groupId);
+    effect->resolveTargets();
+
+    takeFromRows(effect);
+    RowData *row = rowById(rowId);
+    if (!row)
+        row = createRow(rowId, groupId, priority);
+    row->getEffects()->append(effect);
+
+    m_rootEffect->sortChildren();
+    m_rootEffect->updateEndTime();
+    emit signalUpdateEffectModel();
+    emit signalUpdateEffectGraphics();
+}
+
+void Show::setEffectProperty(quint64 eid, const char *name, const QVariant &value)
+{
+    Effect *effect = childByEid(eid);
+    if (!effect)
+        return;
+    effect->setProperty(name, value);
+    if (childByEid(eid))
+        emit signalSelectEffectFromShow(eid);
+}
+
+void Show::selectEffectById(quint64 eid)
+{
+    if (childByEid(eid))
+        emit signalSelectEffectFromShow(eid);
+}
+
+// --- Edits from the timeline and the properties panel -----------------------
+
+void Show::handleAddEffectFromTimeline(Effect *effect, QUuid rowID)
+{
+    if (!effect)
+        return;
+    UndoFramework::instance()->push(new AddEffectCommand(this, effect, rowID));
+}
+
+QUuid Show::handleAddRow(qulonglong groupID)
+{
+    const QUuid id = QUuid::createUuid();
+    UndoFramework::instance()->push(new AddRowCommand(this, id, groupID));
+    return id;
+}
+
+void Show::handleRemoveRow(QUuid rowID)
+{
+    const RowData *row = rowById(rowID);
+    if (!row)
+        return;
+    const quint64 groupId = row->getGroupId();
+    const int priority = row->getPriority();
+    const QList<Effect *> effects = row->effects();
+    UndoFramework *undo = UndoFramework::instance();
+    undo->beginMacro(QString());
+    // Last first: the undo, which runs backwards, then puts the effects
+    // back on the row in their order.
+    for (auto it = effects.crbegin(); it != effects.crend(); ++it)
+        undo->push(new RemoveEffectCommand(this, *it, rowID));
+    undo->push(new RemoveRowCommand(this, rowID, groupId, priority));
+    undo->endMacro();
+}
+
+void Show::handleChangeRowPriority(QUuid rowID, int priority)
+{
+    const RowData *row = rowById(rowID);
+    if (!row)
+        return;
+    UndoFramework::instance()->push(
+        new SetRowPriorityCommand(this, rowID, row->getPriority(), priority));
+}
+
+void Show::handleChangeRowGroup(QUuid rowID, qulonglong groupID)
+{
+    const RowData *row = rowById(rowID);
+    if (!row || row->getGroupId() == groupID)
+        return;
+    UndoFramework::instance()->push(
+        new SetRowGroupCommand(this, rowID, row->getGroupId(), groupID));
+}
+
+void Show::removeEffect(qulonglong effectID)
+{
+    Effect *effect = childByEid(effectID);
+    if (!effect)
+        return;
+    UndoFramework::instance()->push(new RemoveEffectCommand(this, effect, rowIdOfEffect(effect)));
+}
+
+void Show::handleEffectChangedInTimeline(qulonglong id, qulonglong begin, qulonglong end,
+                                         qulonglong row)
+{
+    using namespace ShowEditing;
+    if (row >= quint64(timelineRows.size()))
+        return;
+    const RowData *target = timelineRows.at(qsizetype(row));
+    Effect *effect = childByEid(id);
+    if (!effect)
+        return;
+
+    // Times are 32-bit on the time line.
+    begin = std::min<quint64>(begin, MaxTimeMs - MinEffectLengthMs);
+    end = std::min<quint64>(end, MaxTimeMs);
+    if (end < begin + MinEffectLengthMs) {
+        if (end == effect->endU()) {
+            // The start was dragged: it stops a second before the end, but
+            // never before 0, where the end makes room instead.
+            begin = end >= MinEffectLengthMs ? end - MinEffectLengthMs : 0;
+            end = std::max<quint64>(end, begin + MinEffectLengthMs);
+        } else {
+            end = begin + MinEffectLengthMs;
+        }
+    }
+
+    if (begin == effect->beginU() && end == effect->endU()
+        && target->getGroupId() == effect->groupId()
+        && target->getRowId() == rowIdOfEffect(effect))
+        return;
+    UndoFramework::instance()->push(new ModifyEffectLocationCommand(
+        this, effect, quint32(begin), quint32(end), target->getRowId(), target->getGroupId(),
+        target->getPriority()));
+}
+
+void Show::handleEffectPropertyChanged(Effect *effect, QVariant variant, int enumValue,
+                                       QString propertyName)
+{
+    // Only an effect of this show; the pointer is compared, not followed.
+    if (!effect || !m_rootEffect || !m_rootEffect->children().contains(effect))
+        return;
+    using namespace ShowEditing;
+    const QMetaObject *meta = effect->metaObject();
+    const int index = meta->indexOfProperty(propertyName.toLatin1().constData());
+    UndoFramework *undo = UndoFramework::instance();
+    switch (enumValue) {
+    case BeginPropertyKey: {
+        const quint32 begin = quint32(variant.toLongLong());
+        if (begin < effect->endU() && !overlapsInRow(effect, begin, effect->endU()))
+            undo->push(new ModifyEffectLocationCommand(this, effect, begin, effect->endU(),
+                                                       rowIdOfEffect(effect), effect->groupId(),
+                                                       effect->priority()));
+        break;
+    }
+    case EndPropertyKey: {
+        const quint32 end = quint32(variant.toLongLong());
+        if (end > effect->beginU() && !overlapsInRow(effect, effect->beginU(), end))
+            undo->push(new ModifyEffectLocationCommand(this, effect, effect->beginU(), end,
+                                                       rowIdOfEffect(effect), effect->groupId(),
+                                                       effect->priority()));
+        break;
+    }
+    case LoadButtonPropertyKey: {
+        // Reloading is no edit: nothing to undo.
+        const quint64 eid = quint64(quint32(effect->eid()));
+        if (index >= 0)
+            meta->property(index).write(effect, variant);
+        if (childByEid(eid))
+            emit signalSelectEffectFromShow(eid);
+        break;
+    }
+    default:
+        // The command keeps the name: the meta-object's own text lives on.
+        if (index >= 0)
+            undo->push(new SetEffectPropertyCommand(this, effect, meta->property(index).name(),
+                                                    variant));
+        break;
+    }
+    m_rootEffect->updateEndTime();
+}
+
+void Show::handleEffectItemSelected(qulonglong id)
+{
+    emit signalSelectEffect(childByEid(id));
 }

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QObject>
 #include <QUuid>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
@@ -27,6 +28,12 @@ class RowData;
 // active, timer running). The show time is the root's elapsed time, copied
 // at every engine frame; the 5 ms smooth-seek timer only displays it and
 // pauses playback shortly before the end unless loop is on.
+//
+// Every edit of rows and effects enters through the handle... slots (and
+// removeEffect), which push an undo command on the undo service's active
+// history; the commands' redo and undo call the editing operations below,
+// which change the root, the effects and the rows list and tell the
+// timeline, the main window and the properties panel through the signals.
 class Show : public QObject
 {
     Q_OBJECT
@@ -62,7 +69,7 @@ public:
     void addLoadedEffect(Effect *effect);
     // Restores a row read from a show file; a row whose group the map no
     // longer holds is dropped, and effect ids without an effect are skipped.
-    void addRowFromFile(const QUuid &rowId, uint groupId, int priority,
+    void addRowFromFile(const QUuid &rowId, quint64 groupId, int priority,
                         const QList<quint64> &effectIds);
     RowData *rowById(const QUuid &rowId) const;
     QUuid rowIdOfEffect(const Effect *effect) const;
@@ -75,6 +82,36 @@ public:
     static bool checkEffectOverlap(const Effect *effect, const QList<Effect *> *listOfgroups);
     // [begin, end) overlaps [otherBegin, otherEnd), compared unsigned.
     static bool windowsOverlap(quint32 begin, quint32 end, quint32 otherBegin, quint32 otherEnd);
+    // True when another effect of the effect's row overlaps [begin, end).
+    bool overlapsInRow(const Effect *effect, quint32 begin, quint32 end) const;
+
+    // --- Editing operations (run by the undo commands) -------------------
+    // Puts the effect into the show. An effect that already has an eid also
+    // goes into the row (created when missing); a new one is given its eid
+    // here and reaches its row through the timeline. The show owns it.
+    void addEffectToRow(Effect *effect, const QUuid &rowId);
+    // Takes the effect out of the root and its row and deletes it.
+    void removeEffectById(int eid);
+    // A copy of everything that defines the effect (its show-file element:
+    // type, name, priority, transparency, times, start and end rules with
+    // their links, group, and the type's own values), without an eid and
+    // without preloaded frames. The caller owns it; null for null.
+    Effect *cloneEffect(Effect *effect) const;
+    // A row for an existing group, appended and announced to the timeline.
+    void addRow(const QUuid &rowId, quint64 groupId, int priority);
+    // Asks the timeline to take the row out of the rows list.
+    void emitRemoveRow(const QUuid &rowId);
+    // The row and its effects take the group; the label is the group's name,
+    // or the placeholder when the map no longer holds the group.
+    void setRowGroup(const QUuid &rowId, quint64 groupId);
+    // The row and its effects take the priority; effects and rows re-sort.
+    void setRowPriority(const QUuid &rowId, int priority);
+    // Gives the effect the window, group and priority and puts it at the end
+    // of the row (created when missing). Start and end rules stay.
+    void moveEffect(int eid, quint32 begin, quint32 end, const QUuid &rowId, quint64 groupId,
+                    int priority);
+    void setEffectProperty(quint64 eid, const char *name, const QVariant &value);
+    void selectEffectById(quint64 eid);
 
 public slots:
     void reset();
@@ -108,6 +145,24 @@ public slots:
     void processEffectPriorities();
     void createNewRowAndAddEffect(Effect *effect);
     bool checkEffectOverlap(Effect *effect);
+
+    // --- Edits from the timeline and the properties panel (undoable) -----
+    // A new effect dropped on a row; the command owns it until the show does.
+    void handleAddEffectFromTimeline(Effect *effect, QUuid rowID);
+    // Returns the new row's id.
+    QUuid handleAddRow(qulonglong groupID);
+    // One undo step: the row's effects and then the row.
+    void handleRemoveRow(QUuid rowID);
+    void handleChangeRowPriority(QUuid rowID, int priority);
+    void handleChangeRowGroup(QUuid rowID, qulonglong groupID);
+    void removeEffect(qulonglong effectID);
+    // A block moved or resized; row is the index into the rows list. A
+    // block is kept at least a second long.
+    void handleEffectChangedInTimeline(qulonglong id, qulonglong begin, qulonglong end,
+                                       qulonglong row);
+    void handleEffectPropertyChanged(Effect *effect, QVariant variant, int enumValue,
+                                     QString propertyName);
+    void handleEffectItemSelected(qulonglong id);
 
 signals:
     void signalShowTimeChanged(qlonglong timeInMs);
@@ -144,6 +199,12 @@ private:
     // the map no longer holds the group.
     QString rowLabel(quint64 groupId) const;
     void connectProgressSignals(Effect *effect);
+    Effect *childByEid(quint64 eid) const;
+    // A new row with the given id for the group, labelled from the map,
+    // appended to the rows list and announced with createNewRow.
+    RowData *createRow(const QUuid &rowId, quint64 groupId, int priority);
+    // Takes the effect off every row that lists it.
+    static void takeFromRows(const Effect *effect);
 
     MapModel *m_model = nullptr;
     EffectEngine *m_engine = nullptr;

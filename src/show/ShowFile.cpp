@@ -112,7 +112,8 @@ bool readRow(const QDomElement &element, int number, ShowFileContent *content, Q
         if (name == ShowFileTags::RowId) {
             row.rowId = QUuid::fromString(text);
         } else if (name == ShowFileTags::RowGroupId) {
-            row.groupId = toUInt(text);
+            // All 64 bits of the map's group ids; 32-bit files read the same.
+            row.groupId = EffectXml::toUInt64(text, 0);
         } else if (name == ShowFileTags::RowPriority) {
             // Stored bit for bit: "4294967295" is -1.
             row.priority = int(toUInt(text));

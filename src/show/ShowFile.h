@@ -19,7 +19,7 @@ class RowData;
 struct ShowFileRow
 {
     QUuid rowId;
-    uint groupId = 0;
+    quint64 groupId = 0;
     int priority = 0;
     QList<quint64> effectIds;
 };
