@@ -15,16 +15,6 @@ constexpr int NetworkPage = 3;
 // A key of the properties panel that the show sets as a plain value.
 constexpr int PlainPropertyKey = 10;
 
-// The effect's element as the show file has it.
-QString element(Effect *effect)
-{
-    QDomDocument document;
-    QString text;
-    QTextStream stream(&text);
-    effect->toXml(document).save(stream, 0);
-    return text;
-}
-
 QList<int> eidsOf(const QList<Effect *> &effects)
 {
     QList<int> eids;
@@ -366,7 +356,7 @@ void TestShowUndoCommands::addEffectUndoRedoKeepsTheEid()
     QCOMPARE(first->eid(), 1);
     QCOMPARE(effect->eid(), 2);
     QCOMPARE(row->effects(), QList<Effect *>({first, effect}));
-    const QString added = element(effect);
+    const QString added = effectElementText(effect);
     QCOMPARE(s.history()->count(), 3);
 
     QSignalSpy removed(&s.show, &Show::signalRemoveEffectFromTimeline);
@@ -380,7 +370,7 @@ void TestShowUndoCommands::addEffectUndoRedoKeepsTheEid()
         Effect *back = s.effect(2);
         QVERIFY(back);
         QCOMPARE(row->effects(), QList<Effect *>({first, back}));
-        QCOMPARE(element(back), added);
+        QCOMPARE(effectElementText(back), added);
         s.history()->undo();
         QVERIFY(!s.effect(2));
     }
@@ -432,7 +422,7 @@ void TestShowUndoCommands::removingARowOfThreeEffectsIsOneStep()
     QCOMPARE(eids, QList<int>({2, 3, 4}));
     QMap<int, QString> elements;
     for (Effect *effect : row->effects())
-        elements.insert(effect->eid(), element(effect));
+        elements.insert(effect->eid(), effectElementText(effect));
     const QString label = row->getName();
     const int steps = s.history()->count();
 
@@ -450,7 +440,7 @@ void TestShowUndoCommands::removingARowOfThreeEffectsIsOneStep()
         QCOMPARE(back->getName(), label);
         QCOMPARE(eidsOf(back->effects()), eids);
         for (Effect *effect : back->effects())
-            QCOMPARE(element(effect), elements.value(effect->eid()));
+            QCOMPARE(effectElementText(effect), elements.value(effect->eid()));
         auto *palette = static_cast<CustomRainbowEffect *>(s.effect(4));
         QVERIFY(palette->reverseDir());
         QCOMPARE(colorsOf(palette), QList<QColor>({Qt::blue, Qt::white, Qt::red}));
@@ -472,26 +462,25 @@ void TestShowUndoCommands::moveToAnotherRowAndBack()
     const qulonglong toIndex = qulonglong(timelineRows.indexOf(s.row(to)));
 
     QSignalSpy selected(&s.show, &Show::signalSelectEffectFromShow);
+    // Where the effect stands, and that it was selected there.
+    auto expect = [&](uint begin, uint end, quint64 group, int priority, const QUuid &row,
+                      const QUuid &emptyRow) {
+        QCOMPARE(effect->beginU(), begin);
+        QCOMPARE(effect->endU(), end);
+        QCOMPARE(effect->startFixedTime(), begin);
+        QCOMPARE(effect->endFixedTime(), end - begin);
+        QCOMPARE(effect->groupId(), group);
+        QCOMPARE(effect->priority(), priority);
+        QCOMPARE(s.show.rowIdOfEffect(effect), row);
+        QVERIFY(s.row(emptyRow)->effects().isEmpty());
+        QCOMPARE(selected.takeLast().at(0).toULongLong(), qulonglong(eid));
+    };
     s.show.handleEffectChangedInTimeline(qulonglong(eid), 8000, 11000, toIndex);
-    QCOMPARE(effect->beginU(), 8000u);
-    QCOMPARE(effect->endU(), 11000u);
-    QCOMPARE(effect->startFixedTime(), 8000u);
-    QCOMPARE(effect->endFixedTime(), 3000u);
-    QCOMPARE(effect->groupId(), 3u);
-    QCOMPARE(effect->priority(), 7);
-    QCOMPARE(s.show.rowIdOfEffect(effect), to);
-    QVERIFY(s.row(from)->effects().isEmpty());
-    QCOMPARE(selected.takeLast().at(0).toULongLong(), qulonglong(eid));
-
+    expect(8000, 11000, 3, 7, to, from);
     s.history()->undo();
-    QCOMPARE(effect->beginU(), 2000u);
-    QCOMPARE(effect->endU(), 6000u);
-    QCOMPARE(effect->endFixedTime(), 4000u);
-    QCOMPARE(effect->groupId(), 1u);
-    QCOMPARE(effect->priority(), 0);
-    QCOMPARE(s.show.rowIdOfEffect(effect), from);
-    QVERIFY(s.row(to)->effects().isEmpty());
-    QCOMPARE(selected.takeLast().at(0).toULongLong(), qulonglong(eid));
+    expect(2000, 6000, 1, 0, from, to);
+    s.history()->redo();
+    expect(8000, 11000, 3, 7, to, from);
 }
 
 void TestShowUndoCommands::propertyEditsUndo_data()

@@ -19,9 +19,21 @@
 #include "show/ShowFile.h"
 #include "show/TimelineRows.h"
 
+#include <QDomDocument>
 #include <QObject>
+#include <QTextStream>
 #include <QUndoStack>
 #include <QUuid>
+
+// The effect's element as the show file has it.
+inline QString effectElementText(Effect *effect)
+{
+    QDomDocument document;
+    QString text;
+    QTextStream stream(&text);
+    effect->toXml(document).save(stream, 0);
+    return text;
+}
 
 // The timeline's part: a new effect (one that reaches it without a row)
 // joins the row it was dropped on; a removed row leaves the rows list, and

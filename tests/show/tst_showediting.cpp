@@ -2,6 +2,7 @@
 
 #include "show/EffectType.h"
 #include "show/ShowConstants.h"
+#include "show/ShowEditingConstants.h"
 #include "show/effects/CustomRainbowEffect.h"
 #include "show/effects/FlashEffect.h"
 
@@ -10,18 +11,8 @@
 
 namespace {
 
-constexpr int BeginKey = 4;
-constexpr int EndKey = 6;
-constexpr int LoadButtonKey = 34;
-
-QString element(Effect *effect)
-{
-    QDomDocument document;
-    QString text;
-    QTextStream stream(&text);
-    effect->toXml(document).save(stream, 0);
-    return text;
-}
+using ShowEditing::BeginPropertyKey;
+using ShowEditing::EndPropertyKey;
 
 // An effect put straight into the show and onto the row, as a show file
 // puts it (no undo step).
@@ -139,14 +130,14 @@ void TestShowEditing::beginAndEndEdits_data()
     QTest::addColumn<int>("value");
     QTest::addColumn<bool>("accepted");
     // The edited effect lies at [0, 5000).
-    QTest::newRow("end touching") << 3000u << 6000u << EndKey << 3000 << true;
-    QTest::newRow("end overlapping") << 3000u << 6000u << EndKey << 3500 << false;
-    QTest::newRow("end touching the next") << 6000u << 9000u << EndKey << 6000 << true;
-    QTest::newRow("end into the next") << 6000u << 9000u << EndKey << 6001 << false;
-    QTest::newRow("end at the begin") << 6000u << 9000u << EndKey << 0 << false;
-    QTest::newRow("begin") << 6000u << 9000u << BeginKey << 2000 << true;
-    QTest::newRow("begin at the end") << 6000u << 9000u << BeginKey << 5000 << false;
-    QTest::newRow("begin around the other") << 1000u << 2000u << BeginKey << 500 << false;
+    QTest::newRow("end touching") << 3000u << 6000u << EndPropertyKey << 3000 << true;
+    QTest::newRow("end overlapping") << 3000u << 6000u << EndPropertyKey << 3500 << false;
+    QTest::newRow("end touching the next") << 6000u << 9000u << EndPropertyKey << 6000 << true;
+    QTest::newRow("end into the next") << 6000u << 9000u << EndPropertyKey << 6001 << false;
+    QTest::newRow("end at the begin") << 6000u << 9000u << EndPropertyKey << 0 << false;
+    QTest::newRow("begin") << 6000u << 9000u << BeginPropertyKey << 2000 << true;
+    QTest::newRow("begin at the end") << 6000u << 9000u << BeginPropertyKey << 5000 << false;
+    QTest::newRow("begin around the other") << 1000u << 2000u << BeginPropertyKey << 500 << false;
 }
 
 void TestShowEditing::beginAndEndEdits()
@@ -165,11 +156,11 @@ void TestShowEditing::beginAndEndEdits()
     place(s, elsewhere, 0, 20000);
     const int steps = s.history()->count();
 
-    const QString name = key == BeginKey ? QStringLiteral("m_begin") : QStringLiteral("m_end");
+    const QString name = key == BeginPropertyKey ? QStringLiteral("m_begin") : QStringLiteral("m_end");
     s.show.handleEffectPropertyChanged(effect, value, key, name);
     QCOMPARE(s.history()->count(), steps + (accepted ? 1 : 0));
-    const uint begin = accepted && key == BeginKey ? uint(value) : 0u;
-    const uint end = accepted && key == EndKey ? uint(value) : 5000u;
+    const uint begin = accepted && key == BeginPropertyKey ? uint(value) : 0u;
+    const uint end = accepted && key == EndPropertyKey ? uint(value) : 5000u;
     QCOMPARE(effect->beginU(), begin);
     QCOMPARE(effect->endU(), end);
     QCOMPARE(s.show.rowIdOfEffect(effect), rowId);
@@ -184,7 +175,7 @@ void TestShowEditing::loadButtonIsNoEdit()
     Effect *effect = s.drop(s.make(QStringLiteral("Image Scroll"), 1, 0, 5000), rowId);
     const int steps = s.history()->count();
     QSignalSpy selected(&s.show, &Show::signalSelectEffectFromShow);
-    s.show.handleEffectPropertyChanged(effect, true, LoadButtonKey, QStringLiteral("m_loadButton"));
+    s.show.handleEffectPropertyChanged(effect, true, ShowEditing::LoadButtonPropertyKey, QStringLiteral("m_loadButton"));
     QCOMPARE(s.history()->count(), steps);
     QCOMPARE(selected.size(), 1);
     QCOMPARE(selected.at(0).at(0).toULongLong(), qulonglong(effect->eid()));
@@ -239,7 +230,7 @@ void TestShowEditing::cloneKeepsEverythingThatDefinesTheEffect()
     QCOMPARE(copy->priority(), -3);
     QCOMPARE(copy->startLinkEid(), anchor->eid());
     copy->setEid(effect->eid());
-    QCOMPARE(element(copy.get()), element(effect));
+    QCOMPARE(effectElementText(copy.get()), effectElementText(effect));
     QVERIFY(!s.show.rootEffect()->children().contains(copy.get()));
 }
 
