@@ -4,6 +4,7 @@
 #include "model/Group.h"
 #include "show/EffectType.h"
 #include "show/EffectXml.h"
+#include "show/effects/CycleTime.h"
 
 #include <QTime>
 
@@ -24,13 +25,6 @@ quint32 wrappedMs(double ms)
     if (!std::isfinite(ms))
         return 0;
     return quint32(qint64(std::fmod(std::trunc(ms), 4294967296.0)));
-}
-
-quint32 saturatedMs(double ms)
-{
-    if (!(ms > 0.0))
-        return 0;
-    return ms >= 4294967295.0 ? 0xFFFFFFFFu : quint32(ms);
 }
 
 } // namespace
@@ -62,7 +56,7 @@ int RandomColorEffect::typeId() const
 
 quint32 RandomColorEffect::cycleTimeMs() const
 {
-    return saturatedMs(std::trunc(double(m_cycleCount) * m_timePerColor * 1000.0));
+    return CycleTime::ms(double(m_cycleCount) * m_timePerColor);
 }
 
 void RandomColorEffect::setCycleCount(uint count)
