@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 int channelCountForType(int colorType)
 {
@@ -58,4 +59,15 @@ QPointF nearestPointOnSegment(const QPointF &a, const QPointF &b, const QPointF 
         *distance = std::hypot(d.x(), d.y());
     }
     return nearest;
+}
+
+int truncToInt(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= double(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (value <= double(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    return int(value);
 }

@@ -25,3 +25,7 @@ double applyDimmingCurve(int curveId, double level);
 // Nearest point of the segment a-b to p; its distance to p goes to *distance.
 QPointF nearestPointOnSegment(const QPointF &a, const QPointF &b, const QPointF &p,
                               double *distance = nullptr);
+
+// A value truncated toward zero and held within the int range (0 for a value
+// that is not a number), so that converting it never overflows.
+int truncToInt(double value);

@@ -1,5 +1,7 @@
 #include "color/WhiteChromaticity.h"
 
+#include "color/ColorUtils.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -107,18 +109,6 @@ int gridSteps(const CctSegment &s)
     return (s.cctHigh - s.cctLow) / s.cctStep;
 }
 
-// Truncates toward zero; saturates instead of overflowing, and gives 0 for NaN.
-int truncatedToInt(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= double(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    if (value <= double(std::numeric_limits<int>::min()))
-        return std::numeric_limits<int>::min();
-    return static_cast<int>(value);
-}
-
 // The line from its start through its end, made `length` long from the
 // start. A zero-length line keeps its zero length.
 QLineF withLength(const QLineF &line, double length)
@@ -221,7 +211,7 @@ void uvToCctTint(double u, double v, int &cct, int &tint)
 
     const int steps = gridSteps(s);
     const double fraction = segmentFraction(q.x(), q.y(), found);
-    const int step = std::clamp(truncatedToInt(std::floor(fraction * steps + 0.5)), 0, steps);
+    const int step = std::clamp(truncToInt(std::floor(fraction * steps + 0.5)), 0, steps);
     cct = s.cctLow + s.cctStep * step;
 
     // Beyond the locus, seen from the focus, is the green side.
@@ -230,7 +220,7 @@ void uvToCctTint(double u, double v, int &cct, int &tint)
     double ev = q.y();
     applyTint(found, int(side), eu, ev);
     const double fullLength = pointDistance(q, QPointF(eu, ev));
-    tint = fullLength > 0.0 ? truncatedToInt(side * pointDistance(p, q) / fullLength) : 0;
+    tint = fullLength > 0.0 ? truncToInt(side * pointDistance(p, q) / fullLength) : 0;
 }
 
 bool cctTintToUv(int cct, int tint, double &u, double &v)

@@ -26,17 +26,6 @@ qint64 cellSpan(double extent)
     return qint64(units) / qint64(CellUnits) + 1;
 }
 
-int truncToInt(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= double(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    if (value <= double(std::numeric_limits<int>::min()))
-        return std::numeric_limits<int>::min();
-    return int(value);
-}
-
 int hueDegrees(double hue)
 {
     if (!std::isfinite(hue))

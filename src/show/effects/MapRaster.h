@@ -1,5 +1,7 @@
 #pragma once
 
+#include "color/ColorUtils.h"
+
 #include <QString>
 
 class Effect;
@@ -18,9 +20,7 @@ QString sizeLabel(qint64 width, qint64 height);
 // in integer arithmetic; 1 for an extent that is not a finite number.
 qint64 cellSpan(double extent);
 
-// A value truncated toward zero and held within the int range (0 for a value
-// that is not a number), so that converting it never overflows.
-int truncToInt(double value);
+using ::truncToInt;
 
 // A hue in degrees truncated toward zero and reduced into 0..359; 0 for a
 // value that is not a finite number. Exact for every finite value, however
