@@ -1,0 +1,158 @@
+#include "FrameStatistics.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <set>
+
+namespace {
+
+double ms(qint64 ns)
+{
+    return double(ns) / 1e6;
+}
+
+QJsonObject json(const Spread &s)
+{
+    return {{QStringLiteral("median"), s.median}, {QStringLiteral("p99"), s.p99},
+            {QStringLiteral("max"), s.max}};
+}
+
+void printSpread(const char *label, const Spread &s)
+{
+    std::printf("  %-34s %9.3f %9.3f %9.3f\n", label, s.median, s.p99, s.max);
+}
+
+} // namespace
+
+Spread Spread::ofNs(std::vector<qint64> values)
+{
+    Spread s;
+    if (values.empty())
+        return s;
+    std::sort(values.begin(), values.end());
+    const auto rank = [&](double p) {
+        const size_t r = size_t(std::ceil(p * double(values.size())));
+        return values[std::min(values.size(), std::max<size_t>(r, 1)) - 1];
+    };
+    s.median = ms(rank(0.5));
+    s.p99 = ms(rank(0.99));
+    s.max = ms(values.back());
+    return s;
+}
+
+TimerFigures TimerFigures::from(std::vector<qint64> startsNs, const std::vector<int> &debtsMs,
+                                int intervalMs)
+{
+    TimerFigures t;
+    // The first frame takes on the paused time; caught up once less than one
+    // interval is left to pay back.
+    const size_t known = std::min(startsNs.size(), debtsMs.size());
+    size_t settled = 0;
+    if (known > 1 && debtsMs[1] >= intervalMs) {
+        settled = 1;
+        while (settled < known && debtsMs[settled] >= intervalMs)
+            ++settled;
+    }
+    t.catchUpFrames = int(settled);
+    if (settled > 0 && settled < startsNs.size())
+        t.catchUpMs = ms(startsNs[settled] - startsNs.front());
+    startsNs.erase(startsNs.begin(), startsNs.begin() + qMin(settled, startsNs.size()));
+    t.frames = int(startsNs.size());
+    if (startsNs.size() < 2)
+        return t;
+    const qint64 interval = qint64(intervalMs) * 1000000;
+    const qint64 first = startsNs.front();
+    t.seconds = double(startsNs.back() - first) / 1e9;
+
+    std::vector<qint64> offsets;
+    std::vector<qint64> intervals;
+    for (size_t k = 0; k < startsNs.size(); ++k) {
+        offsets.push_back(startsNs[k] - first - qint64(k) * interval);
+        if (k)
+            intervals.push_back(startsNs[k] - startsNs[k - 1]);
+    }
+    std::vector<qint64> sorted = offsets;
+    std::sort(sorted.begin(), sorted.end());
+    const qint64 phase = sorted[sorted.size() / 2];
+    t.lagMs = ms(phase);
+
+    std::vector<qint64> deviation;
+    std::vector<qint64> jitter;
+    std::set<qint64> occupied;
+    for (size_t k = 0; k < startsNs.size(); ++k) {
+        deviation.push_back(std::llabs(offsets[k]));
+        jitter.push_back(std::llabs(offsets[k] - phase));
+        const double slot = double(startsNs[k] - first - phase) / double(interval);
+        occupied.insert(qint64(std::llround(slot)));
+    }
+    t.deviation = Spread::ofNs(deviation);
+    t.jitter = Spread::ofNs(jitter);
+    t.interval = Spread::ofNs(intervals);
+    const qint64 span = *occupied.rbegin() - *occupied.begin() + 1;
+    t.dropped = int(span - qint64(occupied.size()));
+    return t;
+}
+
+void BenchReport::print() const
+{
+    std::printf("\n%d fixtures, %d frames\n", fixtures, frames);
+    std::printf("  %-34s %9s %9s %9s\n", "per frame (ms)", "median", "p99", "max");
+    printSpread("compute (effects, DMX, frames)", compute);
+    printSpread("compute + send", total);
+    std::printf("  datagrams: %lld sent, %lld received, %lld lost, %lld send failures, %.0f per second\n",
+                datagramsSent, datagramsReceived, datagramsSent - datagramsReceived, sendFailures,
+                datagramsPerSecond);
+    std::printf("  heap allocations per frame: %.1f\n", allocationsPerFrame);
+    std::printf("  memory: %.1f MB after loading the map, %.1f MB peak\n", rssAfterLoadMb, peakRssMb);
+    std::printf("  map file (%.1f MB): load %.3f s, save %.3f s\n", double(mapBytes) / 1e6, mapLoadS, mapSaveS);
+    std::printf("  show file (%.1f kB): open %.3f s, save %.3f s\n", double(showBytes) / 1e3, showOpenS,
+                showSaveS);
+    if (checksummed)
+        std::printf("  checksum of every frame: %016llx\n", checksum);
+    if (timerRun) {
+        std::printf("  frame clock: %d catch-up frames in %.0f ms after play, then %d frames in %.2f s, "
+                    "%d dropped\n",
+                    timer.catchUpFrames, timer.catchUpMs, timer.frames, timer.seconds, timer.dropped);
+        printSpread("deviation from nominal (ms)", timer.deviation);
+        printSpread("deviation, phase aligned (ms)", timer.jitter);
+        printSpread("interval (ms)", timer.interval);
+        std::printf("  %-34s %9.3f\n", "phase lag (ms)", timer.lagMs);
+    }
+
+    QJsonObject line{
+        {QStringLiteral("fixtures"), fixtures},
+        {QStringLiteral("frames"), frames},
+        {QStringLiteral("compute_ms"), json(compute)},
+        {QStringLiteral("total_ms"), json(total)},
+        {QStringLiteral("datagrams_sent"), datagramsSent},
+        {QStringLiteral("datagrams_received"), datagramsReceived},
+        {QStringLiteral("datagrams_lost"), datagramsSent - datagramsReceived},
+        {QStringLiteral("send_failures"), sendFailures},
+        {QStringLiteral("datagrams_per_s"), std::round(datagramsPerSecond)},
+        {QStringLiteral("allocations_per_frame"), allocationsPerFrame},
+        {QStringLiteral("peak_rss_mb"), peakRssMb},
+        {QStringLiteral("map_load_s"), mapLoadS},
+        {QStringLiteral("map_save_s"), mapSaveS},
+        {QStringLiteral("show_open_s"), showOpenS},
+        {QStringLiteral("show_save_s"), showSaveS},
+    };
+    if (checksummed)
+        line.insert(QStringLiteral("checksum"), QString::number(checksum, 16));
+    if (timerRun) {
+        line.insert(QStringLiteral("timer"),
+                    QJsonObject{{QStringLiteral("catch_up_frames"), timer.catchUpFrames},
+                                {QStringLiteral("catch_up_ms"), timer.catchUpMs},
+                                {QStringLiteral("frames"), timer.frames},
+                                {QStringLiteral("seconds"), timer.seconds},
+                                {QStringLiteral("deviation_ms"), json(timer.deviation)},
+                                {QStringLiteral("jitter_ms"), json(timer.jitter)},
+                                {QStringLiteral("interval_ms"), json(timer.interval)},
+                                {QStringLiteral("lag_ms"), timer.lagMs},
+                                {QStringLiteral("dropped"), timer.dropped}});
+    }
+    std::printf("%s\n", QJsonDocument(line).toJson(QJsonDocument::Compact).constData());
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <vector>
+
+// Milliseconds at the median, the 99th percentile and the maximum.
+struct Spread
+{
+    double median = 0.0;
+    double p99 = 0.0;
+    double max = 0.0;
+
+    // Nearest-rank percentiles of the values (nanoseconds), in ms.
+    static Spread ofNs(std::vector<qint64> values);
+};
+
+// Per-frame times: the whole frame, and the part spent sending.
+class FrameSeries
+{
+public:
+    void add(qint64 totalNs, qint64 sendNs)
+    {
+        m_total.push_back(totalNs);
+        m_compute.push_back(totalNs - sendNs);
+    }
+    int size() const { return int(m_total.size()); }
+    Spread total() const { return Spread::ofNs(m_total); }
+    Spread compute() const { return Spread::ofNs(m_compute); }
+
+private:
+    std::vector<qint64> m_total;
+    std::vector<qint64> m_compute;
+};
+
+// How the real frame clock kept time: each frame's start against the
+// nominal grid of one interval per frame. The engine pays back the time it
+// was paused with short intervals after play; those catch-up frames are
+// counted apart, and the grid starts at the first frame after them.
+struct TimerFigures
+{
+    int catchUpFrames = 0;
+    double catchUpMs = 0.0;
+    int frames = 0;          // after the catch-up
+    double seconds = 0.0;
+    // |start - nominal| with the grid anchored at the first frame.
+    Spread deviation;
+    // The same with the grid's phase at the median offset, so that a
+    // constant lag of the whole run does not count.
+    Spread jitter;
+    double lagMs = 0.0;      // that median offset
+    Spread interval;         // from one frame start to the next
+    int dropped = 0;         // grid slots between the first and last frame without a frame
+
+    // debtsMs: the lateness the engine had still to pay back at each start.
+    static TimerFigures from(std::vector<qint64> startsNs, const std::vector<int> &debtsMs,
+                             int intervalMs);
+};
+
+struct BenchReport
+{
+    int fixtures = 0;
+    int frames = 0;
+    Spread compute;
+    Spread total;
+    qint64 datagramsSent = 0;
+    qint64 datagramsReceived = 0;
+    qint64 sendFailures = 0;
+    double datagramsPerSecond = 0.0;
+    double allocationsPerFrame = 0.0;
+    double peakRssMb = 0.0;
+    double rssAfterLoadMb = 0.0;
+    double mapLoadS = 0.0;
+    double mapSaveS = 0.0;
+    double showOpenS = 0.0;
+    double showSaveS = 0.0;
+    qint64 mapBytes = 0;
+    qint64 showBytes = 0;
+    bool checksummed = false;
+    quint64 checksum = 0;
+    bool timerRun = false;
+    TimerFigures timer;
+
+    // A table for people, then the same as one JSON line.
+    void print() const;
+};

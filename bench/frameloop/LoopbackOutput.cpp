@@ -1,0 +1,130 @@
+#include "LoopbackOutput.h"
+
+#include "network/ArtNetInterface.h"
+#include "network/DravoLightDataInterface.h"
+#include "network/NetworkAdapterSource.h"
+#include "network/NetworkManager.h"
+#include "network/SACNInterface.h"
+
+#include <QHostAddress>
+#include <QNetworkInterface>
+#include <QUuid>
+
+const char *const LoopbackOutput::AdapterAddress = "127.0.0.2";
+
+namespace {
+
+// An adapter on the loopback device that the network code takes for a real
+// one (running, not flagged loopback). No multicast: nothing binds to the
+// wildcard address or joins a group.
+NetworkAdapter loopbackAdapter()
+{
+    QNetworkAddressEntry entry;
+    entry.setIp(QHostAddress(QLatin1String(LoopbackOutput::AdapterAddress)));
+    entry.setPrefixLength(8);
+    entry.setBroadcast(QHostAddress(QStringLiteral("127.255.255.255")));
+    NetworkAdapter adapter;
+    adapter.name = QStringLiteral("Benchmark loopback");
+    adapter.hardwareAddress = QStringLiteral("00:00:00:00:00:00");
+    adapter.index = QNetworkInterface::interfaceIndexFromName(QStringLiteral("lo"));
+    adapter.running = true;
+    adapter.canMulticast = false;
+    adapter.addressEntries = {entry};
+    return adapter;
+}
+
+NetworkAdapterSource loopbackSource()
+{
+    return [] { return QList<NetworkAdapter>{loopbackAdapter()}; };
+}
+
+// A fixed source identity: the benchmark writes nothing to the settings store.
+const QUuid BenchmarkCid(0x6c77b3e1, 0x5a0f, 0x4c1e, 0x9d, 0x42, 0x17, 0x0b, 0x3e, 0x88, 0x51, 0xa4);
+
+} // namespace
+
+void LoopbackOutput::restrictProcessToLoopback()
+{
+    NetworkAdapters::setAllowedSubnets({QHostAddress::parseSubnet(QStringLiteral("127.0.0.0/8"))});
+    // A process-wide manager, should anything ask for one, sees only loopback.
+    NetworkManager::setDefaultAdapterSource(loopbackSource());
+}
+
+LoopbackOutput::LoopbackOutput()
+    : m_manager(std::make_unique<NetworkManager>(loopbackSource()))
+{
+    m_manager->refreshInterfaces();
+    m_dravo = std::make_unique<DravoLightDataInterface>(m_manager.get());
+    m_sacn = std::make_unique<SACNInterface>(m_manager.get(), BenchmarkCid);
+    m_artNet = std::make_unique<ArtNetInterface>(m_manager.get());
+    m_clock.start();
+}
+
+LoopbackOutput::~LoopbackOutput()
+{
+    m_artNet.reset();
+    m_sacn.reset();
+    m_dravo.reset();
+    m_manager.reset();
+}
+
+bool LoopbackOutput::isReady() const
+{
+    return m_manager->selectedInterface() == QLatin1String(AdapterAddress);
+}
+
+void LoopbackOutput::count(bool sent, qint64 startNs)
+{
+    m_sendNs += m_clock.nsecsElapsed() - startNs;
+    ++m_requests;
+    m_sent += sent;
+}
+
+void LoopbackOutput::sum(const QString &ip, quint32 port, const QByteArray &data)
+{
+    if (!m_checksumming)
+        return;
+    // FNV-1a over the address, the port and the payload; frames are summed,
+    // so the order in which the model emits them does not matter.
+    quint64 h = 14695981039346656037ull;
+    const auto add = [&h](const char *bytes, qsizetype size) {
+        for (qsizetype i = 0; i < size; ++i) {
+            h ^= quint8(bytes[i]);
+            h *= 1099511628211ull;
+        }
+    };
+    add(reinterpret_cast<const char *>(ip.constData()), ip.size() * 2);
+    add(reinterpret_cast<const char *>(&port), sizeof(port));
+    add(data.constData(), data.size());
+    m_checksum += h;
+}
+
+void LoopbackOutput::sendDmxFrame(const QString &ip, const QByteArray &data, quint8 flags,
+                                  quint8 port, quint16 timer, quint32 universe)
+{
+    const qint64 start = m_clock.nsecsElapsed();
+    count(m_dravo->sendDmxFrame(ip, data, flags, port, timer, universe), start);
+    sum(ip, port, data);
+}
+
+void LoopbackOutput::sendPortOut(const QString &ip, quint32 universe, quint8 port, quint8 flags,
+                                 quint16 startCode, const QByteArray &data)
+{
+    const qint64 start = m_clock.nsecsElapsed();
+    count(m_dravo->sendPortOut(ip, universe, port, flags, startCode, data), start);
+    sum(ip, port, data);
+}
+
+void LoopbackOutput::sendSACNData(const QString &ip, const QByteArray &data)
+{
+    const qint64 start = m_clock.nsecsElapsed();
+    count(m_sacn->sendSACNData(ip, data), start);
+    sum(ip, 0x5AC0, data);
+}
+
+void LoopbackOutput::sendArtNetData(const QString &ip, const QByteArray &data)
+{
+    const qint64 start = m_clock.nsecsElapsed();
+    count(m_artNet->sendArtNetData(ip, data), start);
+    sum(ip, 0xA47, data);
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "show/LightDataSenders.h"
+
+#include <QElapsedTimer>
+
+#include <memory>
+
+class ArtNetInterface;
+class DravoLightDataInterface;
+class NetworkManager;
+class SACNInterface;
+
+// The network side of the benchmark: a network manager whose only adapter is
+// a loopback address, with the process restricted to 127.0.0.0/8 so that no
+// real adapter can ever be chosen, and the three light-data interfaces on it.
+// The show hands its frames to the senders below, which pass them on to the
+// interfaces exactly as the application's senders do, and count them and the
+// time spent sending.
+class LoopbackOutput : public LightDataSenders
+{
+public:
+    // The adapter address (127.0.0.2/8).
+    static const char *const AdapterAddress;
+
+    // Restricts every adapter list of the process to loopback; call before
+    // anything touches the network.
+    static void restrictProcessToLoopback();
+
+    LoopbackOutput();
+    ~LoopbackOutput() override;
+
+    bool isReady() const;
+
+    void sendDmxFrame(const QString &ip, const QByteArray &data, quint8 flags, quint8 port,
+                      quint16 timer, quint32 universe) override;
+    void sendPortOut(const QString &ip, quint32 universe, quint8 port, quint8 flags,
+                     quint16 startCode, const QByteArray &data) override;
+    void sendSACNData(const QString &ip, const QByteArray &data) override;
+    void sendArtNetData(const QString &ip, const QByteArray &data) override;
+
+    qint64 requests() const { return m_requests; }
+    qint64 sent() const { return m_sent; }
+    qint64 failed() const { return m_requests - m_sent; }
+    // Nanoseconds spent inside the interfaces (packet building and writing).
+    qint64 sendNs() const { return m_sendNs; }
+
+    // With checksums on, every frame's destination, port and payload are
+    // summed into an order-independent checksum (after the send is timed).
+    void setChecksumming(bool on) { m_checksumming = on; }
+    quint64 checksum() const { return m_checksum; }
+
+private:
+    void count(bool sent, qint64 startNs);
+    void sum(const QString &ip, quint32 port, const QByteArray &data);
+
+    std::unique_ptr<NetworkManager> m_manager;
+    std::unique_ptr<DravoLightDataInterface> m_dravo;
+    std::unique_ptr<SACNInterface> m_sacn;
+    std::unique_ptr<ArtNetInterface> m_artNet;
+    QElapsedTimer m_clock;
+    qint64 m_requests = 0;
+    qint64 m_sent = 0;
+    qint64 m_sendNs = 0;
+    bool m_checksumming = false;
+    quint64 m_checksum = 0;
+};

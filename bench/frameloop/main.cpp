@@ -1,0 +1,402 @@
+// The whole frame path at scale: a synthetic installation and show, played
+// frame by frame from the effects to datagrams on loopback. Not a test: run
+// it by hand on an optimised build, inside a private network namespace
+// (README, "Benchmark"). --help lists the options.
+
+#include "../common/AllocationCounter.h"
+#include "DatagramCounter.h"
+#include "FrameStatistics.h"
+#include "Installation.h"
+#include "LoopbackOutput.h"
+#include "ShowScript.h"
+
+#include "color/FixtureProfileDatabase.h"
+#include "model/MapModel.h"
+#include "network/SocketConstants.h"
+#include "show/Effect.h"
+#include "show/EffectEngine.h"
+#include "show/EngineClock.h"
+#include "show/MetaEffect.h"
+#include "show/Show.h"
+#include "show/ShowFileDialogs.h"
+#include "show/ShowFileHandler.h"
+#include "show/TimelineRows.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkInterface>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int FrameIntervalMs = 25;
+
+struct Options
+{
+    int fixtures = 10000;
+    int frames = 2000;
+    bool timer = false;
+    int seconds = 10;
+    QString outputDir;
+    bool checksum = false;
+};
+
+// With --checksum the effects that use chance draw the same numbers in every
+// run: the seed they take from the clock is replaced by a fixed one.
+bool s_pinnedSeed = false;
+
+bool parseOptions(const QCoreApplication &app, Options *options)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+            "Frame-path benchmark: generates an installation of N fixtures over Dravo, sACN and "
+            "Art-Net interfaces and a show with every effect type, writes them as map and show "
+            "files and times their loading and saving, then plays the show and sends every frame "
+            "through the network manager to a loopback adapter, where a receiver counts the "
+            "datagrams. Sends only to 127.0.0.0/8; run it inside a private network namespace: "
+            "unshare -rn sh -c 'ip link set lo up && bench_frameloop ...'"));
+    parser.addHelpOption();
+    const QCommandLineOption fixtures(QStringLiteral("fixtures"),
+                                      QStringLiteral("Number of fixtures (default 10000)."),
+                                      QStringLiteral("N"), QStringLiteral("10000"));
+    const QCommandLineOption frames(QStringLiteral("frames"),
+                                    QStringLiteral("Frames to tick the engine directly (default 2000)."),
+                                    QStringLiteral("F"), QStringLiteral("2000"));
+    const QCommandLineOption timer(QStringLiteral("timer"),
+                                   QStringLiteral("Run the real frame clock at 40 fps instead of ticking "
+                                                  "directly, and report each frame's deviation from its "
+                                                  "nominal time."));
+    const QCommandLineOption seconds(QStringLiteral("seconds"),
+                                     QStringLiteral("Duration of the --timer run (default 10)."),
+                                     QStringLiteral("S"), QStringLiteral("10"));
+    const QCommandLineOption output(QStringLiteral("output-dir"),
+                                    QStringLiteral("Keep the generated map, show and pictures in this "
+                                                   "folder (default: a temporary folder, removed)."),
+                                    QStringLiteral("DIR"));
+    const QCommandLineOption checksum(QStringLiteral("checksum"),
+                                      QStringLiteral("Sum every frame's address and payload into a checksum, "
+                                                     "so that two builds can be compared byte for byte (same "
+                                                     "options): the chance effects' seed is pinned and the "
+                                                     "show leaves out Sparkle Group, which runs on the wall "
+                                                     "clock."));
+    parser.addOptions({fixtures, frames, timer, seconds, output, checksum});
+    parser.process(app);
+
+    bool ok = true;
+    bool all = true;
+    options->fixtures = parser.value(fixtures).toInt(&ok);
+    all &= ok && options->fixtures > 0;
+    options->frames = parser.value(frames).toInt(&ok);
+    all &= ok && options->frames > 0;
+    options->seconds = parser.value(seconds).toInt(&ok);
+    all &= ok && options->seconds > 0;
+    options->timer = parser.isSet(timer);
+    options->outputDir = parser.value(output);
+    options->checksum = parser.isSet(checksum);
+    if (!all)
+        std::fprintf(stderr, "fixtures, frames and seconds must be positive whole numbers\n");
+    return all;
+}
+
+// Frames at the times the benchmark sets: the engine is ticked directly.
+class SteppedClock : public EngineClock
+{
+public:
+    QDateTime now() const override { return m_now; }
+    void start(int intervalMs) override
+    {
+        m_interval = intervalMs;
+        m_active = true;
+    }
+    void stop() override { m_active = false; }
+    bool isActive() const override { return m_active; }
+    int interval() const override { return m_interval; }
+    void setNow(const QDateTime &now) { m_now = now; }
+
+private:
+    QDateTime m_now = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000, Qt::UTC);
+    int m_interval = 0;
+    bool m_active = false;
+};
+
+// The engine's first root: notes when each frame starts, before the show
+// renders, and the lateness the engine still has to pay back.
+class FrameStartProbe : public Effect
+{
+public:
+    FrameStartProbe(const QElapsedTimer &clock, const EffectEngine &engine)
+        : Effect(nullptr, 0)
+        , m_clock(clock)
+        , m_engine(engine)
+    {
+        m_type = QStringLiteral("Frame start");
+        setActive(true);
+    }
+    QDomElement toXml(QDomDocument &document) override { return createXmlElement(document); }
+    int typeId() const override { return -1; }
+    quint32 cycleTimeMs() const override { return 0; }
+    bool resolveTargets() override { return true; }
+    void render() override
+    {
+        starts.push_back(m_clock.nsecsElapsed());
+        debtsMs.push_back(m_engine.drift().accumulator());
+    }
+    void fromXml(const QDomNode *) override {}
+
+    std::vector<qint64> starts;
+    std::vector<int> debtsMs;
+
+private:
+    const QElapsedTimer &m_clock;
+    const EffectEngine &m_engine;
+};
+
+// The file dialogs answer with the benchmark's own file names.
+class FixedDialogs : public ShowFileDialogs
+{
+public:
+    QString getOpenFileName(const QString &, const QString &, const QString &) override { return next; }
+    QString getSaveFileName(const QString &, const QString &, const QString &) override { return next; }
+    bool askYesNo(const QString &, const QString &) override { return true; }
+    void showError(const QString &title, const QString &text) override
+    {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
+    }
+    QString next;
+};
+
+double seconds(const QElapsedTimer &timer)
+{
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+double peakRssMb()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+bool writeFile(const QString &path, const QByteArray &data)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+bool isolatedNetwork()
+{
+    const auto interfaces = QNetworkInterface::allInterfaces();
+    for (const QNetworkInterface &interface : interfaces) {
+        if (!interface.flags().testFlag(QNetworkInterface::IsLoopBack)
+            && !interface.addressEntries().isEmpty())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+extern "C" void srand(unsigned int seed) noexcept
+{
+    srandom(s_pinnedSeed ? 1u : seed);
+}
+
+int main(int argc, char *argv[])
+{
+    // The text effect draws with fonts, which needs a GUI application, but
+    // never a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Before anything can look at the network: loopback only.
+    LoopbackOutput::restrictProcessToLoopback();
+    QGuiApplication app(argc, argv);
+    Options options;
+    if (!parseOptions(app, &options))
+        return 2;
+    s_pinnedSeed = options.checksum;
+    if (!isolatedNetwork())
+        std::fprintf(stderr, "warning: not in a private network namespace; frames still go to "
+                             "127.0.0.0/8 only\n");
+
+    QTemporaryDir temporary;
+    const QString dir = options.outputDir.isEmpty() ? temporary.path() : options.outputDir;
+    if (!QDir().mkpath(dir)) {
+        std::fprintf(stderr, "cannot create %s\n", qPrintable(dir));
+        return 1;
+    }
+    const QString mapPath = QDir(dir).filePath(QStringLiteral("installation.map"));
+    const QString savedMapPath = QDir(dir).filePath(QStringLiteral("installation-saved.map"));
+    const QString showPath = QDir(dir).filePath(QStringLiteral("show.sho"));
+    const QString savedShowPath = QDir(dir).filePath(QStringLiteral("show-saved.sho"));
+
+    FixtureProfileDatabase::instance();
+    BenchReport report;
+    report.fixtures = options.fixtures;
+
+    // --- Installation: written as a map file, read as the application reads it.
+    Installation::Summary installation;
+    if (!writeFile(mapPath, Installation::mapFile(options.fixtures, &installation))) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(mapPath));
+        return 1;
+    }
+    MapModel model;
+    QElapsedTimer timer;
+    timer.start();
+    if (!model.loadMap(mapPath, QStringLiteral("installation.map"), QString())) {
+        std::fprintf(stderr, "the map did not load\n");
+        return 1;
+    }
+    report.mapLoadS = seconds(timer);
+    // As the application does after every map load.
+    model.setProfileOutput(true);
+    report.rssAfterLoadMb = peakRssMb();
+
+    // --- Show: written as a show file, opened through the show file handler.
+    ShowScript::Summary script;
+    QString error;
+    const QByteArray showText = ShowScript::showFile(QDir(dir).filePath(QStringLiteral("assets")),
+                                                     !options.checksum, &script, &error);
+    if (showText.isEmpty() || !writeFile(showPath, showText)) {
+        std::fprintf(stderr, "cannot write the show: %s\n", qPrintable(error));
+        return 1;
+    }
+
+    LoopbackOutput output;
+    output.setChecksumming(options.checksum);
+    if (!output.isReady()) {
+        std::fprintf(stderr, "the loopback adapter could not be set up\n");
+        return 1;
+    }
+    DatagramCounter counter({SocketConstants::DravoPort, SocketConstants::SacnPort,
+                             SocketConstants::ArtNetPort});
+    if (!counter.isListening()) {
+        std::fprintf(stderr, "cannot listen on the lighting ports (run in a private network "
+                             "namespace)\n");
+        return 1;
+    }
+
+    Show show(&output);
+    if (!options.timer)
+        show.setEngineClockFactory([] { return std::make_unique<SteppedClock>(); });
+    show.setMapModel(&model);
+    FixedDialogs dialogs;
+    ShowFileHandler handler(&show, &dialogs);
+    // The main window's and timeline's part of the wiring.
+    QObject::connect(&handler, &ShowFileHandler::signalClearTimeline, &handler, [&] {
+        clearTimelineRows();
+        show.setMapModel(&model);
+    });
+    QObject::connect(&handler, &ShowFileHandler::signalShowLoaded, &show, &Show::processEffectPriorities);
+    QObject::connect(&show, &Show::sortRows, &show, [] { sortTimelineRows(); });
+
+    dialogs.next = showPath;
+    timer.start();
+    if (!handler.handleOpenShowAction()) {
+        std::fprintf(stderr, "the show did not open\n");
+        return 1;
+    }
+    report.showOpenS = seconds(timer);
+    const int loadedEffects = int(show.rootEffect()->children().size());
+
+    timer.start();
+    const bool mapSaved = model.saveMap(savedMapPath);
+    report.mapSaveS = seconds(timer);
+    dialogs.next = savedShowPath;
+    timer.start();
+    const bool showSaved = handler.handleSaveAsShowAction();
+    report.showSaveS = seconds(timer);
+    if (!mapSaved || !showSaved) {
+        std::fprintf(stderr, "saving failed\n");
+        return 1;
+    }
+    report.mapBytes = QFileInfo(mapPath).size();
+    report.showBytes = QFileInfo(showPath).size();
+
+    std::printf("installation: %d fixtures, %d universes (%d Dravo, %d sACN, %d Art-Net) on %d "
+                "interfaces, %d groups + %d single-light groups\n",
+                installation.fixtures, installation.universes, installation.dravoUniverses,
+                installation.sacnUniverses, installation.artNetUniverses, installation.supplies,
+                installation.groups, installation.fixtures);
+    std::printf("layouts:");
+    for (int i = 0; i < Installation::layoutCount(); ++i)
+        std::printf("%s %s %d", i ? "," : "", Installation::layoutName(i), installation.layoutFixtures[i]);
+    std::printf("\nshow: %d effects of %d types on %d rows, %d s, looping; %d effects after opening\n",
+                script.effects, int(script.types.size()), script.rows, ShowScript::LengthMs / 1000,
+                loadedEffects);
+    std::printf("files in %s%s\n", qPrintable(dir), options.outputDir.isEmpty() ? " (removed at exit)" : "");
+
+    // --- Frames.
+    show.handleLoopButtonPressed(true);
+    EffectEngine *engine = show.engine();
+    QElapsedTimer clock;
+    clock.start();
+    FrameSeries frames;
+    const qint64 allocationsBefore = allocationCount();
+    const qint64 sentBefore = output.sent();
+    const qint64 receivedBefore = counter.count();
+    const qint64 loopStart = clock.nsecsElapsed();
+
+    if (!options.timer) {
+        auto *stepped = static_cast<SteppedClock *>(engine->clock());
+        show.play();
+        QDateTime now = stepped->now();
+        for (int i = 0; i < options.frames; ++i) {
+            now = now.addMSecs(FrameIntervalMs);
+            stepped->setNow(now);
+            const qint64 sendBefore = output.sendNs();
+            const qint64 start = clock.nsecsElapsed();
+            engine->tick(now);
+            frames.add(clock.nsecsElapsed() - start, output.sendNs() - sendBefore);
+        }
+    } else {
+        // The probe runs first in every frame: the root re-joins behind it.
+        FrameStartProbe probe(clock, *engine);
+        MetaEffect *root = show.rootEffect();
+        engine->removeEffect(root);
+        engine->addEffect(&probe);
+        engine->addEffect(root);
+        qint64 sendBefore = 0;
+        QObject::connect(&show, &Show::signalPropertiesCompiled, [&] { sendBefore = output.sendNs(); });
+        QObject::connect(engine, &EffectEngine::EngineTick, [&] {
+            frames.add(clock.nsecsElapsed() - probe.starts.back(), output.sendNs() - sendBefore);
+        });
+        show.play();
+        QTimer::singleShot(options.seconds * 1000, &app, &QCoreApplication::quit);
+        app.exec();
+        show.pause();
+        engine->removeEffect(&probe);
+        report.timer = TimerFigures::from(probe.starts, probe.debtsMs, FrameIntervalMs);
+        report.timerRun = true;
+    }
+
+    const qint64 loopNs = clock.nsecsElapsed() - loopStart;
+    const qint64 sent = output.sent() - sentBefore;
+    const qint64 received = counter.settle(receivedBefore + sent) - receivedBefore;
+    report.frames = frames.size();
+    report.compute = frames.compute();
+    report.total = frames.total();
+    report.datagramsSent = sent;
+    report.datagramsReceived = received;
+    report.sendFailures = output.failed();
+    report.datagramsPerSecond = double(sent) / (double(loopNs) / 1e9);
+    report.allocationsPerFrame = frames.size() ? double(allocationCount() - allocationsBefore) / frames.size() : 0.0;
+    report.peakRssMb = peakRssMb();
+    report.checksummed = options.checksum;
+    report.checksum = output.checksum();
+
+    report.print();
+    clearTimelineRows();
+    return 0;
+}
