@@ -74,6 +74,9 @@ SnapHint nearestChannel(double x, double y, int colorType, int profileId, int va
     const int count = measuredChannels(profile, profile.channelCount());
     for (int k = 0; k < count; ++k) {
         const UvPoint channel = uvOfChannel(profile, k);
+        // The distance is at least either offset: far channels need no hypot.
+        if (std::fabs(channel.u - point.u) >= SnapRadius || std::fabs(channel.v - point.v) >= SnapRadius)
+            continue;
         const double d = std::hypot(channel.u - point.u, channel.v - point.v);
         if (d / SnapRadius < 1.0)
             return {1.0 - d / SnapRadius, k};
@@ -137,36 +140,50 @@ ChannelLevels channelsForXy(const CieXyY &target, int colorType, int profileId, 
     }
 
     // Every pair of channels is solved with each on/off pattern of the others;
-    // the brightest valid mix wins, the first found among equals.
+    // the brightest valid mix wins, the first found among equals. What does
+    // not depend on the pattern (the elimination factors and reciprocals of a
+    // pair) is worked out once per pair, with the same operations in the same
+    // order, so every level comes out bit for bit as a solve from scratch.
+    double luminances[VTColor::MaxChannels];
+    for (int k = 0; k < n; ++k)
+        luminances[k] = Y.at(k);
     ChannelLevels best {};
     double bestLuminance = 0.0;
     const int patterns = (1 << (n - 2)) - 1;
     for (int i = 0; i < n; ++i) {
+        const double g = roundToFloat(a2[i] / a1[i]);
+        const double r = a2[i] - g * a1[i];
         for (int j = i + 1; j < n; ++j) {
+            const double a22 = a2[j] - g * a1[j];
+            const double l = roundToFloat(a1[j] / a22);
+            const double jFactor = roundToFloat(1.0 / a22);
+            const double iFactor = roundToFloat(1.0 / (a1[i] - l * r));
+            int others[VTColor::MaxChannels];
+            int otherCount = 0;
+            for (int k = 0; k < n; ++k) {
+                if (k != i && k != j)
+                    others[otherCount++] = k;
+            }
             for (int s = 1; s <= patterns; ++s) {
                 ChannelLevels levels {};
                 double b1 = 0.0;
                 double b2 = 0.0;
-                int bit = 0;
-                for (int k = 0; k < n; ++k) {
-                    if (k == i || k == j)
-                        continue;
-                    levels[k] = (s >> bit++) & 1 ? 1.0 : 0.0;
+                for (int bit = 0; bit < otherCount; ++bit) {
+                    const int k = others[bit];
+                    levels[k] = (s >> bit) & 1 ? 1.0 : 0.0;
                     b1 -= a1[k] * levels[k];
                     b2 -= a2[k] * levels[k];
                 }
-                const double g = roundToFloat(a2[i] / a1[i]);
-                const double r = a2[i] - g * a1[i];
-                const double a22 = a2[j] - g * a1[j];
                 const double b2r = b2 - g * b1;
-                const double l = roundToFloat(a1[j] / a22);
-                levels[j] = settleLevel(roundToFloat(1.0 / a22) * b2r);
-                levels[i] = settleLevel(roundToFloat(1.0 / (a1[i] - l * r)) * (b1 - l * b2r));
-                if (!isUnitLevel(levels[i]) || !isUnitLevel(levels[j]))
+                levels[j] = settleLevel(jFactor * b2r);
+                if (!isUnitLevel(levels[j]))
+                    continue;
+                levels[i] = settleLevel(iFactor * (b1 - l * b2r));
+                if (!isUnitLevel(levels[i]))
                     continue;
                 double luminance = 0.0;
                 for (int k = 0; k < n; ++k)
-                    luminance += Y.at(k) * levels[k];
+                    luminance += luminances[k] * levels[k];
                 if (luminance > bestLuminance) {
                     bestLuminance = luminance;
                     best = levels;

@@ -38,6 +38,14 @@ QList<double> valueList(const double *values, int count)
 
 } // namespace
 
+quint32 FixtureProfileDatabase::s_generation = 1;
+
+void FixtureProfileDatabase::advanceGeneration()
+{
+    if (++s_generation == 0)
+        s_generation = 1;
+}
+
 void registerFixtureProfileResource()
 {
     Q_INIT_RESOURCE(color);
@@ -62,6 +70,7 @@ FixtureProfileDatabase::~FixtureProfileDatabase()
     }
     if (s_database == this)
         s_database = nullptr;
+    advanceGeneration();
 }
 
 void FixtureProfileDatabase::load()
@@ -75,11 +84,12 @@ void FixtureProfileDatabase::load()
 
     QFile file(QLatin1String(ColorConstants::ProfileResourcePrefix)
                + QLatin1String(ColorConstants::ProfileResourceName));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (file.open(QIODevice::ReadOnly | QIODevice::Text))
+        readProfileDocument(&file);
+    else
         qDebug("%s", ColorConstants::CannotOpenProfilesMessage);
-        return;
-    }
-    readProfileDocument(&file);
+    // The file has overwritten values of profiles made above.
+    advanceGeneration();
 }
 
 FixtureProfile *FixtureProfileDatabase::profile(int profileId, int colorType, int variant)
@@ -97,6 +107,7 @@ FixtureProfile *FixtureProfileDatabase::profile(int profileId, int colorType, in
                 // Assigned before its primaries are computed: that reaches here again.
                 m_sharedUnlisted[v] = createProfile(id, v);
                 m_sharedUnlisted[v]->updatePrimaries();
+                advanceGeneration();
             }
             return m_sharedUnlisted[v];
         }
@@ -107,6 +118,7 @@ FixtureProfile *FixtureProfileDatabase::profile(int profileId, int colorType, in
     // Stored before its primaries are computed: that conversion looks it up.
     m_profiles[v].insert(id, created);
     created->updatePrimaries();
+    advanceGeneration();
     return created;
 }
 

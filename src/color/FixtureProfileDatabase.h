@@ -23,6 +23,11 @@ public:
     // entry of their own, per variant; further ones share one default entry.
     static constexpr int MaxUnlistedProfiles = 32;
 
+    // Moves whenever profile data may have changed (a store loaded or
+    // deleted, a profile added): results worked out from the profiles under
+    // another generation are stale. Never 0.
+    static quint32 generation() { return s_generation; }
+
 private:
     FixtureProfileDatabase() = default;
     Q_DISABLE_COPY(FixtureProfileDatabase)
@@ -30,6 +35,9 @@ private:
     void load();
     FixtureProfile *createProfile(int profileId, int variant);
 
+    static void advanceGeneration();
+
+    static quint32 s_generation;
     QMap<int, FixtureProfile *> m_profiles[2];
     int m_unlistedCount[2] = {0, 0};
     FixtureProfile *m_sharedUnlisted[2] = {nullptr, nullptr};

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 using namespace VTColorStorage;
 
@@ -279,11 +280,102 @@ LayoutLevels cctWhiteLevels(const VTColor &colour, int profile)
 
 } // namespace
 
+namespace {
+
+// The latest levels of plain colours in fixture layouts. Effects write one
+// colour into every fixture of a group, and transparent backgrounds the same
+// colour frame after frame, so the same conversions come again and again.
+// The levels depend on the colour's components and fixture context and on
+// the target layout, never on its alpha, which the caller puts back.
+class LayoutLevelsMemo
+{
+public:
+    static LayoutLevelsMemo &local()
+    {
+        // Per thread, made by the first conversion a thread runs.
+        thread_local std::unique_ptr<LayoutLevelsMemo> memo;
+        if (!memo)
+            memo = std::make_unique<LayoutLevelsMemo>();
+        return *memo;
+    }
+
+    // For RGB and HSV colours only.
+    static bool applies(const VTColor &colour)
+    {
+        return colour.spec == VTColor::Rgb || colour.spec == VTColor::Hsv;
+    }
+
+    const VTColor *find(const VTColor &colour, int type, int profile, int variant) const
+    {
+        const Key key = keyOf(colour, type, profile, variant);
+        const Entry &entry = m_entries[slotOf(key)];
+        if (entry.generation != FixtureProfileDatabase::generation() || !(entry.key == key))
+            return nullptr;
+        return &entry.levels;
+    }
+
+    void store(const VTColor &colour, int type, int profile, int variant, const VTColor &levels)
+    {
+        const Key key = keyOf(colour, type, profile, variant);
+        Entry &entry = m_entries[slotOf(key)];
+        // Read after the conversion: loading profiles on the way moves it.
+        entry.generation = FixtureProfileDatabase::generation();
+        entry.key = key;
+        entry.levels = levels;
+    }
+
+private:
+    struct Key
+    {
+        quint32 words[9];
+        bool operator==(const Key &other) const
+        {
+            return std::equal(words, words + 9, other.words);
+        }
+    };
+    struct Entry
+    {
+        quint32 generation = 0;   // never a generation: empty
+        Key key;
+        VTColor levels;
+    };
+    static constexpr int SlotBits = 11;
+
+    static Key keyOf(const VTColor &c, int type, int profile, int variant)
+    {
+        const bool rgb = c.spec == VTColor::Rgb;
+        return {{quint32(c.spec) | (c.huelockEnabled ? 0x100u : 0u), quint32(c.colorType),
+                 quint32(c.profileId), rgb ? c.ct.rgb.red : quint32(c.ct.hsv.hue),
+                 rgb ? c.ct.rgb.green : c.ct.hsv.saturation, rgb ? c.ct.rgb.blue : c.ct.hsv.value,
+                 quint32(type), quint32(profile), quint32(variant)}};
+    }
+    static int slotOf(const Key &key)
+    {
+        quint64 h = 0;
+        for (quint32 word : key.words)
+            h = (h ^ word) * 0x9E3779B97F4A7C15ull;
+        return int(h >> (64 - SlotBits));
+    }
+
+    Entry m_entries[1 << SlotBits];
+};
+
+} // namespace
+
 VTColor VTColor::toNchannel(int type, int profile, int variant) const
 {
     if (spec == Nchannel && colorType == type && profileId == profile
         && variantForHuelock(huelockEnabled) == variant)
         return *this;
+
+    const bool memoised = LayoutLevelsMemo::applies(*this);
+    if (memoised) {
+        if (const VTColor *levels = LayoutLevelsMemo::local().find(*this, type, profile, variant)) {
+            VTColor result = *levels;
+            result.alpha = alpha;
+            return result;
+        }
+    }
 
     int count = std::min(channelCountForType(type), int(MaxChannels));
     ChannelLevels levels {};
@@ -317,6 +409,8 @@ VTColor VTColor::toNchannel(int type, int profile, int variant) const
     result.storeNchannelF(toF(alpha), levels.data(), count, type, profile, huelock);
     result.ct.nchannel.fromChromaticity = fromXy;
     result.alpha = alpha;
+    if (memoised)
+        LayoutLevelsMemo::local().store(*this, type, profile, variant, result);
     return result;
 }
 
