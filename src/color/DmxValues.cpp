@@ -2,6 +2,7 @@
 
 #include "color/ColorConstants.h"
 #include "color/ColorTranslation.h"
+#include "color/FixtureProfileDatabase.h"
 #include "color/GammaCurveRegistry.h"
 #include "color/VTColor.h"
 #include "color/VTColorStorage.h"
@@ -9,7 +10,9 @@
 #include <QList>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -38,6 +41,108 @@ int universalIfGeneric(int profileId)
     return profileId == ColorConstants::GenericRgbProfile ? ColorConstants::UniversalProfile
                                                           : profileId;
 }
+
+// The latest translations of 8-bit source values into fixture layouts. The
+// frame output translates every fixture's colour that it has not seen
+// before, but colours that differ in their fine levels share their 8-bit
+// values, and a rainbow over a whole map has only so many of those; a
+// translation depends on nothing but the values, the two sides and the
+// profiles.
+class TranslationMemo
+{
+public:
+    static constexpr int MaxValues = VTColor::MaxChannels;
+
+    static TranslationMemo &local()
+    {
+        // Per thread, made by the first translation a thread runs.
+        thread_local std::unique_ptr<TranslationMemo> memo;
+        if (!memo)
+            memo = std::make_unique<TranslationMemo>();
+        return *memo;
+    }
+
+    struct Key
+    {
+        quint64 values = 0;   // 8-bit source values, the first in the low byte
+        quint32 counts = 0;   // source count, target count, target curve
+        quint32 flags = 0;    // huelock flags, resolution
+        qint32 sourceProfile = 0;
+        qint32 targetProfile = 0;
+        bool operator==(const Key &other) const
+        {
+            return values == other.values && counts == other.counts && flags == other.flags
+                    && sourceProfile == other.sourceProfile && targetProfile == other.targetProfile;
+        }
+    };
+
+    // False for what a key does not hold: more or wider values, or a source
+    // side other than the 8-bit linear one that the frame output uses.
+    static bool keyOf(const QList<quint16> &values, const TranslationSide &source,
+                      const TranslationSide &target, Key *key)
+    {
+        if (values.size() > MaxValues || source.channelCount < 0 || source.channelCount > 0xFF
+            || source.sixteenBit || source.dimmingCurve != DimmingCurveCode::Linear
+            || target.dimmingCurve < 0 || target.dimmingCurve > 0xFF)
+            return false;
+        quint64 packed = 0;
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            if (values.at(i) > 0xFF)
+                return false;
+            packed |= quint64(values.at(i)) << (8 * i);
+        }
+        key->values = packed;
+        key->counts = quint32(values.size()) | quint32(source.channelCount) << 8
+                | quint32(target.channelCount & 0xFF) << 16 | quint32(target.dimmingCurve) << 24;
+        key->flags = quint32(source.huelockEnabled) | quint32(target.huelockEnabled) << 1
+                | quint32(target.sixteenBit) << 2;
+        key->sourceProfile = source.profileId;
+        key->targetProfile = target.profileId;
+        return true;
+    }
+
+    bool find(const Key &key, QList<quint16> &out) const
+    {
+        const Entry &entry = m_entries[slotOf(key)];
+        if (entry.generation != FixtureProfileDatabase::generation() || !(entry.key == key))
+            return false;
+        out.resize(entry.count);
+        std::copy(entry.values.cbegin(), entry.values.cbegin() + entry.count, out.begin());
+        return true;
+    }
+
+    void store(const Key &key, const QList<quint16> &values)
+    {
+        if (values.size() > MaxValues)
+            return;
+        Entry &entry = m_entries[slotOf(key)];
+        entry.generation = FixtureProfileDatabase::generation();
+        entry.key = key;
+        entry.count = int(values.size());
+        std::copy(values.cbegin(), values.cend(), entry.values.begin());
+    }
+
+private:
+    struct Entry
+    {
+        quint32 generation = 0;   // never a generation: empty
+        Key key;
+        int count = 0;
+        std::array<quint16, MaxValues> values {};
+    };
+    static constexpr int SlotBits = 13;
+
+    static int slotOf(const Key &key)
+    {
+        quint64 h = key.values * 0x9E3779B97F4A7C15ull;
+        h = (h ^ key.counts ^ (quint64(key.flags) << 32)) * 0xC2B2AE3D27D4EB4Full;
+        h = (h ^ quint32(key.sourceProfile) ^ (quint64(quint32(key.targetProfile)) << 32))
+                * 0x9E3779B97F4A7C15ull;
+        return int(h >> (64 - SlotBits));
+    }
+
+    Entry m_entries[1 << SlotBits];
+};
 
 } // namespace
 
@@ -124,7 +229,13 @@ int VTColor::toProfileDmx(char *dst, int dstSize, int targetProfile, bool target
     target.sixteenBit = bytesPerChannel != 1;
     target.dimmingCurve = targetDimmingCurve;
     target.channelCount = targetChannelCount;
-    values = translateChannels(std::move(values), source, target, true, true);
+    TranslationMemo::Key key;
+    const bool memoised = TranslationMemo::keyOf(values, source, target, &key);
+    if (!memoised || !TranslationMemo::local().find(key, values)) {
+        values = translateChannels(std::move(values), source, target, true, true);
+        if (memoised)
+            TranslationMemo::local().store(key, values);
+    }
     // A target without colour gets the source values back unchanged, still
     // on the 8-bit scale: a 16-bit target needs them widened to full range.
     const bool widen = target.sixteenBit && !profileSupportsColor(target.profileId);
