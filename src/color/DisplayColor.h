@@ -10,3 +10,9 @@
 // or not, its plain RGB conversion with its alpha. Runs for every fixture on
 // every frame.
 QColor toDisplayColor(const VTColor &color);
+
+// toDisplayColor(VTColor::blend(VTColor(top), VTColor(bottom),
+// VTColor::NormalBlendMode, amount)): the shown colour of one colour laid over
+// another, worked out on their components without building colours. Runs for
+// every write of every fixture on every frame.
+QColor blendDisplayColor(const QColor &top, const QColor &bottom, double amount);

@@ -454,6 +454,25 @@ VTColor VTColor::convertTo(int kind, int type, int profile, int variant) const
     }
 }
 
+namespace {
+
+// What getRgbF gives, without copying the colour when it is RGB already.
+void rgbLevels(const VTColor &colour, double out[3])
+{
+    if (colour.spec == VTColor::Rgb || colour.spec == VTColor::Invalid) {
+        out[0] = toF(colour.ct.rgb.red);
+        out[1] = toF(colour.ct.rgb.green);
+        out[2] = toF(colour.ct.rgb.blue);
+        return;
+    }
+    const VTColor rgb = colour.toRgb();
+    out[0] = toF(rgb.ct.rgb.red);
+    out[1] = toF(rgb.ct.rgb.green);
+    out[2] = toF(rgb.ct.rgb.blue);
+}
+
+} // namespace
+
 VTColor VTColor::blend(const VTColor &top, const VTColor &bottom, int /*mode*/, double amount)
 {
     // An invalid top keeps its stored values: opaque, components zero (black).
@@ -463,36 +482,55 @@ VTColor VTColor::blend(const VTColor &top, const VTColor &bottom, int /*mode*/, 
     const auto over = [w](double topValue, double bottomValue) {
         return w * topValue + (1.0 - w) * bottomValue;
     };
+    // With the full weight, every level of the result is the top's level
+    // exactly (1 * t + 0 * b is t, and a stored level read as a real stores
+    // back as itself), and the alpha is opaque: the top's levels are taken
+    // as they are, without the round trip through reals.
+    const bool opaque = w == 1.0;
 
     VTColor result;
     switch (bottom.spec) {
     case Nchannel: {
         const bool sameLayout = top.spec == Nchannel && top.profileId == bottom.profileId
                 && top.huelockEnabled == bottom.huelockEnabled;
-        const VTColor topLevels = sameLayout
-                ? top
+        const VTColor converted = sameLayout
+                ? VTColor()
                 : top.convertTo(Nchannel, bottom.colorType, bottom.profileId, bottomVariant);
+        const VTColor &topLevels = sameLayout ? top : converted;
         // Channels pair by index over the top's count; a channel the bottom
         // does not hold counts as 0 there.
-        const auto topValues = topLevels.nchannelArrayF();
-        const auto bottomValues = bottom.nchannelArrayF();
         const int count = int(std::min<quint32>(topLevels.channelCount(), MaxChannels));
+        if (opaque) {
+            result.spec = Nchannel;
+            result.alpha = MaxStored;
+            result.ct.nchannel.channelCount = quint32(count);
+            std::copy(topLevels.ct.nchannel.channels, topLevels.ct.nchannel.channels + count,
+                      result.ct.nchannel.channels);
+            result.colorType = bottom.colorType;
+            result.profileId = bottom.profileId;
+            result.huelockEnabled = bottom.huelockEnabled;
+            break;
+        }
+        const int bottomHeld = int(std::min<quint32>(bottom.channelCount(), MaxChannels));
         double channels[MaxChannels] = {};
-        for (int i = 0; i < count; ++i)
-            channels[i] = over(topValues[i + 1], bottomValues[i + 1]);
+        for (int i = 0; i < count; ++i) {
+            channels[i] = over(toF(topLevels.ct.nchannel.channels[i]),
+                               i < bottomHeld ? toF(bottom.ct.nchannel.channels[i]) : 0.0);
+        }
         result.storeNchannelF(a, channels, count, bottom.colorType, bottom.profileId,
                               bottom.huelockEnabled);
         break;
     }
     case Rgb:
     case Hsv: {
-        const VTColor topRgb = (top.spec == Rgb && top.profileId == bottom.profileId)
-                ? top
+        const bool keepTop = top.spec == Rgb && top.profileId == bottom.profileId;
+        const VTColor converted = keepTop
+                ? VTColor()
                 : top.convertTo(bottom.spec, bottom.colorType, bottom.profileId, bottomVariant);
         double t[3] = {};
         double b[3] = {};
-        topRgb.getRgbF(&t[0], &t[1], &t[2]);
-        bottom.getRgbF(&b[0], &b[1], &b[2]);
+        rgbLevels(keepTop ? top : converted, t);
+        rgbLevels(bottom, b);
         result.setRgbF(over(t[0], b[0]), over(t[1], b[1]), over(t[2], b[2]), a,
                        bottom.profileId);
         result.huelockEnabled = bottom.huelockEnabled;

@@ -82,18 +82,15 @@ void Light::setDisplayColor(const QColor &color, int priority)
         m_displayColor = QColor::fromRgba(color.rgba());
         return;
     }
-    const VTColor top(color);
-    const VTColor bottom(m_displayColor);
-    VTColor shown;
+    double amount = 1.0;
     if (replaces) {
         m_firstDisplayWrite = false;
         m_displayPriority = priority;
-        shown = VTColor::blend(top, bottom, VTColor::NormalBlendMode, 1.0);
     } else {
         // setColor has already counted this write.
-        shown = VTColor::mix(bottom, top, 1.0 / double(std::max<quint32>(m_colorWriteCount, 1)));
+        amount = 1.0 / double(std::max<quint32>(m_colorWriteCount, 1));
     }
-    m_displayColor = toDisplayColor(shown);
+    m_displayColor = blendDisplayColor(color, m_displayColor, amount);
 }
 
 void Light::setColorAlpha(double alpha)

@@ -32,6 +32,8 @@ private slots:
     void whitesTakeTheWhiteRangeColour();
     void everythingElseTakesItsRgb_data();
     void everythingElseTakesItsRgb();
+    void blendedDisplayColourIsTheBlendOfTheColours_data();
+    void blendedDisplayColourIsTheBlendOfTheColours();
 };
 
 void tst_DisplayColor::whitesTakeTheWhiteRangeColour_data()
@@ -88,6 +90,39 @@ void tst_DisplayColor::everythingElseTakesItsRgb()
 {
     QFETCH(VTColor, color);
     QCOMPARE(toDisplayColor(color), color.toQColor());
+}
+
+void tst_DisplayColor::blendedDisplayColourIsTheBlendOfTheColours_data()
+{
+    QTest::addColumn<QColor>("top");
+    QTest::addColumn<QColor>("bottom");
+    QTest::addColumn<double>("amount");
+
+    QTest::newRow("opaque over black") << QColor(200, 10, 30) << QColor(Qt::black) << 1.0;
+    QTest::newRow("transparent over a colour") << QColor(255, 255, 255, 0) << QColor(12, 34, 56) << 1.0;
+    QTest::newRow("half over half") << QColor(255, 0, 0, 128) << QColor(0, 0, 255, 128) << 1.0;
+    QTest::newRow("third of an average") << QColor(0, 255, 0) << QColor(90, 60, 30) << 1.0 / 3.0;
+    QTest::newRow("hsv top") << QColor::fromHsv(200, 180, 90, 170) << QColor(1, 2, 3, 4) << 0.5;
+    QTest::newRow("invalid top") << QColor() << QColor(40, 50, 60, 70) << 1.0;
+    QTest::newRow("nothing of the top") << QColor(9, 9, 9) << QColor(250, 0, 125, 3) << 0.0;
+    // Weights a fade and the averaging of equal priorities give.
+    for (int i = 0; i < 200; ++i) {
+        const QColor top(i * 7 % 256, i * 13 % 256, i * 29 % 256, i * 31 % 256);
+        const QColor bottom(255 - i % 256, i * 3 % 256, i * 17 % 256, (i * 97 + 5) % 256);
+        QTest::addRow("table %d", i) << top << bottom << (i % 4 == 0 ? 1.0 : 1.0 / double(i % 4 + 1));
+    }
+}
+
+void tst_DisplayColor::blendedDisplayColourIsTheBlendOfTheColours()
+{
+    QFETCH(QColor, top);
+    QFETCH(QColor, bottom);
+    QFETCH(double, amount);
+    const QColor general = toDisplayColor(
+            VTColor::blend(VTColor(top), VTColor(bottom), VTColor::NormalBlendMode, amount));
+    const QColor blended = blendDisplayColor(top, bottom, amount);
+    QCOMPARE(blended.spec(), general.spec());
+    QCOMPARE(blended.rgba64(), general.rgba64());
 }
 
 // The fixture model calls it in programs without a GUI application.
