@@ -192,8 +192,17 @@ void MapModel::updateLights()
             light->resetColor();
         return;
     }
-    for (DataSupply *supply : std::as_const(dataSupplyHash))
+    for (DataSupply *supply : suppliesInHashOrder())
         supply->updateLights();
+}
+
+const std::vector<DataSupply *> &MapModel::suppliesInHashOrder()
+{
+    if (m_supplyOrderRevision != m_membershipRevision) {
+        m_supplyOrder.assign(dataSupplyHash.cbegin(), dataSupplyHash.cend());
+        m_supplyOrderRevision = m_membershipRevision;
+    }
+    return m_supplyOrder;
 }
 
 void MapModel::lightsOff()

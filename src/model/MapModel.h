@@ -7,6 +7,8 @@
 #include <QRect>
 #include <QString>
 
+#include <vector>
+
 class DataSupply;
 class Group;
 class Light;
@@ -107,9 +109,16 @@ private:
     template<typename T>
     bool adopt(QHash<quint64, T *> &hash, T *object, QLatin1String refusal);
 
+    // The supplies in the hash's own order, taken again after every change of
+    // membership: walking the sparse hash every frame costs more than the
+    // few supplies it holds.
+    const std::vector<DataSupply *> &suppliesInHashOrder();
+
     QHash<quint64, Light *> lightHash;
     QHash<quint64, Group *> groupHash;
     QHash<quint64, DataSupply *> dataSupplyHash;
+    std::vector<DataSupply *> m_supplyOrder;
+    quint64 m_supplyOrderRevision = 0;
     QString m_imageFile;
     bool m_simulationOnly = false;
     bool m_profileOutput = false;
