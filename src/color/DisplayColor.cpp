@@ -12,19 +12,33 @@ QColor toDisplayColor(const VTColor &color)
     return WhiteGamutModel::instance()->displayColor(color);
 }
 
+namespace {
+
+// The components the colour's getters give; one call for an RGB colour.
+QRgb rgba8(const QColor &colour)
+{
+    if (colour.spec() == QColor::Rgb)
+        return colour.rgba();
+    return qRgba(colour.red(), colour.green(), colour.blue(), colour.alpha());
+}
+
+} // namespace
+
 QColor blendDisplayColor(const QColor &top, const QColor &bottom, double amount)
 {
     using namespace VTColorStorage;
     // The blend of two 8-bit RGB colours (no profile, no conversion) step by
     // step: the same operations on the same values.
-    const double w = toF(from8(top.alpha())) * amount;
-    const double a = w + (1.0 - w) * toF(from8(bottom.alpha()));
+    const QRgb t = rgba8(top);
+    const QRgb u = rgba8(bottom);
+    const double w = toF(from8(qAlpha(t))) * amount;
+    const double a = w + (1.0 - w) * toF(from8(qAlpha(u)));
     const auto over = [w](int topValue, int bottomValue) {
         return w * toF(from8(topValue)) + (1.0 - w) * toF(from8(bottomValue));
     };
-    const double r = over(top.red(), bottom.red());
-    const double g = over(top.green(), bottom.green());
-    const double b = over(top.blue(), bottom.blue());
+    const double r = over(qRed(t), qRed(u));
+    const double g = over(qGreen(t), qGreen(u));
+    const double b = over(qBlue(t), qBlue(u));
     if (!inUnit(r) || !inUnit(g) || !inUnit(b) || !inUnit(a)) {
         // The general way, which reports the range violation.
         return toDisplayColor(VTColor::blend(VTColor(top), VTColor(bottom),

@@ -76,23 +76,29 @@ public:
         }
     };
 
+    struct Translation
+    {
+        int count = 0;
+        std::array<quint16, MaxValues> values {};
+    };
+
     // False for what a key does not hold: more or wider values, or a source
     // side other than the 8-bit linear one that the frame output uses.
-    static bool keyOf(const QList<quint16> &values, const TranslationSide &source,
+    static bool keyOf(const quint16 *values, int count, const TranslationSide &source,
                       const TranslationSide &target, Key *key)
     {
-        if (values.size() > MaxValues || source.channelCount < 0 || source.channelCount > 0xFF
+        if (count > MaxValues || source.channelCount < 0 || source.channelCount > 0xFF
             || source.sixteenBit || source.dimmingCurve != DimmingCurveCode::Linear
             || target.dimmingCurve < 0 || target.dimmingCurve > 0xFF)
             return false;
         quint64 packed = 0;
-        for (qsizetype i = 0; i < values.size(); ++i) {
-            if (values.at(i) > 0xFF)
+        for (int i = 0; i < count; ++i) {
+            if (values[i] > 0xFF)
                 return false;
-            packed |= quint64(values.at(i)) << (8 * i);
+            packed |= quint64(values[i]) << (8 * i);
         }
         key->values = packed;
-        key->counts = quint32(values.size()) | quint32(source.channelCount) << 8
+        key->counts = quint32(count) | quint32(source.channelCount) << 8
                 | quint32(target.channelCount & 0xFF) << 16 | quint32(target.dimmingCurve) << 24;
         key->flags = quint32(source.huelockEnabled) | quint32(target.huelockEnabled) << 1
                 | quint32(target.sixteenBit) << 2;
@@ -101,14 +107,12 @@ public:
         return true;
     }
 
-    bool find(const Key &key, QList<quint16> &out) const
+    const Translation *find(const Key &key) const
     {
         const Entry &entry = m_entries[slotOf(key)];
         if (entry.generation != FixtureProfileDatabase::generation() || !(entry.key == key))
-            return false;
-        out.resize(entry.count);
-        std::copy(entry.values.cbegin(), entry.values.cbegin() + entry.count, out.begin());
-        return true;
+            return nullptr;
+        return &entry.translation;
     }
 
     void store(const Key &key, const QList<quint16> &values)
@@ -118,8 +122,8 @@ public:
         Entry &entry = m_entries[slotOf(key)];
         entry.generation = FixtureProfileDatabase::generation();
         entry.key = key;
-        entry.count = int(values.size());
-        std::copy(values.cbegin(), values.cend(), entry.values.begin());
+        entry.translation.count = int(values.size());
+        std::copy(values.cbegin(), values.cend(), entry.translation.values.begin());
     }
 
 private:
@@ -127,8 +131,7 @@ private:
     {
         quint32 generation = 0;   // never a generation: empty
         Key key;
-        int count = 0;
-        std::array<quint16, MaxValues> values {};
+        Translation translation;
     };
     static constexpr int SlotBits = 13;
 
@@ -202,19 +205,22 @@ int VTColor::toProfileDmx(char *dst, int dstSize, int targetProfile, bool target
     const int n = std::clamp(channelCountForType(colorType), 3, int(MaxChannels));
     const bool sourceHuelock = spec == Nchannel && huelockEnabled;
 
-    // Reused between calls: when the translation passes the values through,
-    // the list comes back and no memory is allocated.
-    thread_local QList<quint16> values;
-    values.clear();
+    // The colour as 8-bit channel values of its own layout.
+    quint16 source8[MaxChannels] = {};
+    int sourceCount = 0;
     if (spec == Rgb) {
-        values << quint16(red8()) << quint16(green8()) << quint16(blue8());
+        source8[0] = quint16(red8());
+        source8[1] = quint16(green8());
+        source8[2] = quint16(blue8());
+        sourceCount = 3;
     } else {
         const VTColor levels = spec == Nchannel
                 ? *this
                 : toNchannel(colorType, profileId, variantForHuelock(sourceHuelock));
         const int held = int(std::min<quint32>(levels.ct.nchannel.channelCount, MaxChannels));
         for (int i = 0; i < n; ++i)
-            values << quint16(i < held ? VTColorStorage::to8(levels.ct.nchannel.channels[i]) : 0);
+            source8[i] = quint16(i < held ? VTColorStorage::to8(levels.ct.nchannel.channels[i]) : 0);
+        sourceCount = n;
     }
 
     TranslationSide source;
@@ -229,25 +235,40 @@ int VTColor::toProfileDmx(char *dst, int dstSize, int targetProfile, bool target
     target.sixteenBit = bytesPerChannel != 1;
     target.dimmingCurve = targetDimmingCurve;
     target.channelCount = targetChannelCount;
+
     TranslationMemo::Key key;
-    const bool memoised = TranslationMemo::keyOf(values, source, target, &key);
-    if (!memoised || !TranslationMemo::local().find(key, values)) {
+    const bool memoised = TranslationMemo::keyOf(source8, sourceCount, source, target, &key);
+    const TranslationMemo::Translation *known = memoised ? TranslationMemo::local().find(key) : nullptr;
+    // Reused between calls: when the translation passes the values through,
+    // the list comes back and no memory is allocated.
+    thread_local QList<quint16> values;
+    const quint16 *translated = nullptr;
+    int translatedCount = 0;
+    if (known) {
+        translated = known->values.data();
+        translatedCount = known->count;
+    } else {
+        values.clear();
+        for (int i = 0; i < sourceCount; ++i)
+            values.append(source8[i]);
         values = translateChannels(std::move(values), source, target, true, true);
         if (memoised)
             TranslationMemo::local().store(key, values);
+        translated = values.constData();
+        translatedCount = int(values.size());
     }
     // A target without colour gets the source values back unchanged, still
     // on the 8-bit scale: a 16-bit target needs them widened to full range.
     const bool widen = target.sixteenBit && !profileSupportsColor(target.profileId);
 
     const int width = bytesPerChannel == 1 ? 1 : 2;
-    const int count = std::min(int(values.size()), dstSize / width);
+    const int count = std::min(translatedCount, dstSize / width);
     char *out = dst;
     for (int i = 0; i < count; ++i) {
         if (width == 1)
-            writeByte(out, values.at(i));
+            writeByte(out, translated[i]);
         else
-            writeWord(out, widen ? values.at(i) * 257 : values.at(i));
+            writeWord(out, widen ? translated[i] * 257 : translated[i]);
     }
     return int(out - dst);
 }

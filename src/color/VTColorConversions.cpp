@@ -12,6 +12,7 @@
 #include "color/WhiteChromaticity.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 
@@ -456,19 +457,14 @@ VTColor VTColor::convertTo(int kind, int type, int profile, int variant) const
 
 namespace {
 
-// What getRgbF gives, without copying the colour when it is RGB already.
-void rgbLevels(const VTColor &colour, double out[3])
+// The stored components of the colour's RGB form, which getRgbF reads,
+// without copying the colour when it is RGB already.
+std::array<quint32, 3> rgbComponents(const VTColor &colour)
 {
-    if (colour.spec == VTColor::Rgb || colour.spec == VTColor::Invalid) {
-        out[0] = toF(colour.ct.rgb.red);
-        out[1] = toF(colour.ct.rgb.green);
-        out[2] = toF(colour.ct.rgb.blue);
-        return;
-    }
+    if (colour.spec == VTColor::Rgb || colour.spec == VTColor::Invalid)
+        return {colour.ct.rgb.red, colour.ct.rgb.green, colour.ct.rgb.blue};
     const VTColor rgb = colour.toRgb();
-    out[0] = toF(rgb.ct.rgb.red);
-    out[1] = toF(rgb.ct.rgb.green);
-    out[2] = toF(rgb.ct.rgb.blue);
+    return {rgb.ct.rgb.red, rgb.ct.rgb.green, rgb.ct.rgb.blue};
 }
 
 } // namespace
@@ -527,12 +523,14 @@ VTColor VTColor::blend(const VTColor &top, const VTColor &bottom, int /*mode*/, 
         const VTColor converted = keepTop
                 ? VTColor()
                 : top.convertTo(bottom.spec, bottom.colorType, bottom.profileId, bottomVariant);
-        double t[3] = {};
-        double b[3] = {};
-        rgbLevels(keepTop ? top : converted, t);
-        rgbLevels(bottom, b);
-        result.setRgbF(over(t[0], b[0]), over(t[1], b[1]), over(t[2], b[2]), a,
-                       bottom.profileId);
+        const std::array<quint32, 3> t = rgbComponents(keepTop ? top : converted);
+        if (opaque) {
+            result.storeRgb(t[0], t[1], t[2], MaxStored, bottom.profileId);
+        } else {
+            const std::array<quint32, 3> b = rgbComponents(bottom);
+            result.setRgbF(over(toF(t[0]), toF(b[0])), over(toF(t[1]), toF(b[1])),
+                           over(toF(t[2]), toF(b[2])), a, bottom.profileId);
+        }
         result.huelockEnabled = bottom.huelockEnabled;
         break;
     }
