@@ -1,6 +1,8 @@
 #include "FrameStatistics.h"
 
+#include <QFile>
 #include <QJsonDocument>
+#include <QTextStream>
 #include <QJsonObject>
 
 #include <algorithm>
@@ -44,22 +46,28 @@ Spread Spread::ofNs(std::vector<qint64> values)
     return s;
 }
 
-TimerFigures TimerFigures::from(std::vector<qint64> startsNs, const std::vector<int> &debtsMs,
-                                int intervalMs)
+bool FrameSeries::write(const QString &path) const
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return false;
+    QTextStream out(&file);
+    out << "frame,compute_ms,total_ms\n";
+    for (size_t i = 0; i < m_total.size(); ++i)
+        out << i << ',' << ms(m_compute[i]) << ',' << ms(m_total[i]) << '\n';
+    return out.status() == QTextStream::Ok;
+}
+
+TimerFigures TimerFigures::from(std::vector<qint64> startsNs, int intervalMs)
 {
     TimerFigures t;
-    // The first frame takes on the paused time; caught up once less than one
-    // interval is left to pay back.
-    const size_t known = std::min(startsNs.size(), debtsMs.size());
+    // The engine pays back the time it was paused before play with shorter
+    // intervals, each a fifth of what is left: after the warm-up nothing of
+    // it remains.
     size_t settled = 0;
-    if (known > 1 && debtsMs[1] >= intervalMs) {
-        settled = 1;
-        while (settled < known && debtsMs[settled] >= intervalMs)
-            ++settled;
-    }
-    t.catchUpFrames = int(settled);
-    if (settled > 0 && settled < startsNs.size())
-        t.catchUpMs = ms(startsNs[settled] - startsNs.front());
+    while (settled < startsNs.size() && startsNs[settled] - startsNs.front() < WarmUpNs)
+        ++settled;
+    t.warmUpFrames = int(settled);
     startsNs.erase(startsNs.begin(), startsNs.begin() + qMin(settled, startsNs.size()));
     t.frames = int(startsNs.size());
     if (startsNs.size() < 2)
@@ -114,9 +122,10 @@ void BenchReport::print() const
     if (checksummed)
         std::printf("  checksum of every frame: %016llx\n", checksum);
     if (timerRun) {
-        std::printf("  frame clock: %d catch-up frames in %.0f ms after play, then %d frames in %.2f s, "
-                    "%d dropped\n",
-                    timer.catchUpFrames, timer.catchUpMs, timer.frames, timer.seconds, timer.dropped);
+        std::printf("  frame clock: %d frames in the first %.0f s after play (paying back the pause), "
+                    "then %d frames in %.2f s, %d dropped\n",
+                    timer.warmUpFrames, double(TimerFigures::WarmUpNs) / 1e9, timer.frames, timer.seconds,
+                    timer.dropped);
         printSpread("deviation from nominal (ms)", timer.deviation);
         printSpread("deviation, phase aligned (ms)", timer.jitter);
         printSpread("interval (ms)", timer.interval);
@@ -144,8 +153,7 @@ void BenchReport::print() const
         line.insert(QStringLiteral("checksum"), QString::number(checksum, 16));
     if (timerRun) {
         line.insert(QStringLiteral("timer"),
-                    QJsonObject{{QStringLiteral("catch_up_frames"), timer.catchUpFrames},
-                                {QStringLiteral("catch_up_ms"), timer.catchUpMs},
+                    QJsonObject{{QStringLiteral("warm_up_frames"), timer.warmUpFrames},
                                 {QStringLiteral("frames"), timer.frames},
                                 {QStringLiteral("seconds"), timer.seconds},
                                 {QStringLiteral("deviation_ms"), json(timer.deviation)},

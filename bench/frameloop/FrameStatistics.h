@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 #include <vector>
@@ -27,6 +28,9 @@ public:
     int size() const { return int(m_total.size()); }
     Spread total() const { return Spread::ofNs(m_total); }
     Spread compute() const { return Spread::ofNs(m_compute); }
+    // One line per frame: index, compute and total in ms; false when the
+    // file cannot be written.
+    bool write(const QString &path) const;
 
 private:
     std::vector<qint64> m_total;
@@ -34,14 +38,15 @@ private:
 };
 
 // How the real frame clock kept time: each frame's start against the
-// nominal grid of one interval per frame. The engine pays back the time it
-// was paused with short intervals after play; those catch-up frames are
-// counted apart, and the grid starts at the first frame after them.
+// nominal grid of one interval per frame. After play the engine pays back
+// the time it was paused with short intervals; the frames of that warm-up
+// are counted apart, and the grid starts at the first frame after it.
 struct TimerFigures
 {
-    int catchUpFrames = 0;
-    double catchUpMs = 0.0;
-    int frames = 0;          // after the catch-up
+    static constexpr qint64 WarmUpNs = 2'000'000'000;
+
+    int warmUpFrames = 0;
+    int frames = 0;          // after the warm-up
     double seconds = 0.0;
     // |start - nominal| with the grid anchored at the first frame.
     Spread deviation;
@@ -52,9 +57,7 @@ struct TimerFigures
     Spread interval;         // from one frame start to the next
     int dropped = 0;         // grid slots between the first and last frame without a frame
 
-    // debtsMs: the lateness the engine had still to pay back at each start.
-    static TimerFigures from(std::vector<qint64> startsNs, const std::vector<int> &debtsMs,
-                             int intervalMs);
+    static TimerFigures from(std::vector<qint64> startsNs, int intervalMs);
 };
 
 struct BenchReport

@@ -34,6 +34,7 @@
 #include <QTimer>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
@@ -50,6 +51,7 @@ struct Options
     bool timer = false;
     int seconds = 10;
     QString outputDir;
+    QString frameTimes;
     bool checksum = false;
 };
 
@@ -91,7 +93,11 @@ bool parseOptions(const QCoreApplication &app, Options *options)
                                                      "options): the chance effects' seed is pinned and the "
                                                      "show leaves out Sparkle Group, which runs on the wall "
                                                      "clock."));
-    parser.addOptions({fixtures, frames, timer, seconds, output, checksum});
+    const QCommandLineOption frameTimes(QStringLiteral("frame-times"),
+                                        QStringLiteral("Write every frame's compute and total time to "
+                                                       "this CSV file."),
+                                        QStringLiteral("FILE"));
+    parser.addOptions({fixtures, frames, timer, seconds, output, checksum, frameTimes});
     parser.process(app);
 
     bool ok = true;
@@ -105,6 +111,7 @@ bool parseOptions(const QCoreApplication &app, Options *options)
     options->timer = parser.isSet(timer);
     options->outputDir = parser.value(output);
     options->checksum = parser.isSet(checksum);
+    options->frameTimes = parser.value(frameTimes);
     if (!all)
         std::fprintf(stderr, "fixtures, frames and seconds must be positive whole numbers\n");
     return all;
@@ -132,14 +139,13 @@ private:
 };
 
 // The engine's first root: notes when each frame starts, before the show
-// renders, and the lateness the engine still has to pay back.
+// renders.
 class FrameStartProbe : public Effect
 {
 public:
-    FrameStartProbe(const QElapsedTimer &clock, const EffectEngine &engine)
+    explicit FrameStartProbe(const QElapsedTimer &clock)
         : Effect(nullptr, 0)
         , m_clock(clock)
-        , m_engine(engine)
     {
         m_type = QStringLiteral("Frame start");
         setActive(true);
@@ -148,19 +154,13 @@ public:
     int typeId() const override { return -1; }
     quint32 cycleTimeMs() const override { return 0; }
     bool resolveTargets() override { return true; }
-    void render() override
-    {
-        starts.push_back(m_clock.nsecsElapsed());
-        debtsMs.push_back(m_engine.drift().accumulator());
-    }
+    void render() override { starts.push_back(m_clock.nsecsElapsed()); }
     void fromXml(const QDomNode *) override {}
 
     std::vector<qint64> starts;
-    std::vector<int> debtsMs;
 
 private:
     const QElapsedTimer &m_clock;
-    const EffectEngine &m_engine;
 };
 
 // The file dialogs answer with the benchmark's own file names.
@@ -187,6 +187,16 @@ double peakRssMb()
     rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_maxrss) / 1024.0;
+}
+
+// Resident memory now (0 where /proc is missing).
+double rssMb()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0.0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? double(fields[1].toLongLong()) * double(getpagesize()) / 1048576.0 : 0.0;
 }
 
 bool writeFile(const QString &path, const QByteArray &data)
@@ -261,7 +271,7 @@ int main(int argc, char *argv[])
     report.mapLoadS = seconds(timer);
     // As the application does after every map load.
     model.setProfileOutput(true);
-    report.rssAfterLoadMb = peakRssMb();
+    report.rssAfterLoadMb = rssMb();
 
     // --- Show: written as a show file, opened through the show file handler.
     ShowScript::Summary script;
@@ -362,7 +372,7 @@ int main(int argc, char *argv[])
         }
     } else {
         // The probe runs first in every frame: the root re-joins behind it.
-        FrameStartProbe probe(clock, *engine);
+        FrameStartProbe probe(clock);
         MetaEffect *root = show.rootEffect();
         engine->removeEffect(root);
         engine->addEffect(&probe);
@@ -377,7 +387,7 @@ int main(int argc, char *argv[])
         app.exec();
         show.pause();
         engine->removeEffect(&probe);
-        report.timer = TimerFigures::from(probe.starts, probe.debtsMs, FrameIntervalMs);
+        report.timer = TimerFigures::from(probe.starts, FrameIntervalMs);
         report.timerRun = true;
     }
 
@@ -397,6 +407,8 @@ int main(int argc, char *argv[])
     report.checksum = output.checksum();
 
     report.print();
+    if (!options.frameTimes.isEmpty() && !frames.write(options.frameTimes))
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(options.frameTimes));
     clearTimelineRows();
     return 0;
 }

@@ -15,7 +15,12 @@ PreciseEngineClock::PreciseEngineClock()
 {
     m_frameTimer->setTimerType(Qt::PreciseTimer);
     m_frameTimer->setSingleShot(true);
-    QObject::connect(m_frameTimer, &QTimer::timeout, m_frameTimer, [this] { timeout(); });
+    QObject::connect(m_frameTimer, &QTimer::timeout, m_frameTimer, [this] {
+        m_sinceExpiry.start();
+        m_handlingExpiry = true;
+        timeout();
+        m_handlingExpiry = false;
+    });
 }
 
 PreciseEngineClock::~PreciseEngineClock()
@@ -31,7 +36,15 @@ QDateTime PreciseEngineClock::now() const
 
 void PreciseEngineClock::start(int intervalMs)
 {
-    m_frameTimer->start(intervalMs);
+    m_interval = intervalMs;
+    int wait = intervalMs;
+    if (m_handlingExpiry) {
+        // To the nearest millisecond, the timer's resolution; a frame that
+        // took longer than the interval is followed at once.
+        const qint64 spentMs = (m_sinceExpiry.nsecsElapsed() + 500000) / 1000000;
+        wait = int(qMax<qint64>(0, qint64(intervalMs) - spentMs));
+    }
+    m_frameTimer->start(wait);
 }
 
 void PreciseEngineClock::stop()
@@ -46,5 +59,5 @@ bool PreciseEngineClock::isActive() const
 
 int PreciseEngineClock::interval() const
 {
-    return m_frameTimer->interval();
+    return m_interval;
 }

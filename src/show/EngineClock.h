@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QElapsedTimer>
 
 #include <functional>
 
@@ -32,7 +33,9 @@ private:
 };
 
 // The real clock: wall-clock time and a precise single-shot timer on the
-// thread that creates it.
+// thread that creates it. Armed while an expiry is being handled (the engine
+// re-arms at the end of every frame), the interval counts from that expiry,
+// so that the frame's own work does not push every later frame back.
 class PreciseEngineClock : public EngineClock
 {
 public:
@@ -47,4 +50,7 @@ public:
 
 private:
     QTimer *m_frameTimer;
+    QElapsedTimer m_sinceExpiry;
+    bool m_handlingExpiry = false;
+    int m_interval = 0;
 };

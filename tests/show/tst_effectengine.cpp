@@ -5,8 +5,11 @@
 
 #include "show/DriftCorrector.h"
 #include "show/EffectEngine.h"
+#include "show/EngineClock.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QThread>
 
 #include <memory>
 
@@ -26,6 +29,7 @@ private slots:
     void rootsChangedDuringFrame();
     void nullAndForeignEffects();
     void realClockArmed();
+    void realClockCountsFromTheExpiry();
 };
 
 namespace {
@@ -257,6 +261,31 @@ void tst_EffectEngine::realClockArmed()
     QVERIFY(!engine.clock()->isActive());
     engine.pause(false);
     QCOMPARE(engine.clock()->interval(), 5);
+}
+
+void tst_EffectEngine::realClockCountsFromTheExpiry()
+{
+    // A frame's own work does not push the next frame back: re-armed while
+    // its expiry is handled, the interval counts from that expiry.
+    PreciseEngineClock clock;
+    QElapsedTimer sinceFirst;
+    qint64 secondMs = -1;
+    int expiries = 0;
+    clock.setTimeoutHandler([&] {
+        if (++expiries == 1) {
+            sinceFirst.start();
+            QThread::msleep(60);
+            clock.start(100);
+        } else {
+            secondMs = sinceFirst.elapsed();
+        }
+    });
+    clock.start(1);
+    QTRY_VERIFY_WITH_TIMEOUT(secondMs >= 0, 5000);
+    QVERIFY2(secondMs >= 95, qPrintable(QString::number(secondMs)));
+    // Counted from the end of the work it would be 160 ms.
+    QVERIFY2(secondMs < 150, qPrintable(QString::number(secondMs)));
+    QCOMPARE(clock.interval(), 100);
 }
 
 QTEST_GUILESS_MAIN(tst_EffectEngine)
