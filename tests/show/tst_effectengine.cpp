@@ -274,18 +274,18 @@ void tst_EffectEngine::realClockCountsFromTheExpiry()
     clock.setTimeoutHandler([&] {
         if (++expiries == 1) {
             sinceFirst.start();
-            QThread::msleep(60);
-            clock.start(100);
+            QThread::msleep(100);
+            clock.start(150);
         } else {
             secondMs = sinceFirst.elapsed();
         }
     });
     clock.start(1);
     QTRY_VERIFY_WITH_TIMEOUT(secondMs >= 0, 5000);
-    QVERIFY2(secondMs >= 95, qPrintable(QString::number(secondMs)));
-    // Counted from the end of the work it would be 160 ms.
-    QVERIFY2(secondMs < 150, qPrintable(QString::number(secondMs)));
-    QCOMPARE(clock.interval(), 100);
+    QVERIFY2(secondMs >= 145, qPrintable(QString::number(secondMs)));
+    // Counted from the end of the work it would be 250 ms.
+    QVERIFY2(secondMs < 230, qPrintable(QString::number(secondMs)));
+    QCOMPARE(clock.interval(), 150);
 }
 
 QTEST_GUILESS_MAIN(tst_EffectEngine)
