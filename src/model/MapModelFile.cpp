@@ -238,7 +238,7 @@ bool MapModel::saveMap(const QString &fileName)
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    const QByteArray text = document.toByteArray(MapFileValues::Indent);
+    const QByteArray text = MapXml::documentBytes(document, MapFileValues::Indent);
     if (file.write(text) != text.size() || !file.flush() || file.error() != QFileDevice::NoError) {
         file.cancelWriting();
         return false;

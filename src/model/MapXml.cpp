@@ -35,6 +35,124 @@ quint64 hexOr(const QString &text, quint64 fallback)
     return ok ? value : fallback;
 }
 
+namespace {
+
+void appendUtf8(QByteArray &out, const QString &text)
+{
+    const ushort *data = text.utf16();
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (data[i] >= 0x80) {
+            out += text.toUtf8();
+            return;
+        }
+    }
+    const qsizetype start = out.size();
+    out.resize(start + size);
+    char *target = out.data() + start;
+    for (qsizetype i = 0; i < size; ++i)
+        target[i] = char(data[i]);
+}
+
+// Text inside an element: '<' and '&' always, '>' after "]]", and a carriage
+// return as a character reference so that it survives reading.
+void appendEscaped(QByteArray &out, const QString &text)
+{
+    const QChar *data = text.constData();
+    const qsizetype size = text.size();
+    qsizetype start = 0;
+    auto flush = [&](qsizetype end, const char *replacement) {
+        if (end > start)
+            appendUtf8(out, text.mid(start, end - start));
+        out += replacement;
+        start = end + 1;
+    };
+    for (qsizetype i = 0; i < size; ++i) {
+        switch (data[i].unicode()) {
+        case u'<': flush(i, "&lt;"); break;
+        case u'&': flush(i, "&amp;"); break;
+        case u'>':
+            if (i >= 2 && data[i - 1] == u']' && data[i - 2] == u']')
+                flush(i, "&gt;");
+            break;
+        case u'\r': flush(i, "&#xd;"); break;
+        default: break;
+        }
+    }
+    if (start == 0)
+        appendUtf8(out, text);
+    else if (start < size)
+        appendUtf8(out, text.mid(start));
+}
+
+bool writableNodes(const QDomNode &parent)
+{
+    for (QDomNode node = parent.firstChild(); !node.isNull(); node = node.nextSibling()) {
+        if (node.isElement()) {
+            if (node.hasAttributes() || !node.namespaceURI().isNull() || !writableNodes(node))
+                return false;
+        } else if (!node.isText() || node.isCDATASection()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void appendIndent(QByteArray &out, int depth, int indent)
+{
+    if (indent > 0)
+        out.append(qsizetype(depth) * indent, ' ');
+}
+
+void appendElement(QByteArray &out, const QDomNode &element, int depth, int indent)
+{
+    const QDomNode previous = element.previousSibling();
+    if (!(!previous.isNull() && previous.isText()))
+        appendIndent(out, depth, indent);
+    const QString name = element.nodeName();
+    out += '<';
+    appendUtf8(out, name);
+    const QDomNode first = element.firstChild();
+    if (first.isNull()) {
+        out += "/>";
+    } else {
+        out += '>';
+        if (!first.isText() && indent != -1)
+            out += '\n';
+        QDomNode last;
+        for (QDomNode child = first; !child.isNull(); child = child.nextSibling()) {
+            if (child.isElement())
+                appendElement(out, child, depth + 1, indent);
+            else
+                appendEscaped(out, child.nodeValue());
+            last = child;
+        }
+        if (!last.isText())
+            appendIndent(out, depth, indent);
+        out += "</";
+        appendUtf8(out, name);
+        out += '>';
+    }
+    const QDomNode next = element.nextSibling();
+    if (!(!next.isNull() && next.isText()) && indent != -1)
+        out += '\n';
+}
+
+} // namespace
+
+QByteArray documentBytes(const QDomDocument &doc, int indent)
+{
+    bool writable = doc.doctype().name().isEmpty();
+    for (QDomNode node = doc.firstChild(); writable && !node.isNull(); node = node.nextSibling())
+        writable = node.isElement();
+    if (!writable || !writableNodes(doc))
+        return doc.toByteArray(indent);
+    QByteArray out;
+    for (QDomNode node = doc.firstChild(); !node.isNull(); node = node.nextSibling())
+        appendElement(out, node, 0, indent);
+    return out;
+}
+
 void appendText(QDomDocument &doc, QDomElement &parent, const QString &tag, const QString &text)
 {
     QDomElement element = doc.createElement(tag);

@@ -42,6 +42,12 @@ bool readTaggedChildren(const QDomNode &node, const QHash<QString, Tag> &table, 
     return true;
 }
 
+// The document as UTF-8 text, byte for byte as QDomDocument::toByteArray(indent)
+// writes it, without the detour through a QTextStream and one large QString.
+// A document holding anything but elements without attributes and text goes
+// through QDomDocument::toByteArray itself.
+QByteArray documentBytes(const QDomDocument &doc, int indent);
+
 // Appends <tag>text</tag> to the parent.
 void appendText(QDomDocument &doc, QDomElement &parent, const QString &tag, const QString &text);
 
