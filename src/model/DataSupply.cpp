@@ -390,10 +390,11 @@ void DataSupply::copyPropertiesFrom(const DataSupply &other)
 
 // --- Map-file element -----------------------------------------------------------
 
-bool DataSupply::fromXml(const QDomNode &node)
+template<typename Node>
+bool DataSupply::readElement(const Node &node)
 {
     const bool readable = MapXml::readTaggedChildren(node, supplyTagTable(), [this](SupplyTag tag, const QString &text,
-                                                                                     const QDomNode &child) {
+                                                                                     const Node &child) {
         bool ok = false;
         switch (tag) {
         case SupplyTag::Type:
@@ -473,12 +474,22 @@ bool DataSupply::fromXml(const QDomNode &node)
     return readable;
 }
 
+bool DataSupply::fromXml(const QDomNode &node)
+{
+    return readElement(node);
+}
+
+bool DataSupply::fromXml(const MapNode &node)
+{
+    return readElement(node);
+}
+
 // Child node i describes port i. The port count is eight bits wide, so a
 // longer list describes an interface that cannot exist and is refused.
-bool DataSupply::readPortList(const QDomNode &node)
+template<typename Node>
+bool DataSupply::readPortList(const Node &node)
 {
-    const QDomNodeList nodes = node.childNodes();
-    const int count = nodes.size();
+    const int count = MapXml::childCount(node);
     if (count > MapFileValues::MaxPorts) {
         emit msg(QString(MapTexts::TooManyPorts).arg(MapXml::hexText(m_uid)).arg(count));
         return false;
@@ -486,8 +497,8 @@ bool DataSupply::readPortList(const QDomNode &node)
     if (count != portCount())
         setPortCount(count);
     const QHash<QString, SupplyTag> &tags = supplyTagTable();
-    for (int i = 0; i < count; ++i) {
-        const QDomNode portNode = nodes.at(i);
+    int i = 0;
+    for (Node portNode = node.firstChild(); !portNode.isNull(); portNode = portNode.nextSibling(), ++i) {
         const SupplyTag tag = tags.value(portNode.nodeName(), SupplyTag::Supply);
         if (portNode.isElement() && tag == SupplyTag::Port)
             readPort(m_ports[size_t(i)], portNode);
@@ -496,10 +507,11 @@ bool DataSupply::readPortList(const QDomNode &node)
     return true;
 }
 
-void DataSupply::readPort(Port &port, const QDomNode &node)
+template<typename Node>
+void DataSupply::readPort(Port &port, const Node &node)
 {
     const QHash<QString, SupplyTag> &tags = supplyTagTable();
-    for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
+    for (Node child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
         const QString text = MapXml::firstChildText(child);
         switch (tags.value(child.nodeName(), SupplyTag::Supply)) {
         case SupplyTag::PortNumber:
@@ -520,9 +532,10 @@ void DataSupply::readPort(Port &port, const QDomNode &node)
 
 // Properties keep the first value read under a name; reading runs no side
 // effects and announces nothing.
-void DataSupply::readProperties(const QDomNode &node)
+template<typename Node>
+void DataSupply::readProperties(const Node &node)
 {
-    for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
+    for (Node child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
         const QString token = child.nodeName();
         if (m_properties.contains(token))
             continue;

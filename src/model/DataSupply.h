@@ -15,6 +15,7 @@
 class DeviceDictionary;
 class Light;
 class MapModel;
+class MapNode;
 class PropertyMapper;
 
 // One output interface of the map: a network node or device that drives
@@ -55,6 +56,7 @@ public:
     // cannot exist (more ports than the port count holds, a DMX buffer larger
     // than a universe). Values that do not parse fall back to defaults.
     bool fromXml(const QDomNode &node);
+    bool fromXml(const MapNode &node);
     QDomElement toXml(QDomDocument &doc) const;
 
     bool setMapModel(MapModel *model);
@@ -135,9 +137,14 @@ public slots:
     bool updateLights();
 
 private:
-    bool readPortList(const QDomNode &node);
-    void readPort(Port &port, const QDomNode &node);
-    void readProperties(const QDomNode &node);
+    template<typename Node>
+    bool readElement(const Node &node);
+    template<typename Node>
+    bool readPortList(const Node &node);
+    template<typename Node>
+    void readPort(Port &port, const Node &node);
+    template<typename Node>
+    void readProperties(const Node &node);
     void moveLight(Light *light, qint64 channel);
     // Port index a fixture's 0-based port number routes to, or -1.
     int routedPort(const Light &light) const;

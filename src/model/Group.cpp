@@ -72,6 +72,13 @@ Group::Group(const QDomElement &element)
         fromXml(element);
 }
 
+Group::Group(const MapNode &element)
+    : Group(0, 0)
+{
+    if (!element.isNull())
+        fromXml(element);
+}
+
 Group::Group(int type, quint64 uid, const QString &name)
     : m_segmentCache(std::make_unique<GroupSegments>())
     , m_type(type)
@@ -463,9 +470,10 @@ QList<ColorProfileKey> Group::colorProfiles()
 
 // --- Map-file element ---------------------------------------------------------
 
-void Group::fromXml(const QDomNode &node)
+template<typename Node>
+void Group::readElement(const Node &node)
 {
-    MapXml::readTaggedChildren(node, groupTagTable(), [this](GroupTag tag, const QString &text, const QDomNode &) {
+    MapXml::readTaggedChildren(node, groupTagTable(), [this](GroupTag tag, const QString &text, const Node &) {
         bool ok = false;
         switch (tag) {
         case GroupTag::Type:
@@ -495,6 +503,16 @@ void Group::fromXml(const QDomNode &node)
     });
     childrenChanged();
     emit updatedGroup(m_uid);
+}
+
+void Group::fromXml(const QDomNode &node)
+{
+    readElement(node);
+}
+
+void Group::fromXml(const MapNode &node)
+{
+    readElement(node);
 }
 
 QDomElement Group::toXml(QDomDocument &doc) const

@@ -11,6 +11,7 @@
 
 class Light;
 class MapModel;
+class MapNode;
 
 // A group's fixtures as effects walk them: one segment per leaf group of a
 // nested group, a single segment otherwise. Entries may be null (a fixture
@@ -51,6 +52,7 @@ public:
 
     // Reads a map-file group element.
     explicit Group(const QDomElement &element);
+    explicit Group(const MapNode &element);
     Group(int type, quint64 uid, const QString &name = QString());
     ~Group() override;
 
@@ -95,6 +97,7 @@ public:
     QList<ColorProfileKey> colorProfiles();
 
     void fromXml(const QDomNode &node);
+    void fromXml(const MapNode &node);
     QDomElement toXml(QDomDocument &doc) const;
 
 signals:
@@ -105,6 +108,8 @@ public slots:
     void handleUpdatedLight(qulonglong uid);
 
 private:
+    template<typename Node>
+    void readElement(const Node &node);
     // Groups on the walk from the group asked first down to the current one:
     // a child already on the walk is skipped, so groups that contain
     // themselves, directly or through others, end the walk.

@@ -97,6 +97,13 @@ Light::Light(const QDomElement &element)
         fromXml(element);
 }
 
+Light::Light(const MapNode &element)
+    : Light()
+{
+    if (!element.isNull())
+        fromXml(element);
+}
+
 Light::~Light()
 {
     DmxBytesCache::release(m_cacheKey);
@@ -384,9 +391,10 @@ bool Light::lessByY(const Light *a, const Light *b)
 
 // --- Map-file element -------------------------------------------------------
 
-void Light::fromXml(const QDomNode &node)
+template<typename Node>
+void Light::readElement(const Node &node)
 {
-    for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
+    for (Node child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
         if (!child.isElement())
             continue;
         const QString tag = child.nodeName();
@@ -440,11 +448,22 @@ void Light::fromXml(const QDomNode &node)
     finishReading();
 }
 
+void Light::fromXml(const QDomNode &node)
+{
+    readElement(node);
+}
+
+void Light::fromXml(const MapNode &node)
+{
+    readElement(node);
+}
+
 // A property read once is not overwritten by a later child of the same name;
 // the 0-based offset token never overrides the channel.
-void Light::readProperties(const QDomNode &node)
+template<typename Node>
+void Light::readProperties(const Node &node)
 {
-    for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
+    for (Node child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
         const QString token = child.nodeName();
         const QString name = m_propertyMapper->tokenToName(token);
         if (m_properties.contains(name) || token.contains(PropertyTokens::DmxOffset))
@@ -457,9 +476,10 @@ void Light::readProperties(const QDomNode &node)
     }
 }
 
-void Light::readAdditionalData(const QDomNode &node)
+template<typename Node>
+void Light::readAdditionalData(const Node &node)
 {
-    for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
+    for (Node child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
         const QString value = MapXml::firstChildText(child);
         qDebug() << LightTags::ReadingLog << child.nodeName() << value;
         m_additionalData.insert(child.nodeName(), value);

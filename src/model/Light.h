@@ -15,6 +15,7 @@
 
 class DeviceDictionary;
 class MapModel;
+class MapNode;
 class PropertyMapper;
 
 // One fixture on the map: where it sits, which output interface and port feed
@@ -35,6 +36,7 @@ public:
     Light();
     // Reads a map-file fixture element, then completes the light.
     explicit Light(const QDomElement &element);
+    explicit Light(const MapNode &element);
     ~Light() override;
 
     // Fixtures are placed side by side in memory (frames walk them all).
@@ -134,6 +136,7 @@ public:
     }
 
     void fromXml(const QDomNode &node);
+    void fromXml(const MapNode &node);
     QDomElement toXml(QDomDocument &doc) const;
 
     // Relays the light's signals through the model's signals of the same
@@ -156,8 +159,12 @@ signals:
 
 private:
     void finishReading();
-    void readProperties(const QDomNode &node);
-    void readAdditionalData(const QDomNode &node);
+    template<typename Node>
+    void readElement(const Node &node);
+    template<typename Node>
+    void readProperties(const Node &node);
+    template<typename Node>
+    void readAdditionalData(const Node &node);
     void applyStartupChannel(const QString &name);
     void applyDeviceInfo();
     quint32 mappedValue(const QString &name) const;

@@ -104,6 +104,8 @@ signals:
     void signalSendBufferByUSBPortIndex(qulonglong serialNumber, int portIndex, QByteArray dmxData);
 
 private:
+    template<typename Node>
+    bool loadMapElement(const Node &mapNode, const QString &sourceName, const QString &sourceAddress);
     void onLightUpdated(quint64 uid);
     static int progressStep(int total);
     template<typename T>

@@ -58,6 +58,21 @@ bool MapModel::loadMap(const QString &fileName, const QString &sourceName, const
         emit msg(MapTexts::UnableToOpen);
         return false;
     }
+    // A file in the plain form the map is written in is read without QDom;
+    // any other goes through QDom, which then answers and reports as ever.
+    {
+        MapTree tree;
+        if (tree.parse(file.readAll())) {
+            file.close();
+            emit msg(MapTexts::DocHas + QString::number(1) + MapTexts::Children);
+            return loadMapElement(tree.root(), sourceName, sourceAddress);
+        }
+    }
+    if (!file.seek(0)) {
+        qDebug() << MapTexts::UnableToOpen;
+        emit msg(MapTexts::UnableToOpen);
+        return false;
+    }
     QDomDocument document(MapTags::DocumentName);
     QString error;
     int line = 0;
@@ -78,28 +93,33 @@ bool MapModel::loadMap(const QString &fileName, const QString &sourceName, const
     return loadMapNode(nodes.at(0), sourceName, sourceAddress);
 }
 
+bool MapModel::loadMapNode(const QDomNode &mapNode, const QString &sourceName, const QString &sourceAddress)
+{
+    return loadMapElement(mapNode, sourceName, sourceAddress);
+}
+
 // Every element is read into new objects first; only a map that reads
 // completely goes into the model, so a refused file leaves nothing behind.
-bool MapModel::loadMapNode(const QDomNode &mapNode, const QString &sourceName, const QString &sourceAddress)
+template<typename Node>
+bool MapModel::loadMapElement(const Node &mapNode, const QString &sourceName, const QString &sourceAddress)
 {
     if (!mapNode.isElement() || mapNode.nodeName() != MapTags::Map)
         return false;
 
-    const QDomNodeList nodes = mapNode.childNodes();
-    const int count = nodes.size();
+    const int count = MapXml::childCount(mapNode);
     emit msg(QString(MapTexts::MapHasChildren).arg(count));
     emit progressStarted(0, count, MapTexts::LoadingMap);
     const int step = progressStep(count);
 
     StagedMap staged;
     bool readable = true;
-    for (int i = 0; i < count && readable; ++i) {
-        const QDomNode node = nodes.at(i);
+    Node node = mapNode.firstChild();
+    for (int i = 0; i < count && readable; ++i, node = node.nextSibling()) {
         if (node.isElement()) {
-            const QDomElement element = node.toElement();
-            const QString tag = element.tagName();
+            const auto element = MapXml::asElement(node);
+            const QString tag = element.nodeName();
             if (tag == SupplyTags::Supply || tag == SupplyTags::SupplyLong) {
-                for (QDomNode child = element.firstChild(); !child.isNull() && readable; child = child.nextSibling()) {
+                for (Node child = element.firstChild(); !child.isNull() && readable; child = child.nextSibling()) {
                     if (!child.isElement() || (child.nodeName() != SupplyTags::Type && child.nodeName() != SupplyTags::TypeLong))
                         continue;
                     const int type = MapXml::firstChildText(child).toInt();

@@ -23,11 +23,6 @@ QString realText(double value)
     return QString::number(value, 'f', 6).toUpper();
 }
 
-QString firstChildText(const QDomNode &node)
-{
-    return node.firstChild().nodeValue();
-}
-
 quint64 hexOr(const QString &text, quint64 fallback)
 {
     bool ok = false;

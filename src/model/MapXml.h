@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/MapTree.h"
+
 #include <QDomDocument>
 #include <QDomElement>
 #include <QHash>
@@ -20,8 +22,35 @@ QString signedHexText(qint64 value);
 // Fixed notation with six decimals.
 QString realText(double value);
 
-// An element's value: the text of its first child node.
-QString firstChildText(const QDomNode &node);
+// An element's value: the text of its first child node. Read from a QDom
+// node or a MapTree node alike.
+template<typename Node>
+QString firstChildText(const Node &node)
+{
+    return node.firstChild().nodeValue();
+}
+
+// Child count in the form both node types answer it.
+inline int childCount(const QDomNode &node)
+{
+    return node.childNodes().size();
+}
+
+inline int childCount(const MapNode &node)
+{
+    return node.childCount();
+}
+
+// A node known to be an element, in the form the element readers take.
+inline QDomElement asElement(const QDomNode &node)
+{
+    return node.toElement();
+}
+
+inline const MapNode &asElement(const MapNode &node)
+{
+    return node;
+}
 
 // The text read as a hexadecimal number, or the fallback when it does not parse.
 quint64 hexOr(const QString &text, quint64 fallback);
@@ -29,10 +58,10 @@ quint64 hexOr(const QString &text, quint64 fallback);
 // Visits the child elements whose tag names the table knows, with their
 // meaning and value, in document order. A visit that answers false stops
 // the walk, and the answer is false.
-template<typename Tag, typename Visit>
-bool readTaggedChildren(const QDomNode &node, const QHash<QString, Tag> &table, Visit visit)
+template<typename Node, typename Tag, typename Visit>
+bool readTaggedChildren(const Node &node, const QHash<QString, Tag> &table, Visit visit)
 {
-    for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
+    for (Node child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
         if (!child.isElement())
             continue;
         const auto tag = table.constFind(child.nodeName());

@@ -41,6 +41,8 @@ private slots:
     void savedDocument();
     void documentBytes_data();
     void documentBytes();
+    void plainTreeMatchesDom_data();
+    void plainTreeMatchesDom();
     void mergesIntoExistingObjects();
     void refusesBadInput_data();
     void refusesBadInput();
@@ -553,6 +555,77 @@ void tst_MapModel::documentBytes()
         MapXml::appendText(built, root, "n", text);
     root.appendChild(built.createElement("empty"));
     QCOMPARE(MapXml::documentBytes(built, indent), built.toByteArray(indent));
+}
+
+namespace {
+
+// Every node's name and value, nested as in the document.
+template<typename Node>
+QString dumpTree(const Node &node)
+{
+    QString text = node.nodeName() + (node.nodeValue().isNull() ? QString("~") : "=" + node.nodeValue());
+    text += "[" + QString::number(MapXml::childCount(node)) + ":";
+    for (Node child = node.firstChild(); !child.isNull(); child = child.nextSibling())
+        text += dumpTree(child) + ",";
+    return text + "]";
+}
+
+} // namespace
+
+// The plain reader takes what a map file holds and gives the tree QDom gives;
+// whatever else it leaves to QDom.
+void tst_MapModel::plainTreeMatchesDom_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<bool>("plain");
+    QTest::newRow("saved form") << QByteArray("<map>\n <imagefile></imagefile>\n <l>\n  <s>FF</s>\n  <n>Wash 1</n>\n </l>\n</map>\n") << true;
+    QTest::newRow("compact") << QByteArray("<map><l><s>FF</s><p><DMX_START_ADDRESS>4</DMX_START_ADDRESS></p></l><e/></map>") << true;
+    QTest::newRow("entities") << QByteArray("<map><n>a &lt;b&gt; &amp; &quot;c&quot; &apos;d&apos;</n><m>&amp;</m></map>") << true;
+    QTest::newRow("spaces kept around text") << QByteArray("<map><n>  Wash 1 \n\t</n><m> \n\t </m></map>") << true;
+    QTest::newRow("mixed content") << QByteArray("<map><n>text<b>bold</b> tail </n></map>") << true;
+    QTest::newRow("non-ASCII") << QString("<map><n>B\u00FChne \U0001F4A1</n></map>").toUtf8() << true;
+    QTest::newRow("long text across read chunks") << "<map><n>" + QByteArray(40000, 'x').replace("xxxxxxxxxx", "xxxxx&amp;x") + "</n></map>" << true;
+    QTest::newRow("names") << QByteArray("<map><a.b-c_1>x</a.b-c_1><_x/></map>") << true;
+    QTest::newRow("white space around the root") << QByteArray("\n  <map><n>x</n></map>\n\n") << true;
+    QTest::newRow("declaration") << QByteArray("<?xml version=\"1.0\"?><map><n>x</n></map>") << false;
+    QTest::newRow("doctype") << QByteArray("<!DOCTYPE mydocument><map><n>x</n></map>") << false;
+    QTest::newRow("comment") << QByteArray("<map><!-- c --><n>x</n></map>") << false;
+    QTest::newRow("CDATA") << QByteArray("<map><n><![CDATA[a<b]]></n></map>") << false;
+    QTest::newRow("attribute") << QByteArray("<map><n a=\"1\">x</n></map>") << false;
+    QTest::newRow("space in a tag") << QByteArray("<map><n >x</n ></map>") << false;
+    QTest::newRow("character reference") << QByteArray("<map><n>&#65;</n></map>") << false;
+    QTest::newRow("other entity") << QByteArray("<map><n>&nbsp;</n></map>") << false;
+    QTest::newRow("carriage return") << QByteArray("<map>\r\n<n>x</n>\r\n</map>") << false;
+    QTest::newRow("no-break space alone") << QString("<map><n>\u00A0</n></map>").toUtf8() << false;
+    QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF<map><n>x</n></map>") << false;
+    QTest::newRow("bad UTF-8") << QByteArray("<map><n>\xC3\x28</n></map>") << false;
+    QTest::newRow("control character") << QByteArray("<map><n>a\x01</n></map>") << false;
+    QTest::newRow("UTF-16") << QByteArray("<\0m\0a\0p\0/\0>\0", 12) << false;
+    QTest::newRow("namespace prefix") << QByteArray("<map><a:n>x</a:n></map>") << false;
+    QTest::newRow("mismatched end tag") << QByteArray("<map><n>x</m></map>") << false;
+    QTest::newRow("unclosed") << QByteArray("<map><n>x</n>") << false;
+    QTest::newRow("two roots") << QByteArray("<map/><map/>") << false;
+    QTest::newRow("text after the root") << QByteArray("<map/>x") << false;
+    QTest::newRow("bare ampersand") << QByteArray("<map><n>a & b</n></map>") << false;
+    QTest::newRow("]]> in text") << QByteArray("<map><n>a]]>b</n></map>") << false;
+    QTest::newRow("empty") << QByteArray() << false;
+}
+
+void tst_MapModel::plainTreeMatchesDom()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(bool, plain);
+    MapTree tree;
+    QCOMPARE(tree.parse(xml), plain);
+    QCOMPARE(tree.root().isNull(), !plain);
+    if (!plain)
+        return;
+    // Read from a device, as a map file is.
+    QBuffer buffer(&xml);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    QDomDocument document;
+    QVERIFY(document.setContent(&buffer));
+    QCOMPARE(dumpTree(tree.root()), dumpTree(QDomNode(document.documentElement())));
 }
 
 // A file read into a model that already holds its uids merges supplies'
