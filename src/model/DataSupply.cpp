@@ -546,36 +546,48 @@ void DataSupply::readProperties(const Node &node)
     }
 }
 
-QDomElement DataSupply::toXml(QDomDocument &doc) const
+template<typename Writer>
+void DataSupply::writeElement(Writer &writer) const
 {
-    QDomElement element = doc.createElement(SupplyTags::Supply);
-    MapXml::appendText(doc, element, SupplyTags::Type, QString::number(m_type));
-    MapXml::appendText(doc, element, SupplyTags::Self, MapXml::hexText(m_uid));
-    MapXml::appendText(doc, element, SupplyTags::Name, m_name);
-    MapXml::appendText(doc, element, SupplyTags::SerialNumber, MapXml::hexText(m_serialNumber));
-    MapXml::appendText(doc, element, SupplyTags::IpAddress, m_ipAddress.toString());
-    MapXml::appendText(doc, element, SupplyTags::MacAddress, m_macAddress.toUpper());
-    MapXml::appendText(doc, element, SupplyTags::Universe, QString::number(m_universe));
-    MapXml::appendText(doc, element, SupplyTags::DmxBufferSize, QString::number(m_dmxBufferSize));
-    MapXml::appendText(doc, element, SupplyTags::Version, QString::number(m_protocolVersion));
-    MapXml::appendText(doc, element, SupplyTags::VersionString, m_versionString);
-    MapXml::appendText(doc, element, SupplyTags::Family, m_family);
+    writer.begin(SupplyTags::Supply);
+    writer.text(SupplyTags::Type, QString::number(m_type));
+    writer.text(SupplyTags::Self, MapXml::hexText(m_uid));
+    writer.text(SupplyTags::Name, m_name);
+    writer.text(SupplyTags::SerialNumber, MapXml::hexText(m_serialNumber));
+    writer.text(SupplyTags::IpAddress, m_ipAddress.toString());
+    writer.text(SupplyTags::MacAddress, m_macAddress.toUpper());
+    writer.text(SupplyTags::Universe, QString::number(m_universe));
+    writer.text(SupplyTags::DmxBufferSize, QString::number(m_dmxBufferSize));
+    writer.text(SupplyTags::Version, QString::number(m_protocolVersion));
+    writer.text(SupplyTags::VersionString, m_versionString);
+    writer.text(SupplyTags::Family, m_family);
 
-    QDomElement portList = doc.createElement(SupplyTags::PortList);
+    writer.begin(SupplyTags::PortList);
     for (const Port &port : m_ports) {
-        QDomElement portElement = doc.createElement(SupplyTags::Port);
-        MapXml::appendText(doc, portElement, SupplyTags::PortNumber, QString::number(port.number));
-        MapXml::appendText(doc, portElement, SupplyTags::PortType, QString::number(port.type));
-        MapXml::appendText(doc, portElement, SupplyTags::PortFlags,
-                           QString::number(port.flags & ~SupplyDefaults::TransientPortFlag, 16));
-        portList.appendChild(portElement);
+        writer.begin(SupplyTags::Port);
+        writer.text(SupplyTags::PortNumber, QString::number(port.number));
+        writer.text(SupplyTags::PortType, QString::number(port.type));
+        writer.text(SupplyTags::PortFlags, QString::number(port.flags & ~SupplyDefaults::TransientPortFlag, 16));
+        writer.end();
     }
-    element.appendChild(portList);
+    writer.end();
 
     for (quint64 uid : m_lightUids)
-        MapXml::appendText(doc, element, SupplyTags::Light, MapXml::hexText(uid));
+        writer.text(SupplyTags::Light, MapXml::hexText(uid));
 
-    element.appendChild(MapXml::propertiesElement(
-        doc, m_properties, MapXml::deviceTokens(*m_deviceDictionary, m_serialNumber), *m_propertyMapper));
-    return element;
+    MapXml::writeProperties(writer, m_properties, MapXml::deviceTokens(*m_deviceDictionary, m_serialNumber),
+                            *m_propertyMapper);
+    writer.end();
+}
+
+QDomElement DataSupply::toXml(QDomDocument &doc) const
+{
+    MapXml::DomWriter writer(doc);
+    writeElement(writer);
+    return writer.element();
+}
+
+void DataSupply::writeXml(MapXml::TextWriter &writer) const
+{
+    writeElement(writer);
 }

@@ -16,6 +16,9 @@ class DeviceDictionary;
 class Light;
 class MapModel;
 class MapNode;
+namespace MapXml {
+class TextWriter;
+}
 class PropertyMapper;
 
 // One output interface of the map: a network node or device that drives
@@ -58,6 +61,8 @@ public:
     bool fromXml(const QDomNode &node);
     bool fromXml(const MapNode &node);
     QDomElement toXml(QDomDocument &doc) const;
+    // The same element, straight into the map file's text.
+    void writeXml(MapXml::TextWriter &writer) const;
 
     bool setMapModel(MapModel *model);
     MapModel *mapModel() const { return m_mapModel; }
@@ -137,6 +142,8 @@ public slots:
     bool updateLights();
 
 private:
+    template<typename Writer>
+    void writeElement(Writer &writer) const;
     template<typename Node>
     bool readElement(const Node &node);
     template<typename Node>

@@ -515,14 +515,27 @@ void Group::fromXml(const MapNode &node)
     readElement(node);
 }
 
+template<typename Writer>
+void Group::writeElement(Writer &writer) const
+{
+    writer.begin(GroupTags::Group);
+    writer.text(GroupTags::Type, QString::number(m_type));
+    writer.text(GroupTags::Self, MapXml::hexText(m_uid));
+    writer.text(GroupTags::Name, m_name);
+    writer.text(GroupTags::Order, QString::number(m_order));
+    for (quint64 uid : m_children)
+        writer.text(GroupTags::Child, MapXml::hexText(uid));
+    writer.end();
+}
+
 QDomElement Group::toXml(QDomDocument &doc) const
 {
-    QDomElement element = doc.createElement(GroupTags::Group);
-    MapXml::appendText(doc, element, GroupTags::Type, QString::number(m_type));
-    MapXml::appendText(doc, element, GroupTags::Self, MapXml::hexText(m_uid));
-    MapXml::appendText(doc, element, GroupTags::Name, m_name);
-    MapXml::appendText(doc, element, GroupTags::Order, QString::number(m_order));
-    for (quint64 uid : m_children)
-        MapXml::appendText(doc, element, GroupTags::Child, MapXml::hexText(uid));
-    return element;
+    MapXml::DomWriter writer(doc);
+    writeElement(writer);
+    return writer.element();
+}
+
+void Group::writeXml(MapXml::TextWriter &writer) const
+{
+    writeElement(writer);
 }

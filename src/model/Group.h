@@ -12,6 +12,9 @@
 class Light;
 class MapModel;
 class MapNode;
+namespace MapXml {
+class TextWriter;
+}
 
 // A group's fixtures as effects walk them: one segment per leaf group of a
 // nested group, a single segment otherwise. Entries may be null (a fixture
@@ -99,6 +102,8 @@ public:
     void fromXml(const QDomNode &node);
     void fromXml(const MapNode &node);
     QDomElement toXml(QDomDocument &doc) const;
+    // The same element, straight into the map file's text.
+    void writeXml(MapXml::TextWriter &writer) const;
 
 signals:
     void msg(QString s);
@@ -108,6 +113,8 @@ public slots:
     void handleUpdatedLight(qulonglong uid);
 
 private:
+    template<typename Writer>
+    void writeElement(Writer &writer) const;
     template<typename Node>
     void readElement(const Node &node);
     // Groups on the walk from the group asked first down to the current one:

@@ -501,39 +501,52 @@ void Light::finishReading()
     emit updatedLight(m_uid);
 }
 
-QDomElement Light::toXml(QDomDocument &doc) const
+template<typename Writer>
+void Light::writeElement(Writer &writer) const
 {
-    QDomElement element = doc.createElement(LightTags::Light);
-    MapXml::appendText(doc, element, LightTags::Self, MapXml::hexText(m_uid));
-    MapXml::appendText(doc, element, LightTags::Name, m_name);
-    MapXml::appendText(doc, element, LightTags::PortNumber, QString::number(m_portNumber));
-    MapXml::appendText(doc, element, LightTags::LightNumber, QString::number(m_lightNumber));
-    MapXml::appendText(doc, element, LightTags::Fixture, MapXml::hexText(m_fixtureId));
-    MapXml::appendText(doc, element, LightTags::Supply, MapXml::hexText(m_dataSupplyUid));
-    MapXml::appendText(doc, element, LightTags::FixtureCode, MapXml::signedHexText(m_fixtureCode));
-    MapXml::appendText(doc, element, LightTags::X, MapXml::realText(m_pose.x));
-    MapXml::appendText(doc, element, LightTags::Y, MapXml::realText(m_pose.y));
-    MapXml::appendText(doc, element, LightTags::Z, MapXml::realText(m_pose.z));
-    MapXml::appendText(doc, element, LightTags::Q0, MapXml::realText(m_pose.qx));
-    MapXml::appendText(doc, element, LightTags::Q1, MapXml::realText(m_pose.qy));
-    MapXml::appendText(doc, element, LightTags::Q2, MapXml::realText(m_pose.qz));
-    MapXml::appendText(doc, element, LightTags::Q3, MapXml::realText(m_pose.qw));
-    MapXml::appendText(doc, element, LightTags::Channel, QString::number(m_dmxChannel));
-    MapXml::appendText(doc, element, LightTags::SerialNumber, QString::number(m_serialNumber));
-    MapXml::appendText(doc, element, LightTags::HuelockProfileId, QString::number(m_huelockProfileId));
-    MapXml::appendText(doc, element, LightTags::HuelockIoMode, QString::number(m_huelockIoMode));
+    writer.begin(LightTags::Light);
+    writer.text(LightTags::Self, MapXml::hexText(m_uid));
+    writer.text(LightTags::Name, m_name);
+    writer.text(LightTags::PortNumber, QString::number(m_portNumber));
+    writer.text(LightTags::LightNumber, QString::number(m_lightNumber));
+    writer.text(LightTags::Fixture, MapXml::hexText(m_fixtureId));
+    writer.text(LightTags::Supply, MapXml::hexText(m_dataSupplyUid));
+    writer.text(LightTags::FixtureCode, MapXml::signedHexText(m_fixtureCode));
+    writer.text(LightTags::X, MapXml::realText(m_pose.x));
+    writer.text(LightTags::Y, MapXml::realText(m_pose.y));
+    writer.text(LightTags::Z, MapXml::realText(m_pose.z));
+    writer.text(LightTags::Q0, MapXml::realText(m_pose.qx));
+    writer.text(LightTags::Q1, MapXml::realText(m_pose.qy));
+    writer.text(LightTags::Q2, MapXml::realText(m_pose.qz));
+    writer.text(LightTags::Q3, MapXml::realText(m_pose.qw));
+    writer.text(LightTags::Channel, QString::number(m_dmxChannel));
+    writer.text(LightTags::SerialNumber, QString::number(m_serialNumber));
+    writer.text(LightTags::HuelockProfileId, QString::number(m_huelockProfileId));
+    writer.text(LightTags::HuelockIoMode, QString::number(m_huelockIoMode));
 
     QStringList tokens = MapXml::deviceTokens(*m_deviceDictionary, m_serialNumber);
     if (!tokens.contains(PropertyTokens::LedChemistry))
         tokens.append(PropertyTokens::LedChemistry);
-    element.appendChild(MapXml::propertiesElement(doc, m_properties, tokens, *m_propertyMapper));
+    MapXml::writeProperties(writer, m_properties, tokens, *m_propertyMapper);
 
     // Additional data in key order, so the same map gives the same file.
-    QDomElement additional = doc.createElement(LightTags::AdditionalData);
+    writer.begin(LightTags::AdditionalData);
     QStringList keys = m_additionalData.keys();
     std::sort(keys.begin(), keys.end());
     for (const QString &key : std::as_const(keys))
-        MapXml::appendText(doc, additional, key, m_additionalData.value(key));
-    element.appendChild(additional);
-    return element;
+        writer.text(key, m_additionalData.value(key));
+    writer.end();
+    writer.end();
+}
+
+QDomElement Light::toXml(QDomDocument &doc) const
+{
+    MapXml::DomWriter writer(doc);
+    writeElement(writer);
+    return writer.element();
+}
+
+void Light::writeXml(MapXml::TextWriter &writer) const
+{
+    writeElement(writer);
 }

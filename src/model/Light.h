@@ -16,6 +16,9 @@
 class DeviceDictionary;
 class MapModel;
 class MapNode;
+namespace MapXml {
+class TextWriter;
+}
 class PropertyMapper;
 
 // One fixture on the map: where it sits, which output interface and port feed
@@ -138,6 +141,8 @@ public:
     void fromXml(const QDomNode &node);
     void fromXml(const MapNode &node);
     QDomElement toXml(QDomDocument &doc) const;
+    // The same element, straight into the map file's text.
+    void writeXml(MapXml::TextWriter &writer) const;
 
     // Relays the light's signals through the model's signals of the same
     // names; a null model only ends the relay.
@@ -158,6 +163,8 @@ signals:
     void updatedLightProperty(qulonglong UID, QString propertyName, QString propertyValue);
 
 private:
+    template<typename Writer>
+    void writeElement(Writer &writer) const;
     void finishReading();
     template<typename Node>
     void readElement(const Node &node);

@@ -206,12 +206,11 @@ bool MapModel::loadMapElement(const Node &mapNode, const QString &sourceName, co
 // the same map always gives the same file.
 bool MapModel::saveMap(const QString &fileName)
 {
-    QDomDocument document;
-    QDomElement root = document.createElement(MapTags::Map);
-    document.appendChild(root);
-    MapXml::appendText(document, root, MapTags::ImageFile, m_imageFile);
-    MapXml::appendText(document, root, MapTags::PostSync, MapFileValues::PostSync);
-    MapXml::appendText(document, root, MapTags::Version, MapFileValues::Version);
+    MapXml::TextWriter writer(MapFileValues::Indent);
+    writer.begin(MapTags::Map);
+    writer.text(MapTags::ImageFile, m_imageFile);
+    writer.text(MapTags::PostSync, MapFileValues::PostSync);
+    writer.text(MapTags::Version, MapFileValues::Version);
 
     const int total = int(groupHash.size() + lightHash.size() + dataSupplyHash.size());
     const int step = progressStep(total);
@@ -227,7 +226,7 @@ bool MapModel::saveMap(const QString &fileName)
     std::sort(supplies.begin(), supplies.end(),
               [](const DataSupply *a, const DataSupply *b) { return a->uid() < b->uid(); });
     for (const DataSupply *supply : std::as_const(supplies)) {
-        root.appendChild(supply->toXml(document));
+        supply->writeXml(writer);
         advance();
     }
 
@@ -237,7 +236,7 @@ bool MapModel::saveMap(const QString &fileName)
         return a->serialNumber() != b->serialNumber() ? a->serialNumber() < b->serialNumber() : a->uid() < b->uid();
     });
     for (const Light *light : std::as_const(lights)) {
-        root.appendChild(light->toXml(document));
+        light->writeXml(writer);
         advance();
     }
 
@@ -247,9 +246,10 @@ bool MapModel::saveMap(const QString &fileName)
     for (const Group *group : std::as_const(groups)) {
         if (group->getName() == MapTexts::SelectionGroupName)
             continue;
-        root.appendChild(group->toXml(document));
+        group->writeXml(writer);
         advance();
     }
+    writer.end();
     emit progressUpdated(total);
 
     // Written beside the old file and moved over it only when complete. The
@@ -258,7 +258,7 @@ bool MapModel::saveMap(const QString &fileName)
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    const QByteArray text = MapXml::documentBytes(document, MapFileValues::Indent);
+    const QByteArray &text = writer.bytes();
     if (file.write(text) != text.size() || !file.flush() || file.error() != QFileDevice::NoError) {
         file.cancelWriting();
         return false;

@@ -80,73 +80,7 @@ void appendEscaped(QByteArray &out, const QString &text)
         appendUtf8(out, text.mid(start));
 }
 
-bool writableNodes(const QDomNode &parent)
-{
-    for (QDomNode node = parent.firstChild(); !node.isNull(); node = node.nextSibling()) {
-        if (node.isElement()) {
-            if (node.hasAttributes() || !node.namespaceURI().isNull() || !writableNodes(node))
-                return false;
-        } else if (!node.isText() || node.isCDATASection()) {
-            return false;
-        }
-    }
-    return true;
-}
-
-void appendIndent(QByteArray &out, int depth, int indent)
-{
-    if (indent > 0)
-        out.append(qsizetype(depth) * indent, ' ');
-}
-
-void appendElement(QByteArray &out, const QDomNode &element, int depth, int indent)
-{
-    const QDomNode previous = element.previousSibling();
-    if (!(!previous.isNull() && previous.isText()))
-        appendIndent(out, depth, indent);
-    const QString name = element.nodeName();
-    out += '<';
-    appendUtf8(out, name);
-    const QDomNode first = element.firstChild();
-    if (first.isNull()) {
-        out += "/>";
-    } else {
-        out += '>';
-        if (!first.isText() && indent != -1)
-            out += '\n';
-        QDomNode last;
-        for (QDomNode child = first; !child.isNull(); child = child.nextSibling()) {
-            if (child.isElement())
-                appendElement(out, child, depth + 1, indent);
-            else
-                appendEscaped(out, child.nodeValue());
-            last = child;
-        }
-        if (!last.isText())
-            appendIndent(out, depth, indent);
-        out += "</";
-        appendUtf8(out, name);
-        out += '>';
-    }
-    const QDomNode next = element.nextSibling();
-    if (!(!next.isNull() && next.isText()) && indent != -1)
-        out += '\n';
-}
-
 } // namespace
-
-QByteArray documentBytes(const QDomDocument &doc, int indent)
-{
-    bool writable = doc.doctype().name().isEmpty();
-    for (QDomNode node = doc.firstChild(); writable && !node.isNull(); node = node.nextSibling())
-        writable = node.isElement();
-    if (!writable || !writableNodes(doc))
-        return doc.toByteArray(indent);
-    QByteArray out;
-    for (QDomNode node = doc.firstChild(); !node.isNull(); node = node.nextSibling())
-        appendElement(out, node, 0, indent);
-    return out;
-}
 
 void appendText(QDomDocument &doc, QDomElement &parent, const QString &tag, const QString &text)
 {
@@ -163,10 +97,10 @@ QStringList deviceTokens(const DeviceDictionary &dictionary, quint64 serialNumbe
 
 // Properties are written in name order so that saving the same map twice
 // gives the same file.
-QDomElement propertiesElement(QDomDocument &doc, const QHash<QString, QString> &properties,
-                              const QStringList &candidateTokens, const PropertyMapper &mapper)
+QList<QPair<QString, QString>> propertyEntries(const QHash<QString, QString> &properties,
+                                               const QStringList &candidateTokens, const PropertyMapper &mapper)
 {
-    QDomElement element = doc.createElement(LightTags::Properties);
+    QList<QPair<QString, QString>> entries;
     QStringList names = properties.keys();
     std::sort(names.begin(), names.end());
     for (const QString &name : std::as_const(names)) {
@@ -174,9 +108,116 @@ QDomElement propertiesElement(QDomDocument &doc, const QHash<QString, QString> &
         if (token.contains(ModelTexts::UnsupportedProperty, Qt::CaseInsensitive)
             || token.contains(PropertyTokens::DmxOffset))
             continue;
-        appendText(doc, element, token, mapper.displayToRaw(name, properties.value(name)));
+        entries.append({token, mapper.displayToRaw(name, properties.value(name))});
     }
-    return element;
+    return entries;
+}
+
+void DomWriter::begin(const QString &tag)
+{
+    QDomElement element = m_doc.createElement(tag);
+    if (!m_open.empty())
+        m_open.back().appendChild(element);
+    else if (m_first.isNull())
+        m_first = element;
+    m_open.push_back(element);
+}
+
+void DomWriter::text(const QString &tag, const QString &value)
+{
+    appendText(m_doc, m_open.back(), tag, value);
+}
+
+void DomWriter::end()
+{
+    m_open.pop_back();
+}
+
+// An element is written as QDom writes it: indented by its depth, a new line
+// after its start tag when its first child is an element, "<tag/>" when it
+// has no children, a new line after its end tag.
+void TextWriter::appendIndent(qsizetype depth)
+{
+    if (m_indent > 0)
+        m_bytes.append(depth * m_indent, ' ');
+}
+
+void TextWriter::endLine()
+{
+    if (m_indent != -1)
+        m_bytes += '\n';
+}
+
+void TextWriter::openPending()
+{
+    if (m_pending) {
+        m_bytes += '>';
+        endLine();
+        m_pending = false;
+    }
+}
+
+void TextWriter::beginName()
+{
+    openPending();
+    appendIndent(qsizetype(m_open.size()));
+    m_bytes += '<';
+}
+
+void TextWriter::begin(QLatin1String tag)
+{
+    beginName();
+    m_bytes.append(tag.data(), tag.size());
+    m_open.emplace_back(tag.data(), tag.size());
+    m_pending = true;
+}
+
+void TextWriter::begin(const QString &tag)
+{
+    beginName();
+    const QByteArray name = tag.toUtf8();
+    m_bytes += name;
+    m_open.push_back(name);
+    m_pending = true;
+}
+
+void TextWriter::text(QLatin1String tag, const QString &value)
+{
+    beginName();
+    m_bytes.append(tag.data(), tag.size());
+    m_bytes += '>';
+    appendEscaped(m_bytes, value);
+    m_bytes += "</";
+    m_bytes.append(tag.data(), tag.size());
+    m_bytes += '>';
+    endLine();
+}
+
+void TextWriter::text(const QString &tag, const QString &value)
+{
+    beginName();
+    appendUtf8(m_bytes, tag);
+    m_bytes += '>';
+    appendEscaped(m_bytes, value);
+    m_bytes += "</";
+    appendUtf8(m_bytes, tag);
+    m_bytes += '>';
+    endLine();
+}
+
+void TextWriter::end()
+{
+    if (m_pending) {
+        m_bytes += "/>";
+        m_pending = false;
+    } else {
+        appendIndent(qsizetype(m_open.size()) - 1);
+        m_bytes += "</";
+        m_bytes += m_open.back();
+        m_bytes += '>';
+    }
+    endLine();
+    m_open.pop_back();
 }
 
 } // namespace MapXml

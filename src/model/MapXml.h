@@ -8,6 +8,10 @@
 #include <QString>
 #include <QStringList>
 
+#include "model/ModelConstants.h"
+
+#include <vector>
+
 class DeviceDictionary;
 class PropertyMapper;
 
@@ -71,12 +75,6 @@ bool readTaggedChildren(const Node &node, const QHash<QString, Tag> &table, Visi
     return true;
 }
 
-// The document as UTF-8 text, byte for byte as QDomDocument::toByteArray(indent)
-// writes it, without the detour through a QTextStream and one large QString.
-// A document holding anything but elements without attributes and text goes
-// through QDomDocument::toByteArray itself.
-QByteArray documentBytes(const QDomDocument &doc, int indent);
-
 // Appends <tag>text</tag> to the parent.
 void appendText(QDomDocument &doc, QDomElement &parent, const QString &tag, const QString &text);
 
@@ -84,10 +82,64 @@ void appendText(QDomDocument &doc, QDomElement &parent, const QString &tag, cons
 // its static values and the memory maps of its product ranges, in that order.
 QStringList deviceTokens(const DeviceDictionary &dictionary, quint64 serialNumber);
 
-// A "properties" element: one child per property that the candidate tokens
-// name, in name order, holding the raw value. Properties no candidate names,
-// and the 0-based address token, are left out.
-QDomElement propertiesElement(QDomDocument &doc, const QHash<QString, QString> &properties,
-                              const QStringList &candidateTokens, const PropertyMapper &mapper);
+// The children of a "properties" element as (token, raw value): one per
+// property that the candidate tokens name, in name order. Properties no
+// candidate names, and the 0-based address token, are left out.
+QList<QPair<QString, QString>> propertyEntries(const QHash<QString, QString> &properties,
+                                               const QStringList &candidateTokens, const PropertyMapper &mapper);
+
+template<typename Writer>
+void writeProperties(Writer &writer, const QHash<QString, QString> &properties,
+                     const QStringList &candidateTokens, const PropertyMapper &mapper)
+{
+    writer.begin(LightTags::Properties);
+    for (const auto &entry : propertyEntries(properties, candidateTokens, mapper))
+        writer.text(entry.first, entry.second);
+    writer.end();
+}
+
+// Element writers. Each map element is described once, as begin/text/end
+// calls in document order, and written either into a QDomDocument or
+// straight into the file's text.
+class DomWriter
+{
+public:
+    explicit DomWriter(QDomDocument &doc) : m_doc(doc) {}
+    void begin(const QString &tag);
+    void text(const QString &tag, const QString &value);
+    void end();
+    // The first element begun at the top level.
+    QDomElement element() const { return m_first; }
+
+private:
+    QDomDocument &m_doc;
+    std::vector<QDomElement> m_open;
+    QDomElement m_first;
+};
+
+// Writes UTF-8 text, byte for byte as QDomDocument::toByteArray(indent)
+// writes the same elements, without building them first.
+class TextWriter
+{
+public:
+    explicit TextWriter(int indent) : m_indent(indent) {}
+    void begin(QLatin1String tag);
+    void begin(const QString &tag);
+    void text(QLatin1String tag, const QString &value);
+    void text(const QString &tag, const QString &value);
+    void end();
+    const QByteArray &bytes() const { return m_bytes; }
+
+private:
+    void openPending();
+    void beginName();
+    void endLine();
+    void appendIndent(qsizetype depth);
+
+    int m_indent;
+    QByteArray m_bytes;
+    std::vector<QByteArray> m_open;     // tags of the open elements, UTF-8
+    bool m_pending = false;             // the last begun element's '>' not yet written
+};
 
 } // namespace MapXml

@@ -39,8 +39,8 @@ private slots:
     void loadSignals();
     void roundTrip();
     void savedDocument();
-    void documentBytes_data();
-    void documentBytes();
+    void textWriterMatchesDom_data();
+    void textWriterMatchesDom();
     void plainTreeMatchesDom_data();
     void plainTreeMatchesDom();
     void mergesIntoExistingObjects();
@@ -518,43 +518,60 @@ void tst_MapModel::savedDocument()
     QVERIFY(text.indexOf("<s>1F</s>\n  <n>Wash 2</n>\n  <o>") < text.indexOf("<s>FF</s>\n  <n>Wash 1</n>\n  <o>"));
 }
 
-// The document writer gives QDom's own text, byte for byte, for every kind
-// of text a map holds.
-void tst_MapModel::documentBytes_data()
+// The text writer gives QDom's own text for the same elements, byte for
+// byte, for every kind of text a map holds.
+void tst_MapModel::textWriterMatchesDom_data()
 {
-    QTest::addColumn<QString>("xml");
+    QTest::addColumn<QStringList>("texts");
     QTest::addColumn<int>("indent");
-    QTest::newRow("plain") << "<map><n>Wash 1</n><e></e><x/></map>" << 1;
-    QTest::newRow("nested") << "<map><c><pl><p><pn>1</pn></p><p/></pl></c><l><s>FF</s></l></map>" << 1;
-    QTest::newRow("indent 0") << "<map><c><pl><p><pn>1</pn></p></pl></c></map>" << 0;
-    QTest::newRow("indent 4") << "<map><c><pl><p><pn>1</pn></p></pl></c></map>" << 4;
-    QTest::newRow("no new lines") << "<map><c><pl><p><pn>1</pn></p></pl></c></map>" << -1;
-    QTest::newRow("markup characters") << "<map><n>a &lt;b&gt; &amp; \"c\" 'd' ]]&gt; ]&gt; e]]</n></map>" << 1;
-    QTest::newRow("line ends and tabs") << "<map><n>one&#xd;&#xa;two\tthree&#13;</n></map>" << 1;
-    QTest::newRow("non-ASCII") << QString("<map><n>B\u00FChne \u2014 \U0001F4A1 \u4E2D</n><\u00E9>x</\u00E9></map>") << 1;
-    QTest::newRow("mixed content") << "<map><n>text<b>bold</b>tail</n><m><b>x</b>after</m></map>" << 1;
-    QTest::newRow("attributes: QDom writes") << "<map><n a=\"1\">x</n></map>" << 1;
-    QTest::newRow("comment: QDom writes") << "<map><!-- c --><n>x</n></map>" << 1;
-    QTest::newRow("CDATA: QDom writes") << "<map><n><![CDATA[a<b]]></n></map>" << 1;
+    const QStringList plain = {"Wash 1", ""};
+    QTest::newRow("plain") << plain << 1;
+    QTest::newRow("indent 0") << plain << 0;
+    QTest::newRow("indent 4") << plain << 4;
+    QTest::newRow("no new lines") << plain << -1;
+    QTest::newRow("markup characters") << QStringList({"a <b> & \"c\" 'd'", "]]>", "]>", "e]]", "&amp;"}) << 1;
+    QTest::newRow("line ends and tabs") << QStringList({"one\r\ntwo\tthree\r", "\n"}) << 1;
+    QTest::newRow("non-ASCII") << QStringList({QString("B\u00FChne \u2014 \U0001F4A1 \u4E2D")}) << 1;
+    QTest::newRow("unpaired surrogates") << QStringList({QString(QChar(0xD800)) + "z", QString("z") + QChar(0xDC00)}) << 1;
+    QTest::newRow("control character") << QStringList({QString("x\u0001y")}) << 1;
+    QTest::newRow("null text") << QStringList({QString()}) << 1;
 }
 
-void tst_MapModel::documentBytes()
+namespace {
+
+template<typename Writer>
+void writeSample(Writer &writer, const QStringList &texts)
 {
-    QFETCH(QString, xml);
+    writer.begin(QLatin1String("map"));
+    for (const QString &text : texts) {
+        writer.text(QLatin1String("n"), text);
+        writer.text(QString("\u00E9t\u00E9"), text);
+    }
+    writer.begin(QLatin1String("empty"));
+    writer.end();
+    writer.begin(QString("pl"));
+    writer.begin(QLatin1String("p"));
+    writer.text(QLatin1String("pn"), "1");
+    writer.end();
+    writer.begin(QLatin1String("p"));
+    writer.end();
+    writer.end();
+    writer.end();
+}
+
+} // namespace
+
+void tst_MapModel::textWriterMatchesDom()
+{
+    QFETCH(QStringList, texts);
     QFETCH(int, indent);
     QDomDocument document;
-    QVERIFY(document.setContent(xml));
-    QCOMPARE(MapXml::documentBytes(document, indent), document.toByteArray(indent));
-
-    // Built in memory, a text may hold what a parsed one cannot.
-    QDomDocument built;
-    QDomElement root = built.createElement("map");
-    built.appendChild(root);
-    for (const QString &text : {QString("a\rb"), QString("x\u0001y"), QString("]]>"), QString(QChar(0xD800)) + "z",
-                                QString("z") + QChar(0xDC00), QString()})
-        MapXml::appendText(built, root, "n", text);
-    root.appendChild(built.createElement("empty"));
-    QCOMPARE(MapXml::documentBytes(built, indent), built.toByteArray(indent));
+    MapXml::DomWriter domWriter(document);
+    writeSample(domWriter, texts);
+    document.appendChild(domWriter.element());
+    MapXml::TextWriter textWriter(indent);
+    writeSample(textWriter, texts);
+    QCOMPARE(textWriter.bytes(), document.toByteArray(indent));
 }
 
 namespace {
