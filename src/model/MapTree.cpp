@@ -58,7 +58,14 @@ QString MapNode::nodeName() const
 
 QString MapNode::nodeValue() const
 {
-    return m_index < 0 ? QString() : m_tree->m_items[size_t(m_index)].value;
+    if (m_index < 0)
+        return QString();
+    const MapTree::Item &item = m_tree->m_items[size_t(m_index)];
+    if (item.name >= 0)
+        return QString();
+    if (item.start < 0)
+        return m_tree->m_texts[size_t(-1 - item.start)];
+    return QString(m_tree->m_text.constData() + item.start, item.length);
 }
 
 MapNode MapNode::firstChild() const
@@ -111,6 +118,8 @@ bool MapTree::parse(const QByteArray &bytes)
     m_items.clear();
     m_names.clear();
     m_nameIndex.clear();
+    m_text.clear();
+    m_texts.clear();
     if (!read(bytes)) {
         m_items.clear();
         return false;
@@ -123,11 +132,13 @@ bool MapTree::read(const QByteArray &bytes)
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return false;
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString decoded = decoder(bytes);
+    m_text = decoder(bytes);
     if (decoder.hasError())
         return false;
+    // At most one element or text per '<'.
+    m_items.reserve(size_t(bytes.count('<')));
 
-    const QStringView text(decoded);
+    const QStringView text(m_text);
     const qsizetype size = text.size();
     std::vector<int> open;     // elements not yet closed, innermost last
     bool rootClosed = false;
@@ -156,10 +167,12 @@ bool MapTree::read(const QByteArray &bytes)
             // QDom may treat as blank), is left to QDom.
             if (open.empty() || run.trimmed().isEmpty())
                 return false;
-            QString value;
+            const int item = appendItem(open.back(), -1);
             if (plain) {
-                value = run.toString();
+                m_items[size_t(item)].start = start;
+                m_items[size_t(item)].length = run.size();
             } else {
+                QString value;
                 value.reserve(run.size());
                 for (qsizetype i = 0; i < run.size();) {
                     if (run[i] != u'&') {
@@ -173,9 +186,9 @@ bool MapTree::read(const QByteArray &bytes)
                     value.append(QChar(character));
                     i += length;
                 }
+                m_items[size_t(item)].start = -1 - qsizetype(m_texts.size());
+                m_texts.push_back(std::move(value));
             }
-            const int item = appendItem(open.back(), -1);
-            m_items[size_t(item)].value = std::move(value);
             continue;
         }
 

@@ -56,7 +56,11 @@ private:
         int lastChild = -1;
         int nextSibling = -1;
         int childCount = 0;
-        QString value;
+        // A text's characters: in m_text, or in m_texts[-1 - start] when
+        // entities had to be replaced. Made into a QString only when asked,
+        // so that the tree itself holds no string per text.
+        qsizetype start = 0;
+        qsizetype length = 0;
     };
 
     bool read(const QByteArray &bytes);
@@ -64,6 +68,8 @@ private:
     int appendItem(int parent, int name);
 
     std::vector<Item> m_items;
+    QString m_text;
+    std::vector<QString> m_texts;
     std::vector<QString> m_names;
     QHash<QStringView, int> m_nameIndex;
 };
