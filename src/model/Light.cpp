@@ -416,19 +416,19 @@ void Light::readElement(const Node &node)
         } else if (tag == LightTags::LightNumber || tag == LightTags::LightNumberLong) {
             m_lightNumber = text.toUInt();
         } else if (tag == LightTags::X) {
-            m_pose.x = text.toDouble();
+            m_pose.x = MapXml::realValue(text);
         } else if (tag == LightTags::Y) {
-            m_pose.y = text.toDouble();
+            m_pose.y = MapXml::realValue(text);
         } else if (tag == LightTags::Z) {
-            m_pose.z = text.toDouble();
+            m_pose.z = MapXml::realValue(text);
         } else if (tag == LightTags::Q0) {
-            m_pose.qx = text.toDouble();
+            m_pose.qx = MapXml::realValue(text);
         } else if (tag == LightTags::Q1) {
-            m_pose.qy = text.toDouble();
+            m_pose.qy = MapXml::realValue(text);
         } else if (tag == LightTags::Q2) {
-            m_pose.qz = text.toDouble();
+            m_pose.qz = MapXml::realValue(text);
         } else if (tag == LightTags::Q3) {
-            m_pose.qw = text.toDouble();
+            m_pose.qw = MapXml::realValue(text);
         } else if (tag == LightTags::Channel || tag == LightTags::ChannelLong) {
             m_dmxChannel = text.toInt();
             m_properties.insert(PropertyNames::DmxAddress, QString::number(m_dmxChannel + 1));

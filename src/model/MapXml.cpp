@@ -5,6 +5,7 @@
 #include "model/PropertyMapper.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace MapXml {
 
@@ -21,6 +22,43 @@ QString signedHexText(qint64 value)
 QString realText(double value)
 {
     return QString::number(value, 'f', 6).toUpper();
+}
+
+// Both readers round correctly, so a plain decimal gives the same double;
+// anything else (exponents, signs, spaces, long texts) is left to toDouble.
+double realValue(const QString &text)
+{
+    constexpr qsizetype MaxPlain = 40;
+    const qsizetype size = text.size();
+    if (size > 0 && size <= MaxPlain) {
+        char ascii[MaxPlain];
+        const QChar *data = text.constData();
+        qsizetype i = 0;
+        if (data[0] == u'-')
+            ascii[i++] = '-';
+        const qsizetype integerStart = i;
+        while (i < size && data[i] >= u'0' && data[i] <= u'9') {
+            ascii[i] = char(data[i].unicode());
+            ++i;
+        }
+        bool plain = i > integerStart;
+        if (plain && i < size && data[i] == u'.') {
+            ascii[i++] = '.';
+            const qsizetype fractionStart = i;
+            while (i < size && data[i] >= u'0' && data[i] <= u'9') {
+                ascii[i] = char(data[i].unicode());
+                ++i;
+            }
+            plain = i > fractionStart;
+        }
+        double value = 0;
+        if (plain && i == size) {
+            const auto result = std::from_chars(ascii, ascii + size, value);
+            if (result.ec == std::errc() && result.ptr == ascii + size)
+                return value;
+        }
+    }
+    return text.toDouble();
 }
 
 quint64 hexOr(const QString &text, quint64 fallback)

@@ -56,6 +56,10 @@ inline const MapNode &asElement(const MapNode &node)
     return node;
 }
 
+// The text read as QString::toDouble reads it, to the same bit. Plain
+// decimals, the form the map file holds, are read without its overhead.
+double realValue(const QString &text);
+
 // The text read as a hexadecimal number, or the fallback when it does not parse.
 quint64 hexOr(const QString &text, quint64 fallback);
 

@@ -7,10 +7,13 @@
 #include "model/PropertyMapper.h"
 
 #include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <memory>
 
 #ifdef Q_OS_LINUX
@@ -39,6 +42,7 @@ private slots:
     void loadSignals();
     void roundTrip();
     void savedDocument();
+    void realValueMatchesToDouble();
     void textWriterMatchesDom_data();
     void textWriterMatchesDom();
     void plainTreeMatchesDom_data();
@@ -516,6 +520,27 @@ void tst_MapModel::savedDocument()
     QVERIFY(text.indexOf("<n>Wash 1</n>") < text.indexOf("<n>Wash 2</n>"));
     QVERIFY(text.indexOf("<s>1F</s>\n  <n>Wash 2</n>") < text.indexOf("<s>20</s>\n  <n>Wash 3"));
     QVERIFY(text.indexOf("<s>1F</s>\n  <n>Wash 2</n>\n  <o>") < text.indexOf("<s>FF</s>\n  <n>Wash 1</n>\n  <o>"));
+}
+
+// Reals read from a map are the doubles QString::toDouble gives, to the bit.
+void tst_MapModel::realValueMatchesToDouble()
+{
+    QStringList texts = {"0", "-0", "0.000000", "-0.000000", "110.200000", "-3.5", "12.500000", "0.1", "1.",
+                         ".5", "+1.5", "1e5", "1.5e-3", " 1.5", "1.5 ", "", "-", "abc", "1,5", "0x1A", "nan", "inf",
+                         "179769313486231570000000000000000000000.0", "0.00000000000000000000000000000000001",
+                         "123456789012345678901234567890123456789012345.5", "9007199254740993",
+                         "0.30000000000000004441", QString("1\u0660")};
+    QRandomGenerator random(7);
+    for (int i = 0; i < 2000; ++i) {
+        const double value = (random.generateDouble() - 0.5) * std::pow(10.0, random.bounded(-8, 9));
+        texts << QString::number(value, 'f', 6) << QString::number(value, 'f', 17) << QString::number(value, 'g', 17);
+    }
+    for (const QString &text : std::as_const(texts)) {
+        const double expected = text.toDouble();
+        const double actual = MapXml::realValue(text);
+        QVERIFY2(std::memcmp(&expected, &actual, sizeof(double)) == 0,
+                 qPrintable(QString("%1: %2 against %3").arg(text).arg(actual, 0, 'g', 17).arg(expected, 0, 'g', 17)));
+    }
 }
 
 // The text writer gives QDom's own text for the same elements, byte for
