@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QStringDecoder>
 
+#include <limits>
+
 namespace {
 
 inline bool isXmlSpace(char16_t c)
@@ -87,12 +89,18 @@ int MapTree::internName(QStringView name)
 {
     // Tags repeat all through a map: each is held once. The keys view the
     // held names, whose text stays where it is while the list grows.
+    int &recent = m_recentNames[size_t(name.size() * 7 + name.front().unicode() + 3 * name.back().unicode()) & 0xFF];
+    if (recent >= 0 && m_names[size_t(recent)] == name)
+        return recent;
     const auto found = m_nameIndex.constFind(name);
-    if (found != m_nameIndex.constEnd())
-        return found.value();
+    if (found != m_nameIndex.constEnd()) {
+        recent = found.value();
+        return recent;
+    }
     const int index = int(m_names.size());
     m_names.emplace_back(name.toString());
     m_nameIndex.insert(QStringView(m_names.back()), index);
+    recent = index;
     return index;
 }
 
@@ -120,6 +128,7 @@ bool MapTree::parse(const QByteArray &bytes)
     m_nameIndex.clear();
     m_text.clear();
     m_texts.clear();
+    m_recentNames.fill(-1);
     if (!read(bytes)) {
         m_items.clear();
         return false;
@@ -133,10 +142,11 @@ bool MapTree::read(const QByteArray &bytes)
         return false;
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     m_text = decoder(bytes);
-    if (decoder.hasError())
+    // Places in the text are 32 bits wide.
+    if (decoder.hasError() || m_text.size() > std::numeric_limits<qint32>::max() / 2)
         return false;
-    // At most one element or text per '<'.
-    m_items.reserve(size_t(bytes.count('<')));
+    // A map file holds about one element or text per ten bytes.
+    m_items.reserve(size_t(bytes.size() / 8));
 
     const QStringView text(m_text);
     const qsizetype size = text.size();
@@ -169,8 +179,8 @@ bool MapTree::read(const QByteArray &bytes)
                 return false;
             const int item = appendItem(open.back(), -1);
             if (plain) {
-                m_items[size_t(item)].start = start;
-                m_items[size_t(item)].length = run.size();
+                m_items[size_t(item)].start = qint32(start);
+                m_items[size_t(item)].length = qint32(run.size());
             } else {
                 QString value;
                 value.reserve(run.size());
@@ -186,7 +196,7 @@ bool MapTree::read(const QByteArray &bytes)
                     value.append(QChar(character));
                     i += length;
                 }
-                m_items[size_t(item)].start = -1 - qsizetype(m_texts.size());
+                m_items[size_t(item)].start = -1 - qint32(m_texts.size());
                 m_texts.push_back(std::move(value));
             }
             continue;

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QString>
 
+#include <array>
 #include <vector>
 
 class MapTree;
@@ -59,8 +60,8 @@ private:
         // A text's characters: in m_text, or in m_texts[-1 - start] when
         // entities had to be replaced. Made into a QString only when asked,
         // so that the tree itself holds no string per text.
-        qsizetype start = 0;
-        qsizetype length = 0;
+        qint32 start = 0;
+        qint32 length = 0;
     };
 
     bool read(const QByteArray &bytes);
@@ -72,4 +73,7 @@ private:
     std::vector<QString> m_texts;
     std::vector<QString> m_names;
     QHash<QStringView, int> m_nameIndex;
+    // The name last found for a few hashes of length and end characters:
+    // the same tags come back in the same order, element after element.
+    std::array<int, 256> m_recentNames {};
 };
