@@ -575,7 +575,7 @@ void DataSupply::writeElement(Writer &writer) const
     for (quint64 uid : m_lightUids)
         writer.text(SupplyTags::Light, MapXml::hexText(uid));
 
-    MapXml::writeProperties(writer, m_properties, MapXml::deviceTokens(*m_deviceDictionary, m_serialNumber),
+    MapXml::writeProperties(writer, m_properties, writer.deviceTokens(*m_deviceDictionary, m_serialNumber),
                             *m_propertyMapper);
     writer.end();
 }

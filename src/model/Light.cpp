@@ -524,7 +524,7 @@ void Light::writeElement(Writer &writer) const
     writer.text(LightTags::HuelockProfileId, QString::number(m_huelockProfileId));
     writer.text(LightTags::HuelockIoMode, QString::number(m_huelockIoMode));
 
-    QStringList tokens = MapXml::deviceTokens(*m_deviceDictionary, m_serialNumber);
+    QStringList tokens = writer.deviceTokens(*m_deviceDictionary, m_serialNumber);
     if (!tokens.contains(PropertyTokens::LedChemistry))
         tokens.append(PropertyTokens::LedChemistry);
     MapXml::writeProperties(writer, m_properties, tokens, *m_propertyMapper);

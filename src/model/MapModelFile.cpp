@@ -258,7 +258,7 @@ bool MapModel::saveMap(const QString &fileName)
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    const QByteArray &text = writer.bytes();
+    const QByteArray text = writer.bytes();
     if (file.write(text) != text.size() || !file.flush() || file.error() != QFileDevice::NoError) {
         file.cancelWriting();
         return false;

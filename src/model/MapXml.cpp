@@ -70,18 +70,19 @@ quint64 hexOr(const QString &text, quint64 fallback)
 
 namespace {
 
-void appendUtf8(QByteArray &out, const QString &text)
+void appendUtf8(std::string &out, const QString &text)
 {
     const ushort *data = text.utf16();
     const qsizetype size = text.size();
     for (qsizetype i = 0; i < size; ++i) {
         if (data[i] >= 0x80) {
-            out += text.toUtf8();
+            const QByteArray utf8 = text.toUtf8();
+            out.append(utf8.constData(), size_t(utf8.size()));
             return;
         }
     }
-    const qsizetype start = out.size();
-    out.resize(start + size);
+    const size_t start = out.size();
+    out.resize(start + size_t(size));
     char *target = out.data() + start;
     for (qsizetype i = 0; i < size; ++i)
         target[i] = char(data[i]);
@@ -89,7 +90,7 @@ void appendUtf8(QByteArray &out, const QString &text)
 
 // Text inside an element: '<' and '&' always, '>' after "]]", and a carriage
 // return as a character reference so that it survives reading.
-void appendEscaped(QByteArray &out, const QString &text)
+void appendEscaped(std::string &out, const QString &text)
 {
     const QChar *data = text.constData();
     const qsizetype size = text.size();
@@ -177,7 +178,7 @@ void DomWriter::end()
 void TextWriter::appendIndent(qsizetype depth)
 {
     if (m_indent > 0)
-        m_bytes.append(depth * m_indent, ' ');
+        m_bytes.append(size_t(depth * m_indent), ' ');
 }
 
 void TextWriter::endLine()
@@ -205,8 +206,8 @@ void TextWriter::beginName()
 void TextWriter::begin(QLatin1String tag)
 {
     beginName();
-    m_bytes.append(tag.data(), tag.size());
-    m_open.emplace_back(tag.data(), tag.size());
+    m_bytes.append(tag.data(), size_t(tag.size()));
+    m_open.emplace_back(tag.data(), size_t(tag.size()));
     m_pending = true;
 }
 
@@ -214,19 +215,19 @@ void TextWriter::begin(const QString &tag)
 {
     beginName();
     const QByteArray name = tag.toUtf8();
-    m_bytes += name;
-    m_open.push_back(name);
+    m_bytes.append(name.constData(), size_t(name.size()));
+    m_open.emplace_back(name.constData(), size_t(name.size()));
     m_pending = true;
 }
 
 void TextWriter::text(QLatin1String tag, const QString &value)
 {
     beginName();
-    m_bytes.append(tag.data(), tag.size());
+    m_bytes.append(tag.data(), size_t(tag.size()));
     m_bytes += '>';
     appendEscaped(m_bytes, value);
     m_bytes += "</";
-    m_bytes.append(tag.data(), tag.size());
+    m_bytes.append(tag.data(), size_t(tag.size()));
     m_bytes += '>';
     endLine();
 }
@@ -241,6 +242,21 @@ void TextWriter::text(const QString &tag, const QString &value)
     appendUtf8(m_bytes, tag);
     m_bytes += '>';
     endLine();
+}
+
+QStringList TextWriter::deviceTokens(const DeviceDictionary &dictionary, quint64 serialNumber)
+{
+    if (m_dictionary && m_dictionary != &dictionary)
+        return MapXml::deviceTokens(dictionary, serialNumber);
+    m_dictionary = &dictionary;
+    // The entry of the serial number, then those of its product ranges.
+    QList<const void *> entries{dictionary.entryFor(serialNumber)};
+    const QList<DeviceEntry *> products = dictionary.entriesFor(serialNumber);
+    entries.append(QList<const void *>(products.cbegin(), products.cend()));
+    auto found = m_deviceTokens.constFind(entries);
+    if (found == m_deviceTokens.constEnd())
+        found = m_deviceTokens.insert(entries, MapXml::deviceTokens(dictionary, serialNumber));
+    return found.value();
 }
 
 void TextWriter::end()

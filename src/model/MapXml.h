@@ -10,6 +10,7 @@
 
 #include "model/ModelConstants.h"
 
+#include <string>
 #include <vector>
 
 class DeviceDictionary;
@@ -114,6 +115,10 @@ public:
     void end();
     // The first element begun at the top level.
     QDomElement element() const { return m_first; }
+    QStringList deviceTokens(const DeviceDictionary &dictionary, quint64 serialNumber) const
+    {
+        return MapXml::deviceTokens(dictionary, serialNumber);
+    }
 
 private:
     QDomDocument &m_doc;
@@ -132,7 +137,11 @@ public:
     void text(QLatin1String tag, const QString &value);
     void text(const QString &tag, const QString &value);
     void end();
-    const QByteArray &bytes() const { return m_bytes; }
+    QByteArray bytes() const { return QByteArray(m_bytes.data(), qsizetype(m_bytes.size())); }
+    // Device tokens, found once per set of device entries while the map is
+    // written: fixtures of one kind have different serial numbers but the
+    // same entries, and the tokens come from the entries alone.
+    QStringList deviceTokens(const DeviceDictionary &dictionary, quint64 serialNumber);
 
 private:
     void openPending();
@@ -141,8 +150,10 @@ private:
     void appendIndent(qsizetype depth);
 
     int m_indent;
-    QByteArray m_bytes;
-    std::vector<QByteArray> m_open;     // tags of the open elements, UTF-8
+    std::string m_bytes;                // appends faster than a QByteArray
+    std::vector<std::string> m_open;    // tags of the open elements, UTF-8
+    const DeviceDictionary *m_dictionary = nullptr;
+    QHash<QList<const void *>, QStringList> m_deviceTokens;
     bool m_pending = false;             // the last begun element's '>' not yet written
 };
 
