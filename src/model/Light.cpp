@@ -524,9 +524,7 @@ void Light::writeElement(Writer &writer) const
     writer.text(LightTags::HuelockProfileId, QString::number(m_huelockProfileId));
     writer.text(LightTags::HuelockIoMode, QString::number(m_huelockIoMode));
 
-    QStringList tokens = writer.deviceTokens(*m_deviceDictionary, m_serialNumber);
-    if (!tokens.contains(PropertyTokens::LedChemistry))
-        tokens.append(PropertyTokens::LedChemistry);
+    const QStringList tokens = writer.deviceTokens(*m_deviceDictionary, m_serialNumber, PropertyTokens::LedChemistry);
     MapXml::writeProperties(writer, m_properties, tokens, *m_propertyMapper);
 
     // Additional data in key order, so the same map gives the same file.

@@ -128,26 +128,48 @@ void appendText(QDomDocument &doc, QDomElement &parent, const QString &tag, cons
     parent.appendChild(element);
 }
 
-QStringList deviceTokens(const DeviceDictionary &dictionary, quint64 serialNumber)
+QStringList deviceTokens(const DeviceDictionary &dictionary, quint64 serialNumber, QLatin1String extraToken)
 {
-    return dictionary.memoryMapNames(serialNumber) + dictionary.staticValueNames(serialNumber)
+    QStringList tokens = dictionary.memoryMapNames(serialNumber) + dictionary.staticValueNames(serialNumber)
         + dictionary.productMemoryMapNames(serialNumber);
+    if (!extraToken.isEmpty() && !tokens.contains(extraToken))
+        tokens.append(extraToken);
+    return tokens;
 }
 
 // Properties are written in name order so that saving the same map twice
 // gives the same file.
 QList<QPair<QString, QString>> propertyEntries(const QHash<QString, QString> &properties,
-                                               const QStringList &candidateTokens, const PropertyMapper &mapper)
+                                               const QStringList &candidateTokens, const PropertyMapper &mapper,
+                                               PropertyMemo *memo)
 {
     QList<QPair<QString, QString>> entries;
     QStringList names = properties.keys();
     std::sort(names.begin(), names.end());
     for (const QString &name : std::as_const(names)) {
-        const QString token = mapper.nameToToken(name, candidateTokens);
+        QString token;
+        if (memo) {
+            const QPair<const void *, QString> key(candidateTokens.constData(), name);
+            auto found = memo->tokens.constFind(key);
+            if (found == memo->tokens.constEnd())
+                found = memo->tokens.insert(key, mapper.nameToToken(name, candidateTokens));
+            token = found.value();
+        } else {
+            token = mapper.nameToToken(name, candidateTokens);
+        }
         if (token.contains(ModelTexts::UnsupportedProperty, Qt::CaseInsensitive)
             || token.contains(PropertyTokens::DmxOffset))
             continue;
-        entries.append({token, mapper.displayToRaw(name, properties.value(name))});
+        const QString value = properties.value(name);
+        if (memo) {
+            const QPair<QString, QString> key(name, value);
+            auto found = memo->rawValues.constFind(key);
+            if (found == memo->rawValues.constEnd())
+                found = memo->rawValues.insert(key, mapper.displayToRaw(name, value));
+            entries.append({token, found.value()});
+        } else {
+            entries.append({token, mapper.displayToRaw(name, value)});
+        }
     }
     return entries;
 }
@@ -244,18 +266,20 @@ void TextWriter::text(const QString &tag, const QString &value)
     endLine();
 }
 
-QStringList TextWriter::deviceTokens(const DeviceDictionary &dictionary, quint64 serialNumber)
+QStringList TextWriter::deviceTokens(const DeviceDictionary &dictionary, quint64 serialNumber,
+                                     QLatin1String extraToken)
 {
     if (m_dictionary && m_dictionary != &dictionary)
-        return MapXml::deviceTokens(dictionary, serialNumber);
+        return MapXml::deviceTokens(dictionary, serialNumber, extraToken);
     m_dictionary = &dictionary;
     // The entry of the serial number, then those of its product ranges.
     QList<const void *> entries{dictionary.entryFor(serialNumber)};
     const QList<DeviceEntry *> products = dictionary.entriesFor(serialNumber);
     entries.append(QList<const void *>(products.cbegin(), products.cend()));
-    auto found = m_deviceTokens.constFind(entries);
+    const QPair<QList<const void *>, QString> key(entries, extraToken);
+    auto found = m_deviceTokens.constFind(key);
     if (found == m_deviceTokens.constEnd())
-        found = m_deviceTokens.insert(entries, MapXml::deviceTokens(dictionary, serialNumber));
+        found = m_deviceTokens.insert(key, MapXml::deviceTokens(dictionary, serialNumber, extraToken));
     return found.value();
 }
 

@@ -85,20 +85,33 @@ void appendText(QDomDocument &doc, QDomElement &parent, const QString &tag, cons
 
 // The property tokens a device of that serial number knows: its memory map,
 // its static values and the memory maps of its product ranges, in that order.
-QStringList deviceTokens(const DeviceDictionary &dictionary, quint64 serialNumber);
+// With an extra token, that token is added at the end unless it is there.
+QStringList deviceTokens(const DeviceDictionary &dictionary, quint64 serialNumber,
+                         QLatin1String extraToken = QLatin1String());
+
+// Answers of the property mapper kept while a map is written: the mapper
+// does not change meanwhile, and thousands of fixtures ask the same.
+// Token lists are known by their data, which the writer's token lists
+// keep for as long as it lives.
+struct PropertyMemo
+{
+    QHash<QPair<const void *, QString>, QString> tokens;      // (candidate tokens, name) -> token
+    QHash<QPair<QString, QString>, QString> rawValues;         // (name, display value) -> raw value
+};
 
 // The children of a "properties" element as (token, raw value): one per
 // property that the candidate tokens name, in name order. Properties no
 // candidate names, and the 0-based address token, are left out.
 QList<QPair<QString, QString>> propertyEntries(const QHash<QString, QString> &properties,
-                                               const QStringList &candidateTokens, const PropertyMapper &mapper);
+                                               const QStringList &candidateTokens, const PropertyMapper &mapper,
+                                               PropertyMemo *memo = nullptr);
 
 template<typename Writer>
 void writeProperties(Writer &writer, const QHash<QString, QString> &properties,
                      const QStringList &candidateTokens, const PropertyMapper &mapper)
 {
     writer.begin(LightTags::Properties);
-    for (const auto &entry : propertyEntries(properties, candidateTokens, mapper))
+    for (const auto &entry : propertyEntries(properties, candidateTokens, mapper, writer.propertyMemo()))
         writer.text(entry.first, entry.second);
     writer.end();
 }
@@ -115,10 +128,12 @@ public:
     void end();
     // The first element begun at the top level.
     QDomElement element() const { return m_first; }
-    QStringList deviceTokens(const DeviceDictionary &dictionary, quint64 serialNumber) const
+    QStringList deviceTokens(const DeviceDictionary &dictionary, quint64 serialNumber,
+                             QLatin1String extraToken = QLatin1String()) const
     {
-        return MapXml::deviceTokens(dictionary, serialNumber);
+        return MapXml::deviceTokens(dictionary, serialNumber, extraToken);
     }
+    PropertyMemo *propertyMemo() { return nullptr; }
 
 private:
     QDomDocument &m_doc;
@@ -141,7 +156,9 @@ public:
     // Device tokens, found once per set of device entries while the map is
     // written: fixtures of one kind have different serial numbers but the
     // same entries, and the tokens come from the entries alone.
-    QStringList deviceTokens(const DeviceDictionary &dictionary, quint64 serialNumber);
+    QStringList deviceTokens(const DeviceDictionary &dictionary, quint64 serialNumber,
+                             QLatin1String extraToken = QLatin1String());
+    PropertyMemo *propertyMemo() { return &m_propertyMemo; }
 
 private:
     void openPending();
@@ -153,7 +170,8 @@ private:
     std::string m_bytes;                // appends faster than a QByteArray
     std::vector<std::string> m_open;    // tags of the open elements, UTF-8
     const DeviceDictionary *m_dictionary = nullptr;
-    QHash<QList<const void *>, QStringList> m_deviceTokens;
+    QHash<QPair<QList<const void *>, QString>, QStringList> m_deviceTokens;
+    PropertyMemo m_propertyMemo;
     bool m_pending = false;             // the last begun element's '>' not yet written
 };
 
