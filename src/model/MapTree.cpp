@@ -1,41 +1,45 @@
 #include "model/MapTree.h"
 
 #include <QHash>
-#include <QStringDecoder>
 
 #include <limits>
 
 namespace {
 
-inline bool isXmlSpace(char16_t c)
+inline bool isXmlSpace(char c)
 {
-    return c == u' ' || c == u'\n' || c == u'\t';
+    return c == ' ' || c == '\n' || c == '\t';
 }
 
-inline bool isNameStart(char16_t c)
+inline bool isNameStart(char c)
 {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
 }
 
-inline bool isNameChar(char16_t c)
+inline bool isNameChar(char c)
 {
-    return isNameStart(c) || (c >= u'0' && c <= u'9') || c == u'-' || c == u'.';
+    return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
 }
 
 // Characters the plain form leaves out: a carriage return (line ends are
-// normalised by a parser), controls, and the two non-characters.
-inline bool isRefused(char16_t c)
+// normalised by a parser), controls, and the two non-characters U+FFFE and
+// U+FFFF (EF BF BE, EF BF BF).
+inline bool isRefused(const char *data, qsizetype at, qsizetype size)
 {
-    return (c < 0x20 && c != u'\n' && c != u'\t') || c == 0xFFFE || c == 0xFFFF;
+    const uchar c = uchar(data[at]);
+    if (c < 0x20)
+        return c != '\n' && c != '\t';
+    return c == 0xEF && at + 2 < size && uchar(data[at + 1]) == 0xBF
+        && (uchar(data[at + 2]) == 0xBE || uchar(data[at + 2]) == 0xBF);
 }
 
 // The predefined entity at text[at] ('&' there), or 0 when there is none.
-char16_t entityAt(QStringView text, qsizetype at, qsizetype &length)
+char entityAt(QByteArrayView text, qsizetype at, qsizetype &length)
 {
-    static const struct { QStringView name; char16_t character; } entities[] = {
-        {u"&lt;", u'<'}, {u"&gt;", u'>'}, {u"&amp;", u'&'}, {u"&quot;", u'"'}, {u"&apos;", u'\''}};
+    static const struct { QByteArrayView name; char character; } entities[] = {
+        {"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&quot;", '"'}, {"&apos;", '\''}};
     for (const auto &entity : entities) {
-        if (text.mid(at).startsWith(entity.name)) {
+        if (text.sliced(at).startsWith(entity.name)) {
             length = entity.name.size();
             return entity.character;
         }
@@ -67,7 +71,7 @@ QString MapNode::nodeValue() const
         return QString();
     if (item.start < 0)
         return m_tree->m_texts[size_t(-1 - item.start)];
-    return QString(m_tree->m_text.constData() + item.start, item.length);
+    return QString::fromUtf8(m_tree->m_utf8.constData() + item.start, item.length);
 }
 
 MapNode MapNode::firstChild() const
@@ -85,12 +89,12 @@ int MapNode::childCount() const
     return m_index < 0 ? 0 : m_tree->m_items[size_t(m_index)].childCount;
 }
 
-int MapTree::internName(QStringView name)
+int MapTree::internName(QByteArrayView name)
 {
     // Tags repeat all through a map: each is held once. The keys view the
-    // held names, whose text stays where it is while the list grows.
-    int &recent = m_recentNames[size_t(name.size() * 7 + name.front().unicode() + 3 * name.back().unicode()) & 0xFF];
-    if (recent >= 0 && m_names[size_t(recent)] == name)
+    // held names, whose bytes stay where they are while the list grows.
+    int &recent = m_recentNames[size_t(name.size() * 7 + uchar(name.front()) + 3 * uchar(name.back())) & 0xFF];
+    if (recent >= 0 && m_nameBytes[size_t(recent)] == name)
         return recent;
     const auto found = m_nameIndex.constFind(name);
     if (found != m_nameIndex.constEnd()) {
@@ -98,8 +102,9 @@ int MapTree::internName(QStringView name)
         return recent;
     }
     const int index = int(m_names.size());
-    m_names.emplace_back(name.toString());
-    m_nameIndex.insert(QStringView(m_names.back()), index);
+    m_nameBytes.emplace_back(name.data(), name.size());
+    m_names.push_back(QString::fromLatin1(m_nameBytes.back()));
+    m_nameIndex.insert(QByteArrayView(m_nameBytes.back()), index);
     recent = index;
     return index;
 }
@@ -125,8 +130,9 @@ bool MapTree::parse(const QByteArray &bytes)
 {
     m_items.clear();
     m_names.clear();
+    m_nameBytes.clear();
     m_nameIndex.clear();
-    m_text.clear();
+    m_utf8.clear();
     m_texts.clear();
     m_recentNames.fill(-1);
     if (!read(bytes)) {
@@ -138,90 +144,94 @@ bool MapTree::parse(const QByteArray &bytes)
 
 bool MapTree::read(const QByteArray &bytes)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return false;
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    m_text = decoder(bytes);
     // Places in the text are 32 bits wide.
-    if (decoder.hasError() || m_text.size() > std::numeric_limits<qint32>::max() / 2)
+    if (bytes.startsWith("\xEF\xBB\xBF") || bytes.size() > std::numeric_limits<qint32>::max() / 2
+        || !bytes.isValidUtf8())
         return false;
+    m_utf8 = bytes;
     // A map file holds about one element or text per ten bytes.
     m_items.reserve(size_t(bytes.size() / 8));
 
-    const QStringView text(m_text);
+    // Markup is ASCII; bytes of other characters occur only in texts.
+    const QByteArrayView text(m_utf8);
+    const char *data = text.data();
     const qsizetype size = text.size();
     std::vector<int> open;     // elements not yet closed, innermost last
     bool rootClosed = false;
     qsizetype at = 0;
     while (at < size) {
-        if (text[at] != u'<') {
+        if (data[at] != '<') {
             // A run of text up to the next tag.
             const qsizetype start = at;
             bool plain = true;     // no entity in it
             bool blank = true;     // XML white space alone
-            for (; at < size && text[at] != u'<'; ++at) {
-                const char16_t c = text[at].unicode();
-                if (isRefused(c))
+            bool ascii = false;    // an ASCII character other than white space in it
+            for (; at < size && data[at] != '<'; ++at) {
+                const char c = data[at];
+                if (isRefused(data, at, size))
                     return false;
-                if (c == u'&')
+                if (c == '&')
                     plain = false;
-                else if (c == u'>' && at - start >= 2 && text[at - 1] == u']' && text[at - 2] == u']')
+                else if (c == '>' && at - start >= 2 && data[at - 1] == ']' && data[at - 2] == ']')
                     return false;
-                if (!isXmlSpace(c))
+                if (!isXmlSpace(c)) {
                     blank = false;
+                    if (uchar(c) < 0x80)
+                        ascii = true;
+                }
             }
-            const QStringView run = text.mid(start, at - start);
+            const QByteArrayView run = text.sliced(start, at - start);
             if (blank)
                 continue;
             // Text outside the root, or of other white space alone (which
             // QDom may treat as blank), is left to QDom.
-            if (open.empty() || run.trimmed().isEmpty())
+            if (open.empty() || (!ascii && QString::fromUtf8(run).trimmed().isEmpty()))
                 return false;
             const int item = appendItem(open.back(), -1);
             if (plain) {
                 m_items[size_t(item)].start = qint32(start);
                 m_items[size_t(item)].length = qint32(run.size());
             } else {
-                QString value;
+                QByteArray value;
                 value.reserve(run.size());
                 for (qsizetype i = 0; i < run.size();) {
-                    if (run[i] != u'&') {
+                    if (run[i] != '&') {
                         value.append(run[i++]);
                         continue;
                     }
                     qsizetype length = 0;
-                    const char16_t character = entityAt(run, i, length);
+                    const char character = entityAt(run, i, length);
                     if (!character)
                         return false;
-                    value.append(QChar(character));
+                    value.append(character);
                     i += length;
                 }
                 m_items[size_t(item)].start = -1 - qint32(m_texts.size());
-                m_texts.push_back(std::move(value));
+                m_texts.push_back(QString::fromUtf8(value));
             }
             continue;
         }
 
         // A tag: <name>, <name/> or </name>.
         ++at;
-        const bool closing = at < size && text[at] == u'/';
+        const bool closing = at < size && data[at] == '/';
         if (closing)
             ++at;
         const qsizetype nameStart = at;
-        if (at >= size || !isNameStart(text[at].unicode()))
+        if (at >= size || !isNameStart(data[at]))
             return false;
-        while (at < size && isNameChar(text[at].unicode()))
+        while (at < size && isNameChar(data[at]))
             ++at;
-        const QStringView name = text.mid(nameStart, at - nameStart);
-        const bool empty = !closing && at < size && text[at] == u'/';
+        const QByteArrayView name = text.sliced(nameStart, at - nameStart);
+        const bool empty = !closing && at < size && data[at] == '/';
         if (empty)
             ++at;
-        if (at >= size || text[at] != u'>')
+        if (at >= size || data[at] != '>')
             return false;
         ++at;
 
         if (closing) {
-            if (open.empty() || m_names[size_t(m_items[size_t(open.back())].name)] != name)
+            if (open.empty() || m_nameBytes[size_t(m_items[size_t(open.back())].name)] != name)
                 return false;
             open.pop_back();
             rootClosed = open.empty();

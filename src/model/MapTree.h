@@ -57,22 +57,23 @@ private:
         int lastChild = -1;
         int nextSibling = -1;
         int childCount = 0;
-        // A text's characters: in m_text, or in m_texts[-1 - start] when
-        // entities had to be replaced. Made into a QString only when asked,
-        // so that the tree itself holds no string per text.
+        // A text's UTF-8 bytes: in m_utf8, or the text in m_texts[-1 - start]
+        // when entities had to be replaced. Made into a QString only when
+        // asked, so that the tree itself holds no string per text.
         qint32 start = 0;
         qint32 length = 0;
     };
 
     bool read(const QByteArray &bytes);
-    int internName(QStringView name);
+    int internName(QByteArrayView name);
     int appendItem(int parent, int name);
 
     std::vector<Item> m_items;
-    QString m_text;
+    QByteArray m_utf8;
     std::vector<QString> m_texts;
     std::vector<QString> m_names;
-    QHash<QStringView, int> m_nameIndex;
+    std::vector<QByteArray> m_nameBytes;     // the same names, ASCII
+    QHash<QByteArrayView, int> m_nameIndex;
     // The name last found for a few hashes of length and end characters:
     // the same tags come back in the same order, element after element.
     std::array<int, 256> m_recentNames {};
