@@ -25,6 +25,11 @@ PropertyEntry::PropertyEntry(const QJsonObject &object, int source)
         ValueMapping mapping = readValueMapping(object.value(PropertyMapKeys::Values).toArray());
         m_valueMap = std::move(mapping.valueMap);
         m_mappingKind = mapping.mappingKind;
+        int place = 0;
+        for (auto it = m_valueMap.constBegin(); it != m_valueMap.constEnd(); ++it, ++place) {
+            if (!m_displayByRaw.contains(it.value()))
+                m_displayByRaw.insert(it.value(), {it.key(), place});
+        }
     }
     if (object.contains(PropertyMapKeys::ParameterId))
         m_parameterId = quint16(object.value(PropertyMapKeys::ParameterId).toInteger());
@@ -77,10 +82,14 @@ QString PropertyEntry::toDisplay(const QString &value) const
             if (ok)
                 decimal = QString::number(number);
         }
-        for (auto it = m_valueMap.constBegin(); it != m_valueMap.constEnd(); ++it) {
-            if (it.value() == value || (!decimal.isNull() && it.value() == decimal))
-                return it.key();
-        }
+        // The first entry, in the map's order, that holds either.
+        const auto end = m_displayByRaw.constEnd();
+        const auto exact = m_displayByRaw.constFind(value);
+        const auto converted = decimal.isNull() ? end : m_displayByRaw.constFind(decimal);
+        if (exact != end && (converted == end || exact.value().second <= converted.value().second))
+            return exact.value().first;
+        if (converted != end)
+            return converted.value().first;
         return value;
     }
     if (m_mappingKind == MappingKind::Range) {

@@ -35,6 +35,9 @@ private:
     QString m_stringName;
     QString m_mappingKind;
     QHash<QString, QString> m_valueMap;
+    // Raw value -> (display value, place in m_valueMap's order) of the first
+    // entry holding it: toDisplay answers without walking the map.
+    QHash<QString, QPair<QString, int>> m_displayByRaw;
     QString m_description;
     QStringList m_category;
     qint32 m_access = -1;
