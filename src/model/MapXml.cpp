@@ -6,12 +6,19 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 namespace MapXml {
 
 QString hexText(quint64 value)
 {
-    return QString::number(value, 16).toUpper();
+    char16_t digits[16];
+    int start = 16;
+    do {
+        digits[--start] = u"0123456789ABCDEF"[value & 0xF];
+        value >>= 4;
+    } while (value);
+    return QString(reinterpret_cast<const QChar *>(digits + start), 16 - start);
 }
 
 QString signedHexText(qint64 value)
@@ -19,8 +26,23 @@ QString signedHexText(qint64 value)
     return QString::number(value, 16).toUpper();
 }
 
+// Both this and QString::number round correctly, and so agree, except on
+// an exact tie at the sixth decimal (an odd multiple of 1/128), which they
+// may round differently; those, negative values that round to zero, and
+// values without six-decimal form go through QString::number.
 QString realText(double value)
 {
+    constexpr double Plain = 1e15;
+    const double scaled = value * 128;
+    const bool tie = scaled == std::floor(scaled) && std::fmod(scaled, 2) != 0;
+    if (std::isfinite(value) && std::fabs(value) < Plain && !tie) {
+        char text[32];
+        const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6);
+        // How a negative value that rounds to zero is signed is left to Qt.
+        const QLatin1String written(text, result.ptr - text);
+        if (result.ec == std::errc() && written != QLatin1String("-0.000000"))
+            return written;
+    }
     return QString::number(value, 'f', 6).toUpper();
 }
 

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 #ifdef Q_OS_LINUX
@@ -43,6 +44,7 @@ private slots:
     void roundTrip();
     void savedDocument();
     void realValueMatchesToDouble();
+    void numberTextsMatchQString();
     void textWriterMatchesDom_data();
     void textWriterMatchesDom();
     void plainTreeMatchesDom_data();
@@ -541,6 +543,28 @@ void tst_MapModel::realValueMatchesToDouble()
         QVERIFY2(std::memcmp(&expected, &actual, sizeof(double)) == 0,
                  qPrintable(QString("%1: %2 against %3").arg(text).arg(actual, 0, 'g', 17).arg(expected, 0, 'g', 17)));
     }
+}
+
+// Values are written in the text QString::number gives: reals with six
+// decimals, ids in upper-case hexadecimal.
+void tst_MapModel::numberTextsMatchQString()
+{
+    QList<double> reals = {0.0, -0.0, 1e-9, -1e-9, 4e-7, -4e-7, 5e-7, -5e-7, 6e-7, 0.0078125, -0.0078125,
+                           0.0234375, 10.5078125, 2.5, 0.1, -110.2, 12.5, 1e14, 999999999999999.9, 1e15, -1e15,
+                           1e300, 5e-324, std::nan(""), std::numeric_limits<double>::infinity(),
+                           -std::numeric_limits<double>::infinity()};
+    QRandomGenerator random(11);
+    for (int i = 0; i < 3000; ++i) {
+        reals << (random.generateDouble() - 0.5) * std::pow(10.0, random.bounded(-9, 16));
+        reals << double(random.bounded(-100000, 100000)) / 128 + double(random.bounded(0, 2)) / 1e6;
+    }
+    for (double value : std::as_const(reals))
+        QCOMPARE(MapXml::realText(value), QString::number(value, 'f', 6).toUpper());
+    QList<quint64> ids = {0, 1, 9, 10, 15, 16, 255, 0xA80001, 0xFFFFFFFF, 0x123456789ABCDEF0, ~quint64(0)};
+    for (int i = 0; i < 1000; ++i)
+        ids << (random.generate64() >> random.bounded(0, 64));
+    for (quint64 id : std::as_const(ids))
+        QCOMPARE(MapXml::hexText(id), QString::number(id, 16).toUpper());
 }
 
 // The text writer gives QDom's own text for the same elements, byte for
