@@ -30,6 +30,18 @@ const QLatin1String LayoutProperties[] = {
 // Startup channel properties exist for channels 1 to 7 at most.
 constexpr int LastStartupChannel = 7;
 
+// "Startup Channel <channel>", made once: every layout update asks for them.
+const QString &startupChannelName(int channel)
+{
+    static const std::array<QString, LastStartupChannel + 1> names = [] {
+        std::array<QString, LastStartupChannel + 1> made;
+        for (int i = 1; i <= LastStartupChannel; ++i)
+            made[size_t(i)] = PropertyNames::StartupChannelN + QString::number(i);
+        return made;
+    }();
+    return names[size_t(channel)];
+}
+
 // The four-white profile takes its input mode from the colour control mode.
 constexpr int FourWhiteProfile = 40;
 constexpr int FourWhiteDirectMode = 22;
@@ -271,7 +283,7 @@ void Light::updateChannelLayout()
     m_dmxChannelCount = m_bytesPerChannel * m_colorChannelCount * (m_halfFullMode ? 2 : 1);
 
     for (int channel = m_dmxChannelCount + 1; channel <= LastStartupChannel; ++channel)
-        m_properties.remove(PropertyNames::StartupChannelN + QString::number(channel));
+        m_properties.remove(startupChannelName(channel));
 
     m_huelockEnabled = m_colorControlMode >= 2;
 
