@@ -71,7 +71,8 @@ QString MapNode::nodeValue() const
         return QString();
     if (item.start < 0)
         return m_tree->m_texts[size_t(-1 - item.start)];
-    return QString::fromUtf8(m_tree->m_utf8.constData() + item.start, item.length);
+    const char *text = m_tree->m_utf8.constData() + item.start;
+    return item.latin1 ? QString::fromLatin1(text, item.length) : QString::fromUtf8(text, item.length);
 }
 
 MapNode MapNode::firstChild() const
@@ -166,6 +167,7 @@ bool MapTree::read(const QByteArray &bytes)
             bool plain = true;     // no entity in it
             bool blank = true;     // XML white space alone
             bool ascii = false;    // an ASCII character other than white space in it
+            bool other = false;    // a byte of a character beyond ASCII in it
             for (; at < size && data[at] != '<'; ++at) {
                 const char c = data[at];
                 if (isRefused(data, at, size))
@@ -178,6 +180,8 @@ bool MapTree::read(const QByteArray &bytes)
                     blank = false;
                     if (uchar(c) < 0x80)
                         ascii = true;
+                    else
+                        other = true;
                 }
             }
             const QByteArrayView run = text.sliced(start, at - start);
@@ -191,6 +195,7 @@ bool MapTree::read(const QByteArray &bytes)
             if (plain) {
                 m_items[size_t(item)].start = qint32(start);
                 m_items[size_t(item)].length = qint32(run.size());
+                m_items[size_t(item)].latin1 = !other;
             } else {
                 QByteArray value;
                 value.reserve(run.size());

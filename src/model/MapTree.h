@@ -62,6 +62,7 @@ private:
         // asked, so that the tree itself holds no string per text.
         qint32 start = 0;
         qint32 length = 0;
+        bool latin1 = false;  // ASCII alone: read without UTF-8 decoding
     };
 
     bool read(const QByteArray &bytes);
