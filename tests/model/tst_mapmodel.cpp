@@ -49,6 +49,7 @@ private slots:
     void textWriterMatchesDom();
     void plainTreeMatchesDom_data();
     void plainTreeMatchesDom();
+    void plainTreeOnTruncatedFiles();
     void mergesIntoExistingObjects();
     void refusesBadInput_data();
     void refusesBadInput();
@@ -692,6 +693,30 @@ void tst_MapModel::plainTreeMatchesDom()
     QDomDocument document;
     QVERIFY(document.setContent(&buffer));
     QCOMPARE(dumpTree(tree.root()), dumpTree(QDomNode(document.documentElement())));
+}
+
+// A file cut short anywhere is either refused by the plain reader (and left
+// to QDom) or read exactly as QDom reads it; never read past its end.
+void tst_MapModel::plainTreeOnTruncatedFiles()
+{
+    QFile file(FixturePath);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray whole = file.readAll();
+    QVERIFY(whole.size() > 100);
+    int readPlain = 0;
+    for (qsizetype n = 0; n <= whole.size(); ++n) {
+        // An exact-size copy, so that the sanitizer sees any read past it.
+        const QByteArray prefix(whole.constData(), n);
+        MapTree tree;
+        if (!tree.parse(prefix))
+            continue;
+        ++readPlain;
+        QDomDocument document;
+        QVERIFY2(document.setContent(prefix), qPrintable(QString::number(n)));
+        QCOMPARE(dumpTree(tree.root()), dumpTree(QDomNode(document.documentElement())));
+    }
+    // The whole file is in the plain form.
+    QVERIFY(readPlain >= 1);
 }
 
 // A file read into a model that already holds its uids merges supplies'
