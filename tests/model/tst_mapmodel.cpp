@@ -699,9 +699,13 @@ void tst_MapModel::plainTreeMatchesDom()
 // to QDom) or read exactly as QDom reads it; never read past its end.
 void tst_MapModel::plainTreeOnTruncatedFiles()
 {
-    QFile file(FixturePath);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray whole = file.readAll();
+    // The fixture as the application saves it: the plain form.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    MapModel model;
+    QVERIFY(model.loadMap(FixturePath, "stage.map", ""));
+    QVERIFY(model.saveMap(dir.filePath("saved.map")));
+    const QByteArray whole = readAll(dir.filePath("saved.map"));
     QVERIFY(whole.size() > 100);
     int readPlain = 0;
     for (qsizetype n = 0; n <= whole.size(); ++n) {
@@ -715,7 +719,6 @@ void tst_MapModel::plainTreeOnTruncatedFiles()
         QVERIFY2(document.setContent(prefix), qPrintable(QString::number(n)));
         QCOMPARE(dumpTree(tree.root()), dumpTree(QDomNode(document.documentElement())));
     }
-    // The whole file is in the plain form.
     QVERIFY(readPlain >= 1);
 }
 
