@@ -14,6 +14,24 @@ QColor toDisplayColor(const VTColor &color)
 
 namespace {
 
+// toF(from8(v)) for every 8-bit v, worked out once: the same values without
+// a division each.
+struct EightBitLevels
+{
+    double level[256];
+    EightBitLevels()
+    {
+        for (int v = 0; v < 256; ++v)
+            level[v] = VTColorStorage::toF(VTColorStorage::from8(v));
+    }
+};
+
+const EightBitLevels &eightBitLevels()
+{
+    static const EightBitLevels levels;
+    return levels;
+}
+
 // The components the colour's getters give; one call for an RGB colour.
 QRgb rgba8(const QColor &colour)
 {
@@ -31,10 +49,11 @@ QColor blendDisplayColor(const QColor &top, const QColor &bottom, double amount)
     // step: the same operations on the same values.
     const QRgb t = rgba8(top);
     const QRgb u = rgba8(bottom);
-    const double w = toF(from8(qAlpha(t))) * amount;
-    const double a = w + (1.0 - w) * toF(from8(qAlpha(u)));
-    const auto over = [w](int topValue, int bottomValue) {
-        return w * toF(from8(topValue)) + (1.0 - w) * toF(from8(bottomValue));
+    const double *level = eightBitLevels().level;
+    const double w = level[qAlpha(t)] * amount;
+    const double a = w + (1.0 - w) * level[qAlpha(u)];
+    const auto over = [w, level](int topValue, int bottomValue) {
+        return w * level[topValue] + (1.0 - w) * level[bottomValue];
     };
     const double r = over(qRed(t), qRed(u));
     const double g = over(qGreen(t), qGreen(u));
