@@ -305,7 +305,7 @@ void Light::updateChannelLayout()
 void Light::refreshCacheKey()
 {
     m_dmxByteCount = (m_halfFullMode ? 2 : 1) * m_colorChannelCount * m_bytesPerChannel;
-    m_lastColor = VTColor();
+    m_lastColorValid = false;
     m_cacheKey.color = m_color;
     m_cacheKey.huelock = m_huelockEnabled;
     m_cacheKey.channels = m_colorChannelCount;

@@ -12,6 +12,7 @@
 namespace {
 
 const QColor ResetDisplayColor(Qt::black);
+const VTColor NoColor;
 
 quint32 scaledComponent(quint32 value, double factor)
 {
@@ -52,6 +53,11 @@ bool layOpaqueOver(const VTColor &top, VTColor &bottom)
 }
 
 } // namespace
+
+const VTColor &Light::lastColor() const
+{
+    return m_lastColorValid ? m_cacheKey.color : NoColor;
+}
 
 void Light::setColor(const VTColor &color, int priority)
 {
@@ -143,18 +149,15 @@ void Light::writeDmx(char *buffer, int length)
     const bool profileOutput = m_mapModel && m_mapModel->profileOutput();
     // The common case of a static show: the colour of the last frame, in the
     // same output mode.
-    if (profileOutput != m_lastProfileOutput || m_color != m_lastColor) {
-        m_lastColor = m_color;
-        m_lastProfileOutput = profileOutput;
+    if (!m_lastColorValid || profileOutput != m_cacheKey.profileOutput || m_color != m_cacheKey.color) {
+        m_lastColorValid = true;
         m_cacheKey.color = m_color;
         m_cacheKey.profileOutput = profileOutput;
-        DmxBytesCache *cache = DmxBytesCache::instance();
-        if (const DmxBytesCache::Block *bytes = cache->find(m_cacheKey)) {
-            m_lastDmxBytes = *bytes;
-        } else {
+        const auto convert = [this]() -> const DmxBytesCache::Block & {
             convertColor();
-            cache->insert(m_cacheKey, m_lastDmxBytes);
-        }
+            return m_lastDmxBytes;
+        };
+        m_lastDmxBytes = DmxBytesCache::instance()->findOrConvert(m_cacheKey, convert);
     }
     std::memcpy(buffer + m_dmxChannel, m_lastDmxBytes.data(), size_t(m_dmxByteCount));
 }
