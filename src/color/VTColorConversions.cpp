@@ -340,7 +340,10 @@ private:
         Key key;
         VTColor levels;
     };
-    static constexpr int SlotBits = 11;
+    // A rainbow over a large map writes thousands of distinct hues into each
+    // layout per frame: room for them (about 1.7 MB), so that they are found
+    // again in the next frames.
+    static constexpr int SlotBits = 14;
 
     static Key keyOf(const VTColor &c, int type, int profile, int variant)
     {
