@@ -460,6 +460,24 @@ VTColor VTColor::convertTo(int kind, int type, int profile, int variant) const
 
 namespace {
 
+// Channels an RGB or HSV colour fills once converted into a layout of that
+// colour type (what convertTo gives it), without converting it.
+int plainColorChannelCount(int type)
+{
+    switch (type) {
+    case IntensityType:
+    case WhiteIntensityType:
+    case TwoWhitesType:
+    case ThreeWhitesType:
+        return 3;
+    case CctWhitesType:
+        return CctPresetCount;
+    default:
+        return std::clamp(std::min(channelCountForType(type), int(VTColor::MaxChannels)), 0,
+                          int(VTColor::MaxChannels));
+    }
+}
+
 // The stored components of the colour's RGB form, which getRgbF reads,
 // without copying the colour when it is RGB already.
 std::array<quint32, 3> rgbComponents(const VTColor &colour)
@@ -486,12 +504,27 @@ VTColor VTColor::blend(const VTColor &top, const VTColor &bottom, int /*mode*/, 
     // back as itself), and the alpha is opaque: the top's levels are taken
     // as they are, without the round trip through reals.
     const bool opaque = w == 1.0;
+    // With no weight at all every level is the bottom's (0 * t + 1 * b is b
+    // for the finite levels a colour holds): an RGB or HSV top, whose
+    // conversion has no side effects, is not converted; all that counts of
+    // it is how many channels it would fill.
+    const bool unweightedPlainTop = w == 0.0 && (top.spec == Rgb || top.spec == Hsv);
 
     VTColor result;
     switch (bottom.spec) {
     case Nchannel: {
         const bool sameLayout = top.spec == Nchannel && top.profileId == bottom.profileId
                 && top.huelockEnabled == bottom.huelockEnabled;
+        if (unweightedPlainTop) {
+            const int count = plainColorChannelCount(bottom.colorType);
+            const int bottomHeld = int(std::min<quint32>(bottom.channelCount(), MaxChannels));
+            double channels[MaxChannels] = {};
+            for (int i = 0; i < count; ++i)
+                channels[i] = over(0.0, i < bottomHeld ? toF(bottom.ct.nchannel.channels[i]) : 0.0);
+            result.storeNchannelF(a, channels, count, bottom.colorType, bottom.profileId,
+                                  bottom.huelockEnabled);
+            break;
+        }
         const VTColor converted = sameLayout
                 ? VTColor()
                 : top.convertTo(Nchannel, bottom.colorType, bottom.profileId, bottomVariant);
@@ -523,7 +556,7 @@ VTColor VTColor::blend(const VTColor &top, const VTColor &bottom, int /*mode*/, 
     case Rgb:
     case Hsv: {
         const bool keepTop = top.spec == Rgb && top.profileId == bottom.profileId;
-        const VTColor converted = keepTop
+        const VTColor converted = keepTop || unweightedPlainTop
                 ? VTColor()
                 : top.convertTo(bottom.spec, bottom.colorType, bottom.profileId, bottomVariant);
         const std::array<quint32, 3> t = rgbComponents(keepTop ? top : converted);
