@@ -32,23 +32,30 @@ const EightBitLevels &eightBitLevels()
     return levels;
 }
 
-// The components the colour's getters give; one call for an RGB colour.
-QRgb rgba8(const QColor &colour)
+} // namespace
+
+QRgb displayRgba8(const QColor &colour)
 {
+    // One call for an RGB colour.
     if (colour.spec() == QColor::Rgb)
         return colour.rgba();
     return qRgba(colour.red(), colour.green(), colour.blue(), colour.alpha());
 }
 
-} // namespace
-
 QColor blendDisplayColor(const QColor &top, const QColor &bottom, double amount)
+{
+    QRgb rgba = 0;
+    return blendDisplayColor(top, displayRgba8(top), bottom, displayRgba8(bottom), amount, &rgba);
+}
+
+QColor blendDisplayColor(const QColor &top, QRgb topRgba, const QColor &bottom, QRgb bottomRgba,
+                         double amount, QRgb *resultRgba)
 {
     using namespace VTColorStorage;
     // The blend of two 8-bit RGB colours (no profile, no conversion) step by
     // step: the same operations on the same values.
-    const QRgb t = rgba8(top);
-    const QRgb u = rgba8(bottom);
+    const QRgb t = topRgba;
+    const QRgb u = bottomRgba;
     const double *level = eightBitLevels().level;
     const double w = level[qAlpha(t)] * amount;
     const double a = w + (1.0 - w) * level[qAlpha(u)];
@@ -60,9 +67,17 @@ QColor blendDisplayColor(const QColor &top, const QColor &bottom, double amount)
     const double b = over(qBlue(t), qBlue(u));
     if (!inUnit(r) || !inUnit(g) || !inUnit(b) || !inUnit(a)) {
         // The general way, which reports the range violation.
-        return toDisplayColor(VTColor::blend(VTColor(top), VTColor(bottom),
-                                             VTColor::NormalBlendMode, amount));
+        const QColor shown = toDisplayColor(VTColor::blend(VTColor(top), VTColor(bottom),
+                                                           VTColor::NormalBlendMode, amount));
+        *resultRgba = displayRgba8(shown);
+        return shown;
     }
-    // An RGB colour is never a chromaticity white: its plain RGB form.
-    return QColor(to8(fromF(r)), to8(fromF(g)), to8(fromF(b)), to8(fromF(a)));
+    // An RGB colour is never a chromaticity white: its plain RGB form, whose
+    // components are exactly these 8-bit values.
+    const int red = to8(fromF(r));
+    const int green = to8(fromF(g));
+    const int blue = to8(fromF(b));
+    const int alpha = to8(fromF(a));
+    *resultRgba = qRgba(red, green, blue, alpha);
+    return QColor(red, green, blue, alpha);
 }

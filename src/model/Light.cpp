@@ -1,5 +1,6 @@
 #include "model/Light.h"
 
+#include "color/DisplayColor.h"
 #include "color/FixtureProfileInfoTable.h"
 #include "model/DataSupply.h"
 #include "model/DeviceDictionary.h"
@@ -86,6 +87,7 @@ Light::Light()
     , m_propertyMapper(PropertyMapper::instance())
     , m_deviceDictionary(DeviceDictionary::instance())
 {
+    m_displayRgba = displayRgba8(m_displayColor);
     refreshZeroColor();
     DmxBytesCache::instance();
 }

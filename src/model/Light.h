@@ -187,6 +187,9 @@ private:
     qint32 m_dmxChannelCount = 3;
     // Bytes of one colour in the port buffer, kept with the layout.
     qint32 m_dmxByteCount = 3;
+    // The display colour's 8-bit components (displayRgba8), kept beside it
+    // so that blending over it need not ask the colour for them.
+    QRgb m_displayRgba = 0;
     // The all-zero colour of the current layout (shared by the fixtures of
     // that layout), kept so that the per-frame reset is a plain copy.
     const VTColor *m_zeroColor = nullptr;

@@ -12,6 +12,7 @@
 namespace {
 
 const QColor ResetDisplayColor(Qt::black);
+const QRgb ResetDisplayRgba = displayRgba8(ResetDisplayColor);
 const VTColor NoColor;
 
 quint32 scaledComponent(quint32 value, double factor)
@@ -81,11 +82,17 @@ void Light::setDisplayColor(const QColor &color, int priority)
     const bool replaces = m_firstDisplayWrite || m_displayPriority < priority;
     if (!replaces && m_displayPriority != priority)
         return;
+    // The components of an RGB colour give its alpha too: one call.
+    const bool rgb = color.spec() == QColor::Rgb;
+    const QRgb rgba = displayRgba8(color);
     // An opaque colour laid over anything is itself: no conversion needed.
-    if (replaces && color.alpha() == 255) {
+    if (replaces && (rgb ? qAlpha(rgba) : color.alpha()) == 255) {
         m_firstDisplayWrite = false;
         m_displayPriority = priority;
-        m_displayColor = QColor::fromRgba(color.rgba());
+        const QRgb stored = rgb ? rgba : color.rgba();
+        // QColor::fromRgba, whose components are these.
+        m_displayColor = QColor(qRed(stored), qGreen(stored), qBlue(stored), qAlpha(stored));
+        m_displayRgba = stored;
         return;
     }
     double amount = 1.0;
@@ -96,7 +103,7 @@ void Light::setDisplayColor(const QColor &color, int priority)
         // setColor has already counted this write.
         amount = 1.0 / double(std::max<quint32>(m_colorWriteCount, 1));
     }
-    m_displayColor = blendDisplayColor(color, m_displayColor, amount);
+    m_displayColor = blendDisplayColor(color, rgba, m_displayColor, m_displayRgba, amount, &m_displayRgba);
 }
 
 void Light::setColorAlpha(double alpha)
@@ -138,6 +145,7 @@ void Light::resetColor()
     m_firstColorWrite = true;
     m_colorPriority = 0;
     m_displayColor = ResetDisplayColor;
+    m_displayRgba = ResetDisplayRgba;
     m_firstDisplayWrite = true;
     m_displayPriority = 0;
 }
