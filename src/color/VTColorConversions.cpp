@@ -30,6 +30,22 @@ bool fuzzyEqual(double p, double q)
     return std::fabs(p - q) * 1000000000000.0 <= std::min(std::fabs(p), std::fabs(q));
 }
 
+// The components of the last HSV colour this thread turned into RGB: an
+// effect's write converts its colour for the display colour and again for
+// the fixture's own RGB colour.
+struct LastHsvToRgb
+{
+    bool valid = false;
+    qint32 hue = 0;
+    quint32 saturation = 0;
+    quint32 value = 0;
+    quint32 red = 0;
+    quint32 green = 0;
+    quint32 blue = 0;
+};
+
+thread_local LastHsvToRgb t_lastHsvToRgb;
+
 } // namespace
 
 VTColor VTColor::toRgb() const
@@ -44,6 +60,14 @@ VTColor VTColor::toRgb() const
     case Hsv: {
         if (ct.hsv.saturation == 0) {
             result.ct.rgb.red = result.ct.rgb.green = result.ct.rgb.blue = ct.hsv.value;
+            break;
+        }
+        LastHsvToRgb &last = t_lastHsvToRgb;
+        if (last.valid && last.hue == ct.hsv.hue && last.saturation == ct.hsv.saturation
+            && last.value == ct.hsv.value) {
+            result.ct.rgb.red = last.red;
+            result.ct.rgb.green = last.green;
+            result.ct.rgb.blue = last.blue;
             break;
         }
         const double s = toF(ct.hsv.saturation);
@@ -62,6 +86,8 @@ VTColor VTColor::toRgb() const
         result.ct.rgb.red = table[sector][0];
         result.ct.rgb.green = table[sector][1];
         result.ct.rgb.blue = table[sector][2];
+        last = {true, ct.hsv.hue, ct.hsv.saturation, ct.hsv.value, result.ct.rgb.red,
+                result.ct.rgb.green, result.ct.rgb.blue};
         break;
     }
     case Yxy:
