@@ -3,6 +3,8 @@
 #include "color/VTColorStorage.h"
 #include "color/WhiteGamutModel.h"
 
+#include <cstring>
+
 QColor toDisplayColor(const VTColor &color)
 {
     // Only chromaticity colours can be whites; the rest never need the model,
@@ -36,10 +38,24 @@ const EightBitLevels &eightBitLevels()
 
 QRgb displayRgba8(const QColor &colour)
 {
-    // One call for an RGB colour.
-    if (colour.spec() == QColor::Rgb)
-        return colour.rgba();
-    return qRgba(colour.red(), colour.green(), colour.blue(), colour.alpha());
+    if (colour.spec() != QColor::Rgb)
+        return qRgba(colour.red(), colour.green(), colour.blue(), colour.alpha());
+    // Effects paint one colour over whole groups: the components of the last
+    // RGB colour asked for are kept, keyed by the colour's bytes (equal bytes
+    // are an equal colour; unequal padding only costs a new call).
+    struct Last
+    {
+        unsigned char bytes[sizeof(QColor)];
+        QRgb rgba;
+        bool valid;
+    };
+    thread_local Last last {};
+    if (last.valid && std::memcmp(last.bytes, &colour, sizeof(QColor)) == 0)
+        return last.rgba;
+    std::memcpy(last.bytes, &colour, sizeof(QColor));
+    last.rgba = colour.rgba();
+    last.valid = true;
+    return last.rgba;
 }
 
 QColor blendDisplayColor(const QColor &top, const QColor &bottom, double amount)
