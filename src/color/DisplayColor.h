@@ -16,3 +16,13 @@ QColor toDisplayColor(const VTColor &color);
 // another, worked out on their components without building colours. Runs for
 // every write of every fixture on every frame.
 QColor blendDisplayColor(const QColor &top, const QColor &bottom, double amount);
+
+// The 8-bit components that a colour's getters give (for an RGB colour, its
+// rgba()): what blendDisplayColor works on.
+QRgb displayRgba8(const QColor &colour);
+
+// blendDisplayColor with displayRgba8 of both colours already worked out
+// (callers that keep a colour's components beside it); the components of
+// the result are left in *resultRgba.
+QColor blendDisplayColor(const QColor &top, QRgb topRgba, const QColor &bottom, QRgb bottomRgba,
+                         double amount, QRgb *resultRgba);

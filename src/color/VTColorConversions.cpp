@@ -30,6 +30,22 @@ bool fuzzyEqual(double p, double q)
     return std::fabs(p - q) * 1000000000000.0 <= std::min(std::fabs(p), std::fabs(q));
 }
 
+// The components of the last HSV colour this thread turned into RGB: an
+// effect's write converts its colour for the display colour and again for
+// the fixture's own RGB colour.
+struct LastHsvToRgb
+{
+    bool valid = false;
+    qint32 hue = 0;
+    quint32 saturation = 0;
+    quint32 value = 0;
+    quint32 red = 0;
+    quint32 green = 0;
+    quint32 blue = 0;
+};
+
+thread_local LastHsvToRgb t_lastHsvToRgb;
+
 } // namespace
 
 VTColor VTColor::toRgb() const
@@ -44,6 +60,14 @@ VTColor VTColor::toRgb() const
     case Hsv: {
         if (ct.hsv.saturation == 0) {
             result.ct.rgb.red = result.ct.rgb.green = result.ct.rgb.blue = ct.hsv.value;
+            break;
+        }
+        LastHsvToRgb &last = t_lastHsvToRgb;
+        if (last.valid && last.hue == ct.hsv.hue && last.saturation == ct.hsv.saturation
+            && last.value == ct.hsv.value) {
+            result.ct.rgb.red = last.red;
+            result.ct.rgb.green = last.green;
+            result.ct.rgb.blue = last.blue;
             break;
         }
         const double s = toF(ct.hsv.saturation);
@@ -62,6 +86,8 @@ VTColor VTColor::toRgb() const
         result.ct.rgb.red = table[sector][0];
         result.ct.rgb.green = table[sector][1];
         result.ct.rgb.blue = table[sector][2];
+        last = {true, ct.hsv.hue, ct.hsv.saturation, ct.hsv.value, result.ct.rgb.red,
+                result.ct.rgb.green, result.ct.rgb.blue};
         break;
     }
     case Yxy:
@@ -340,7 +366,10 @@ private:
         Key key;
         VTColor levels;
     };
-    static constexpr int SlotBits = 11;
+    // A rainbow over a large map writes thousands of distinct hues into each
+    // layout per frame: room for them (about 1.7 MB), so that they are found
+    // again in the next frames.
+    static constexpr int SlotBits = 14;
 
     static Key keyOf(const VTColor &c, int type, int profile, int variant)
     {
@@ -457,6 +486,24 @@ VTColor VTColor::convertTo(int kind, int type, int profile, int variant) const
 
 namespace {
 
+// Channels an RGB or HSV colour fills once converted into a layout of that
+// colour type (what convertTo gives it), without converting it.
+int plainColorChannelCount(int type)
+{
+    switch (type) {
+    case IntensityType:
+    case WhiteIntensityType:
+    case TwoWhitesType:
+    case ThreeWhitesType:
+        return 3;
+    case CctWhitesType:
+        return CctPresetCount;
+    default:
+        return std::clamp(std::min(channelCountForType(type), int(VTColor::MaxChannels)), 0,
+                          int(VTColor::MaxChannels));
+    }
+}
+
 // The stored components of the colour's RGB form, which getRgbF reads,
 // without copying the colour when it is RGB already.
 std::array<quint32, 3> rgbComponents(const VTColor &colour)
@@ -483,12 +530,27 @@ VTColor VTColor::blend(const VTColor &top, const VTColor &bottom, int /*mode*/, 
     // back as itself), and the alpha is opaque: the top's levels are taken
     // as they are, without the round trip through reals.
     const bool opaque = w == 1.0;
+    // With no weight at all every level is the bottom's (0 * t + 1 * b is b
+    // for the finite levels a colour holds): an RGB or HSV top, whose
+    // conversion has no side effects, is not converted; all that counts of
+    // it is how many channels it would fill.
+    const bool unweightedPlainTop = w == 0.0 && (top.spec == Rgb || top.spec == Hsv);
 
     VTColor result;
     switch (bottom.spec) {
     case Nchannel: {
         const bool sameLayout = top.spec == Nchannel && top.profileId == bottom.profileId
                 && top.huelockEnabled == bottom.huelockEnabled;
+        if (unweightedPlainTop) {
+            const int count = plainColorChannelCount(bottom.colorType);
+            const int bottomHeld = int(std::min<quint32>(bottom.channelCount(), MaxChannels));
+            double channels[MaxChannels] = {};
+            for (int i = 0; i < count; ++i)
+                channels[i] = over(0.0, i < bottomHeld ? toF(bottom.ct.nchannel.channels[i]) : 0.0);
+            result.storeNchannelF(a, channels, count, bottom.colorType, bottom.profileId,
+                                  bottom.huelockEnabled);
+            break;
+        }
         const VTColor converted = sameLayout
                 ? VTColor()
                 : top.convertTo(Nchannel, bottom.colorType, bottom.profileId, bottomVariant);
@@ -520,7 +582,7 @@ VTColor VTColor::blend(const VTColor &top, const VTColor &bottom, int /*mode*/, 
     case Rgb:
     case Hsv: {
         const bool keepTop = top.spec == Rgb && top.profileId == bottom.profileId;
-        const VTColor converted = keepTop
+        const VTColor converted = keepTop || unweightedPlainTop
                 ? VTColor()
                 : top.convertTo(bottom.spec, bottom.colorType, bottom.profileId, bottomVariant);
         const std::array<quint32, 3> t = rgbComponents(keepTop ? top : converted);

@@ -120,11 +120,18 @@ int DmxBytesCache::findSlot(const DmxCacheKey &key, quint32 hash) const
 
 const DmxBytesCache::Block *DmxBytesCache::find(const DmxCacheKey &key)
 {
+    quint32 hash = 0;
+    return find(key, &hash);
+}
+
+const DmxBytesCache::Block *DmxBytesCache::find(const DmxCacheKey &key, quint32 *hash)
+{
     if (m_recent != Empty && m_entries[size_t(m_recent)].key == key) {
         ++m_hits;
         return &m_entries[size_t(m_recent)].bytes;
     }
-    const int slot = findSlot(key, hashOf(key));
+    *hash = hashOf(key);
+    const int slot = findSlot(key, *hash);
     if (slot < 0) {
         ++m_misses;
         return nullptr;
@@ -146,6 +153,18 @@ void DmxBytesCache::insert(const DmxCacheKey &key, const Block &bytes)
     const int existingSlot = findSlot(key, hash);
     if (existingSlot >= 0)
         erase(existingSlot);
+    store(key, hash, cost, bytes);
+}
+
+const DmxBytesCache::Block &DmxBytesCache::insertAbsent(const DmxCacheKey &key, quint32 hash,
+                                                        const Block &bytes)
+{
+    return store(key, hash, m_count / CostDivisor, bytes);
+}
+
+const DmxBytesCache::Block &DmxBytesCache::store(const DmxCacheKey &key, quint32 hash, int cost,
+                                                 const Block &bytes)
+{
     while (m_count > 0 && (m_totalCost + cost > MaxTotalCost || m_freeCount == 0))
         evictOldest();
 
@@ -163,6 +182,7 @@ void DmxBytesCache::insert(const DmxCacheKey &key, const Block &bytes)
     m_table[slot] = index;
     ++m_count;
     m_totalCost += cost;
+    return entry.bytes;
 }
 
 bool DmxBytesCache::remove(const DmxCacheKey &key)
@@ -176,8 +196,12 @@ bool DmxBytesCache::remove(const DmxCacheKey &key)
 
 void DmxBytesCache::evictOldest()
 {
-    const Entry &oldest = m_entries[size_t(m_tail)];
-    erase(findSlot(oldest.key, oldest.hash));
+    // Its slot is the first of its probe run holding its index: no key
+    // comparisons needed.
+    quint32 slot = m_entries[size_t(m_tail)].hash & TableMask;
+    while (m_table[slot] != m_tail)
+        slot = (slot + 1) & TableMask;
+    erase(int(slot));
 }
 
 // Drops the entry in the slot and closes the gap in its probe run, so lookups

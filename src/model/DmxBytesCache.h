@@ -41,6 +41,17 @@ public:
     // Stores a copy of the block under the key, replacing an entry of the
     // same key.
     void insert(const DmxCacheKey &key, const Block &bytes);
+    // find(key); on a miss, convert() makes the bytes (without using the
+    // store), which are stored under the key as insert does, without a
+    // second search for the key. Returns the bytes found or made.
+    template <typename Convert>
+    const Block &findOrConvert(const DmxCacheKey &key, Convert convert)
+    {
+        quint32 hash = 0;
+        if (const Block *bytes = find(key, &hash))
+            return *bytes;
+        return insertAbsent(key, hash, convert());
+    }
     bool remove(const DmxCacheKey &key);
     void clear();
 
@@ -68,11 +79,17 @@ private:
     };
 
     static quint32 hashOf(const DmxCacheKey &key);
+    // find, leaving the key's hash in *hash on a miss.
+    const Block *find(const DmxCacheKey &key, quint32 *hash);
+    // insert of a key that is not stored, with its hash.
+    const Block &insertAbsent(const DmxCacheKey &key, quint32 hash, const Block &bytes);
     int findSlot(const DmxCacheKey &key, quint32 hash) const;
     void unlink(int entry);
     void pushFront(int entry);
     void erase(int slot);
     void evictOldest();
+    // Stores a new entry of an absent key, evicting as the cost rule asks.
+    const Block &store(const DmxCacheKey &key, quint32 hash, int cost, const Block &bytes);
 
     std::array<Entry, Capacity> m_entries;
     std::array<qint16, TableSize> m_table;   // entry index per slot, or Empty

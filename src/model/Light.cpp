@@ -1,5 +1,6 @@
 #include "model/Light.h"
 
+#include "color/DisplayColor.h"
 #include "color/FixtureProfileInfoTable.h"
 #include "model/DataSupply.h"
 #include "model/DeviceDictionary.h"
@@ -98,6 +99,7 @@ Light::Light()
     , m_propertyMapper(PropertyMapper::instance())
     , m_deviceDictionary(DeviceDictionary::instance())
 {
+    m_displayRgba = displayRgba8(m_displayColor);
     refreshZeroColor();
     DmxBytesCache::instance();
 }
@@ -324,7 +326,7 @@ void Light::updateChannelLayout()
 void Light::refreshCacheKey()
 {
     m_dmxByteCount = (m_halfFullMode ? 2 : 1) * m_colorChannelCount * m_bytesPerChannel;
-    m_lastColor = VTColor();
+    m_lastColorValid = false;
     m_cacheKey.color = m_color;
     m_cacheKey.huelock = m_huelockEnabled;
     m_cacheKey.channels = m_colorChannelCount;

@@ -81,7 +81,7 @@ public:
     const DmxCacheKey &cacheKey() const { return m_cacheKey; }
     // Colour of the last conversion into DMX bytes; invalid until the first
     // write and after every layout or output-mode change.
-    const VTColor &lastColor() const { return m_lastColor; }
+    const VTColor &lastColor() const;
 
     // --- Per-frame colour ------------------------------------------------------
     // One effect's write of the output colour: a higher priority replaces
@@ -106,7 +106,7 @@ public:
     {
 #if defined(__GNUC__)
         const char *first = reinterpret_cast<const char *>(&m_color);
-        const char *last = reinterpret_cast<const char *>(&m_mapModel);
+        const char *last = reinterpret_cast<const char *>(&m_cacheKey + 1) - 1;
         for (const char *line = first; line <= last; line += 64)
             __builtin_prefetch(line, 1);
         __builtin_prefetch(last, 1);
@@ -181,29 +181,37 @@ private:
     void refreshCacheKey();
     void convertColor();
 
-    // Everything a frame reads and writes, together at the front: with tens
-    // of thousands of fixtures a frame walks, each fixture costs a few cache
-    // lines, not one per member.
+    // Everything a frame reads and writes, together at the front (fixtures
+    // sit on 64-byte boundaries): with tens of thousands of fixtures a frame
+    // walks, each fixture costs a few cache lines, not one per member. The
+    // effects' writes touch only the first two lines (the colour, the display
+    // colour and the write state); the output adds the lines after them.
     VTColor m_color;
-    VTColor m_lastColor;
-    // The all-zero colour of the current layout (shared by the fixtures of
-    // that layout), kept so that the per-frame reset is a plain copy.
-    const VTColor *m_zeroColor = nullptr;
+    QColor m_displayColor;
     qint32 m_colorPriority = 0;
     qint32 m_displayPriority = 0;
     quint32 m_colorWriteCount = 0;
+    bool m_firstColorWrite = true;
+    bool m_firstDisplayWrite = true;
+    // The key's colour is the colour of the last conversion (lastColor):
+    // false until the first write and after every layout change.
+    bool m_lastColorValid = false;
+    quint8 m_portNumber = 0;
     qint32 m_dmxChannel = 0;
     qint32 m_dmxChannelCount = 3;
     // Bytes of one colour in the port buffer, kept with the layout.
     qint32 m_dmxByteCount = 3;
-    bool m_firstColorWrite = true;
-    bool m_firstDisplayWrite = true;
-    quint8 m_portNumber = 0;
-    // Whether the bytes below came through the fixture profile.
-    bool m_lastProfileOutput = false;
-    DmxBytesCache::Block m_lastDmxBytes {};
-    QColor m_displayColor;
+    // The display colour's 8-bit components (displayRgba8), kept beside it
+    // so that blending over it need not ask the colour for them.
+    QRgb m_displayRgba = 0;
+    // The all-zero colour of the current layout (shared by the fixtures of
+    // that layout), kept so that the per-frame reset is a plain copy.
+    const VTColor *m_zeroColor = nullptr;
     MapModel *m_mapModel = nullptr;
+    DmxBytesCache::Block m_lastDmxBytes {};
+    // Also the colour and output mode of the last conversion, which an
+    // unchanged frame compares against.
+    DmxCacheKey m_cacheKey;
 
     quint64 m_uid = 0;
     QString m_name;
@@ -230,7 +238,6 @@ private:
     qint32 m_huelockIoMode = 0;
     bool m_halfFullMode = false;
     qint32 m_whiteInputMode = 1;
-    DmxCacheKey m_cacheKey;
 };
 
 static_assert(Light::MaxDmxBytes == DmxBytesCache::BlockSize,

@@ -12,6 +12,8 @@
 namespace {
 
 const QColor ResetDisplayColor(Qt::black);
+const QRgb ResetDisplayRgba = displayRgba8(ResetDisplayColor);
+const VTColor NoColor;
 
 quint32 scaledComponent(quint32 value, double factor)
 {
@@ -53,6 +55,11 @@ bool layOpaqueOver(const VTColor &top, VTColor &bottom)
 
 } // namespace
 
+const VTColor &Light::lastColor() const
+{
+    return m_lastColorValid ? m_cacheKey.color : NoColor;
+}
+
 void Light::setColor(const VTColor &color, int priority)
 {
     if (m_firstColorWrite || m_colorPriority < priority) {
@@ -75,11 +82,17 @@ void Light::setDisplayColor(const QColor &color, int priority)
     const bool replaces = m_firstDisplayWrite || m_displayPriority < priority;
     if (!replaces && m_displayPriority != priority)
         return;
+    // The components of an RGB colour give its alpha too: one call.
+    const bool rgb = color.spec() == QColor::Rgb;
+    const QRgb rgba = displayRgba8(color);
     // An opaque colour laid over anything is itself: no conversion needed.
-    if (replaces && color.alpha() == 255) {
+    if (replaces && (rgb ? qAlpha(rgba) : color.alpha()) == 255) {
         m_firstDisplayWrite = false;
         m_displayPriority = priority;
-        m_displayColor = QColor::fromRgba(color.rgba());
+        const QRgb stored = rgb ? rgba : color.rgba();
+        // QColor::fromRgba, whose components are these.
+        m_displayColor = QColor(qRed(stored), qGreen(stored), qBlue(stored), qAlpha(stored));
+        m_displayRgba = stored;
         return;
     }
     double amount = 1.0;
@@ -90,7 +103,7 @@ void Light::setDisplayColor(const QColor &color, int priority)
         // setColor has already counted this write.
         amount = 1.0 / double(std::max<quint32>(m_colorWriteCount, 1));
     }
-    m_displayColor = blendDisplayColor(color, m_displayColor, amount);
+    m_displayColor = blendDisplayColor(color, rgba, m_displayColor, m_displayRgba, amount, &m_displayRgba);
 }
 
 void Light::setColorAlpha(double alpha)
@@ -132,6 +145,7 @@ void Light::resetColor()
     m_firstColorWrite = true;
     m_colorPriority = 0;
     m_displayColor = ResetDisplayColor;
+    m_displayRgba = ResetDisplayRgba;
     m_firstDisplayWrite = true;
     m_displayPriority = 0;
 }
@@ -143,18 +157,15 @@ void Light::writeDmx(char *buffer, int length)
     const bool profileOutput = m_mapModel && m_mapModel->profileOutput();
     // The common case of a static show: the colour of the last frame, in the
     // same output mode.
-    if (profileOutput != m_lastProfileOutput || m_color != m_lastColor) {
-        m_lastColor = m_color;
-        m_lastProfileOutput = profileOutput;
+    if (!m_lastColorValid || profileOutput != m_cacheKey.profileOutput || m_color != m_cacheKey.color) {
+        m_lastColorValid = true;
         m_cacheKey.color = m_color;
         m_cacheKey.profileOutput = profileOutput;
-        DmxBytesCache *cache = DmxBytesCache::instance();
-        if (const DmxBytesCache::Block *bytes = cache->find(m_cacheKey)) {
-            m_lastDmxBytes = *bytes;
-        } else {
+        const auto convert = [this]() -> const DmxBytesCache::Block & {
             convertColor();
-            cache->insert(m_cacheKey, m_lastDmxBytes);
-        }
+            return m_lastDmxBytes;
+        };
+        m_lastDmxBytes = DmxBytesCache::instance()->findOrConvert(m_cacheKey, convert);
     }
     std::memcpy(buffer + m_dmxChannel, m_lastDmxBytes.data(), size_t(m_dmxByteCount));
 }

@@ -1,6 +1,7 @@
 #include "color/VTColor.h"
 
 #include "color/FixtureProfileDatabase.h"
+#include "color/FixtureProfileInfoTable.h"
 #include "color/WhiteChromaticity.h"
 
 #include <QtTest>
@@ -76,6 +77,8 @@ private slots:
     void blendNchannel();
     void blendRgbAndHsv();
     void blendYxyAndInvalid();
+    void transparentTopKeepsBottomLevels_data();
+    void transparentTopKeepsBottomLevels();
 };
 
 void tst_ColorConversions::initTestCase()
@@ -372,6 +375,52 @@ void tst_ColorConversions::blendYxyAndInvalid()
     QCOMPARE(VTColor::blend(VTColor::fromRgb(1, 2, 3), VTColor(), 24, 1.0).spec,
              VTColor::Invalid);
     QCOMPARE(VTColor::mix(VTColor(), top, 0.5).spec, VTColor::Invalid);
+}
+
+
+void tst_ColorConversions::transparentTopKeepsBottomLevels_data()
+{
+    QTest::addColumn<VTColor>("top");
+    QTest::addColumn<double>("amount");
+    QTest::newRow("clear RGB") << VTColor::fromRgbF(0.9, 0.1, 0.4, 0.0, 0) << 1.0;
+    QTest::newRow("clear HSV, other profile") << VTColor::fromHsvF(0.3, 1.0, 1.0, 0.0, 7) << 1.0;
+    QTest::newRow("opaque RGB, no weight") << VTColor::fromRgb(10, 200, 30) << 0.0;
+}
+
+// Over every profile's layout, a write without weight leaves the bottom's
+// levels, in as many channels as the top fills once converted.
+void tst_ColorConversions::transparentTopKeepsBottomLevels()
+{
+    QFETCH(VTColor, top);
+    QFETCH(double, amount);
+    VTColor solid = top;
+    solid.alpha = Opaque;
+    const FixtureProfileInfoTable *table = FixtureProfileInfoTable::instance();
+    for (int profile : table->profileIds(true)) {
+        const int type = table->colorType(profile);
+        const int n = std::clamp(channelCountForType(type), 1, VTColor::MaxChannels);
+        QList<double> values {0.75};
+        for (int i = 0; i < n; ++i)
+            values.append(0.1 + 0.1 * i);
+        for (bool huelock : {false, true}) {
+            const VTColor bottom = VTColor::fromNchannelF(values, type, profile, huelock);
+            const VTColor result = VTColor::blend(top, bottom, 24, amount);
+            const VTColor converted =
+                    solid.convertTo(VTColor::Nchannel, type, profile, variantForHuelock(huelock));
+            QCOMPARE(result.channelCount(), converted.channelCount());
+            QCOMPARE(result.alpha, bottom.alpha);
+            QCOMPARE(result.colorType, type);
+            QCOMPARE(result.profileId, profile);
+            QCOMPARE(result.huelockEnabled, huelock);
+            for (quint32 i = 0; i < result.channelCount(); ++i) {
+                const quint32 held = i < bottom.channelCount() ? bottom.ct.nchannel.channels[i] : 0u;
+                QCOMPARE(result.ct.nchannel.channels[i], held);
+            }
+        }
+        const VTColor rgbBottom = VTColor::fromRgbF(0.2, 0.6, 0.8, 0.5, profile);
+        const VTColor result = VTColor::blend(top, rgbBottom, 24, amount);
+        QCOMPARE(result, rgbBottom);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_ColorConversions)
