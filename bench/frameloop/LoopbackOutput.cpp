@@ -1,5 +1,7 @@
 #include "LoopbackOutput.h"
 
+#include "LoopbackNetwork.h"
+
 #include "network/ArtNetInterface.h"
 #include "network/DravoLightDataInterface.h"
 #include "network/NetworkAdapterSource.h"
@@ -7,35 +9,20 @@
 #include "network/SACNInterface.h"
 
 #include <QHostAddress>
-#include <QNetworkInterface>
 #include <QUuid>
 
 const char *const LoopbackOutput::AdapterAddress = "127.0.0.2";
 
 namespace {
 
-// An adapter on the loopback device that the network code takes for a real
-// one (running, not flagged loopback). No multicast: nothing binds to the
+// The test suite's loopback adapter, without multicast: nothing binds to the
 // wildcard address or joins a group.
-NetworkAdapter loopbackAdapter()
-{
-    QNetworkAddressEntry entry;
-    entry.setIp(QHostAddress(QLatin1String(LoopbackOutput::AdapterAddress)));
-    entry.setPrefixLength(8);
-    entry.setBroadcast(QHostAddress(QStringLiteral("127.255.255.255")));
-    NetworkAdapter adapter;
-    adapter.name = QStringLiteral("Benchmark loopback");
-    adapter.hardwareAddress = QStringLiteral("00:00:00:00:00:00");
-    adapter.index = QNetworkInterface::interfaceIndexFromName(QStringLiteral("lo"));
-    adapter.running = true;
-    adapter.canMulticast = false;
-    adapter.addressEntries = {entry};
-    return adapter;
-}
-
 NetworkAdapterSource loopbackSource()
 {
-    return [] { return QList<NetworkAdapter>{loopbackAdapter()}; };
+    NetworkAdapter adapter = LoopbackNetwork::adapter(QLatin1String(LoopbackOutput::AdapterAddress), 8,
+                                                      QStringLiteral("Benchmark loopback"));
+    adapter.canMulticast = false;
+    return LoopbackNetwork::source({adapter});
 }
 
 // A fixed source identity: the benchmark writes nothing to the settings store.
@@ -45,7 +32,7 @@ const QUuid BenchmarkCid(0x6c77b3e1, 0x5a0f, 0x4c1e, 0x9d, 0x42, 0x17, 0x0b, 0x3
 
 void LoopbackOutput::restrictProcessToLoopback()
 {
-    NetworkAdapters::setAllowedSubnets({QHostAddress::parseSubnet(QStringLiteral("127.0.0.0/8"))});
+    LoopbackNetwork::restrictToLoopback();
     // A process-wide manager, should anything ask for one, sees only loopback.
     NetworkManager::setDefaultAdapterSource(loopbackSource());
 }

@@ -7,6 +7,7 @@
 #include "DatagramCounter.h"
 #include "FrameStatistics.h"
 #include "Installation.h"
+#include "LoopbackNetwork.h"
 #include "LoopbackOutput.h"
 #include "ShowScript.h"
 
@@ -29,7 +30,6 @@
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkInterface>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -205,17 +205,6 @@ bool writeFile(const QString &path, const QByteArray &data)
     return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
 
-bool isolatedNetwork()
-{
-    const auto interfaces = QNetworkInterface::allInterfaces();
-    for (const QNetworkInterface &interface : interfaces) {
-        if (!interface.flags().testFlag(QNetworkInterface::IsLoopBack)
-            && !interface.addressEntries().isEmpty())
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 extern "C" void srand(unsigned int seed) noexcept
@@ -236,7 +225,7 @@ int main(int argc, char *argv[])
     if (!parseOptions(app, &options))
         return 2;
     s_pinnedSeed = options.checksum;
-    if (!isolatedNetwork())
+    if (!LoopbackNetwork::isIsolated())
         std::fprintf(stderr, "warning: not in a private network namespace; frames still go to "
                              "127.0.0.0/8 only\n");
 
