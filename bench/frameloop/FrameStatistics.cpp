@@ -120,7 +120,8 @@ void BenchReport::print() const
     std::printf("  show file (%.1f kB): open %.3f s, save %.3f s\n", double(showBytes) / 1e3, showOpenS,
                 showSaveS);
     if (checksummed)
-        std::printf("  checksum of every frame: %016llx\n", checksum);
+        std::printf("  checksum of every frame: %016llx, of the display colours: %016llx\n", checksum,
+                    displayChecksum);
     if (timerRun) {
         std::printf("  frame clock: %d frames in the first %.0f s after play (paying back the pause), "
                     "then %d frames in %.2f s, %d dropped\n",
@@ -150,7 +151,10 @@ void BenchReport::print() const
         {QStringLiteral("show_save_s"), showSaveS},
     };
     if (checksummed)
+    {
         line.insert(QStringLiteral("checksum"), QString::number(checksum, 16));
+        line.insert(QStringLiteral("display_checksum"), QString::number(displayChecksum, 16));
+    }
     if (timerRun) {
         line.insert(QStringLiteral("timer"),
                     QJsonObject{{QStringLiteral("warm_up_frames"), timer.warmUpFrames},

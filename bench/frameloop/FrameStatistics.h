@@ -81,6 +81,7 @@ struct BenchReport
     qint64 showBytes = 0;
     bool checksummed = false;
     quint64 checksum = 0;
+    quint64 displayChecksum = 0;
     bool timerRun = false;
     TimerFigures timer;
 

@@ -12,6 +12,7 @@
 #include "ShowScript.h"
 
 #include "color/FixtureProfileDatabase.h"
+#include "model/Light.h"
 #include "model/MapModel.h"
 #include "network/SocketConstants.h"
 #include "show/Effect.h"
@@ -347,6 +348,21 @@ int main(int argc, char *argv[])
     const qint64 receivedBefore = counter.count();
     const qint64 loopStart = clock.nsecsElapsed();
 
+    // The colours painted on the map, read after the effects and before the
+    // frame's output resets them: speedups must leave them unchanged too.
+    quint64 displayChecksum = 0;
+    if (options.checksum) {
+        QObject::connect(engine, &EffectEngine::propertiesCompiled, [&] {
+            for (const Light *light : model.lights()) {
+                const QRgba64 c = light->displayColor().rgba64();
+                quint64 h = light->uid() * 0x9E3779B97F4A7C15ull;
+                h ^= quint64(c) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+                h ^= quint64(light->displayColor().spec()) << 61;
+                displayChecksum += h * 0xBF58476D1CE4E5B9ull;
+            }
+        });
+    }
+
     if (!options.timer) {
         auto *stepped = static_cast<SteppedClock *>(engine->clock());
         show.play();
@@ -394,6 +410,7 @@ int main(int argc, char *argv[])
     report.peakRssMb = peakRssMb();
     report.checksummed = options.checksum;
     report.checksum = output.checksum();
+    report.displayChecksum = displayChecksum;
 
     report.print();
     if (!options.frameTimes.isEmpty() && !frames.write(options.frameTimes))
