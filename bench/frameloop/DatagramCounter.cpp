@@ -3,6 +3,8 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -56,6 +58,16 @@ DatagramCounter::~DatagramCounter()
         m_thread.join();
     for (int fd : m_descriptors)
         ::close(fd);
+}
+
+bool DatagramCounter::pinTo(int cpu)
+{
+    if (cpu < 0 || cpu >= CPU_SETSIZE || !m_thread.joinable())
+        return false;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(cpu, &set);
+    return ::pthread_setaffinity_np(m_thread.native_handle(), sizeof(set), &set) == 0;
 }
 
 qint64 DatagramCounter::settle(qint64 expected, int quietMs) const

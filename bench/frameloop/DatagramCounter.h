@@ -20,6 +20,10 @@ public:
 
     // False when a port could not be bound.
     bool isListening() const { return m_listening; }
+    // Moves the receiving thread to one processor, so that the work of
+    // receiving (the fixtures' part, elsewhere in a real installation) is not
+    // charged to the frames. False when the processor cannot be used.
+    bool pinTo(int cpu);
     qint64 count() const { return m_count.load(std::memory_order_relaxed); }
     qint64 bytes() const { return m_bytes.load(std::memory_order_relaxed); }
     // Waits until `expected` datagrams have arrived, or until nothing more

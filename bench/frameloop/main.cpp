@@ -54,6 +54,7 @@ struct Options
     QString outputDir;
     QString frameTimes;
     bool checksum = false;
+    int receiverCpu = -1;
 };
 
 // With --checksum the effects that use chance draw the same numbers in every
@@ -98,7 +99,13 @@ bool parseOptions(const QCoreApplication &app, Options *options)
                                         QStringLiteral("Write every frame's compute and total time to "
                                                        "this CSV file."),
                                         QStringLiteral("FILE"));
-    parser.addOptions({fixtures, frames, timer, seconds, output, checksum, frameTimes});
+    const QCommandLineOption receiverCpu(QStringLiteral("receiver-cpu"),
+                                         QStringLiteral("Run the receiver that counts the datagrams on "
+                                                        "this processor (default: wherever the system "
+                                                        "puts it, which under taskset is the frames' "
+                                                        "own processor)."),
+                                         QStringLiteral("CPU"));
+    parser.addOptions({fixtures, frames, timer, seconds, output, checksum, frameTimes, receiverCpu});
     parser.process(app);
 
     bool ok = true;
@@ -113,8 +120,13 @@ bool parseOptions(const QCoreApplication &app, Options *options)
     options->outputDir = parser.value(output);
     options->checksum = parser.isSet(checksum);
     options->frameTimes = parser.value(frameTimes);
+    if (parser.isSet(receiverCpu)) {
+        options->receiverCpu = parser.value(receiverCpu).toInt(&ok);
+        all &= ok && options->receiverCpu >= 0;
+    }
     if (!all)
-        std::fprintf(stderr, "fixtures, frames and seconds must be positive whole numbers\n");
+        std::fprintf(stderr, "fixtures, frames and seconds must be positive whole numbers, the "
+                             "receiver's processor a processor number\n");
     return all;
 }
 
@@ -284,6 +296,10 @@ int main(int argc, char *argv[])
     if (!counter.isListening()) {
         std::fprintf(stderr, "cannot listen on the lighting ports (run in a private network "
                              "namespace)\n");
+        return 1;
+    }
+    if (options.receiverCpu >= 0 && !counter.pinTo(options.receiverCpu)) {
+        std::fprintf(stderr, "cannot move the receiver to processor %d\n", options.receiverCpu);
         return 1;
     }
 
