@@ -161,6 +161,11 @@ bool profileSupportsColor(int profileId)
     return !isColorlessType(FixtureProfileInfoTable::instance()->colorType(profileId));
 }
 
+bool translationPassesThrough(const TranslationSide &source, const TranslationSide &target)
+{
+    return sameSide(source, target) || !profileSupportsColor(target.profileId);
+}
+
 QPointF xyOfChannels(const QList<quint16> &values, const TranslationSide &source)
 {
     return xyOfChannels(values, source, profileOf(source));
@@ -171,7 +176,7 @@ QList<quint16> translateChannels(QList<quint16> values, const TranslationSide &s
                                  bool allowPassThrough)
 {
     using namespace ColorTranslation;
-    if (allowPassThrough && (sameSide(source, target) || !profileSupportsColor(target.profileId)))
+    if (allowPassThrough && translationPassesThrough(source, target))
         return values;
 
     const FixtureProfile &sourceProfile = profileOf(source);

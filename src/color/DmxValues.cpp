@@ -236,26 +236,29 @@ int VTColor::toProfileDmx(char *dst, int dstSize, int targetProfile, bool target
     target.dimmingCurve = targetDimmingCurve;
     target.channelCount = targetChannelCount;
 
-    TranslationMemo::Key key;
-    const bool memoised = TranslationMemo::keyOf(source8, sourceCount, source, target, &key);
-    const TranslationMemo::Translation *known = memoised ? TranslationMemo::local().find(key) : nullptr;
-    // Reused between calls: when the translation passes the values through,
-    // the list comes back and no memory is allocated.
-    thread_local QList<quint16> values;
-    const quint16 *translated = nullptr;
-    int translatedCount = 0;
-    if (known) {
-        translated = known->values.data();
-        translatedCount = known->count;
-    } else {
-        values.clear();
-        for (int i = 0; i < sourceCount; ++i)
-            values.append(source8[i]);
-        values = translateChannels(std::move(values), source, target, true, true);
-        if (memoised)
-            TranslationMemo::local().store(key, values);
-        translated = values.constData();
-        translatedCount = int(values.size());
+    const quint16 *translated = source8;
+    int translatedCount = sourceCount;
+    // Passed-through values need neither a translation nor room in the memo.
+    if (!translationPassesThrough(source, target)) {
+        TranslationMemo::Key key;
+        const bool memoised = TranslationMemo::keyOf(source8, sourceCount, source, target, &key);
+        const TranslationMemo::Translation *known =
+                memoised ? TranslationMemo::local().find(key) : nullptr;
+        // Reused between calls: a translation only allocates its own result.
+        thread_local QList<quint16> values;
+        if (known) {
+            translated = known->values.data();
+            translatedCount = known->count;
+        } else {
+            values.clear();
+            for (int i = 0; i < sourceCount; ++i)
+                values.append(source8[i]);
+            values = translateChannels(std::move(values), source, target, true, true);
+            if (memoised)
+                TranslationMemo::local().store(key, values);
+            translated = values.constData();
+            translatedCount = int(values.size());
+        }
     }
     // A target without colour gets the source values back unchanged, still
     // on the 8-bit scale: a 16-bit target needs them widened to full range.
