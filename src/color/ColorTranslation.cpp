@@ -7,6 +7,7 @@
 #include "color/GamutMapping.h"
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -90,6 +91,51 @@ QPointF xyOfChannels(const QList<quint16> &values, const TranslationSide &source
         return QPointF(qQNaN(), qQNaN()); // black has no chromaticity
     return clipAboveRedGreenEdge(QPointF(xyz.x / sum, xyz.y / sum), profile);
 }
+
+// What the gamut mapping works out from a pair of database profiles, for the
+// latest pairs translated between: a frame translates many colours between
+// few pairs. A database profile changes only with a new generation.
+class MappingMemo
+{
+public:
+    static MappingMemo &local()
+    {
+        // Per thread, made by the first translation a thread runs.
+        thread_local std::unique_ptr<MappingMemo> memo;
+        if (!memo)
+            memo = std::make_unique<MappingMemo>();
+        return *memo;
+    }
+
+    const GamutMapping::PreparedMapping &prepared(const FixtureProfile &source,
+                                                  const FixtureProfile &target)
+    {
+        const quintptr s = reinterpret_cast<quintptr>(&source);
+        const quintptr t = reinterpret_cast<quintptr>(&target);
+        const quint64 h = (quint64(s) * 0x9E3779B97F4A7C15ull) ^ (quint64(t) * 0xC2B2AE3D27D4EB4Full);
+        Entry &entry = m_entries[h >> (64 - SlotBits)];
+        const quint32 generation = FixtureProfileDatabase::generation();
+        if (entry.generation != generation || entry.source != &source || entry.target != &target) {
+            entry.prepared = GamutMapping::prepareMapping(source, target);
+            entry.generation = generation;
+            entry.source = &source;
+            entry.target = &target;
+        }
+        return entry.prepared;
+    }
+
+private:
+    struct Entry
+    {
+        quint32 generation = 0;   // never a generation: empty
+        const FixtureProfile *source = nullptr;
+        const FixtureProfile *target = nullptr;
+        GamutMapping::PreparedMapping prepared;
+    };
+    static constexpr int SlotBits = 5;
+
+    Entry m_entries[1 << SlotBits];
+};
 
 QList<quint16> valuesForTarget(const TranslationSide &target, const FixtureProfile &targetProfile,
                                const QPointF &xy, double intensity, bool normalise)
@@ -183,7 +229,10 @@ QList<quint16> translateChannels(QList<quint16> values, const TranslationSide &s
     const QPointF xy = xyOfChannels(values, source, sourceProfile);
     const double intensity = translationIntensity(values, source, target);
     const FixtureProfile &targetProfile = profileOf(target);
-    const QPointF mapped = gamutMapXy(sourceProfile, targetProfile, xy);
+    // Both profiles come from the database: gamutMapXy(sourceProfile,
+    // targetProfile, xy) with the pair's own work done once.
+    const QPointF mapped =
+            GamutMapping::mapPrepared(MappingMemo::local().prepared(sourceProfile, targetProfile), xy);
     return valuesForTarget(target, targetProfile, mapped, intensity, normalise);
 }
 
