@@ -6,6 +6,8 @@
 #include "color/FixtureProfileInfoTable.h"
 #include "color/GamutMapping.h"
 
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <memory>
 
@@ -204,7 +206,19 @@ quint16 inverseDimmingCurve(quint16 level, bool sixteenBit, int curve)
 
 bool profileSupportsColor(int profileId)
 {
-    return !isColorlessType(FixtureProfileInfoTable::instance()->colorType(profileId));
+    // The catalogue's colour types are fixed for the life of the program:
+    // the answers for the common ids are kept. 0: not asked yet.
+    static std::array<std::atomic<qint8>, 64> known {};
+    const bool keep = profileId >= 0 && profileId < int(known.size());
+    if (keep) {
+        const qint8 answer = known[size_t(profileId)].load(std::memory_order_relaxed);
+        if (answer != 0)
+            return answer > 0;
+    }
+    const bool supports = !isColorlessType(FixtureProfileInfoTable::instance()->colorType(profileId));
+    if (keep)
+        known[size_t(profileId)].store(supports ? 1 : -1, std::memory_order_relaxed);
+    return supports;
 }
 
 bool translationPassesThrough(const TranslationSide &source, const TranslationSide &target)
