@@ -32,8 +32,10 @@ quint32 finish(quint64 h)
     return quint32(h >> 32);
 }
 
+// Of -0.0 as of 0.0, which compare equal.
 quint64 bitsOf(double value)
 {
+    value += 0.0;
     quint64 bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
     return bits;
@@ -41,12 +43,13 @@ quint64 bitsOf(double value)
 
 } // namespace
 
-DmxBytesCache *DmxBytesCache::instance()
+DmxBytesCache *DmxBytesCache::create()
 {
     auto &cache = storage();
     if (!cache)
         cache = std::make_unique<DmxBytesCache>();
-    return cache.get();
+    s_current = cache.get();
+    return s_current;
 }
 
 DmxBytesCache *DmxBytesCache::existing()
@@ -60,8 +63,10 @@ void DmxBytesCache::release(const DmxCacheKey &key)
     if (!cache)
         return;
     cache->remove(key);
-    if (cache->size() == 0)
+    if (cache->size() == 0) {
         cache.reset();
+        s_current = nullptr;
+    }
 }
 
 DmxBytesCache::DmxBytesCache()
@@ -145,11 +150,14 @@ const DmxBytesCache::Block *DmxBytesCache::find(const DmxCacheKey &key)
 
 const DmxBytesCache::Block *DmxBytesCache::find(const DmxCacheKey &key, quint32 *hash)
 {
-    if (m_recent != Empty && m_entries[size_t(m_recent)].key == key) {
+    *hash = hashOf(key);
+    // Lights showing one colour follow each other: the entry found or stored
+    // last, without a search (its hash tells most other keys apart first).
+    if (m_recent != Empty && m_entries[size_t(m_recent)].hash == *hash
+        && m_entries[size_t(m_recent)].key == key) {
         ++m_hits;
         return &m_entries[size_t(m_recent)].bytes;
     }
-    *hash = hashOf(key);
     const int slot = findSlot(key, *hash);
     if (slot < 0) {
         ++m_misses;

@@ -29,7 +29,7 @@ public:
     static constexpr int Capacity = 512;
 
     // The store, made on first use.
-    static DmxBytesCache *instance();
+    static DmxBytesCache *instance() { return s_current ? s_current : create(); }
     // The store when one exists, else null.
     static DmxBytesCache *existing();
     // Drops the entry of that key; the store itself goes when it is empty.
@@ -78,6 +78,8 @@ private:
         Block bytes {};
     };
 
+    // instance() when there is no store yet.
+    static DmxBytesCache *create();
     static quint32 hashOf(const DmxCacheKey &key);
     // find, leaving the key's hash in *hash on a miss.
     const Block *find(const DmxCacheKey &key, quint32 *hash);
@@ -91,6 +93,9 @@ private:
     // Stores a new entry of an absent key, evicting as the cost rule asks.
     const Block &store(const DmxCacheKey &key, quint32 hash, int cost, const Block &bytes);
 
+    // The store that instance() returns, once made.
+    static inline DmxBytesCache *s_current = nullptr;
+
     std::array<Entry, Capacity> m_entries;
     std::array<qint16, TableSize> m_table;   // entry index per slot, or Empty
     std::array<qint16, Capacity> m_free;     // stack of unused entry indexes
@@ -98,7 +103,7 @@ private:
     qint16 m_head = Empty;   // most recently used
     qint16 m_tail = Empty;   // least recently used
     // The entry found or stored last (always the most recently used): lights
-    // showing one colour follow each other, and skip the hashing.
+    // showing one colour follow each other, and skip the search.
     qint16 m_recent = Empty;
     int m_count = 0;
     int m_totalCost = 0;
