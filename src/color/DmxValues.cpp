@@ -209,9 +209,10 @@ int VTColor::toProfileDmx(char *dst, int dstSize, int targetProfile, bool target
     quint16 source8[MaxChannels] = {};
     int sourceCount = 0;
     if (spec == Rgb) {
-        source8[0] = quint16(red8());
-        source8[1] = quint16(green8());
-        source8[2] = quint16(blue8());
+        // red8() and the others, read in place.
+        source8[0] = quint16(VTColorStorage::to8(ct.rgb.red));
+        source8[1] = quint16(VTColorStorage::to8(ct.rgb.green));
+        source8[2] = quint16(VTColorStorage::to8(ct.rgb.blue));
         sourceCount = 3;
     } else {
         const VTColor levels = spec == Nchannel
