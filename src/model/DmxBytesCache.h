@@ -80,18 +80,19 @@ private:
 
     // instance() when there is no store yet.
     static DmxBytesCache *create();
-    static quint32 hashOf(const DmxCacheKey &key);
+    Q_ALWAYS_INLINE static quint32 hashOf(const DmxCacheKey &key);
     // find, leaving the key's hash in *hash on a miss.
     const Block *find(const DmxCacheKey &key, quint32 *hash);
     // insert of a key that is not stored, with its hash.
     const Block &insertAbsent(const DmxCacheKey &key, quint32 hash, const Block &bytes);
-    int findSlot(const DmxCacheKey &key, quint32 hash) const;
-    void unlink(int entry);
-    void pushFront(int entry);
-    void erase(int slot);
-    void evictOldest();
+    Q_ALWAYS_INLINE int findSlot(const DmxCacheKey &key, quint32 hash) const;
+    Q_ALWAYS_INLINE void unlink(int entry);
+    Q_ALWAYS_INLINE void pushFront(int entry);
+    Q_ALWAYS_INLINE void erase(int slot);
+    Q_ALWAYS_INLINE void evictOldest();
     // Stores a new entry of an absent key, evicting as the cost rule asks.
-    const Block &store(const DmxCacheKey &key, quint32 hash, int cost, const Block &bytes);
+    Q_ALWAYS_INLINE const Block &store(const DmxCacheKey &key, quint32 hash, int cost,
+                                       const Block &bytes);
 
     // The store that instance() returns, once made.
     static inline DmxBytesCache *s_current = nullptr;
