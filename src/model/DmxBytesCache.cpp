@@ -17,8 +17,8 @@ constexpr quint32 TableMask = quint32(2 * DmxBytesCache::Capacity - 1);
 // per word, with no chain between them. The sum's high bits, where every
 // word reaches, are folded onto the low bits the table slot uses.
 constexpr quint64 WordFactors[] = {
-    0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull, 0xD6E8FEB86659FD93ull,
-    0xFF51AFD7ED558CCDull, 0xC4CEB9FE1A85EC53ull, 0x94D049BB133111EBull, 0xBF58476D1CE4E5B9ull,
+    0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull, 0x94D049BB133111EBull,
+    0xBF58476D1CE4E5B9ull,
 };
 // For the levels of an N-channel colour, two to a word, and of a Yxy colour.
 constexpr quint64 ChannelFactors[] = {
@@ -93,20 +93,23 @@ quint32 DmxBytesCache::hashOf(const DmxCacheKey &key)
     quint64 h = (quint64(c.spec) | quint64(quint32(c.colorType)) << 8 | quint64(c.huelockEnabled) << 16
                  | quint64(quint32(c.profileId)) << 32)
                     * WordFactors[0]
-            + (quint64(c.alpha) | quint64(quint32(key.reserved)) << 32) * WordFactors[1]
-            + (quint64(quint32(key.channels)) << 32 | quint32(key.bytes)) * WordFactors[2]
-            + (quint64(quint32(key.curve)) << 32 | quint32(key.profile)) * WordFactors[3]
-            + (quint64(quint32(key.inputMode)) << 32 | quint32(key.chemistry)) * WordFactors[4]
-            + (quint64(key.huelock) | quint64(key.halfFull) << 1 | quint64(key.profileOutput) << 2)
-                    * WordFactors[5];
+            + quint64(c.alpha) * WordFactors[1]
+            // The layout in one word: its members are small numbers, each
+            // shifted to its own bits (larger ones still reach the word).
+            + (quint64(quint32(key.channels)) ^ quint64(quint32(key.bytes)) << 8
+               ^ quint64(quint32(key.curve)) << 12 ^ quint64(quint32(key.inputMode)) << 16
+               ^ quint64(quint32(key.chemistry)) << 24 ^ quint64(quint32(key.profile)) << 32
+               ^ quint64(quint32(key.reserved)) << 44 ^ quint64(key.huelock) << 61
+               ^ quint64(key.halfFull) << 62 ^ quint64(key.profileOutput) << 63)
+                    * WordFactors[2];
     switch (c.spec) {
     case VTColor::Rgb:
-        h += (quint64(c.ct.rgb.red) << 32 | c.ct.rgb.green) * WordFactors[6]
-                + quint64(c.ct.rgb.blue) * WordFactors[7];
+        h += (quint64(c.ct.rgb.red) << 32 | c.ct.rgb.green) * WordFactors[3]
+                + quint64(c.ct.rgb.blue) * WordFactors[4];
         break;
     case VTColor::Hsv:
-        h += (quint64(quint32(c.ct.hsv.hue)) << 32 | c.ct.hsv.saturation) * WordFactors[6]
-                + quint64(c.ct.hsv.value) * WordFactors[7];
+        h += (quint64(quint32(c.ct.hsv.hue)) << 32 | c.ct.hsv.saturation) * WordFactors[3]
+                + quint64(c.ct.hsv.value) * WordFactors[4];
         break;
     case VTColor::Yxy:
         h += bitsOf(c.ct.yxy.luminance) * ChannelFactors[0] + bitsOf(c.ct.yxy.x) * ChannelFactors[1]
@@ -114,7 +117,7 @@ quint32 DmxBytesCache::hashOf(const DmxCacheKey &key)
         break;
     case VTColor::Nchannel: {
         const quint32 count = std::min<quint32>(c.ct.nchannel.channelCount, VTColor::MaxChannels);
-        h += (quint64(c.ct.nchannel.channelCount) << 32 | c.ct.nchannel.fromChromaticity) * WordFactors[7];
+        h += (quint64(c.ct.nchannel.channelCount) << 32 | c.ct.nchannel.fromChromaticity) * WordFactors[4];
         // The factors are odd, so every channel changes the sum.
         const quint32 *channels = c.ct.nchannel.channels;
         quint32 i = 0;
