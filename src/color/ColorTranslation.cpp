@@ -5,11 +5,11 @@
 #include "color/FixtureProfileDatabase.h"
 #include "color/FixtureProfileInfoTable.h"
 #include "color/GamutMapping.h"
+#include "color/PerThreadMemo.h"
 
 #include <array>
 #include <atomic>
 #include <cmath>
-#include <memory>
 
 namespace {
 
@@ -100,14 +100,8 @@ QPointF xyOfChannels(const QList<quint16> &values, const TranslationSide &source
 class MappingMemo
 {
 public:
-    static MappingMemo &local()
-    {
-        // Per thread, made by the first translation a thread runs.
-        thread_local std::unique_ptr<MappingMemo> memo;
-        if (!memo)
-            memo = std::make_unique<MappingMemo>();
-        return *memo;
-    }
+    // Per thread, made by the first translation a thread runs.
+    static MappingMemo &local() { return perThreadMemo<MappingMemo>(); }
 
     const GamutMapping::PreparedMapping &prepared(const FixtureProfile &source,
                                                   const FixtureProfile &target)

@@ -4,6 +4,7 @@
 #include "color/ColorTranslation.h"
 #include "color/FixtureProfileDatabase.h"
 #include "color/GammaCurveRegistry.h"
+#include "color/PerThreadMemo.h"
 #include "color/VTColor.h"
 #include "color/VTColorStorage.h"
 
@@ -53,14 +54,8 @@ class TranslationMemo
 public:
     static constexpr int MaxValues = VTColor::MaxChannels;
 
-    static TranslationMemo &local()
-    {
-        // Per thread, made by the first translation a thread runs.
-        thread_local std::unique_ptr<TranslationMemo> memo;
-        if (!memo)
-            memo = std::make_unique<TranslationMemo>();
-        return *memo;
-    }
+    // Per thread, made by the first translation a thread runs.
+    static TranslationMemo &local() { return perThreadMemo<TranslationMemo>(); }
 
     struct Key
     {
