@@ -71,19 +71,21 @@ void pivotTableau(Tableau &tableau, int row, int column, Basis &basis)
     const double pivot = tableau.at(row, column);
     if (pivot == 0.0)
         return;
+    const int columns = tableau.columnCount();
     for (int j = 0; j < tableau.rowCount(); ++j) {
         if (j == row)
             continue;
         const double factor = tableau.at(j, column) / pivot;
-        for (int k = 0; k < tableau.columnCount(); ++k) {
-            if (k == column)
-                continue;
-            double &cell = tableau.at(j, k);
-            cell -= factor * tableau.at(row, k);
+        // The pivot column's own cell is worked out too, then set to 0.
+        double *cells = &tableau.at(j, 0);
+        const double *pivotRow = &tableau.at(row, 0);
+        for (int k = 0; k < columns; ++k) {
+            double &cell = cells[k];
+            cell -= factor * pivotRow[k];
             if (cell != 0.0 && std::fabs(cell) < ZeroTolerance)
                 cell = 0.0;
         }
-        tableau.at(j, column) = 0.0;
+        cells[column] = 0.0;
     }
     for (int &basicRow : basis) {
         if (basicRow == row)

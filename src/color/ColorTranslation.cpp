@@ -5,7 +5,10 @@
 #include "color/FixtureProfileDatabase.h"
 #include "color/FixtureProfileInfoTable.h"
 #include "color/GamutMapping.h"
+#include "color/PerThreadMemo.h"
 
+#include <array>
+#include <atomic>
 #include <cmath>
 
 namespace {
@@ -91,6 +94,45 @@ QPointF xyOfChannels(const QList<quint16> &values, const TranslationSide &source
     return clipAboveRedGreenEdge(QPointF(xyz.x / sum, xyz.y / sum), profile);
 }
 
+// What the gamut mapping works out from a pair of database profiles, for the
+// latest pairs translated between: a frame translates many colours between
+// few pairs. A database profile changes only with a new generation.
+class MappingMemo
+{
+public:
+    // Per thread, made by the first translation a thread runs.
+    static MappingMemo &local() { return perThreadMemo<MappingMemo>(); }
+
+    const GamutMapping::PreparedMapping &prepared(const FixtureProfile &source,
+                                                  const FixtureProfile &target)
+    {
+        const quintptr s = reinterpret_cast<quintptr>(&source);
+        const quintptr t = reinterpret_cast<quintptr>(&target);
+        const quint64 h = (quint64(s) * 0x9E3779B97F4A7C15ull) ^ (quint64(t) * 0xC2B2AE3D27D4EB4Full);
+        Entry &entry = m_entries[h >> (64 - SlotBits)];
+        const quint32 generation = FixtureProfileDatabase::generation();
+        if (entry.generation != generation || entry.source != &source || entry.target != &target) {
+            entry.prepared = GamutMapping::prepareMapping(source, target);
+            entry.generation = generation;
+            entry.source = &source;
+            entry.target = &target;
+        }
+        return entry.prepared;
+    }
+
+private:
+    struct Entry
+    {
+        quint32 generation = 0;   // never a generation: empty
+        const FixtureProfile *source = nullptr;
+        const FixtureProfile *target = nullptr;
+        GamutMapping::PreparedMapping prepared;
+    };
+    static constexpr int SlotBits = 5;
+
+    Entry m_entries[1 << SlotBits];
+};
+
 QList<quint16> valuesForTarget(const TranslationSide &target, const FixtureProfile &targetProfile,
                                const QPointF &xy, double intensity, bool normalise)
 {
@@ -158,7 +200,24 @@ quint16 inverseDimmingCurve(quint16 level, bool sixteenBit, int curve)
 
 bool profileSupportsColor(int profileId)
 {
-    return !isColorlessType(FixtureProfileInfoTable::instance()->colorType(profileId));
+    // The catalogue's colour types are fixed for the life of the program:
+    // the answers for the common ids are kept. 0: not asked yet.
+    static std::array<std::atomic<qint8>, 64> known {};
+    const bool keep = profileId >= 0 && profileId < int(known.size());
+    if (keep) {
+        const qint8 answer = known[size_t(profileId)].load(std::memory_order_relaxed);
+        if (answer != 0)
+            return answer > 0;
+    }
+    const bool supports = !isColorlessType(FixtureProfileInfoTable::instance()->colorType(profileId));
+    if (keep)
+        known[size_t(profileId)].store(supports ? 1 : -1, std::memory_order_relaxed);
+    return supports;
+}
+
+bool translationPassesThrough(const TranslationSide &source, const TranslationSide &target)
+{
+    return sameSide(source, target) || !profileSupportsColor(target.profileId);
 }
 
 QPointF xyOfChannels(const QList<quint16> &values, const TranslationSide &source)
@@ -171,14 +230,17 @@ QList<quint16> translateChannels(QList<quint16> values, const TranslationSide &s
                                  bool allowPassThrough)
 {
     using namespace ColorTranslation;
-    if (allowPassThrough && (sameSide(source, target) || !profileSupportsColor(target.profileId)))
+    if (allowPassThrough && translationPassesThrough(source, target))
         return values;
 
     const FixtureProfile &sourceProfile = profileOf(source);
     const QPointF xy = xyOfChannels(values, source, sourceProfile);
     const double intensity = translationIntensity(values, source, target);
     const FixtureProfile &targetProfile = profileOf(target);
-    const QPointF mapped = gamutMapXy(sourceProfile, targetProfile, xy);
+    // Both profiles come from the database: gamutMapXy(sourceProfile,
+    // targetProfile, xy) with the pair's own work done once.
+    const QPointF mapped =
+            GamutMapping::mapPrepared(MappingMemo::local().prepared(sourceProfile, targetProfile), xy);
     return valuesForTarget(target, targetProfile, mapped, intensity, normalise);
 }
 

@@ -38,6 +38,10 @@ QList<quint16> translateChannels(QList<quint16> values, const TranslationSide &s
                                  const TranslationSide &target, bool normalise,
                                  bool allowPassThrough);
 
+// True when translateChannels with pass-through allowed gives the values back
+// unchanged: identical sides, or a target that shows no colour.
+bool translationPassesThrough(const TranslationSide &source, const TranslationSide &target);
+
 // False for single-channel and white-only layouts (colour types 4, 7 to 11).
 bool profileSupportsColor(int profileId);
 

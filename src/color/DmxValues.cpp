@@ -4,6 +4,7 @@
 #include "color/ColorTranslation.h"
 #include "color/FixtureProfileDatabase.h"
 #include "color/GammaCurveRegistry.h"
+#include "color/PerThreadMemo.h"
 #include "color/VTColor.h"
 #include "color/VTColorStorage.h"
 
@@ -53,14 +54,8 @@ class TranslationMemo
 public:
     static constexpr int MaxValues = VTColor::MaxChannels;
 
-    static TranslationMemo &local()
-    {
-        // Per thread, made by the first translation a thread runs.
-        thread_local std::unique_ptr<TranslationMemo> memo;
-        if (!memo)
-            memo = std::make_unique<TranslationMemo>();
-        return *memo;
-    }
+    // Per thread, made by the first translation a thread runs.
+    static TranslationMemo &local() { return perThreadMemo<TranslationMemo>(); }
 
     struct Key
     {
@@ -209,9 +204,10 @@ int VTColor::toProfileDmx(char *dst, int dstSize, int targetProfile, bool target
     quint16 source8[MaxChannels] = {};
     int sourceCount = 0;
     if (spec == Rgb) {
-        source8[0] = quint16(red8());
-        source8[1] = quint16(green8());
-        source8[2] = quint16(blue8());
+        // red8() and the others, read in place.
+        source8[0] = quint16(VTColorStorage::to8(ct.rgb.red));
+        source8[1] = quint16(VTColorStorage::to8(ct.rgb.green));
+        source8[2] = quint16(VTColorStorage::to8(ct.rgb.blue));
         sourceCount = 3;
     } else {
         const VTColor levels = spec == Nchannel
@@ -236,26 +232,29 @@ int VTColor::toProfileDmx(char *dst, int dstSize, int targetProfile, bool target
     target.dimmingCurve = targetDimmingCurve;
     target.channelCount = targetChannelCount;
 
-    TranslationMemo::Key key;
-    const bool memoised = TranslationMemo::keyOf(source8, sourceCount, source, target, &key);
-    const TranslationMemo::Translation *known = memoised ? TranslationMemo::local().find(key) : nullptr;
-    // Reused between calls: when the translation passes the values through,
-    // the list comes back and no memory is allocated.
-    thread_local QList<quint16> values;
-    const quint16 *translated = nullptr;
-    int translatedCount = 0;
-    if (known) {
-        translated = known->values.data();
-        translatedCount = known->count;
-    } else {
-        values.clear();
-        for (int i = 0; i < sourceCount; ++i)
-            values.append(source8[i]);
-        values = translateChannels(std::move(values), source, target, true, true);
-        if (memoised)
-            TranslationMemo::local().store(key, values);
-        translated = values.constData();
-        translatedCount = int(values.size());
+    const quint16 *translated = source8;
+    int translatedCount = sourceCount;
+    // Passed-through values need neither a translation nor room in the memo.
+    if (!translationPassesThrough(source, target)) {
+        TranslationMemo::Key key;
+        const bool memoised = TranslationMemo::keyOf(source8, sourceCount, source, target, &key);
+        const TranslationMemo::Translation *known =
+                memoised ? TranslationMemo::local().find(key) : nullptr;
+        // Reused between calls: a translation only allocates its own result.
+        thread_local QList<quint16> values;
+        if (known) {
+            translated = known->values.data();
+            translatedCount = known->count;
+        } else {
+            values.clear();
+            for (int i = 0; i < sourceCount; ++i)
+                values.append(source8[i]);
+            values = translateChannels(std::move(values), source, target, true, true);
+            if (memoised)
+                TranslationMemo::local().store(key, values);
+            translated = values.constData();
+            translatedCount = int(values.size());
+        }
     }
     // A target without colour gets the source values back unchanged, still
     // on the 8-bit scale: a 16-bit target needs them widened to full range.

@@ -302,6 +302,40 @@ QPointF mapThroughBoundaryTable(const BoundaryTable &table, int firstRow, const 
     return isFinite(mapped) ? mapped : p;
 }
 
+PreparedMapping prepareMapping(const FixtureProfile &source, const FixtureProfile &target)
+{
+    PreparedMapping prepared;
+    const PointList sourcePoints = channelChromaticities(source);
+    const PointList targetPoints = channelChromaticities(target);
+    if (sourcePoints.size() < 3 || targetPoints.size() < 3)
+        return prepared;
+    for (int i = 0; i < 3; ++i) {
+        if (!isFinite(sourcePoints.at(i)))
+            return prepared;
+    }
+    for (const QPointF &point : targetPoints) {
+        if (!isFinite(point))
+            return prepared;
+    }
+
+    const HullOrder order = convexHullOrder(targetPoints, hullStartMarks(targetPoints),
+                                            Quadrant::UpLeft, 0);
+    const KeyChannels keys = keyChannels(targetPoints);
+    prepared.table = boundaryTable(targetPoints, order, keys, sourcePoints);
+    if (prepared.table.isEmpty())
+        return prepared;
+    prepared.applies = true;
+    prepared.firstRow = order.at(keys.red);
+    return prepared;
+}
+
+QPointF mapPrepared(const PreparedMapping &prepared, const QPointF &xy)
+{
+    if (!prepared.applies || !isFinite(xy))
+        return xy;
+    return mapThroughBoundaryTable(prepared.table, prepared.firstRow, xy);
+}
+
 } // namespace GamutMapping
 
 QPointF gamutMapXy(int sourceProfileId, bool sourceHuelock, int targetProfileId,
@@ -315,27 +349,7 @@ QPointF gamutMapXy(const FixtureProfile &source, const FixtureProfile &target,
                    const QPointF &xy)
 {
     using namespace GamutMapping;
-
-    if (!isFinite(xy))
+    if (!GamutMapping::isFinite(xy))
         return xy;
-    const PointList sourcePoints = channelChromaticities(source);
-    const PointList targetPoints = channelChromaticities(target);
-    if (sourcePoints.size() < 3 || targetPoints.size() < 3)
-        return xy;
-    for (int i = 0; i < 3; ++i) {
-        if (!isFinite(sourcePoints.at(i)))
-            return xy;
-    }
-    for (const QPointF &point : targetPoints) {
-        if (!isFinite(point))
-            return xy;
-    }
-
-    const HullOrder order = convexHullOrder(targetPoints, hullStartMarks(targetPoints),
-                                            Quadrant::UpLeft, 0);
-    const KeyChannels keys = keyChannels(targetPoints);
-    const BoundaryTable table = boundaryTable(targetPoints, order, keys, sourcePoints);
-    if (table.isEmpty())
-        return xy;
-    return mapThroughBoundaryTable(table, order.at(keys.red), xy);
+    return mapPrepared(prepareMapping(source, target), xy);
 }

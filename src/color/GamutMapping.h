@@ -74,4 +74,16 @@ BoundaryTable boundaryTable(const PointList &target, const HullOrder &order,
 // target hull; p unchanged when no strip from firstRow on holds it.
 QPointF mapThroughBoundaryTable(const BoundaryTable &table, int firstRow, const QPointF &p);
 
+// What gamutMapXy works out from the two profiles alone, so that many points
+// can be mapped between one pair of profiles.
+struct PreparedMapping
+{
+    bool applies = false;   // false: every point stays as it is
+    BoundaryTable table;
+    int firstRow = 0;
+};
+PreparedMapping prepareMapping(const FixtureProfile &source, const FixtureProfile &target);
+// gamutMapXy through a prepared pair of profiles.
+QPointF mapPrepared(const PreparedMapping &prepared, const QPointF &xy);
+
 } // namespace GamutMapping

@@ -13,14 +13,29 @@ std::unique_ptr<DmxBytesCache> &storage()
 
 constexpr quint32 TableMask = quint32(2 * DmxBytesCache::Capacity - 1);
 
-quint64 mixIn(quint64 h, quint64 value)
+// Words of the key are summed, each times its own odd constant: one multiply
+// per word, with no chain between them. The sum's high bits, where every
+// word reaches, are folded onto the low bits the table slot uses.
+constexpr quint64 WordFactors[] = {
+    0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull, 0x94D049BB133111EBull,
+    0xBF58476D1CE4E5B9ull,
+};
+// For the levels of an N-channel colour, two to a word, and of a Yxy colour.
+constexpr quint64 ChannelFactors[] = {
+    0x27D4EB2F165667C5ull, 0x85EBCA77C2B2AE63ull, 0xA0761D6478BD642Full, 0xE7037ED1A0B428DBull,
+};
+
+quint32 finish(quint64 h)
 {
-    h ^= value + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
-    return h;
+    h ^= h >> 32;
+    h *= 0xD6E8FEB86659FD93ull;
+    return quint32(h >> 32);
 }
 
+// Of -0.0 as of 0.0, which compare equal.
 quint64 bitsOf(double value)
 {
+    value += 0.0;
     quint64 bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
     return bits;
@@ -28,12 +43,13 @@ quint64 bitsOf(double value)
 
 } // namespace
 
-DmxBytesCache *DmxBytesCache::instance()
+DmxBytesCache *DmxBytesCache::create()
 {
     auto &cache = storage();
     if (!cache)
         cache = std::make_unique<DmxBytesCache>();
-    return cache.get();
+    s_current = cache.get();
+    return s_current;
 }
 
 DmxBytesCache *DmxBytesCache::existing()
@@ -47,8 +63,10 @@ void DmxBytesCache::release(const DmxCacheKey &key)
     if (!cache)
         return;
     cache->remove(key);
-    if (cache->size() == 0)
+    if (cache->size() == 0) {
         cache.reset();
+        s_current = nullptr;
+    }
 }
 
 DmxBytesCache::DmxBytesCache()
@@ -72,38 +90,47 @@ void DmxBytesCache::clear()
 quint32 DmxBytesCache::hashOf(const DmxCacheKey &key)
 {
     const VTColor &c = key.color;
-    quint64 h = quint64(c.spec) | quint64(quint32(c.colorType)) << 8 | quint64(c.huelockEnabled) << 16;
-    h = mixIn(h, quint64(quint32(c.profileId)) << 32 | c.alpha);
+    quint64 h = (quint64(c.spec) | quint64(quint32(c.colorType)) << 8 | quint64(c.huelockEnabled) << 16
+                 | quint64(quint32(c.profileId)) << 32)
+                    * WordFactors[0]
+            + quint64(c.alpha) * WordFactors[1]
+            // The layout in one word: its members are small numbers, each
+            // shifted to its own bits (larger ones still reach the word).
+            + (quint64(quint32(key.channels)) ^ quint64(quint32(key.bytes)) << 8
+               ^ quint64(quint32(key.curve)) << 12 ^ quint64(quint32(key.inputMode)) << 16
+               ^ quint64(quint32(key.chemistry)) << 24 ^ quint64(quint32(key.profile)) << 32
+               ^ quint64(quint32(key.reserved)) << 44 ^ quint64(key.huelock) << 61
+               ^ quint64(key.halfFull) << 62 ^ quint64(key.profileOutput) << 63)
+                    * WordFactors[2];
     switch (c.spec) {
     case VTColor::Rgb:
-        h = mixIn(h, quint64(c.ct.rgb.red) << 32 | c.ct.rgb.green);
-        h = mixIn(h, c.ct.rgb.blue);
+        h += (quint64(c.ct.rgb.red) << 32 | c.ct.rgb.green) * WordFactors[3]
+                + quint64(c.ct.rgb.blue) * WordFactors[4];
         break;
     case VTColor::Hsv:
-        h = mixIn(h, quint64(quint32(c.ct.hsv.hue)) << 32 | c.ct.hsv.saturation);
-        h = mixIn(h, c.ct.hsv.value);
+        h += (quint64(quint32(c.ct.hsv.hue)) << 32 | c.ct.hsv.saturation) * WordFactors[3]
+                + quint64(c.ct.hsv.value) * WordFactors[4];
         break;
     case VTColor::Yxy:
-        h = mixIn(h, bitsOf(c.ct.yxy.luminance));
-        h = mixIn(h, bitsOf(c.ct.yxy.x));
-        h = mixIn(h, bitsOf(c.ct.yxy.y));
+        h += bitsOf(c.ct.yxy.luminance) * ChannelFactors[0] + bitsOf(c.ct.yxy.x) * ChannelFactors[1]
+                + bitsOf(c.ct.yxy.y) * ChannelFactors[2];
         break;
     case VTColor::Nchannel: {
         const quint32 count = std::min<quint32>(c.ct.nchannel.channelCount, VTColor::MaxChannels);
-        h = mixIn(h, quint64(c.ct.nchannel.channelCount) << 32 | c.ct.nchannel.fromChromaticity);
-        for (quint32 i = 0; i < count; ++i)
-            h = mixIn(h, c.ct.nchannel.channels[i]);
+        h += (quint64(c.ct.nchannel.channelCount) << 32 | c.ct.nchannel.fromChromaticity) * WordFactors[4];
+        // The factors are odd, so every channel changes the sum.
+        const quint32 *channels = c.ct.nchannel.channels;
+        quint32 i = 0;
+        for (; i + 1 < count; i += 2)
+            h += (quint64(channels[i]) << 32 | channels[i + 1]) * ChannelFactors[i / 2];
+        if (i < count)
+            h += (quint64(channels[i]) << 32) * ChannelFactors[i / 2];
         break;
     }
     case VTColor::Invalid:
         break;
     }
-    h = mixIn(h, quint64(quint32(key.channels)) << 32 | quint32(key.bytes));
-    h = mixIn(h, quint64(quint32(key.curve)) << 32 | quint32(key.profile));
-    h = mixIn(h, quint64(quint32(key.inputMode)) << 32 | quint32(key.chemistry));
-    h = mixIn(h, quint64(key.huelock) | quint64(key.halfFull) << 1 | quint64(key.profileOutput) << 2
-                     | quint64(quint32(key.reserved)) << 8);
-    return quint32(h ^ (h >> 32));
+    return finish(h);
 }
 
 int DmxBytesCache::findSlot(const DmxCacheKey &key, quint32 hash) const
@@ -126,11 +153,14 @@ const DmxBytesCache::Block *DmxBytesCache::find(const DmxCacheKey &key)
 
 const DmxBytesCache::Block *DmxBytesCache::find(const DmxCacheKey &key, quint32 *hash)
 {
-    if (m_recent != Empty && m_entries[size_t(m_recent)].key == key) {
+    *hash = hashOf(key);
+    // Lights showing one colour follow each other: the entry found or stored
+    // last, without a search (its hash tells most other keys apart first).
+    if (m_recent != Empty && m_entries[size_t(m_recent)].hash == *hash
+        && m_entries[size_t(m_recent)].key == key) {
         ++m_hits;
         return &m_entries[size_t(m_recent)].bytes;
     }
-    *hash = hashOf(key);
     const int slot = findSlot(key, *hash);
     if (slot < 0) {
         ++m_misses;

@@ -29,7 +29,7 @@ public:
     static constexpr int Capacity = 512;
 
     // The store, made on first use.
-    static DmxBytesCache *instance();
+    static DmxBytesCache *instance() { return s_current ? s_current : create(); }
     // The store when one exists, else null.
     static DmxBytesCache *existing();
     // Drops the entry of that key; the store itself goes when it is empty.
@@ -78,18 +78,24 @@ private:
         Block bytes {};
     };
 
-    static quint32 hashOf(const DmxCacheKey &key);
+    // instance() when there is no store yet.
+    static DmxBytesCache *create();
+    Q_ALWAYS_INLINE static quint32 hashOf(const DmxCacheKey &key);
     // find, leaving the key's hash in *hash on a miss.
     const Block *find(const DmxCacheKey &key, quint32 *hash);
     // insert of a key that is not stored, with its hash.
     const Block &insertAbsent(const DmxCacheKey &key, quint32 hash, const Block &bytes);
-    int findSlot(const DmxCacheKey &key, quint32 hash) const;
-    void unlink(int entry);
-    void pushFront(int entry);
-    void erase(int slot);
-    void evictOldest();
+    Q_ALWAYS_INLINE int findSlot(const DmxCacheKey &key, quint32 hash) const;
+    Q_ALWAYS_INLINE void unlink(int entry);
+    Q_ALWAYS_INLINE void pushFront(int entry);
+    Q_ALWAYS_INLINE void erase(int slot);
+    Q_ALWAYS_INLINE void evictOldest();
     // Stores a new entry of an absent key, evicting as the cost rule asks.
-    const Block &store(const DmxCacheKey &key, quint32 hash, int cost, const Block &bytes);
+    Q_ALWAYS_INLINE const Block &store(const DmxCacheKey &key, quint32 hash, int cost,
+                                       const Block &bytes);
+
+    // The store that instance() returns, once made.
+    static inline DmxBytesCache *s_current = nullptr;
 
     std::array<Entry, Capacity> m_entries;
     std::array<qint16, TableSize> m_table;   // entry index per slot, or Empty
@@ -98,7 +104,7 @@ private:
     qint16 m_head = Empty;   // most recently used
     qint16 m_tail = Empty;   // least recently used
     // The entry found or stored last (always the most recently used): lights
-    // showing one colour follow each other, and skip the hashing.
+    // showing one colour follow each other, and skip the search.
     qint16 m_recent = Empty;
     int m_count = 0;
     int m_totalCost = 0;

@@ -3,6 +3,7 @@
 #include "color/FixtureProfileDatabase.h"
 #include "color/GamutMapping.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 #include <cmath>
@@ -69,6 +70,7 @@ private slots:
     void profileSupportsColor_data();
     void profileSupportsColor();
     void degenerateSidesStayInRange();
+    void translationMatchesItsSteps();
 };
 
 void tst_ColorTranslation::initTestCase()
@@ -338,13 +340,17 @@ void tst_ColorTranslation::profileSupportsColor_data()
     for (int id : {4, 26, 27, 28, 29, 30, 40})
         QTest::addRow("%d", id) << id << false;
     QTest::newRow("without a record") << 99 << true;
+    QTest::newRow("without a record, among the kept ids") << 63 << true;
+    QTest::newRow("negative") << -1 << true;
 }
 
 void tst_ColorTranslation::profileSupportsColor()
 {
     QFETCH(int, profileId);
     QFETCH(bool, supported);
-    QCOMPARE(::profileSupportsColor(profileId), supported);
+    // Asked again, the kept answer.
+    for (int pass = 0; pass < 2; ++pass)
+        QCOMPARE(::profileSupportsColor(profileId), supported);
 }
 
 void tst_ColorTranslation::degenerateSidesStayInRange()
@@ -373,6 +379,38 @@ void tst_ColorTranslation::degenerateSidesStayInRange()
                     QVERIFY(value <= 255);
             }
         }
+    }
+}
+
+// A translation over a seeded sweep of values and of more profile pairs than
+// are kept between calls, revisited in turn, equals its steps taken one by
+// one: chromaticity, intensity, gamut mapping, target values.
+void tst_ColorTranslation::translationMatchesItsSteps()
+{
+    QRandomGenerator random(1214);
+    QList<QPair<TranslationSide, TranslationSide>> pairs;
+    for (int i = 0; i < 80; ++i) {
+        const int sourceCount = 3 + random.bounded(3);
+        const TranslationSide source{random.bounded(55), random.bounded(2) == 1, false,
+                                     random.bounded(3), sourceCount};
+        const TranslationSide target{random.bounded(55), random.bounded(2) == 1,
+                                     random.bounded(2) == 1, random.bounded(3),
+                                     3 + random.bounded(3)};
+        pairs.append({source, target});
+    }
+    for (int round = 0; round < 4000; ++round) {
+        const auto &[source, target] = pairs.at(round % pairs.size());
+        Values values;
+        for (int i = 0; i < source.channelCount; ++i)
+            values.append(quint16(random.bounded(5) == 0 ? 0 : random.bounded(256)));
+        const bool normalise = random.bounded(4) != 0;
+
+        const QPointF xy = xyOfChannels(values, source);
+        const double intensity = translationIntensity(values, source, target);
+        const QPointF mapped = gamutMapXy(source.profileId, source.huelockEnabled,
+                                          target.profileId, target.huelockEnabled, xy);
+        const Values expected = translatedChannelLevels(target, mapped, intensity, normalise);
+        QCOMPARE(translateChannels(values, source, target, normalise, false), expected);
     }
 }
 

@@ -1,9 +1,13 @@
 #include "color/DmxValues.h"
 
+#include "color/ColorTranslation.h"
+#include "color/ColorUtils.h"
 #include "color/FixtureProfileDatabase.h"
 #include "color/GammaCurveRegistry.h"
 #include "color/VTColor.h"
+#include "color/VTColorStorage.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 #include <cmath>
@@ -70,6 +74,7 @@ private slots:
     void toProfileDmx_data();
     void toProfileDmx();
     void toProfileDmxKeepsColour();
+    void toProfileDmxMatchesTranslation();
 };
 
 void tst_DmxValues::initTestCase()
@@ -341,6 +346,76 @@ void tst_DmxValues::toProfileDmxKeepsColour()
     // Target profile 0 is the universal profile.
     const VTColor orange = VTColor::fromRgb(255, 128, 0);
     QCOMPARE(profileDmx(orange, 0, true, 2, 1, 3), profileDmx(orange, 48, true, 2, 1, 3));
+}
+
+// Profile output over a seeded sweep of colours and fixture layouts, each
+// conversion run twice (the second one finds earlier results), against
+// translateChannels of the colour's own 8-bit values.
+void tst_DmxValues::toProfileDmxMatchesTranslation()
+{
+    QRandomGenerator random(20261214);
+    const int profiles[] = {0, 1, 3, 5, 23, 27, 40, 48, 52};
+    for (int round = 0; round < 3000; ++round) {
+        VTColor color;
+        switch (round % 3) {
+        case 0:
+            color = VTColor::fromRgb(random.bounded(256), random.bounded(256), random.bounded(256),
+                                     random.bounded(256), profiles[random.bounded(9)]);
+            break;
+        case 1: {
+            const int type = 1 + random.bounded(11);
+            QList<double> levels{random.bounded(1.0)};
+            for (int i = 0; i < channelCountForType(type); ++i)
+                levels.append(random.bounded(4) == 0 ? 0.0 : random.bounded(1.0));
+            color = VTColor::fromNchannelF(levels, type, profiles[random.bounded(9)],
+                                           random.bounded(2) == 1);
+            break;
+        }
+        default:
+            color = VTColor::fromRgb(random.bounded(2) * 255, random.bounded(2) * 255, 0);
+            break;
+        }
+        QVERIFY(color.spec != VTColor::Invalid);
+        const int profile = profiles[random.bounded(9)];
+        const bool huelock = random.bounded(2) == 1;
+        const int width = 1 + random.bounded(2);
+        const int curve = random.bounded(3);
+        const int count = 3 + random.bounded(3);
+
+        // The colour's own 8-bit values and sides.
+        const int n = std::clamp(channelCountForType(color.colorType), 3, int(VTColor::MaxChannels));
+        QList<quint16> values;
+        if (color.spec == VTColor::Rgb) {
+            values = {quint16(color.red8()), quint16(color.green8()), quint16(color.blue8())};
+        } else {
+            const int held = int(color.ct.nchannel.channelCount);
+            for (int i = 0; i < n; ++i)
+                values.append(quint16(i < held ? VTColorStorage::to8(color.ct.nchannel.channels[i]) : 0));
+        }
+        const auto universal = [](int id) { return id == 0 ? 48 : id; };
+        const TranslationSide source{universal(color.profileId),
+                                     color.spec == VTColor::Nchannel && color.huelockEnabled, false,
+                                     DimmingCurveCode::Linear, n};
+        const TranslationSide target{universal(profile), huelock, width == 2, curve, count};
+        const QList<quint16> translated = translateChannels(values, source, target, true, true);
+        const bool widen = width == 2 && !profileSupportsColor(target.profileId);
+        QByteArray expected;
+        for (quint16 value : translated) {
+            if (width == 2) {
+                const int wide = widen ? value * 257 : value;
+                expected.append(char(quint8(wide >> 8)));
+                expected.append(char(quint8(wide)));
+            } else {
+                expected.append(char(quint8(value)));
+            }
+        }
+        expected.truncate(16 / width * width);
+
+        for (int pass = 0; pass < 2; ++pass) {
+            QCOMPARE(profileDmx(color, profile, huelock, width, curve, count).toHex(' '),
+                     expected.toHex(' '));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_DmxValues)

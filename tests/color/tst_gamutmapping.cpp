@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <cstring>
 
 using namespace GamutMapping;
 
@@ -66,6 +67,7 @@ private slots:
     void degenerateShapesReturnThePoint_data();
     void degenerateShapesReturnThePoint();
     void everyProfilePairStaysFinite();
+    void preparedPairMapsAsGamutMapXy();
 };
 
 void tst_GamutMapping::initTestCase()
@@ -291,6 +293,33 @@ void tst_GamutMapping::everyProfilePairStaysFinite()
                                      && mapped.y() <= 1.0,
                              QByteArray::number(source) + " -> " + QByteArray::number(target)
                                      + ": " + text(mapped));
+                }
+            }
+        }
+    }
+}
+
+// A pair prepared once maps every point (inside, outside, on the corners,
+// not finite) as gamutMapXy does.
+void tst_GamutMapping::preparedPairMapsAsGamutMapXy()
+{
+    QList<QPointF> points{QPointF(qQNaN(), 0.3), QPointF(0.3, qInf()), QPointF(0.0, 0.0),
+                          QPointF(1.0, 0.0), referenceGamut[0], referenceGamut[1],
+                          referenceGamut[2]};
+    for (int i = 0; i < 40; ++i)
+        points.append(QPointF(0.05 + 0.02 * i, 0.8 - 0.018 * i));
+    for (int source = 0; source <= 54; source += 3) {
+        for (int target = 0; target <= 54; ++target) {
+            for (bool huelock : {true, false}) {
+                const FixtureProfile &from = *profileForFlag(source, huelock);
+                const FixtureProfile &to = *profileForFlag(target, !huelock);
+                const PreparedMapping prepared = prepareMapping(from, to);
+                for (const QPointF &point : points) {
+                    const QPointF expected = gamutMapXy(from, to, point);
+                    const QPointF mapped = mapPrepared(prepared, point);
+                    QVERIFY2(std::memcmp(&expected, &mapped, sizeof mapped) == 0,
+                             QByteArray::number(source) + " -> " + QByteArray::number(target)
+                                     + ": " + text(point));
                 }
             }
         }

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "ModelBuilder.h"
+#include "color/ColorUtils.h"
 #include "color/FixtureProfileDatabase.h"
 #include "model/DeviceDictionary.h"
 #include "model/DmxBytesCache.h"
@@ -8,6 +9,7 @@
 #include "model/MapModel.h"
 #include "model/PropertyMapper.h"
 
+#include <functional>
 #include <memory>
 
 using namespace ModelBuilder;
@@ -69,6 +71,7 @@ private slots:
     void profileOutputChangeConverts();
     void layoutChangeConverts();
     void cacheCostRule();
+    void cacheKeysTellEveryMemberApart();
 };
 
 void tst_LightColor::initTestCase()
@@ -428,6 +431,93 @@ void tst_LightColor::cacheCostRule()
     QVERIFY(!cache.find(key));
     key.color = VTColor::fromRgb(1999 & 0xFF, 1999 >> 8, 7);
     QVERIFY(cache.find(key));
+}
+
+// Keys that differ in any one member are separate entries, of every colour
+// kind and channel count; a key equal to a stored one finds it even when the
+// colour holds stale bytes its kind does not read.
+void tst_LightColor::cacheKeysTellEveryMemberApart()
+{
+    DmxCacheKey base;
+    base.channels = 3;
+    base.bytes = 1;
+    QList<DmxCacheKey> keys;
+    const auto add = [&](const std::function<void(DmxCacheKey &)> &change) {
+        DmxCacheKey key = base;
+        change(key);
+        keys.append(key);
+    };
+    const VTColor rgb = VTColor::fromRgb(10, 20, 30);
+    add([&](DmxCacheKey &k) { k.color = rgb; });
+    add([&](DmxCacheKey &k) { k.color = VTColor::fromRgb(10, 20, 31); });
+    add([&](DmxCacheKey &k) { k.color = VTColor::fromRgb(30, 20, 10); });
+    add([&](DmxCacheKey &k) { k.color = VTColor::fromRgb(10, 20, 30, 128); });
+    add([&](DmxCacheKey &k) { k.color = VTColor::fromRgb(10, 20, 30, 255, 3); });
+    add([&](DmxCacheKey &k) { k.color = VTColor::fromHsv(120, 200, 100); });
+    add([&](DmxCacheKey &k) { k.color = VTColor::fromHsv(121, 200, 100); });
+    add([&](DmxCacheKey &k) { k.color.setYxyF(0.5, 0.3, 0.4); });
+    add([&](DmxCacheKey &k) { k.color.setYxyF(0.5, 0.4, 0.3); });
+    for (int type : {2, 3, 5, 6, 9, 11}) {
+        QList<double> levels{1.0};
+        for (int i = 0; i < channelCountForType(type); ++i)
+            levels.append(0.1 * (i + 1));
+        add([&](DmxCacheKey &k) { k.color = VTColor::fromNchannelF(levels, type, 1, false); });
+        add([&](DmxCacheKey &k) { k.color = VTColor::fromNchannelF(levels, type, 1, true); });
+        for (int i = 1; i < levels.size(); ++i) {
+            QList<double> changed = levels;
+            changed[i] = 0.95;
+            add([&](DmxCacheKey &k) { k.color = VTColor::fromNchannelF(changed, type, 1, false); });
+        }
+    }
+    add([&](DmxCacheKey &k) { k.color = rgb; k.huelock = true; });
+    add([&](DmxCacheKey &k) { k.color = rgb; k.channels = 4; });
+    add([&](DmxCacheKey &k) { k.color = rgb; k.bytes = 2; });
+    add([&](DmxCacheKey &k) { k.color = rgb; k.reserved = 1; });
+    add([&](DmxCacheKey &k) { k.color = rgb; k.curve = 1; });
+    add([&](DmxCacheKey &k) { k.color = rgb; k.profile = 5; });
+    add([&](DmxCacheKey &k) { k.color = rgb; k.inputMode = 16; });
+    add([&](DmxCacheKey &k) { k.color = rgb; k.halfFull = true; });
+    add([&](DmxCacheKey &k) { k.color = rgb; k.chemistry = 254; });
+    add([&](DmxCacheKey &k) { k.color = rgb; k.profileOutput = true; });
+
+    DmxBytesCache cache;
+    for (int i = 0; i < keys.size(); ++i) {
+        for (int j = 0; j < i; ++j)
+            QVERIFY2(keys.at(i) != keys.at(j), qPrintable(QStringLiteral("%1 %2").arg(i).arg(j)));
+        DmxBytesCache::Block block {};
+        block[0] = quint8(i);
+        cache.insert(keys.at(i), block);
+    }
+    QCOMPARE(cache.size(), int(keys.size()));
+    for (int i = 0; i < keys.size(); ++i) {
+        const DmxBytesCache::Block *found = cache.find(keys.at(i));
+        QVERIFY(found);
+        QCOMPARE(int((*found)[0]), i);
+    }
+
+    // An RGB colour written over an N-channel one keeps its channel bytes
+    // in the unused part of the colour.
+    DmxCacheKey stale = keys.at(0);
+    stale.color = VTColor::fromNchannelF({1.0, 0.7, 0.6, 0.5, 0.4}, 3, 1, false);
+    stale.color.setRgb8(10, 20, 30);
+    QVERIFY(stale == keys.at(0));
+    const DmxBytesCache::Block *found = cache.find(stale);
+    QVERIFY(found);
+    QCOMPARE(int((*found)[0]), 0);
+
+    // A zero chromaticity is equal to its negative.
+    DmxCacheKey zero = base;
+    zero.color.setYxyF(0.5, 0.0, 0.3);
+    DmxCacheKey negativeZero = zero;
+    negativeZero.color.ct.yxy.x = -0.0;
+    QVERIFY(zero == negativeZero);
+    DmxBytesCache::Block block {};
+    block[0] = 99;
+    cache.insert(zero, block);
+    cache.find(keys.at(0));   // not the entry found last
+    found = cache.find(negativeZero);
+    QVERIFY(found);
+    QCOMPARE(int((*found)[0]), 99);
 }
 
 QTEST_GUILESS_MAIN(tst_LightColor)
