@@ -27,6 +27,9 @@ public:
     // deleted, a profile added): results worked out from the profiles under
     // another generation are stale. Never 0.
     static quint32 generation() { return s_generation; }
+    // Marks everything worked out from the profiles as stale; called by
+    // whatever changes profile values in place.
+    static void advanceGeneration();
 
 private:
     FixtureProfileDatabase() = default;
@@ -34,8 +37,6 @@ private:
 
     void load();
     FixtureProfile *createProfile(int profileId, int variant);
-
-    static void advanceGeneration();
 
     static quint32 s_generation;
     QMap<int, FixtureProfile *> m_profiles[2];

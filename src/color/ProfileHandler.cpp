@@ -128,4 +128,6 @@ void readProfileDocument(QIODevice *device)
     reader.setErrorHandler(&handler);
     QXmlInputSource source(device);
     reader.parse(&source);   // the result is not examined: a fault only ends the reading
+    // Profiles read before a fault have changed all the same.
+    FixtureProfileDatabase::advanceGeneration();
 }

@@ -407,8 +407,11 @@ void tst_FixtureProfileDatabase::profileForFlagSelectsVariant()
 void tst_FixtureProfileDatabase::parseStopsAtInvalidIndex()
 {
     const ProfileValues eightBefore = valuesOf(stored(8, 0));
+    const quint32 generation = FixtureProfileDatabase::generation();
     QTest::ignoreMessage(QtDebugMsg, "invalid profile definition");
     parseFixture("profiles_invalid_index.xml");
+    // Results worked out from the old values (translations, gamut maps) are stale.
+    QVERIFY(FixtureProfileDatabase::generation() != generation);
     QVERIFY(sameValues(valuesOf(stored(7, 0)), ProfileValues {{"Red", "Green", "Blue"},
                                                                {11, 21, 31},
                                                                {12, 22, 32},
