@@ -611,8 +611,3 @@ VTColor VTColor::blend(const VTColor &top, const VTColor &bottom, int /*mode*/, 
     }
     return result;
 }
-
-VTColor VTColor::mix(const VTColor &a, const VTColor &b, double amount)
-{
-    return blend(b, a, NormalBlendMode, amount);
-}
