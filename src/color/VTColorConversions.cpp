@@ -70,22 +70,41 @@ VTColor VTColor::toRgb() const
             result.ct.rgb.blue = last.blue;
             break;
         }
-        const double s = toF(ct.hsv.saturation);
-        const double v = toF(ct.hsv.value);
+        const qint32 hue = ct.hsv.hue;
         // Hundredths of a degree to sixths of a turn; grey (-1) counts as hue 0.
-        const double d = (ct.hsv.hue == -1 || ct.hsv.hue == 36000) ? 0.0 : ct.hsv.hue / 6000.0;
+        const double d = (hue == -1 || hue == 36000) ? 0.0 : hue / 6000.0;
         const double e = std::trunc(d);
         const double f = d - e;
-        const quint32 V = fromF(v);
-        const quint32 P = fromF((1.0 - s) * v);
-        const quint32 Q = fromF((1.0 - f * s) * v);
-        const quint32 T = fromF((1.0 - (1.0 - f) * s) * v);
-        const quint32 table[6][3] = {{V, T, P}, {Q, V, P}, {P, V, T},
-                                     {P, Q, V}, {T, P, V}, {V, P, Q}};
-        const int sector = ((int(e) % 6) + 6) % 6;   // hues beyond a turn wrap round
-        result.ct.rgb.red = table[sector][0];
-        result.ct.rgb.green = table[sector][1];
-        result.ct.rgb.blue = table[sector][2];
+        quint32 V, P, Q, T;
+        if (ct.hsv.saturation == MaxStored && ct.hsv.value == MaxStored) {
+            // Full saturation and value (an effect's rainbow): s and v are
+            // exactly 1, and multiplying by 1 changes no bit.
+            V = MaxStored;
+            P = 0;
+            Q = fromF(1.0 - f);
+            T = fromF(1.0 - (1.0 - f));
+        } else {
+            const double s = toF(ct.hsv.saturation);
+            const double v = toF(ct.hsv.value);
+            V = fromF(v);
+            P = fromF((1.0 - s) * v);
+            Q = fromF((1.0 - f * s) * v);
+            T = fromF((1.0 - (1.0 - f) * s) * v);
+        }
+        // Within a turn the sector is the whole sixths (what e holds);
+        // hues beyond a turn wrap round.
+        const int sector = (hue >= 0 && hue < 36000) ? hue / 6000 : ((int(e) % 6) + 6) % 6;
+        quint32 &red = result.ct.rgb.red;
+        quint32 &green = result.ct.rgb.green;
+        quint32 &blue = result.ct.rgb.blue;
+        switch (sector) {
+        case 0: red = V; green = T; blue = P; break;
+        case 1: red = Q; green = V; blue = P; break;
+        case 2: red = P; green = V; blue = T; break;
+        case 3: red = P; green = Q; blue = V; break;
+        case 4: red = T; green = P; blue = V; break;
+        default: red = V; green = P; blue = Q; break;
+        }
         last = {true, ct.hsv.hue, ct.hsv.saturation, ct.hsv.value, result.ct.rgb.red,
                 result.ct.rgb.green, result.ct.rgb.blue};
         break;

@@ -6,6 +6,7 @@
 
 #include <QtTest>
 
+#include <array>
 #include <cmath>
 #include <functional>
 
@@ -47,6 +48,41 @@ bool near(const QList<double> &a, const QList<double> &b, double tolerance)
     return true;
 }
 
+// HSV to RGB worked out in full, the stored way: components over
+// 0..4294967295, hue in hundredths of a degree (-1 grey, beyond a turn wraps).
+double storedToF(quint32 v)
+{
+    return v / 4294967295.0;
+}
+
+quint32 storedFromF(double f)
+{
+    const double scaled = f * 4294967295.0 + 0.5;
+    if (!(scaled > 0.0))
+        return 0;
+    return scaled >= 4294967296.0 ? 0xFFFFFFFFu : quint32(scaled);
+}
+
+std::array<quint32, 3> hsvToRgbReference(qint32 hue, quint32 saturation, quint32 value)
+{
+    const auto toF = storedToF;
+    const auto fromF = storedFromF;
+    if (saturation == 0)
+        return {value, value, value};
+    const double s = toF(saturation);
+    const double v = toF(value);
+    const double d = (hue == -1 || hue == 36000) ? 0.0 : hue / 6000.0;
+    const double e = std::trunc(d);
+    const double f = d - e;
+    const quint32 V = fromF(v);
+    const quint32 P = fromF((1.0 - s) * v);
+    const quint32 Q = fromF((1.0 - f * s) * v);
+    const quint32 T = fromF((1.0 - (1.0 - f) * s) * v);
+    const quint32 table[6][3] = {{V, T, P}, {Q, V, P}, {P, V, T}, {P, Q, V}, {T, P, V}, {V, P, Q}};
+    const int sector = ((int(e) % 6) + 6) % 6;
+    return {table[sector][0], table[sector][1], table[sector][2]};
+}
+
 QString listText(const QList<double> &values)
 {
     QStringList parts;
@@ -66,6 +102,7 @@ private slots:
 
     void toRgbOfChromaticity();
     void toRgbOfLevels();
+    void toRgbOfHsvSweep();
     void toHsvExamples_data();
     void toHsvExamples();
 
@@ -155,6 +192,44 @@ void tst_ColorConversions::toHsvExamples_data()
     QTest::newRow("pure red levels") << ColorMaker([] {
         return VTColor::fromNchannelF({1.0, 1.0, 0.0, 0.0}, 1, 0, true);
     }) << 0 << Opaque << Opaque;
+}
+
+void tst_ColorConversions::toRgbOfHsvSweep()
+{
+    // Every hue of a turn (and hues a stream may carry: beyond a turn,
+    // negative, grey) at full, zero, partial and random saturation and value.
+    QList<qint32> hues;
+    for (qint32 h = 0; h <= 36000; ++h)
+        hues.append(h);
+    hues << -1 << -2 << -6001 << -36000 << 36001 << 41999 << 42000 << 72000 << 2000000123;
+    QRandomGenerator random(20261214);
+    const quint32 fixedLevels[] = {Opaque, 0u, 0x80000000u, 0x7FFFFFFFu, 1u, 0xFFFFFFFEu};
+    for (const qint32 hue : hues) {
+        const int pick = int(quint32(hue) % 6);
+        for (int round = 0; round < 4; ++round) {
+            const quint32 s = round < 2 ? fixedLevels[(pick + round) % 6] : random.generate();
+            const quint32 v = round == 0 ? Opaque : round == 1 ? fixedLevels[(pick + 3) % 6]
+                                                               : random.generate();
+            for (const bool full : {true, false}) {
+                VTColor c;
+                c.setHsv16(0, 0, 0, 0, 5);
+                c.ct.hsv.hue = hue;
+                c.ct.hsv.saturation = full ? Opaque : s;
+                c.ct.hsv.value = full ? Opaque : v;
+                c.alpha = random.generate();
+                const VTColor rgb = c.toRgb();
+                const std::array<quint32, 3> expected =
+                        hsvToRgbReference(hue, c.ct.hsv.saturation, c.ct.hsv.value);
+                QCOMPARE(rgb.spec, VTColor::Rgb);
+                QCOMPARE(rgb.alpha, c.alpha);
+                QCOMPARE(rgb.profileId, 5);
+                if (rgb.ct.rgb.red != expected[0] || rgb.ct.rgb.green != expected[1]
+                    || rgb.ct.rgb.blue != expected[2])
+                    QFAIL(qPrintable(QStringLiteral("hue %1 s %2 v %3").arg(hue).arg(
+                            c.ct.hsv.saturation).arg(c.ct.hsv.value)));
+            }
+        }
+    }
 }
 
 void tst_ColorConversions::toHsvExamples()
