@@ -198,6 +198,9 @@ private:
     void storeNchannelF(double intensity, const double *levels, int count, int type,
                         int profile, bool huelock);
     bool parseNchannelText(const QStringList &fields);
+    // convertTo for the layouts without special levels (colour types other
+    // than 7 to 11).
+    VTColor convertToKind(int kind, int type, int profile, int variant) const;
 };
 
 // Defined here: the blends of every frame store through them.

@@ -468,6 +468,8 @@ VTColor VTColor::convertTo(int kind, int type, int profile, int variant) const
     if (kind == spec && kind != Nchannel)
         return *this;
 
+    if (type < TwoWhitesType || type > CctWhitesType)
+        return convertToKind(kind, type, profile, variant);
     LayoutLevels special;
     switch (type) {
     case IntensityType:
@@ -489,6 +491,11 @@ VTColor VTColor::convertTo(int kind, int type, int profile, int variant) const
         result.storeNchannelF(toF(alpha), special.levels, special.count, type, profile, true);
         return result;
     }
+    return convertToKind(kind, type, profile, variant);
+}
+
+VTColor VTColor::convertToKind(int kind, int type, int profile, int variant) const
+{
     switch (kind) {
     case Rgb:
         return toRgb();
