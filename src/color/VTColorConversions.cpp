@@ -568,13 +568,18 @@ VTColor VTColor::blend(const VTColor &top, const VTColor &bottom, int /*mode*/, 
         const bool sameLayout = top.spec == Nchannel && top.profileId == bottom.profileId
                 && top.huelockEnabled == bottom.huelockEnabled;
         if (unweightedPlainTop) {
+            // The bottom's levels and alpha as they are held: every stored
+            // value read as a real comes back as itself through 0 * t + 1 * b.
             const int count = plainColorChannelCount(bottom.colorType);
             const int bottomHeld = int(std::min<quint32>(bottom.channelCount(), MaxChannels));
-            double channels[MaxChannels] = {};
+            result.spec = Nchannel;
+            result.alpha = bottom.alpha;
+            result.ct.nchannel.channelCount = quint32(count);
             for (int i = 0; i < count; ++i)
-                channels[i] = over(0.0, i < bottomHeld ? toF(bottom.ct.nchannel.channels[i]) : 0.0);
-            result.storeNchannelF(a, channels, count, bottom.colorType, bottom.profileId,
-                                  bottom.huelockEnabled);
+                result.ct.nchannel.channels[i] = i < bottomHeld ? bottom.ct.nchannel.channels[i] : 0;
+            result.colorType = bottom.colorType;
+            result.profileId = bottom.profileId;
+            result.huelockEnabled = bottom.huelockEnabled;
             break;
         }
         const VTColor converted = sameLayout
@@ -614,6 +619,10 @@ VTColor VTColor::blend(const VTColor &top, const VTColor &bottom, int /*mode*/, 
         const std::array<quint32, 3> t = rgbComponents(keepTop ? top : converted);
         if (opaque) {
             result.storeRgb(t[0], t[1], t[2], MaxStored, bottom.profileId);
+        } else if (unweightedPlainTop) {
+            // As with N-channel levels: the bottom's components and alpha.
+            const std::array<quint32, 3> b = rgbComponents(bottom);
+            result.storeRgb(b[0], b[1], b[2], bottom.alpha, bottom.profileId);
         } else {
             const std::array<quint32, 3> b = rgbComponents(bottom);
             result.setRgbF(over(toF(t[0]), toF(b[0])), over(toF(t[1]), toF(b[1])),

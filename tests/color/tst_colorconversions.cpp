@@ -116,6 +116,7 @@ private slots:
     void blendYxyAndInvalid();
     void transparentTopKeepsBottomLevels_data();
     void transparentTopKeepsBottomLevels();
+    void unweightedTopSweep();
 };
 
 void tst_ColorConversions::initTestCase()
@@ -495,6 +496,65 @@ void tst_ColorConversions::transparentTopKeepsBottomLevels()
         const VTColor rgbBottom = VTColor::fromRgbF(0.2, 0.6, 0.8, 0.5, profile);
         const VTColor result = VTColor::blend(top, rgbBottom, 24, amount);
         QCOMPARE(result, rgbBottom);
+    }
+}
+
+// A top without weight (clear, or no amount) over bottoms holding any
+// stored values: each level and the alpha come out as the blend's reals
+// 0 * t + 1 * b give them.
+void tst_ColorConversions::unweightedTopSweep()
+{
+    QRandomGenerator random(1214);
+    const quint32 edges[] = {0u, 1u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFEu, Opaque};
+    const auto level = [&](int i) { return i < 6 ? edges[i] : random.generate(); };
+    const auto kept = [](double w, quint32 b) { return storedFromF(w * 0.0 + (1.0 - w) * storedToF(b)); };
+    for (int round = 0; round < 400; ++round) {
+        const int i = round % 12;
+        // The top: clear RGB or HSV at full amount, or opaque at no amount.
+        VTColor top = round % 2 ? VTColor::fromRgb(200, 10, 90, 255, 3) : VTColor::fromHsv(40, 255, 255);
+        const bool clear = round % 4 < 2;
+        top.alpha = clear ? 0u : level(i);
+        const double amount = clear ? 1.0 : (round % 8 < 4 ? 0.0 : -0.0);
+        const double w = storedToF(top.alpha) * amount;
+        QVERIFY(w == 0.0);
+
+        // N-channel bottoms: as many channels held as the layout, fewer or more.
+        const int type = 1 + round % 6;
+        const int held = std::clamp(channelCountForType(type) + round % 3 - 1, 0, VTColor::MaxChannels);
+        VTColor bottom = VTColor::fromNchannelF(QList<double>(held + 1, 0.5), type, round % 5, round % 3 == 0);
+        bottom.alpha = level(i);
+        for (int k = 0; k < held; ++k)
+            bottom.ct.nchannel.channels[k] = level((i + k) % 12);
+        const VTColor result = VTColor::blend(top, bottom, VTColor::NormalBlendMode, amount);
+        const VTColor converted = top.convertTo(VTColor::Nchannel, type, bottom.profileId,
+                                                variantForHuelock(bottom.huelockEnabled));
+        QCOMPARE(result.spec, VTColor::Nchannel);
+        QCOMPARE(result.channelCount(), converted.channelCount());
+        QCOMPARE(result.alpha, kept(w, bottom.alpha));
+        QCOMPARE(result.fromChromaticity(), 0u);
+        for (int k = 0; k < VTColor::MaxChannels; ++k) {
+            const bool filled = quint32(k) < result.channelCount();
+            const quint32 expected = filled && k < held ? kept(w, bottom.ct.nchannel.channels[k]) : 0u;
+            QCOMPARE(result.ct.nchannel.channels[k], expected);
+        }
+
+        // RGB and HSV bottoms: their RGB components.
+        VTColor rgb;
+        rgb.setRgb8(0, 0, 0, 0, round % 5);
+        rgb.ct.rgb.red = level(i);
+        rgb.ct.rgb.green = level((i + 1) % 12);
+        rgb.ct.rgb.blue = level((i + 2) % 12);
+        rgb.alpha = level((i + 3) % 12);
+        for (const VTColor &b : {rgb, rgb.toHsv()}) {
+            const VTColor out = VTColor::blend(top, b, VTColor::NormalBlendMode, amount);
+            const VTColor bRgb = b.toRgb();
+            QCOMPARE(out.spec, VTColor::Rgb);
+            QCOMPARE(out.alpha, kept(w, b.alpha));
+            QCOMPARE(out.ct.rgb.red, kept(w, bRgb.ct.rgb.red));
+            QCOMPARE(out.ct.rgb.green, kept(w, bRgb.ct.rgb.green));
+            QCOMPARE(out.ct.rgb.blue, kept(w, bRgb.ct.rgb.blue));
+            QCOMPARE(out.profileId, b.profileId);
+        }
     }
 }
 
