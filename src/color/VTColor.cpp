@@ -190,18 +190,6 @@ void VTColor::invalidate()
     *this = VTColor();
 }
 
-void VTColor::storeRgb(quint32 red, quint32 green, quint32 blue, quint32 alphaValue,
-                       int profile)
-{
-    colorType = 1;
-    profileId = profile;
-    spec = Rgb;
-    alpha = alphaValue;
-    ct.rgb.red = red;
-    ct.rgb.green = green;
-    ct.rgb.blue = blue;
-}
-
 void VTColor::storeHsv(qint32 hue, quint32 saturation, quint32 value, quint32 alphaValue,
                        int profile)
 {
@@ -233,16 +221,6 @@ void VTColor::setRgb16(int red, int green, int blue, int alphaValue, int profile
     }
     storeRgb(from16(quint32(red)), from16(quint32(green)), from16(quint32(blue)),
              from16(quint32(alphaValue)), profile);
-}
-
-void VTColor::setRgbF(double red, double green, double blue, double alphaValue, int profile)
-{
-    if (!inUnit(red) || !inUnit(green) || !inUnit(blue) || !inUnit(alphaValue)) {
-        qWarning("VTColor::setRgbF: RGB parameters out of range");
-        invalidate();
-        return;
-    }
-    storeRgb(fromF(red), fromF(green), fromF(blue), fromF(alphaValue), profile);
 }
 
 void VTColor::setHsv8(int hue, int saturation, int value, int alphaValue, int profile)
@@ -362,23 +340,6 @@ void VTColor::setNchannelF(const QList<double> &values, int type, int profile, b
     storeNchannelF(values.isEmpty() ? qQNaN() : values.first(),
                    values.isEmpty() ? nullptr : values.constData() + 1,
                    int(values.size()) - 1, type, profile, huelock);
-}
-
-void VTColor::storeNchannelF(double intensity, const double *levels, int count, int type,
-                             int profile, bool huelock)
-{
-    spec = Nchannel;
-    if (inUnit(intensity))
-        alpha = fromF(intensity);
-    else
-        invalidate();
-    count = std::clamp(count, 0, int(MaxChannels));
-    ct.nchannel.channelCount = quint32(count);
-    for (int i = 0; i < MaxChannels; ++i)
-        ct.nchannel.channels[i] = i < count ? fromF(levels[i]) : 0;
-    colorType = type;
-    profileId = profile;
-    huelockEnabled = huelock;
 }
 
 void VTColor::setNchannel16(const QList<quint32> &values, int type, int profile, bool huelock)

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "color/ColorUtils.h"
+#include "color/VTColorStorage.h"
 
 #include <QColor>
 #include <QList>
 #include <QMetaType>
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <type_traits>
 
@@ -142,7 +144,10 @@ public:
     // NormalBlendMode.
     static VTColor blend(const VTColor &top, const VTColor &bottom, int mode, double amount);
     // blend(b, a, NormalBlendMode, amount): amount 0 gives a, 1 gives an opaque b.
-    static VTColor mix(const VTColor &a, const VTColor &b, double amount);
+    static VTColor mix(const VTColor &a, const VTColor &b, double amount)
+    {
+        return blend(b, a, NormalBlendMode, amount);
+    }
 
     // --- DMX output (frame path: no allocation) --------------------------------
     // Writes the colour's own channel levels as 8-bit (bytesPerChannel 1) or
@@ -177,14 +182,56 @@ public:
 
 private:
     void invalidate();
-    void storeRgb(quint32 red, quint32 green, quint32 blue, quint32 alpha, int profile);
+    void storeRgb(quint32 red, quint32 green, quint32 blue, quint32 alphaValue, int profile)
+    {
+        colorType = 1;
+        profileId = profile;
+        spec = Rgb;
+        alpha = alphaValue;
+        ct.rgb.red = red;
+        ct.rgb.green = green;
+        ct.rgb.blue = blue;
+    }
     void storeHsv(qint32 hue, quint32 saturation, quint32 value, quint32 alpha, int profile);
     void rewriteYxyMember(int member, double value);
     // setNchannelF without a list: intensity, then `count` channel levels.
     void storeNchannelF(double intensity, const double *levels, int count, int type,
                         int profile, bool huelock);
     bool parseNchannelText(const QStringList &fields);
+    // convertTo for the layouts without special levels (colour types other
+    // than 7 to 11).
+    VTColor convertToKind(int kind, int type, int profile, int variant) const;
 };
+
+// Defined here: the blends of every frame store through them.
+inline void VTColor::setRgbF(double red, double green, double blue, double alphaValue, int profile)
+{
+    using namespace VTColorStorage;
+    if (!inUnit(red) || !inUnit(green) || !inUnit(blue) || !inUnit(alphaValue)) {
+        qWarning("VTColor::setRgbF: RGB parameters out of range");
+        invalidate();
+        return;
+    }
+    storeRgb(fromF(red), fromF(green), fromF(blue), fromF(alphaValue), profile);
+}
+
+inline void VTColor::storeNchannelF(double intensity, const double *levels, int count, int type,
+                                    int profile, bool huelock)
+{
+    using namespace VTColorStorage;
+    spec = Nchannel;
+    if (inUnit(intensity))
+        alpha = fromF(intensity);
+    else
+        invalidate();
+    count = std::clamp(count, 0, int(MaxChannels));
+    ct.nchannel.channelCount = quint32(count);
+    for (int i = 0; i < MaxChannels; ++i)
+        ct.nchannel.channels[i] = i < count ? fromF(levels[i]) : 0;
+    colorType = type;
+    profileId = profile;
+    huelockEnabled = huelock;
+}
 
 static_assert(std::is_trivially_copyable_v<VTColor>, "VTColor is copied by value on every frame");
 

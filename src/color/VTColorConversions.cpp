@@ -70,22 +70,41 @@ VTColor VTColor::toRgb() const
             result.ct.rgb.blue = last.blue;
             break;
         }
-        const double s = toF(ct.hsv.saturation);
-        const double v = toF(ct.hsv.value);
+        const qint32 hue = ct.hsv.hue;
         // Hundredths of a degree to sixths of a turn; grey (-1) counts as hue 0.
-        const double d = (ct.hsv.hue == -1 || ct.hsv.hue == 36000) ? 0.0 : ct.hsv.hue / 6000.0;
+        const double d = (hue == -1 || hue == 36000) ? 0.0 : hue / 6000.0;
         const double e = std::trunc(d);
         const double f = d - e;
-        const quint32 V = fromF(v);
-        const quint32 P = fromF((1.0 - s) * v);
-        const quint32 Q = fromF((1.0 - f * s) * v);
-        const quint32 T = fromF((1.0 - (1.0 - f) * s) * v);
-        const quint32 table[6][3] = {{V, T, P}, {Q, V, P}, {P, V, T},
-                                     {P, Q, V}, {T, P, V}, {V, P, Q}};
-        const int sector = ((int(e) % 6) + 6) % 6;   // hues beyond a turn wrap round
-        result.ct.rgb.red = table[sector][0];
-        result.ct.rgb.green = table[sector][1];
-        result.ct.rgb.blue = table[sector][2];
+        quint32 V, P, Q, T;
+        if (ct.hsv.saturation == MaxStored && ct.hsv.value == MaxStored) {
+            // Full saturation and value (an effect's rainbow): s and v are
+            // exactly 1, and multiplying by 1 changes no bit.
+            V = MaxStored;
+            P = 0;
+            Q = fromF(1.0 - f);
+            T = fromF(1.0 - (1.0 - f));
+        } else {
+            const double s = toF(ct.hsv.saturation);
+            const double v = toF(ct.hsv.value);
+            V = fromF(v);
+            P = fromF((1.0 - s) * v);
+            Q = fromF((1.0 - f * s) * v);
+            T = fromF((1.0 - (1.0 - f) * s) * v);
+        }
+        // Within a turn the sector is the whole sixths (what e holds);
+        // hues beyond a turn wrap round.
+        const int sector = (hue >= 0 && hue < 36000) ? hue / 6000 : ((int(e) % 6) + 6) % 6;
+        quint32 &red = result.ct.rgb.red;
+        quint32 &green = result.ct.rgb.green;
+        quint32 &blue = result.ct.rgb.blue;
+        switch (sector) {
+        case 0: red = V; green = T; blue = P; break;
+        case 1: red = Q; green = V; blue = P; break;
+        case 2: red = P; green = V; blue = T; break;
+        case 3: red = P; green = Q; blue = V; break;
+        case 4: red = T; green = P; blue = V; break;
+        default: red = V; green = P; blue = Q; break;
+        }
         last = {true, ct.hsv.hue, ct.hsv.saturation, ct.hsv.value, result.ct.rgb.red,
                 result.ct.rgb.green, result.ct.rgb.blue};
         break;
@@ -449,6 +468,8 @@ VTColor VTColor::convertTo(int kind, int type, int profile, int variant) const
     if (kind == spec && kind != Nchannel)
         return *this;
 
+    if (type < TwoWhitesType || type > CctWhitesType)
+        return convertToKind(kind, type, profile, variant);
     LayoutLevels special;
     switch (type) {
     case IntensityType:
@@ -470,6 +491,11 @@ VTColor VTColor::convertTo(int kind, int type, int profile, int variant) const
         result.storeNchannelF(toF(alpha), special.levels, special.count, type, profile, true);
         return result;
     }
+    return convertToKind(kind, type, profile, variant);
+}
+
+VTColor VTColor::convertToKind(int kind, int type, int profile, int variant) const
+{
     switch (kind) {
     case Rgb:
         return toRgb();
@@ -542,13 +568,18 @@ VTColor VTColor::blend(const VTColor &top, const VTColor &bottom, int /*mode*/, 
         const bool sameLayout = top.spec == Nchannel && top.profileId == bottom.profileId
                 && top.huelockEnabled == bottom.huelockEnabled;
         if (unweightedPlainTop) {
+            // The bottom's levels and alpha as they are held: every stored
+            // value read as a real comes back as itself through 0 * t + 1 * b.
             const int count = plainColorChannelCount(bottom.colorType);
             const int bottomHeld = int(std::min<quint32>(bottom.channelCount(), MaxChannels));
-            double channels[MaxChannels] = {};
+            result.spec = Nchannel;
+            result.alpha = bottom.alpha;
+            result.ct.nchannel.channelCount = quint32(count);
             for (int i = 0; i < count; ++i)
-                channels[i] = over(0.0, i < bottomHeld ? toF(bottom.ct.nchannel.channels[i]) : 0.0);
-            result.storeNchannelF(a, channels, count, bottom.colorType, bottom.profileId,
-                                  bottom.huelockEnabled);
+                result.ct.nchannel.channels[i] = i < bottomHeld ? bottom.ct.nchannel.channels[i] : 0;
+            result.colorType = bottom.colorType;
+            result.profileId = bottom.profileId;
+            result.huelockEnabled = bottom.huelockEnabled;
             break;
         }
         const VTColor converted = sameLayout
@@ -588,6 +619,10 @@ VTColor VTColor::blend(const VTColor &top, const VTColor &bottom, int /*mode*/, 
         const std::array<quint32, 3> t = rgbComponents(keepTop ? top : converted);
         if (opaque) {
             result.storeRgb(t[0], t[1], t[2], MaxStored, bottom.profileId);
+        } else if (unweightedPlainTop) {
+            // As with N-channel levels: the bottom's components and alpha.
+            const std::array<quint32, 3> b = rgbComponents(bottom);
+            result.storeRgb(b[0], b[1], b[2], bottom.alpha, bottom.profileId);
         } else {
             const std::array<quint32, 3> b = rgbComponents(bottom);
             result.setRgbF(over(toF(t[0]), toF(b[0])), over(toF(t[1]), toF(b[1])),
@@ -610,9 +645,4 @@ VTColor VTColor::blend(const VTColor &top, const VTColor &bottom, int /*mode*/, 
         break;
     }
     return result;
-}
-
-VTColor VTColor::mix(const VTColor &a, const VTColor &b, double amount)
-{
-    return blend(b, a, NormalBlendMode, amount);
 }

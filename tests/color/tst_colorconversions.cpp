@@ -6,6 +6,7 @@
 
 #include <QtTest>
 
+#include <array>
 #include <cmath>
 #include <functional>
 
@@ -47,6 +48,41 @@ bool near(const QList<double> &a, const QList<double> &b, double tolerance)
     return true;
 }
 
+// HSV to RGB worked out in full, the stored way: components over
+// 0..4294967295, hue in hundredths of a degree (-1 grey, beyond a turn wraps).
+double storedToF(quint32 v)
+{
+    return v / 4294967295.0;
+}
+
+quint32 storedFromF(double f)
+{
+    const double scaled = f * 4294967295.0 + 0.5;
+    if (!(scaled > 0.0))
+        return 0;
+    return scaled >= 4294967296.0 ? 0xFFFFFFFFu : quint32(scaled);
+}
+
+std::array<quint32, 3> hsvToRgbReference(qint32 hue, quint32 saturation, quint32 value)
+{
+    const auto toF = storedToF;
+    const auto fromF = storedFromF;
+    if (saturation == 0)
+        return {value, value, value};
+    const double s = toF(saturation);
+    const double v = toF(value);
+    const double d = (hue == -1 || hue == 36000) ? 0.0 : hue / 6000.0;
+    const double e = std::trunc(d);
+    const double f = d - e;
+    const quint32 V = fromF(v);
+    const quint32 P = fromF((1.0 - s) * v);
+    const quint32 Q = fromF((1.0 - f * s) * v);
+    const quint32 T = fromF((1.0 - (1.0 - f) * s) * v);
+    const quint32 table[6][3] = {{V, T, P}, {Q, V, P}, {P, V, T}, {P, Q, V}, {T, P, V}, {V, P, Q}};
+    const int sector = ((int(e) % 6) + 6) % 6;
+    return {table[sector][0], table[sector][1], table[sector][2]};
+}
+
 QString listText(const QList<double> &values)
 {
     QStringList parts;
@@ -66,6 +102,7 @@ private slots:
 
     void toRgbOfChromaticity();
     void toRgbOfLevels();
+    void toRgbOfHsvSweep();
     void toHsvExamples_data();
     void toHsvExamples();
 
@@ -79,6 +116,7 @@ private slots:
     void blendYxyAndInvalid();
     void transparentTopKeepsBottomLevels_data();
     void transparentTopKeepsBottomLevels();
+    void unweightedTopSweep();
 };
 
 void tst_ColorConversions::initTestCase()
@@ -155,6 +193,44 @@ void tst_ColorConversions::toHsvExamples_data()
     QTest::newRow("pure red levels") << ColorMaker([] {
         return VTColor::fromNchannelF({1.0, 1.0, 0.0, 0.0}, 1, 0, true);
     }) << 0 << Opaque << Opaque;
+}
+
+void tst_ColorConversions::toRgbOfHsvSweep()
+{
+    // Every hue of a turn (and hues a stream may carry: beyond a turn,
+    // negative, grey) at full, zero, partial and random saturation and value.
+    QList<qint32> hues;
+    for (qint32 h = 0; h <= 36000; ++h)
+        hues.append(h);
+    hues << -1 << -2 << -6001 << -36000 << 36001 << 41999 << 42000 << 72000 << 2000000123;
+    QRandomGenerator random(20261214);
+    const quint32 fixedLevels[] = {Opaque, 0u, 0x80000000u, 0x7FFFFFFFu, 1u, 0xFFFFFFFEu};
+    for (const qint32 hue : hues) {
+        const int pick = int(quint32(hue) % 6);
+        for (int round = 0; round < 4; ++round) {
+            const quint32 s = round < 2 ? fixedLevels[(pick + round) % 6] : random.generate();
+            const quint32 v = round == 0 ? Opaque : round == 1 ? fixedLevels[(pick + 3) % 6]
+                                                               : random.generate();
+            for (const bool full : {true, false}) {
+                VTColor c;
+                c.setHsv16(0, 0, 0, 0, 5);
+                c.ct.hsv.hue = hue;
+                c.ct.hsv.saturation = full ? Opaque : s;
+                c.ct.hsv.value = full ? Opaque : v;
+                c.alpha = random.generate();
+                const VTColor rgb = c.toRgb();
+                const std::array<quint32, 3> expected =
+                        hsvToRgbReference(hue, c.ct.hsv.saturation, c.ct.hsv.value);
+                QCOMPARE(rgb.spec, VTColor::Rgb);
+                QCOMPARE(rgb.alpha, c.alpha);
+                QCOMPARE(rgb.profileId, 5);
+                if (rgb.ct.rgb.red != expected[0] || rgb.ct.rgb.green != expected[1]
+                    || rgb.ct.rgb.blue != expected[2])
+                    QFAIL(qPrintable(QStringLiteral("hue %1 s %2 v %3").arg(hue).arg(
+                            c.ct.hsv.saturation).arg(c.ct.hsv.value)));
+            }
+        }
+    }
 }
 
 void tst_ColorConversions::toHsvExamples()
@@ -420,6 +496,65 @@ void tst_ColorConversions::transparentTopKeepsBottomLevels()
         const VTColor rgbBottom = VTColor::fromRgbF(0.2, 0.6, 0.8, 0.5, profile);
         const VTColor result = VTColor::blend(top, rgbBottom, 24, amount);
         QCOMPARE(result, rgbBottom);
+    }
+}
+
+// A top without weight (clear, or no amount) over bottoms holding any
+// stored values: each level and the alpha come out as the blend's reals
+// 0 * t + 1 * b give them.
+void tst_ColorConversions::unweightedTopSweep()
+{
+    QRandomGenerator random(1214);
+    const quint32 edges[] = {0u, 1u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFEu, Opaque};
+    const auto level = [&](int i) { return i < 6 ? edges[i] : random.generate(); };
+    const auto kept = [](double w, quint32 b) { return storedFromF(w * 0.0 + (1.0 - w) * storedToF(b)); };
+    for (int round = 0; round < 400; ++round) {
+        const int i = round % 12;
+        // The top: clear RGB or HSV at full amount, or opaque at no amount.
+        VTColor top = round % 2 ? VTColor::fromRgb(200, 10, 90, 255, 3) : VTColor::fromHsv(40, 255, 255);
+        const bool clear = round % 4 < 2;
+        top.alpha = clear ? 0u : level(i);
+        const double amount = clear ? 1.0 : (round % 8 < 4 ? 0.0 : -0.0);
+        const double w = storedToF(top.alpha) * amount;
+        QVERIFY(w == 0.0);
+
+        // N-channel bottoms: as many channels held as the layout, fewer or more.
+        const int type = 1 + round % 6;
+        const int held = std::clamp(channelCountForType(type) + round % 3 - 1, 0, VTColor::MaxChannels);
+        VTColor bottom = VTColor::fromNchannelF(QList<double>(held + 1, 0.5), type, round % 5, round % 3 == 0);
+        bottom.alpha = level(i);
+        for (int k = 0; k < held; ++k)
+            bottom.ct.nchannel.channels[k] = level((i + k) % 12);
+        const VTColor result = VTColor::blend(top, bottom, VTColor::NormalBlendMode, amount);
+        const VTColor converted = top.convertTo(VTColor::Nchannel, type, bottom.profileId,
+                                                variantForHuelock(bottom.huelockEnabled));
+        QCOMPARE(result.spec, VTColor::Nchannel);
+        QCOMPARE(result.channelCount(), converted.channelCount());
+        QCOMPARE(result.alpha, kept(w, bottom.alpha));
+        QCOMPARE(result.fromChromaticity(), 0u);
+        for (int k = 0; k < VTColor::MaxChannels; ++k) {
+            const bool filled = quint32(k) < result.channelCount();
+            const quint32 expected = filled && k < held ? kept(w, bottom.ct.nchannel.channels[k]) : 0u;
+            QCOMPARE(result.ct.nchannel.channels[k], expected);
+        }
+
+        // RGB and HSV bottoms: their RGB components.
+        VTColor rgb;
+        rgb.setRgb8(0, 0, 0, 0, round % 5);
+        rgb.ct.rgb.red = level(i);
+        rgb.ct.rgb.green = level((i + 1) % 12);
+        rgb.ct.rgb.blue = level((i + 2) % 12);
+        rgb.alpha = level((i + 3) % 12);
+        for (const VTColor &b : {rgb, rgb.toHsv()}) {
+            const VTColor out = VTColor::blend(top, b, VTColor::NormalBlendMode, amount);
+            const VTColor bRgb = b.toRgb();
+            QCOMPARE(out.spec, VTColor::Rgb);
+            QCOMPARE(out.alpha, kept(w, b.alpha));
+            QCOMPARE(out.ct.rgb.red, kept(w, bRgb.ct.rgb.red));
+            QCOMPARE(out.ct.rgb.green, kept(w, bRgb.ct.rgb.green));
+            QCOMPARE(out.ct.rgb.blue, kept(w, bRgb.ct.rgb.blue));
+            QCOMPARE(out.profileId, b.profileId);
+        }
     }
 }
 
