@@ -8,6 +8,7 @@
 #include "color/FixtureProfile.h"
 #include "color/FixtureProfileDatabase.h"
 #include "color/FixtureProfileInfoTable.h"
+#include "color/PerThreadMemo.h"
 #include "color/VTColorStorage.h"
 #include "color/WhiteChromaticity.h"
 
@@ -336,14 +337,7 @@ namespace {
 class LayoutLevelsMemo
 {
 public:
-    static LayoutLevelsMemo &local()
-    {
-        // Per thread, made by the first conversion a thread runs.
-        thread_local std::unique_ptr<LayoutLevelsMemo> memo;
-        if (!memo)
-            memo = std::make_unique<LayoutLevelsMemo>();
-        return *memo;
-    }
+    static LayoutLevelsMemo &local() { return perThreadMemo<LayoutLevelsMemo>(); }
 
     // For RGB and HSV colours only.
     static bool applies(const VTColor &colour)
