@@ -28,27 +28,24 @@ namespace {
 struct FullHueColors
 {
     static constexpr int Hues = 360;
-    QColor shown[Hues];
-    QRgb rgba[Hues];
+    FullHueColor colors[Hues];
     FullHueColors()
     {
         VTColor color;
         for (int hue = 0; hue < Hues; ++hue) {
             color.setHsv16(hue, 65535, 65535, 65535, 0);
-            shown[hue] = toDisplayColor(color);
-            rgba[hue] = displayRgba8(shown[hue]);
+            colors[hue].shown = toDisplayColor(color);
+            colors[hue].rgba = displayRgba8(colors[hue].shown);
         }
     }
 };
 
 } // namespace
 
-const QColor &fullHueDisplayColor(int hue, QRgb *rgba)
+const FullHueColor *fullHueDisplayColors()
 {
-    static const FullHueColors colors;
-    Q_ASSERT(hue >= 0 && hue < FullHueColors::Hues);
-    *rgba = colors.rgba[hue];
-    return colors.shown[hue];
+    static const FullHueColors table;
+    return table.colors;
 }
 
 namespace {
@@ -88,6 +85,13 @@ struct BlendMemoEntry
 constexpr int BlendMemoBits = 12;
 FrameThreadLocal BlendMemoEntry t_blendMemo[1 << BlendMemoBits];
 
+quint64 bitsOf(double amount)
+{
+    quint64 bits = 0;
+    std::memcpy(&bits, &amount, sizeof amount);
+    return bits;
+}
+
 BlendMemoEntry &blendMemoSlot(QRgb top, QRgb bottom, quint64 amountBits)
 {
     quint64 h = ((quint64(top) << 32) | bottom) * 0x9E3779B97F4A7C15ull;
@@ -99,7 +103,7 @@ BlendMemoEntry &blendMemoSlot(QRgb top, QRgb bottom, quint64 amountBits)
 // step: the same operations on the same values. Kept out of line so that a
 // remembered blend costs no more than its lookup.
 Q_NEVER_INLINE QColor workOutBlend(const QColor &top, QRgb t, const QColor &bottom, QRgb u, double amount,
-                                   BlendMemoEntry &memo, quint64 amountBits, QRgb *resultRgba)
+                                   QRgb *resultRgba)
 {
     using namespace VTColorStorage;
     const double *level = eightBitLevels().level;
@@ -121,7 +125,8 @@ Q_NEVER_INLINE QColor workOutBlend(const QColor &top, QRgb t, const QColor &bott
     // An RGB colour is never a chromaticity white: its plain RGB form, whose
     // components are exactly these 8-bit values.
     const QRgb result = qRgba(to8(fromF(r)), to8(fromF(g)), to8(fromF(b)), to8(fromF(a)));
-    memo = {amountBits, t, u, result, true};
+    const quint64 amountBits = bitsOf(amount);
+    blendMemoSlot(t, u, amountBits) = {amountBits, t, u, result, true};
     *resultRgba = result;
     return rgba8Color(result);
 }
@@ -159,20 +164,14 @@ QColor blendDisplayColor(const QColor &top, const QColor &bottom, double amount)
 QColor blendDisplayColor(const QColor &top, QRgb topRgba, const QColor &bottom, QRgb bottomRgba,
                          double amount, QRgb *resultRgba)
 {
-    quint64 amountBits = 0;
-    std::memcpy(&amountBits, &amount, sizeof amount);
-    BlendMemoEntry &memo = blendMemoSlot(topRgba, bottomRgba, amountBits);
-    if (memo.valid && memo.top == topRgba && memo.bottom == bottomRgba && memo.amountBits == amountBits) {
-        *resultRgba = memo.result;
-        return rgba8Color(memo.result);
-    }
-    return workOutBlend(top, topRgba, bottom, bottomRgba, amount, memo, amountBits, resultRgba);
+    if (rememberedDisplayBlend(topRgba, bottomRgba, amount, resultRgba))
+        return rgba8Color(*resultRgba);
+    return workOutBlend(top, topRgba, bottom, bottomRgba, amount, resultRgba);
 }
 
 bool rememberedDisplayBlend(QRgb topRgba, QRgb bottomRgba, double amount, QRgb *resultRgba)
 {
-    quint64 amountBits = 0;
-    std::memcpy(&amountBits, &amount, sizeof amount);
+    const quint64 amountBits = bitsOf(amount);
     const BlendMemoEntry &memo = blendMemoSlot(topRgba, bottomRgba, amountBits);
     if (!(memo.valid && memo.top == topRgba && memo.bottom == bottomRgba && memo.amountBits == amountBits))
         return false;

@@ -11,11 +11,18 @@
 // every frame.
 QColor toDisplayColor(const VTColor &color);
 
+// A display colour with its displayRgba8.
+struct FullHueColor
+{
+    QColor shown;
+    QRgb rgba;
+};
+
 // toDisplayColor of the opaque, fully saturated, full-value HSV colour of a
-// hue in degrees (setHsv16(hue, 65535, 65535, 65535, 0)), 0 <= hue < 360, with
-// its displayRgba8 in *rgba: worked out once for every hue, since rainbow
-// effects paint one hue per fixture on every frame.
-const QColor &fullHueDisplayColor(int hue, QRgb *rgba);
+// hue in degrees (setHsv16(hue, 65535, 65535, 65535, 0)) with its
+// displayRgba8, for every hue 0..359 (indexed by the hue): worked out once,
+// since rainbow effects paint one hue per fixture on every frame.
+const FullHueColor *fullHueDisplayColors();
 
 // toDisplayColor(VTColor::blend(VTColor(top), VTColor(bottom),
 // VTColor::NormalBlendMode, amount)): the shown colour of one colour laid over

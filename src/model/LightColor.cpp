@@ -53,6 +53,14 @@ bool layOpaqueOver(const VTColor &top, VTColor &bottom)
     return true;
 }
 
+// A blend of display colours not remembered: worked out apart from the
+// remembered ones, which then stay a short path.
+Q_NEVER_INLINE void layDisplayColorOver(const QColor &top, QRgb topRgba, double amount, QColor &shown,
+                                        QRgb &shownRgba)
+{
+    shown = blendDisplayColor(top, topRgba, shown, shownRgba, amount, &shownRgba);
+}
+
 } // namespace
 
 const VTColor &Light::lastColor() const
@@ -115,7 +123,7 @@ void Light::setDisplayColor(const QColor &color, QRgb rgba, int priority)
         m_displayRgba = blended;
         return;
     }
-    m_displayColor = blendDisplayColor(color, rgba, m_displayColor, m_displayRgba, amount, &m_displayRgba);
+    layDisplayColorOver(color, rgba, amount, m_displayColor, m_displayRgba);
 }
 
 void Light::setColorAlpha(double alpha)

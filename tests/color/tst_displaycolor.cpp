@@ -210,11 +210,10 @@ void tst_DisplayColor::fullHueDisplayColourIsTheHuesDisplayColour()
         VTColor color;
         color.setHsv16(hue, 65535, 65535, 65535, 0);
         const QColor expected = toDisplayColor(color);
-        QRgb rgba = 0;
-        const QColor &shown = fullHueDisplayColor(hue, &rgba);
-        QCOMPARE(shown.spec(), expected.spec());
-        QCOMPARE(shown.rgba64(), expected.rgba64());
-        QCOMPARE(rgba, displayRgba8(expected));
+        const FullHueColor &entry = fullHueDisplayColors()[hue];
+        QCOMPARE(entry.shown.spec(), expected.spec());
+        QCOMPARE(entry.shown.rgba64(), expected.rgba64());
+        QCOMPARE(entry.rgba, displayRgba8(expected));
     }
 }
 

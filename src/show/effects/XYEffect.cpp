@@ -89,8 +89,10 @@ void XYEffect::paintHue(Light *light, int hue)
         paintWorkColor(light, toDisplayColor(m_workColor));
         return;
     }
-    QRgb rgba = 0;
-    const QColor &opaque = fullHueDisplayColor(hue, &rgba);
+    if (!m_hueColors)
+        m_hueColors = fullHueDisplayColors();
+    const QRgb rgba = m_hueColors[hue].rgba;
+    const QColor &opaque = m_hueColors[hue].shown;
     if (!(transparency() > 0.0)) {
         light->setColor(m_workColor, m_priority);
         light->setDisplayColor(opaque, rgba, m_priority);

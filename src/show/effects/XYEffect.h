@@ -1,5 +1,6 @@
 #pragma once
 
+#include "color/DisplayColor.h"
 #include "color/VTColor.h"
 #include "show/Effect.h"
 #include "show/effects/GroupLights.h"
@@ -66,6 +67,8 @@ private:
     // the general way.
     void paintWorkColor(Light *light, QColor shown);
 
+    // The display colours of the hues, taken on the first paint.
+    const FullHueColor *m_hueColors = nullptr;
     // What the transparency makes of the alpha of every colour written, kept
     // for the transparency it was worked out for.
     double m_transparentAlphaFor = 0.0;
