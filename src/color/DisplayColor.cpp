@@ -99,38 +99,6 @@ BlendMemoEntry &blendMemoSlot(QRgb top, QRgb bottom, quint64 amountBits)
     return t_blendMemo[h >> (64 - BlendMemoBits)];
 }
 
-// The blend of two 8-bit RGB colours (no profile, no conversion) step by
-// step: the same operations on the same values. Kept out of line so that a
-// remembered blend costs no more than its lookup.
-Q_NEVER_INLINE QColor workOutBlend(const QColor &top, QRgb t, const QColor &bottom, QRgb u, double amount,
-                                   QRgb *resultRgba)
-{
-    using namespace VTColorStorage;
-    const double *level = eightBitLevels().level;
-    const double w = level[qAlpha(t)] * amount;
-    const double a = w + (1.0 - w) * level[qAlpha(u)];
-    const auto over = [w, level](int topValue, int bottomValue) {
-        return w * level[topValue] + (1.0 - w) * level[bottomValue];
-    };
-    const double r = over(qRed(t), qRed(u));
-    const double g = over(qGreen(t), qGreen(u));
-    const double b = over(qBlue(t), qBlue(u));
-    if (!inUnit(r) || !inUnit(g) || !inUnit(b) || !inUnit(a)) {
-        // The general way, which reports the range violation.
-        const QColor shown = toDisplayColor(VTColor::blend(VTColor(top), VTColor(bottom),
-                                                           VTColor::NormalBlendMode, amount));
-        *resultRgba = displayRgba8(shown);
-        return shown;
-    }
-    // An RGB colour is never a chromaticity white: its plain RGB form, whose
-    // components are exactly these 8-bit values.
-    const QRgb result = qRgba(to8(fromF(r)), to8(fromF(g)), to8(fromF(b)), to8(fromF(a)));
-    const quint64 amountBits = bitsOf(amount);
-    blendMemoSlot(t, u, amountBits) = {amountBits, t, u, result, true};
-    *resultRgba = result;
-    return rgba8Color(result);
-}
-
 } // namespace
 
 QRgb displayRgba8(const QColor &colour)
@@ -161,12 +129,35 @@ QColor blendDisplayColor(const QColor &top, const QColor &bottom, double amount)
     return blendDisplayColor(top, displayRgba8(top), bottom, displayRgba8(bottom), amount, &rgba);
 }
 
-QColor blendDisplayColor(const QColor &top, QRgb topRgba, const QColor &bottom, QRgb bottomRgba,
-                         double amount, QRgb *resultRgba)
+QColor blendDisplayColor(const QColor &top, QRgb t, const QColor &bottom, QRgb u, double amount,
+                         QRgb *resultRgba)
 {
-    if (rememberedDisplayBlend(topRgba, bottomRgba, amount, resultRgba))
-        return rgba8Color(*resultRgba);
-    return workOutBlend(top, topRgba, bottom, bottomRgba, amount, resultRgba);
+    using namespace VTColorStorage;
+    // The blend of two 8-bit RGB colours (no profile, no conversion) step by
+    // step: the same operations on the same values.
+    const double *level = eightBitLevels().level;
+    const double w = level[qAlpha(t)] * amount;
+    const double a = w + (1.0 - w) * level[qAlpha(u)];
+    const auto over = [w, level](int topValue, int bottomValue) {
+        return w * level[topValue] + (1.0 - w) * level[bottomValue];
+    };
+    const double r = over(qRed(t), qRed(u));
+    const double g = over(qGreen(t), qGreen(u));
+    const double b = over(qBlue(t), qBlue(u));
+    if (!inUnit(r) || !inUnit(g) || !inUnit(b) || !inUnit(a)) {
+        // The general way, which reports the range violation.
+        const QColor shown = toDisplayColor(VTColor::blend(VTColor(top), VTColor(bottom),
+                                                           VTColor::NormalBlendMode, amount));
+        *resultRgba = displayRgba8(shown);
+        return shown;
+    }
+    // An RGB colour is never a chromaticity white: its plain RGB form, whose
+    // components are exactly these 8-bit values.
+    const QRgb result = qRgba(to8(fromF(r)), to8(fromF(g)), to8(fromF(b)), to8(fromF(a)));
+    const quint64 amountBits = bitsOf(amount);
+    blendMemoSlot(t, u, amountBits) = {amountBits, t, u, result, true};
+    *resultRgba = result;
+    return rgba8Color(result);
 }
 
 bool rememberedDisplayBlend(QRgb topRgba, QRgb bottomRgba, double amount, QRgb *resultRgba)

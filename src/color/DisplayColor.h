@@ -50,5 +50,8 @@ QColor blendDisplayColor(const QColor &top, QRgb topRgba, const QColor &bottom, 
 
 // The components blendDisplayColor gives for these components and weight
 // (*resultRgba), when it has worked them out lately on this thread: true;
-// false when they have to be worked out.
+// false when they have to be worked out. Blends repeat (one colour painted
+// over a group whose fixtures showed one colour), so in-range results are
+// kept in a fixed table per thread; out-of-range blends never are, so they
+// report their violation every time.
 bool rememberedDisplayBlend(QRgb topRgba, QRgb bottomRgba, double amount, QRgb *resultRgba);
