@@ -14,6 +14,40 @@ QColor toDisplayColor(const VTColor &color)
     return WhiteGamutModel::instance()->displayColor(color);
 }
 
+// The per-thread memos below sit in the program's own thread storage (the
+// libraries are linked in statically), reached without the call that
+// storage of a loadable library would need on every lookup.
+#if defined(__GNUC__)
+#define FrameThreadLocal thread_local __attribute__((tls_model("initial-exec")))
+#else
+#define FrameThreadLocal thread_local
+#endif
+
+namespace {
+
+struct FullHueColors
+{
+    static constexpr int Hues = 360;
+    FullHueColor colors[Hues];
+    FullHueColors()
+    {
+        VTColor color;
+        for (int hue = 0; hue < Hues; ++hue) {
+            color.setHsv16(hue, 65535, 65535, 65535, 0);
+            colors[hue].shown = toDisplayColor(color);
+            colors[hue].rgba = displayRgba8(colors[hue].shown);
+        }
+    }
+};
+
+} // namespace
+
+const FullHueColor *fullHueDisplayColors()
+{
+    static const FullHueColors table;
+    return table.colors;
+}
+
 namespace {
 
 // toF(from8(v)) for every 8-bit v, worked out once: the same values without
@@ -34,6 +68,37 @@ const EightBitLevels &eightBitLevels()
     return levels;
 }
 
+// Blends repeat: an effect paints one colour over a whole group, whose
+// fixtures mostly showed one colour before. The results of in-range blends
+// are kept in a fixed table per thread, keyed by the exact inputs; a new key
+// takes the slot of an older one. Out-of-range blends are never kept, so
+// they report their violation every time.
+struct BlendMemoEntry
+{
+    quint64 amountBits;
+    QRgb top;
+    QRgb bottom;
+    QRgb result;
+    bool valid;
+};
+
+constexpr int BlendMemoBits = 12;
+FrameThreadLocal BlendMemoEntry t_blendMemo[1 << BlendMemoBits];
+
+quint64 bitsOf(double amount)
+{
+    quint64 bits = 0;
+    std::memcpy(&bits, &amount, sizeof amount);
+    return bits;
+}
+
+BlendMemoEntry &blendMemoSlot(QRgb top, QRgb bottom, quint64 amountBits)
+{
+    quint64 h = ((quint64(top) << 32) | bottom) * 0x9E3779B97F4A7C15ull;
+    h ^= amountBits * 0xC2B2AE3D27D4EB4Full;
+    return t_blendMemo[h >> (64 - BlendMemoBits)];
+}
+
 } // namespace
 
 QRgb displayRgba8(const QColor &colour)
@@ -49,7 +114,7 @@ QRgb displayRgba8(const QColor &colour)
         QRgb rgba;
         bool valid;
     };
-    thread_local Last last {};
+    static FrameThreadLocal Last last {};
     if (last.valid && std::memcmp(last.bytes, &colour, sizeof(QColor)) == 0)
         return last.rgba;
     std::memcpy(last.bytes, &colour, sizeof(QColor));
@@ -64,14 +129,12 @@ QColor blendDisplayColor(const QColor &top, const QColor &bottom, double amount)
     return blendDisplayColor(top, displayRgba8(top), bottom, displayRgba8(bottom), amount, &rgba);
 }
 
-QColor blendDisplayColor(const QColor &top, QRgb topRgba, const QColor &bottom, QRgb bottomRgba,
-                         double amount, QRgb *resultRgba)
+QColor blendDisplayColor(const QColor &top, QRgb t, const QColor &bottom, QRgb u, double amount,
+                         QRgb *resultRgba)
 {
     using namespace VTColorStorage;
     // The blend of two 8-bit RGB colours (no profile, no conversion) step by
     // step: the same operations on the same values.
-    const QRgb t = topRgba;
-    const QRgb u = bottomRgba;
     const double *level = eightBitLevels().level;
     const double w = level[qAlpha(t)] * amount;
     const double a = w + (1.0 - w) * level[qAlpha(u)];
@@ -90,10 +153,19 @@ QColor blendDisplayColor(const QColor &top, QRgb topRgba, const QColor &bottom, 
     }
     // An RGB colour is never a chromaticity white: its plain RGB form, whose
     // components are exactly these 8-bit values.
-    const int red = to8(fromF(r));
-    const int green = to8(fromF(g));
-    const int blue = to8(fromF(b));
-    const int alpha = to8(fromF(a));
-    *resultRgba = qRgba(red, green, blue, alpha);
-    return QColor(red, green, blue, alpha);
+    const QRgb result = qRgba(to8(fromF(r)), to8(fromF(g)), to8(fromF(b)), to8(fromF(a)));
+    const quint64 amountBits = bitsOf(amount);
+    blendMemoSlot(t, u, amountBits) = {amountBits, t, u, result, true};
+    *resultRgba = result;
+    return rgba8Color(result);
+}
+
+bool rememberedDisplayBlend(QRgb topRgba, QRgb bottomRgba, double amount, QRgb *resultRgba)
+{
+    const quint64 amountBits = bitsOf(amount);
+    const BlendMemoEntry &memo = blendMemoSlot(topRgba, bottomRgba, amountBits);
+    if (!(memo.valid && memo.top == topRgba && memo.bottom == bottomRgba && memo.amountBits == amountBits))
+        return false;
+    *resultRgba = memo.result;
+    return true;
 }

@@ -91,6 +91,9 @@ public:
     // The same effect's write of the colour painted on the map, by the same
     // rules; call it right after setColor for the same priority.
     void setDisplayColor(const QColor &color, int priority);
+    // The same with displayRgba8(color) already worked out: callers that
+    // write one colour to many fixtures ask for its components once.
+    void setDisplayColor(const QColor &color, QRgb rgba, int priority);
     void setColorAlpha(double alpha);
     // Master brightness: every level scaled by the factor, kind and channels
     // kept.

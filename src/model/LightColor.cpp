@@ -53,6 +53,14 @@ bool layOpaqueOver(const VTColor &top, VTColor &bottom)
     return true;
 }
 
+// A blend of display colours not remembered: worked out apart from the
+// remembered ones, which then stay a short path.
+Q_NEVER_INLINE void layDisplayColorOver(const QColor &top, QRgb topRgba, double amount, QColor &shown,
+                                        QRgb &shownRgba)
+{
+    shown = blendDisplayColor(top, topRgba, shown, shownRgba, amount, &shownRgba);
+}
+
 } // namespace
 
 const VTColor &Light::lastColor() const
@@ -82,16 +90,22 @@ void Light::setDisplayColor(const QColor &color, int priority)
     const bool replaces = m_firstDisplayWrite || m_displayPriority < priority;
     if (!replaces && m_displayPriority != priority)
         return;
-    // The components of an RGB colour give its alpha too: one call.
+    setDisplayColor(color, displayRgba8(color), priority);
+}
+
+void Light::setDisplayColor(const QColor &color, QRgb rgba, int priority)
+{
+    const bool replaces = m_firstDisplayWrite || m_displayPriority < priority;
+    if (!replaces && m_displayPriority != priority)
+        return;
+    // The components of an RGB colour give its alpha too: no further call.
     const bool rgb = color.spec() == QColor::Rgb;
-    const QRgb rgba = displayRgba8(color);
     // An opaque colour laid over anything is itself: no conversion needed.
     if (replaces && (rgb ? qAlpha(rgba) : color.alpha()) == 255) {
         m_firstDisplayWrite = false;
         m_displayPriority = priority;
         const QRgb stored = rgb ? rgba : color.rgba();
-        // QColor::fromRgba, whose components are these.
-        m_displayColor = QColor(qRed(stored), qGreen(stored), qBlue(stored), qAlpha(stored));
+        m_displayColor = rgba8Color(stored);
         m_displayRgba = stored;
         return;
     }
@@ -103,7 +117,13 @@ void Light::setDisplayColor(const QColor &color, int priority)
         // setColor has already counted this write.
         amount = 1.0 / double(std::max<quint32>(m_colorWriteCount, 1));
     }
-    m_displayColor = blendDisplayColor(color, rgba, m_displayColor, m_displayRgba, amount, &m_displayRgba);
+    QRgb blended = 0;
+    if (rememberedDisplayBlend(rgba, m_displayRgba, amount, &blended)) {
+        m_displayColor = rgba8Color(blended);
+        m_displayRgba = blended;
+        return;
+    }
+    layDisplayColorOver(color, rgba, amount, m_displayColor, m_displayRgba);
 }
 
 void Light::setColorAlpha(double alpha)

@@ -1,5 +1,6 @@
 #include "show/GroupTarget.h"
 
+#include "color/DisplayColor.h"
 #include "color/VTColor.h"
 #include "model/Group.h"
 #include "model/Light.h"
@@ -7,11 +8,13 @@
 void GroupTarget::paint(const QList<Light *> &lights, const VTColor &color, const QColor &shown,
                         int priority)
 {
+    // One colour for every fixture: its components are asked for once.
+    const QRgb shownRgba = displayRgba8(shown);
     for (Light *light : lights) {
         if (!light)
             continue;
         light->setColor(color, priority);
-        light->setDisplayColor(shown, priority);
+        light->setDisplayColor(shown, shownRgba, priority);
     }
 }
 

@@ -2,7 +2,10 @@
 #include "color/WhiteChromaticity.h"
 #include "color/WhiteGamutModel.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
+
+#include <vector>
 
 namespace {
 
@@ -34,6 +37,10 @@ private slots:
     void everythingElseTakesItsRgb();
     void blendedDisplayColourIsTheBlendOfTheColours_data();
     void blendedDisplayColourIsTheBlendOfTheColours();
+    void repeatedBlendsGiveTheBlendEveryTime();
+    void outOfRangeBlendsWarnEveryTime();
+    void fullHueDisplayColourIsTheHuesDisplayColour();
+    void rgba8ColourIsTheColourOfItsComponents();
 };
 
 void tst_DisplayColor::whitesTakeTheWhiteRangeColour_data()
@@ -123,6 +130,107 @@ void tst_DisplayColor::blendedDisplayColourIsTheBlendOfTheColours()
     const QColor blended = blendDisplayColor(top, bottom, amount);
     QCOMPARE(blended.spec(), general.spec());
     QCOMPARE(blended.rgba64(), general.rgba64());
+}
+
+// Blends are remembered: a sweep over more distinct inputs than are kept,
+// run twice, gives the general blend every time, whether remembered,
+// replaced or new.
+void tst_DisplayColor::repeatedBlendsGiveTheBlendEveryTime()
+{
+    QRandomGenerator random(20261214);
+    const double amounts[] = {1.0, 0.5, 1.0 / 3.0, 0.25, 0.0, 0.2, 1.0 / 7.0};
+    const int alphas[] = {0, 1, 127, 128, 254, 255};
+    struct Case
+    {
+        QColor top;
+        QColor bottom;
+        double amount;
+    };
+    std::vector<Case> cases;
+    for (int i = 0; i < 6000; ++i) {
+        const auto component = [&random]() { return int(random.bounded(256)); };
+        const int topAlpha = i % 3 == 0 ? alphas[random.bounded(6)] : component();
+        const int bottomAlpha = i % 3 == 1 ? alphas[random.bounded(6)] : component();
+        QColor top(component(), component(), component(), topAlpha);
+        if (i % 11 == 0)
+            top = top.toHsv();
+        const QColor bottom(component(), component(), component(), bottomAlpha);
+        cases.push_back({top, bottom, amounts[random.bounded(7)]});
+    }
+    // Few distinct inputs as well, the way group paints repeat them.
+    for (int i = 0; i < 300; ++i)
+        cases.push_back(cases[size_t(i % 5)]);
+    int remembered = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const Case &c : cases) {
+            const QColor general = toDisplayColor(
+                    VTColor::blend(VTColor(c.top), VTColor(c.bottom), VTColor::NormalBlendMode, c.amount));
+            const QRgb topRgba = displayRgba8(c.top);
+            const QRgb bottomRgba = displayRgba8(c.bottom);
+            QRgb kept = 0;
+            if (rememberedDisplayBlend(topRgba, bottomRgba, c.amount, &kept)) {
+                QCOMPARE(kept, displayRgba8(general));
+                ++remembered;
+            }
+            QRgb rgba = 0;
+            const QColor blended = blendDisplayColor(c.top, topRgba, c.bottom, bottomRgba, c.amount, &rgba);
+            QCOMPARE(blended.spec(), general.spec());
+            QCOMPARE(blended.rgba64(), general.rgba64());
+            QCOMPARE(rgba, displayRgba8(blended));
+            // Just worked out: remembered now.
+            QVERIFY(rememberedDisplayBlend(topRgba, bottomRgba, c.amount, &kept));
+            QCOMPARE(kept, rgba);
+        }
+    }
+    QVERIFY(remembered > 0);
+}
+
+// A weight beyond the colours' range is never taken as remembered: each
+// such blend reports its range violation.
+void tst_DisplayColor::outOfRangeBlendsWarnEveryTime()
+{
+    const QColor top(200, 100, 50);
+    const QColor bottom(10, 20, 30, 128);
+    QTest::ignoreMessage(QtWarningMsg, "VTColor::setRgbF: RGB parameters out of range");
+    const QColor general = toDisplayColor(
+            VTColor::blend(VTColor(top), VTColor(bottom), VTColor::NormalBlendMode, 2.0));
+    for (int i = 0; i < 2; ++i) {
+        QTest::ignoreMessage(QtWarningMsg, "VTColor::setRgbF: RGB parameters out of range");
+        const QColor blended = blendDisplayColor(top, bottom, 2.0);
+        QCOMPARE(blended.spec(), general.spec());
+        QCOMPARE(blended.rgba64(), general.rgba64());
+        QRgb kept = 0;
+        QVERIFY(!rememberedDisplayBlend(displayRgba8(top), displayRgba8(bottom), 2.0, &kept));
+    }
+}
+
+void tst_DisplayColor::fullHueDisplayColourIsTheHuesDisplayColour()
+{
+    for (int hue = 0; hue < 360; ++hue) {
+        VTColor color;
+        color.setHsv16(hue, 65535, 65535, 65535, 0);
+        const QColor expected = toDisplayColor(color);
+        const FullHueColor &entry = fullHueDisplayColors()[hue];
+        QCOMPARE(entry.shown.spec(), expected.spec());
+        QCOMPARE(entry.shown.rgba64(), expected.rgba64());
+        QCOMPARE(entry.rgba, displayRgba8(expected));
+    }
+}
+
+void tst_DisplayColor::rgba8ColourIsTheColourOfItsComponents()
+{
+    QRandomGenerator random(1412);
+    std::vector<QRgb> values = {0x00000000u, 0xFFFFFFFFu, 0x80FF0000u, 0x0000FF00u, 0xFF0000FFu, 0x01020304u};
+    for (int i = 0; i < 5000; ++i)
+        values.push_back(random.generate());
+    for (QRgb value : values) {
+        const QColor expected = QColor::fromRgba(value);
+        const QColor colour = rgba8Color(value);
+        QCOMPARE(colour.spec(), expected.spec());
+        QCOMPARE(colour.rgba64(), expected.rgba64());
+        QCOMPARE(colour, expected);
+        QCOMPARE(displayRgba8(colour), value);
+    }
 }
 
 // The fixture model calls it in programs without a GUI application.

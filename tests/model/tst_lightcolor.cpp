@@ -2,6 +2,7 @@
 
 #include "ModelBuilder.h"
 #include "color/ColorUtils.h"
+#include "color/DisplayColor.h"
 #include "color/FixtureProfileDatabase.h"
 #include "model/DeviceDictionary.h"
 #include "model/DmxBytesCache.h"
@@ -141,11 +142,18 @@ void tst_LightColor::displayColor()
     QFETCH(QColor, shown);
     Light light;
     light.resetColor();
+    // Given the colour's components, the light shows exactly the same.
+    Light given;
+    given.resetColor();
     for (const Write &write : writes) {
         light.setColor(VTColor(write.color), write.priority);
         light.setDisplayColor(write.color, write.priority);
+        given.setColor(VTColor(write.color), write.priority);
+        given.setDisplayColor(write.color, displayRgba8(write.color), write.priority);
     }
     QCOMPARE(light.displayColor().rgb(), shown.rgb());
+    QCOMPARE(given.displayColor().spec(), light.displayColor().spec());
+    QCOMPARE(given.displayColor().rgba64(), light.displayColor().rgba64());
 }
 
 // The reset leaves a valid, transparent zero colour of the light's own

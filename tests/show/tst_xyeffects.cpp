@@ -6,9 +6,15 @@
 #include "show/EffectFactory.h"
 #include "show/EffectType.h"
 #include "show/effects/XYBurstEffect.h"
+#include "color/DisplayColor.h"
+#include "show/effects/MapRaster.h"
 #include "show/effects/XYSpiralEffect.h"
 
+#include <QRandomGenerator>
 #include <QSignalSpy>
+
+#include <cmath>
+#include <limits>
 
 #include <memory>
 
@@ -49,6 +55,17 @@ std::unique_ptr<XYEffect> readXY(const QString &type, const QString &children, M
     return readEffect<XYSpiralEffect>(children, model);
 }
 
+// Paints single hues the way both effects do.
+class HuePainter : public XYBurstEffect
+{
+public:
+    explicit HuePainter(MapModel *model)
+        : XYBurstEffect(model, AllGroup)
+    {
+    }
+    using XYEffect::paintHue;
+};
+
 template <class T>
 std::unique_ptr<T> onAll(MapModel &model)
 {
@@ -83,6 +100,8 @@ private slots:
     void noGroupWritesNothing();
     void followsGroupMembership();
     void survivesClearedMap();
+    void hueDegreesIsTheDegreeWithinATurn();
+    void paintedHuesAreTheirGeneralColours();
 };
 
 void tst_XYEffects::burstHues_data()
@@ -412,6 +431,84 @@ void tst_XYEffects::survivesClearedMap()
     spiral->tickAt(Start + 40);
     QCOMPARE(burst->lightCount(), 0);
     QCOMPARE(spiral->lightCount(), 0);
+}
+
+// The degree of a hue, whatever turn it lies in, as the remainder of the
+// division by 360 gives it: edges of the turns and a seeded sweep.
+void tst_XYEffects::hueDegreesIsTheDegreeWithinATurn()
+{
+    const auto expected = [](double hue) {
+        if (!std::isfinite(hue))
+            return 0;
+        int degrees = int(std::fmod(hue, 360.0));
+        if (degrees < 0)
+            degrees += 360;
+        return degrees;
+    };
+    std::vector<double> hues = {0.0, -0.0, 0.5, -0.5, 359.999, 360.0, 360.5, 719.999, 720.0, 720.5,
+                                -359.999, -360.0, -360.5, -719.999, -720.0, -720.5, 1e6 + 0.25,
+                                -1e6 - 0.25, 1e300, -1e300, std::nextafter(360.0, 0.0),
+                                std::nextafter(720.0, 0.0), std::nextafter(-360.0, 0.0),
+                                std::nextafter(-720.0, 0.0), std::numeric_limits<double>::denorm_min(),
+                                std::numeric_limits<double>::infinity(),
+                                -std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::quiet_NaN()};
+    QRandomGenerator random(1214);
+    for (int i = 0; i < 20000; ++i) {
+        const double span = i % 2 ? 800.0 : 1e7;
+        hues.push_back((random.generateDouble() * 2.0 - 1.0) * span);
+    }
+    for (double hue : hues)
+        QCOMPARE(MapRaster::hueDegrees(hue), expected(hue));
+}
+
+// Every hue, at every transparency (changed back and forth), written alone
+// and averaged with a second write, gives the colours the general way gives:
+// the hue's colour and display colour, made transparent.
+void tst_XYEffects::paintedHuesAreTheirGeneralColours()
+{
+    MapModel model;
+    HuePainter painter(&model);
+    painter.setPriority(3);
+    const double transparencies[] = {0.0, 0.25, 1.0 / 3.0, 0.5, 0.999, 1.0, 2.0, 0.25, 0.0, 0.5};
+    for (double transparency : transparencies) {
+        painter.setTransparency(transparency);
+        for (int hue = 0; hue < 360; ++hue) {
+            VTColor color;
+            color.setHsv16(hue, 65535, 65535, 65535, 0);
+            QColor shown = toDisplayColor(color);
+            if (transparency > 0.0) {
+                const double alpha = 1.0 - std::min(transparency, 1.0);
+                color.setAlphaF(alpha);
+                shown.setAlphaF(float(alpha));
+            }
+            Light painted;
+            Light general;
+            for (Light *light : {&painted, &general})
+                light->resetColor();
+            for (int write = 0; write < 2; ++write) {
+                painter.paintHue(&painted, (hue + write * 97) % 360);
+                general.setColor(color, 3);
+                general.setDisplayColor(shown, 3);
+                if (write == 0) {
+                    QCOMPARE(painted.color(), general.color());
+                    QCOMPARE(painted.color().alpha, general.color().alpha);
+                    QCOMPARE(painted.displayColor().spec(), general.displayColor().spec());
+                    QCOMPARE(painted.displayColor().rgba64(), general.displayColor().rgba64());
+                }
+                color.setHsv16((hue + 97) % 360, 65535, 65535, 65535, 0);
+                shown = toDisplayColor(color);
+                if (transparency > 0.0) {
+                    const double alpha = 1.0 - std::min(transparency, 1.0);
+                    color.setAlphaF(alpha);
+                    shown.setAlphaF(float(alpha));
+                }
+            }
+            QCOMPARE(painted.color(), general.color());
+            QCOMPARE(painted.displayColor().spec(), general.displayColor().spec());
+            QCOMPARE(painted.displayColor().rgba64(), general.displayColor().rgba64());
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_XYEffects)

@@ -85,7 +85,48 @@ bool XYEffect::readSharedElement(int code, const QString &text)
 void XYEffect::paintHue(Light *light, int hue)
 {
     m_workColor.setHsv16(hue, Full16, Full16, Full16, 0);
-    QColor shown = toDisplayColor(m_workColor);
+    if (hue < 0 || hue >= 360) {
+        paintWorkColor(light, toDisplayColor(m_workColor));
+        return;
+    }
+    if (!m_hueColors)
+        m_hueColors = fullHueDisplayColors();
+    const QRgb rgba = m_hueColors[hue].rgba;
+    const QColor &opaque = m_hueColors[hue].shown;
+    if (!(transparency() > 0.0)) {
+        light->setColor(m_workColor, m_priority);
+        light->setDisplayColor(opaque, rgba, m_priority);
+        return;
+    }
+    // The transparency sets the same alpha on every hue's colours: taken
+    // from one colour made transparent the general way, again only when the
+    // transparency changes.
+    if (!(m_transparentAlphaFor == transparency())) {
+        VTColor probe = m_workColor;
+        QColor probeShown = opaque;
+        applyTransparency(probe, probeShown, 1.0);
+        m_transparentAlphaFor = transparency();
+        m_transparentAlpha = probe.alpha;
+        m_transparentAlphaValid = probe.spec == VTColor::Hsv && probeShown.spec() == QColor::Rgb;
+        m_transparentShownAlpha16 = probeShown.rgba64().alpha();
+        m_transparentShownAlpha8 = quint8(qAlpha(displayRgba8(probeShown)));
+    }
+    if (!m_transparentAlphaValid) {
+        paintWorkColor(light, opaque);
+        return;
+    }
+    m_workColor.alpha = m_transparentAlpha;
+    const int red = qRed(rgba);
+    const int green = qGreen(rgba);
+    const int blue = qBlue(rgba);
+    const QColor shown(QColor::Rgb, m_transparentShownAlpha16, ushort(red * 0x0101), ushort(green * 0x0101),
+                       ushort(blue * 0x0101));
+    light->setColor(m_workColor, m_priority);
+    light->setDisplayColor(shown, qRgba(red, green, blue, m_transparentShownAlpha8), m_priority);
+}
+
+void XYEffect::paintWorkColor(Light *light, QColor shown)
+{
     applyTransparency(m_workColor, shown, 1.0);
     light->setColor(m_workColor, m_priority);
     light->setDisplayColor(shown, m_priority);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "color/DisplayColor.h"
 #include "color/VTColor.h"
 #include "show/Effect.h"
 #include "show/effects/GroupLights.h"
@@ -62,5 +63,19 @@ protected:
     VTColor m_workColor;
 
 private:
+    // Writes the work colour and its display colour, both made transparent
+    // the general way.
+    void paintWorkColor(Light *light, QColor shown);
+
+    // The display colours of the hues, taken on the first paint.
+    const FullHueColor *m_hueColors = nullptr;
+    // What the transparency makes of the alpha of every colour written, kept
+    // for the transparency it was worked out for.
+    double m_transparentAlphaFor = 0.0;
+    quint32 m_transparentAlpha = 0;
+    bool m_transparentAlphaValid = false;
+    ushort m_transparentShownAlpha16 = 0;
+    quint8 m_transparentShownAlpha8 = 0;
+
     void takeTargets();
 };
