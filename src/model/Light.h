@@ -116,6 +116,19 @@ public:
 #endif
     }
 
+    // The same for what setColor and setDisplayColor use: effects call it a
+    // few fixtures ahead of the one they paint.
+    void prefetchColorState() const
+    {
+#if defined(__GNUC__)
+        const char *first = reinterpret_cast<const char *>(&m_color);
+        const char *last = reinterpret_cast<const char *>(&m_displayRgba + 1) - 1;
+        for (const char *line = first; line <= last; line += 64)
+            __builtin_prefetch(line, 1);
+        __builtin_prefetch(last, 1);
+#endif
+    }
+
     // The value stored under a display name; empty when absent.
     QString property(const QString &name) const;
     // 0-based index of the last channel the fixture uses (layout refreshed first).

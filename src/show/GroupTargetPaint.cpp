@@ -5,12 +5,21 @@
 #include "model/Group.h"
 #include "model/Light.h"
 
+namespace {
+// Fixtures ahead of the one being painted whose colour state is fetched early.
+constexpr qsizetype PrefetchDistance = 8;
+}
+
 void GroupTarget::paint(const QList<Light *> &lights, const VTColor &color, const QColor &shown,
                         int priority)
 {
     // One colour for every fixture: its components are asked for once.
     const QRgb shownRgba = displayRgba8(shown);
-    for (Light *light : lights) {
+    const qsizetype count = lights.size();
+    for (qsizetype i = 0; i < count; ++i) {
+        if (i + PrefetchDistance < count && lights[i + PrefetchDistance])
+            lights[i + PrefetchDistance]->prefetchColorState();
+        Light *light = lights[i];
         if (!light)
             continue;
         light->setColor(color, priority);

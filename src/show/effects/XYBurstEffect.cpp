@@ -106,7 +106,9 @@ void XYBurstEffect::render()
     // A ring width of 0 would be infinitely narrow: the rings then vanish
     // and every fixture shows the centre's hue.
     const double scale = m_width ? HueSpan / m_width : 0.0;
-    for (int i = 0; i < m_targets.count(); ++i) {
+    const int count = m_targets.count();
+    for (int i = 0; i < count; ++i) {
+        prefetchAhead(i);
         Light *light = m_targets.light(i);
         if (!light)
             continue;

@@ -2,6 +2,7 @@
 
 #include "color/DisplayColor.h"
 #include "color/VTColor.h"
+#include "model/Light.h"
 #include "show/Effect.h"
 #include "show/effects/GroupLights.h"
 
@@ -52,6 +53,15 @@ protected:
     bool readSharedElement(int code, const QString &text);
     // Writes the fully saturated hue (0..359) and its display colour.
     void paintHue(Light *light, int hue);
+    // Starts loading the colour state of the target a few places after i.
+    void prefetchAhead(int i) const
+    {
+        const int ahead = i + PrefetchDistance;
+        if (ahead < m_targets.count())
+            if (const Light *light = m_targets.lights()[ahead])
+                light->prefetchColorState();
+    }
+    static constexpr int PrefetchDistance = 8;
 
     double m_period = DefaultPeriod;
     QString m_outputSize;

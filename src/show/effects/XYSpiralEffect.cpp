@@ -112,7 +112,9 @@ void XYSpiralEffect::render()
     // Whole turns of hue are dropped before adding the offsets, so the hue
     // stays exact however long the effect runs.
     const double turn = std::fmod(std::trunc(getElapsedMs() * m_hueRate), 360.0);
-    for (int i = 0; i < m_targets.count(); ++i) {
+    const int count = m_targets.count();
+    for (int i = 0; i < count; ++i) {
+        prefetchAhead(i);
         Light *light = m_targets.light(i);
         if (!light)
             continue;
