@@ -334,6 +334,8 @@ namespace {
 // colour frame after frame, so the same conversions come again and again.
 // The levels depend on the colour's components and fixture context and on
 // the target layout, never on its alpha, which the caller puts back.
+// An entry is packed into one cache line: the frame path finds thousands of
+// them per frame in a table far larger than the core's own caches.
 class LayoutLevelsMemo
 {
 public:
@@ -345,52 +347,88 @@ public:
         return colour.spec == VTColor::Rgb || colour.spec == VTColor::Hsv;
     }
 
-    const VTColor *find(const VTColor &colour, int type, int profile, int variant) const
+    // The remembered levels rebuilt with the given alpha into *levels.
+    bool find(const VTColor &colour, int type, int profile, int variant, quint32 alpha,
+              VTColor *levels) const
     {
-        const Key key = keyOf(colour, type, profile, variant);
+        Key key;
+        if (!keyOf(colour, type, profile, variant, &key))
+            return false;
         const Entry &entry = m_entries[slotOf(key)];
         if (entry.generation != FixtureProfileDatabase::generation() || !(entry.key == key))
-            return nullptr;
-        return &entry.levels;
+            return false;
+        *levels = rebuilt(entry, type, profile, alpha);
+        return true;
     }
 
+    // Remembers levels only where the packed entry gives them back exactly.
     void store(const VTColor &colour, int type, int profile, int variant, const VTColor &levels)
     {
-        const Key key = keyOf(colour, type, profile, variant);
-        Entry &entry = m_entries[slotOf(key)];
+        Key key;
+        if (!keyOf(colour, type, profile, variant, &key) || levels.spec != VTColor::Nchannel
+            || levels.ct.nchannel.channelCount > quint32(VTColor::MaxChannels)
+            || levels.ct.nchannel.fromChromaticity > 0xFFu)
+            return;
+        Entry packed;
+        packed.key = key;
+        packed.channelCount = quint8(levels.ct.nchannel.channelCount);
+        packed.fromChromaticity = quint8(levels.ct.nchannel.fromChromaticity);
+        packed.huelock = levels.huelockEnabled;
+        std::copy(levels.ct.nchannel.channels, levels.ct.nchannel.channels + VTColor::MaxChannels,
+                  packed.channels);
+        if (!sameFields(rebuilt(packed, type, profile, levels.alpha), levels))
+            return;
         // Read after the conversion: loading profiles on the way moves it.
-        entry.generation = FixtureProfileDatabase::generation();
-        entry.key = key;
-        entry.levels = levels;
+        packed.generation = FixtureProfileDatabase::generation();
+        m_entries[slotOf(key)] = packed;
     }
 
 private:
+    // The colour's spec, flag, layout and profile with the target's layout,
+    // profile and variant in two words, then its three components.
     struct Key
     {
-        quint32 words[9];
+        quint32 words[5];
         bool operator==(const Key &other) const
         {
-            return std::equal(words, words + 9, other.words);
+            return words[0] == other.words[0] && words[1] == other.words[1]
+                    && words[2] == other.words[2] && words[3] == other.words[3]
+                    && words[4] == other.words[4];
         }
     };
-    struct Entry
+    struct alignas(64) Entry
     {
         quint32 generation = 0;   // never a generation: empty
-        Key key;
-        VTColor levels;
+        Key key {};
+        quint32 channels[VTColor::MaxChannels] {};
+        quint8 channelCount = 0;
+        quint8 fromChromaticity = 0;
+        bool huelock = false;
     };
+    static_assert(sizeof(Entry) == 64, "a layout levels entry fills one cache line");
+
     // A rainbow over a large map writes thousands of distinct hues into each
-    // layout per frame: room for them (about 1.7 MB), so that they are found
-    // again in the next frames.
+    // layout per frame: room for them (1 MB), so that they are found again in
+    // the next frames.
     static constexpr int SlotBits = 14;
 
-    static Key keyOf(const VTColor &c, int type, int profile, int variant)
+    // False where a value does not fit the packed key: such conversions are
+    // not remembered.
+    static bool keyOf(const VTColor &c, int type, int profile, int variant, Key *key)
     {
+        const auto fits = [](int value, int bits) { return value >= 0 && value < (1 << bits); };
+        // Profile ids from -1 (none) upwards.
+        if (!fits(c.colorType, 8) || !fits(type, 8) || !fits(variant, 6)
+            || !fits(c.profileId + 1, 16) || !fits(profile + 1, 16))
+            return false;
         const bool rgb = c.spec == VTColor::Rgb;
-        return {{quint32(c.spec) | (c.huelockEnabled ? 0x100u : 0u), quint32(c.colorType),
-                 quint32(c.profileId), rgb ? c.ct.rgb.red : quint32(c.ct.hsv.hue),
-                 rgb ? c.ct.rgb.green : c.ct.hsv.saturation, rgb ? c.ct.rgb.blue : c.ct.hsv.value,
-                 quint32(type), quint32(profile), quint32(variant)}};
+        key->words[0] = (rgb ? 0u : 1u) | (c.huelockEnabled ? 2u : 0u) | quint32(variant) << 2
+                | quint32(c.colorType) << 8 | quint32(type) << 16;
+        key->words[1] = quint32(c.profileId + 1) | quint32(profile + 1) << 16;
+        key->words[2] = rgb ? c.ct.rgb.red : quint32(c.ct.hsv.hue);
+        key->words[3] = rgb ? c.ct.rgb.green : c.ct.hsv.saturation;
+        key->words[4] = rgb ? c.ct.rgb.blue : c.ct.hsv.value;
+        return true;
     }
     static int slotOf(const Key &key)
     {
@@ -398,6 +436,30 @@ private:
         for (quint32 word : key.words)
             h = (h ^ word) * 0x9E3779B97F4A7C15ull;
         return int(h >> (64 - SlotBits));
+    }
+    static VTColor rebuilt(const Entry &entry, int type, int profile, quint32 alpha)
+    {
+        VTColor levels;
+        levels.spec = VTColor::Nchannel;
+        levels.colorType = type;
+        levels.profileId = profile;
+        levels.huelockEnabled = entry.huelock;
+        levels.alpha = alpha;
+        levels.ct.nchannel.channelCount = entry.channelCount;
+        levels.ct.nchannel.fromChromaticity = entry.fromChromaticity;
+        std::copy(entry.channels, entry.channels + VTColor::MaxChannels,
+                  levels.ct.nchannel.channels);
+        return levels;
+    }
+    // Every stored field, held channels or not.
+    static bool sameFields(const VTColor &a, const VTColor &b)
+    {
+        return a.spec == b.spec && a.colorType == b.colorType && a.profileId == b.profileId
+                && a.huelockEnabled == b.huelockEnabled && a.alpha == b.alpha
+                && a.ct.nchannel.channelCount == b.ct.nchannel.channelCount
+                && a.ct.nchannel.fromChromaticity == b.ct.nchannel.fromChromaticity
+                && std::equal(a.ct.nchannel.channels, a.ct.nchannel.channels + VTColor::MaxChannels,
+                              b.ct.nchannel.channels);
     }
 
     Entry m_entries[1 << SlotBits];
@@ -413,11 +475,9 @@ VTColor VTColor::toNchannel(int type, int profile, int variant) const
 
     const bool memoised = LayoutLevelsMemo::applies(*this);
     if (memoised) {
-        if (const VTColor *levels = LayoutLevelsMemo::local().find(*this, type, profile, variant)) {
-            VTColor result = *levels;
-            result.alpha = alpha;
+        VTColor result;
+        if (LayoutLevelsMemo::local().find(*this, type, profile, variant, alpha, &result))
             return result;
-        }
     }
 
     int count = std::min(channelCountForType(type), int(MaxChannels));

@@ -110,6 +110,7 @@ private slots:
     void convertToSpecialLayouts_data();
     void convertToSpecialLayouts();
     void convertToByKind();
+    void rememberedLevelsMatchFresh();
 
     void blendNchannel();
     void blendRgbAndHsv();
@@ -367,6 +368,113 @@ void tst_ColorConversions::convertToByKind()
     QCOMPARE(hsv.convertTo(VTColor::Nchannel, 3, 3, 0), hsv.toNchannel(3, 3, 0));
     QCOMPARE(hsv.convertTo(5, 3, 3, 0).spec, VTColor::Invalid);
     QCOMPARE(hsv.convertTo(VTColor::Invalid, 1, 0, 0).spec, VTColor::Invalid);
+}
+
+// Layout levels found again come out as a fresh conversion gives them, every
+// field and channel, whatever the alpha of the colour they were worked out
+// for; also where a value is out of the range the memo packs (then not
+// remembered at all).
+void tst_ColorConversions::rememberedLevelsMatchFresh()
+{
+    const auto sameFields = [](const VTColor &a, const VTColor &b) {
+        return a.spec == b.spec && a.colorType == b.colorType && a.profileId == b.profileId
+                && a.huelockEnabled == b.huelockEnabled && a.alpha == b.alpha
+                && a.ct.nchannel.channelCount == b.ct.nchannel.channelCount
+                && a.ct.nchannel.fromChromaticity == b.ct.nchannel.fromChromaticity
+                && std::equal(a.ct.nchannel.channels, a.ct.nchannel.channels + VTColor::MaxChannels,
+                              b.ct.nchannel.channels);
+    };
+    struct Case
+    {
+        VTColor colour;
+        int type;
+        int profile;
+        int variant;
+    };
+    QRandomGenerator random(20261215);
+    const quint32 edges[] = {0u, 1u, 0x80000000u, 0xFFFFFFFEu, Opaque};
+    const auto component = [&]() {
+        const quint32 pick = random.bounded(8u);
+        return pick < 5 ? edges[pick] : random.generate();
+    };
+    // Outside the packed range: profiles beyond 16 bits, layout codes
+    // beyond 8 bits, variants beyond 6 bits.
+    const int colourProfiles[] = {-1, 0, 3, 7, 23, 54, 70000};
+    const int colourTypes[] = {1, 1, 1, 6, 300};
+    const int targetProfiles[] = {0, 3, 7, 23, 30, 54, -1, 70000};
+    const int variants[] = {0, 1, 1, 0, 64};
+    QList<Case> cases;
+    for (int i = 0; i < 1000; ++i) {
+        VTColor c;
+        if (i % 2) {
+            c.setRgb8(0, 0, 0, 255, 0);
+            c.ct.rgb.red = component();
+            c.ct.rgb.green = component();
+            c.ct.rgb.blue = component();
+        } else {
+            c.setHsv8(0, 0, 0, 255, 0);
+            c.ct.hsv.hue = random.bounded(8) == 0 ? -1 : int(random.bounded(36000));
+            c.ct.hsv.saturation = component();
+            c.ct.hsv.value = component();
+        }
+        c.alpha = component();
+        c.huelockEnabled = random.bounded(2) == 1;
+        c.profileId = colourProfiles[random.bounded(7)];
+        c.colorType = colourTypes[random.bounded(5)];
+        const int type = random.bounded(20) == 0 ? 300 : int(random.bounded(12));
+        const Case base {c, type, targetProfiles[random.bounded(8)], variants[random.bounded(5)]};
+        cases.append(base);
+        // Its neighbours, each differing in one thing the levels depend on.
+        Case next = base;
+        next.colour.huelockEnabled = !base.colour.huelockEnabled;
+        cases.append(next);
+        next = base;
+        next.colour.profileId = base.colour.profileId == 3 ? 7 : 3;
+        cases.append(next);
+        next = base;
+        next.colour.colorType = base.colour.colorType == 1 ? 6 : 1;
+        cases.append(next);
+        next = base;
+        next.type = base.type == 6 ? 3 : 6;
+        cases.append(next);
+        next = base;
+        next.profile = base.profile == 23 ? 30 : 23;
+        cases.append(next);
+        next = base;
+        next.variant = base.variant == 0 ? 1 : 0;
+        cases.append(next);
+        next = base;
+        if (i % 2)
+            next.colour.ct.rgb.blue ^= 1u;
+        else
+            next.colour.ct.hsv.value ^= 1u;
+        cases.append(next);
+    }
+
+    // Each fresh (nothing remembered under a new generation), then again.
+    QList<VTColor> fresh;
+    for (const Case &k : cases) {
+        FixtureProfileDatabase::advanceGeneration();
+        fresh.append(k.colour.toNchannel(k.type, k.profile, k.variant));
+        const VTColor again = k.colour.toNchannel(k.type, k.profile, k.variant);
+        QVERIFY2(sameFields(again, fresh.last()), qPrintable(k.colour.name()));
+
+        // Remembered from the same colour under another alpha.
+        FixtureProfileDatabase::advanceGeneration();
+        VTColor other = k.colour;
+        other.alpha = ~k.colour.alpha;
+        other.toNchannel(k.type, k.profile, k.variant);
+        const VTColor found = k.colour.toNchannel(k.type, k.profile, k.variant);
+        QVERIFY2(sameFields(found, fresh.last()), qPrintable(k.colour.name()));
+    }
+    // All of them in one generation, twice, sharing (and fighting over) slots.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (qsizetype i = 0; i < cases.size(); ++i) {
+            const Case &k = cases.at(i);
+            QVERIFY2(sameFields(k.colour.toNchannel(k.type, k.profile, k.variant), fresh.at(i)),
+                     qPrintable(k.colour.name()));
+        }
+    }
 }
 
 void tst_ColorConversions::blendNchannel()
