@@ -376,13 +376,10 @@ void tst_ColorConversions::convertToByKind()
 // remembered at all).
 void tst_ColorConversions::rememberedLevelsMatchFresh()
 {
+    // Equal, and the channels beyond those held too.
     const auto sameFields = [](const VTColor &a, const VTColor &b) {
-        return a.spec == b.spec && a.colorType == b.colorType && a.profileId == b.profileId
-                && a.huelockEnabled == b.huelockEnabled && a.alpha == b.alpha
-                && a.ct.nchannel.channelCount == b.ct.nchannel.channelCount
-                && a.ct.nchannel.fromChromaticity == b.ct.nchannel.fromChromaticity
-                && std::equal(a.ct.nchannel.channels, a.ct.nchannel.channels + VTColor::MaxChannels,
-                              b.ct.nchannel.channels);
+        const quint32 *channels = a.ct.nchannel.channels;
+        return a == b && std::equal(channels, channels + VTColor::MaxChannels, b.ct.nchannel.channels);
     };
     struct Case
     {
