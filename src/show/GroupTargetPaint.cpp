@@ -4,11 +4,7 @@
 #include "color/VTColor.h"
 #include "model/Group.h"
 #include "model/Light.h"
-
-namespace {
-// Fixtures ahead of the one being painted whose colour state is fetched early.
-constexpr qsizetype PrefetchDistance = 8;
-}
+#include "show/LightPrefetch.h"
 
 void GroupTarget::paint(const QList<Light *> &lights, const VTColor &color, const QColor &shown,
                         int priority)
@@ -17,8 +13,7 @@ void GroupTarget::paint(const QList<Light *> &lights, const VTColor &color, cons
     const QRgb shownRgba = displayRgba8(shown);
     const qsizetype count = lights.size();
     for (qsizetype i = 0; i < count; ++i) {
-        if (i + PrefetchDistance < count && lights[i + PrefetchDistance])
-            lights[i + PrefetchDistance]->prefetchColorState();
+        prefetchLightAhead(lights.constData(), count, i);
         Light *light = lights[i];
         if (!light)
             continue;

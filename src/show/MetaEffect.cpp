@@ -5,10 +5,27 @@
 #include "show/EffectFactory.h"
 #include "show/EffectType.h"
 #include "show/EffectXml.h"
+#include "show/LightPrefetch.h"
 
 #include <QDebug>
 
 #include <algorithm>
+
+namespace {
+// Calls write for every fixture of the list, loading the colour state of the
+// fixtures a few places ahead meanwhile.
+template <typename Write>
+void forEachLight(const QList<Light *> &list, Write write)
+{
+    Light *const *lights = list.constData();
+    const qsizetype count = list.size();
+    for (qsizetype i = 0; i < count; ++i) {
+        prefetchLightAhead(lights, count, i);
+        if (lights[i])
+            write(lights[i]);
+    }
+}
+} // namespace
 
 MetaEffect::MetaEffect(MapModel *model, quint64 groupId, const QDomElement *node)
     : Effect(model, groupId)
@@ -56,10 +73,7 @@ void MetaEffect::restart()
 
 void MetaEffect::setLightsTransparency(double alpha)
 {
-    for (Light *light : std::as_const(m_allLights)) {
-        if (light)
-            light->setColorAlpha(alpha);
-    }
+    forEachLight(m_allLights, [alpha](Light *light) { light->setColorAlpha(alpha); });
 }
 
 bool MetaEffect::resolveTargets()
@@ -126,10 +140,8 @@ void MetaEffect::render()
 
     // After every child has written.
     if (m_brightness < 1.0) {
-        for (Light *light : std::as_const(m_allLights)) {
-            if (light)
-                light->scaleBrightness(m_brightness);
-        }
+        const double brightness = m_brightness;
+        forEachLight(m_allLights, [brightness](Light *light) { light->scaleBrightness(brightness); });
     }
     emit internalUpdateLightsComplete();
 }

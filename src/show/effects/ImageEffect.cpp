@@ -4,6 +4,7 @@
 #include "model/Light.h"
 #include "show/EffectType.h"
 #include "show/EffectXml.h"
+#include "show/LightPrefetch.h"
 #include "show/effects/CycleTime.h"
 #include "show/effects/MapRaster.h"
 
@@ -274,7 +275,9 @@ void ImageEffect::render()
     const double baseV = m_startY + (m_endY - m_startY) * h;
 
     Sample sample;
-    for (int i = 0; i < m_targets.count(); ++i) {
+    const int count = m_targets.count();
+    for (int i = 0; i < count; ++i) {
+        prefetchLightAhead(m_targets.lights(), count, i);
         Light *light = m_targets.light(i);
         if (!light)
             continue;

@@ -4,6 +4,7 @@
 #include "color/VTColor.h"
 #include "model/Light.h"
 #include "show/Effect.h"
+#include "show/LightPrefetch.h"
 #include "show/effects/GroupLights.h"
 
 #include <QString>
@@ -54,14 +55,7 @@ protected:
     // Writes the fully saturated hue (0..359) and its display colour.
     void paintHue(Light *light, int hue);
     // Starts loading the colour state of the target a few places after i.
-    void prefetchAhead(int i) const
-    {
-        const int ahead = i + PrefetchDistance;
-        if (ahead < m_targets.count())
-            if (const Light *light = m_targets.lights()[ahead])
-                light->prefetchColorState();
-    }
-    static constexpr int PrefetchDistance = 8;
+    void prefetchAhead(int i) const { prefetchLightAhead(m_targets.lights(), m_targets.count(), i); }
 
     double m_period = DefaultPeriod;
     QString m_outputSize;
