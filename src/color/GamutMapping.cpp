@@ -348,8 +348,7 @@ QPointF gamutMapXy(int sourceProfileId, bool sourceHuelock, int targetProfileId,
 QPointF gamutMapXy(const FixtureProfile &source, const FixtureProfile &target,
                    const QPointF &xy)
 {
-    using namespace GamutMapping;
     if (!GamutMapping::isFinite(xy))
         return xy;
-    return mapPrepared(prepareMapping(source, target), xy);
+    return GamutMapping::mapPrepared(GamutMapping::prepareMapping(source, target), xy);
 }

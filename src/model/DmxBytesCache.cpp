@@ -5,12 +5,6 @@
 
 namespace {
 
-std::unique_ptr<DmxBytesCache> &storage()
-{
-    static std::unique_ptr<DmxBytesCache> cache;
-    return cache;
-}
-
 constexpr quint32 TableMask = quint32(2 * DmxBytesCache::Capacity - 1);
 
 // Words of the key are summed, each times its own odd constant: one multiply
@@ -43,30 +37,26 @@ quint64 bitsOf(double value)
 
 } // namespace
 
+std::unique_ptr<DmxBytesCache> DmxBytesCache::s_store;
+
 DmxBytesCache *DmxBytesCache::create()
 {
-    auto &cache = storage();
-    if (!cache)
-        cache = std::make_unique<DmxBytesCache>();
-    s_current = cache.get();
-    return s_current;
+    s_store = std::make_unique<DmxBytesCache>();
+    return s_store.get();
 }
 
 DmxBytesCache *DmxBytesCache::existing()
 {
-    return storage().get();
+    return s_store.get();
 }
 
 void DmxBytesCache::release(const DmxCacheKey &key)
 {
-    auto &cache = storage();
-    if (!cache)
+    if (!s_store)
         return;
-    cache->remove(key);
-    if (cache->size() == 0) {
-        cache.reset();
-        s_current = nullptr;
-    }
+    s_store->remove(key);
+    if (s_store->size() == 0)
+        s_store.reset();
 }
 
 DmxBytesCache::DmxBytesCache()

@@ -29,7 +29,7 @@ public:
     static constexpr int Capacity = 512;
 
     // The store, made on first use.
-    static DmxBytesCache *instance() { return s_current ? s_current : create(); }
+    static DmxBytesCache *instance() { return s_store ? s_store.get() : create(); }
     // The store when one exists, else null.
     static DmxBytesCache *existing();
     // Drops the entry of that key; the store itself goes when it is empty.
@@ -95,7 +95,7 @@ private:
                                        const Block &bytes);
 
     // The store that instance() returns, once made.
-    static inline DmxBytesCache *s_current = nullptr;
+    static std::unique_ptr<DmxBytesCache> s_store;
 
     std::array<Entry, Capacity> m_entries;
     std::array<qint16, TableSize> m_table;   // entry index per slot, or Empty

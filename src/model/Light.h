@@ -107,26 +107,14 @@ public:
     // Asks the processor to start loading what writeDmx and resetColor use.
     void prefetchFrameState() const
     {
-#if defined(__GNUC__)
-        const char *first = reinterpret_cast<const char *>(&m_color);
-        const char *last = reinterpret_cast<const char *>(&m_cacheKey + 1) - 1;
-        for (const char *line = first; line <= last; line += 64)
-            __builtin_prefetch(line, 1);
-        __builtin_prefetch(last, 1);
-#endif
+        prefetchForWriting(&m_color, &m_cacheKey + 1);
     }
 
     // The same for what setColor and setDisplayColor use: effects call it a
     // few fixtures ahead of the one they paint.
     void prefetchColorState() const
     {
-#if defined(__GNUC__)
-        const char *first = reinterpret_cast<const char *>(&m_color);
-        const char *last = reinterpret_cast<const char *>(&m_displayRgba + 1) - 1;
-        for (const char *line = first; line <= last; line += 64)
-            __builtin_prefetch(line, 1);
-        __builtin_prefetch(last, 1);
-#endif
+        prefetchForWriting(&m_color, &m_displayRgba + 1);
     }
 
     // The value stored under a display name; empty when absent.
@@ -179,6 +167,21 @@ signals:
     void updatedLightProperty(qulonglong UID, QString propertyName, QString propertyValue);
 
 private:
+    // Asks the processor to load every cache line of [begin, end) for writing.
+    static void prefetchForWriting(const void *begin, const void *end)
+    {
+#if defined(__GNUC__)
+        const char *first = static_cast<const char *>(begin);
+        const char *last = static_cast<const char *>(end) - 1;
+        for (const char *line = first; line <= last; line += 64)
+            __builtin_prefetch(line, 1);
+        __builtin_prefetch(last, 1);
+#else
+        Q_UNUSED(begin);
+        Q_UNUSED(end);
+#endif
+    }
+
     template<typename Writer>
     void writeElement(Writer &writer) const;
     void finishReading();

@@ -89,10 +89,9 @@ void XYEffect::paintHue(Light *light, int hue)
         paintWorkColor(light, toDisplayColor(m_workColor));
         return;
     }
-    if (!m_hueColors)
-        m_hueColors = fullHueDisplayColors();
-    const QRgb rgba = m_hueColors[hue].rgba;
-    const QColor &opaque = m_hueColors[hue].shown;
+    const FullHueColor &hueColor = fullHueDisplayColors()[hue];
+    const QRgb rgba = hueColor.rgba;
+    const QColor &opaque = hueColor.shown;
     if (!(transparency() > 0.0)) {
         light->setColor(m_workColor, m_priority);
         light->setDisplayColor(opaque, rgba, m_priority);

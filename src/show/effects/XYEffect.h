@@ -2,7 +2,6 @@
 
 #include "color/DisplayColor.h"
 #include "color/VTColor.h"
-#include "model/Light.h"
 #include "show/Effect.h"
 #include "show/LightPrefetch.h"
 #include "show/effects/GroupLights.h"
@@ -71,8 +70,6 @@ private:
     // the general way.
     void paintWorkColor(Light *light, QColor shown);
 
-    // The display colours of the hues, taken on the first paint.
-    const FullHueColor *m_hueColors = nullptr;
     // What the transparency makes of the alpha of every colour written, kept
     // for the transparency it was worked out for.
     double m_transparentAlphaFor = 0.0;
