@@ -2,7 +2,6 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/socket.h>
@@ -90,19 +89,17 @@ qint64 DatagramCounter::settle(qint64 expected, int quietMs) const
 
 void DatagramCounter::run()
 {
-    std::vector<pollfd> pending;
-    for (int fd : m_descriptors)
-        pending.push_back({fd, POLLIN, 0});
     static thread_local std::array<std::array<char, MaxDatagram>, Batch> buffers;
     std::array<iovec, Batch> vectors;
     std::array<mmsghdr, Batch> messages;
 
     while (!m_stop.load(std::memory_order_relaxed)) {
-        if (::poll(pending.data(), nfds_t(pending.size()), 20) <= 0)
-            continue;
-        for (const pollfd &p : pending) {
-            if (!(p.revents & POLLIN))
-                continue;
+        // Drained every millisecond rather than woken by the first datagram
+        // of every burst: a thread waiting on the sockets has the sending
+        // kernel wake it, a cost of loopback that a real network does not
+        // charge the sender.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        for (int fd : m_descriptors) {
             for (;;) {
                 for (int i = 0; i < Batch; ++i) {
                     vectors[size_t(i)] = {buffers[size_t(i)].data(), MaxDatagram};
@@ -110,7 +107,7 @@ void DatagramCounter::run()
                     messages[size_t(i)].msg_hdr.msg_iov = &vectors[size_t(i)];
                     messages[size_t(i)].msg_hdr.msg_iovlen = 1;
                 }
-                const int n = ::recvmmsg(p.fd, messages.data(), Batch, MSG_DONTWAIT, nullptr);
+                const int n = ::recvmmsg(fd, messages.data(), Batch, MSG_DONTWAIT, nullptr);
                 if (n <= 0)
                     break;
                 qint64 bytes = 0;

@@ -115,3 +115,18 @@ void LoopbackOutput::sendArtNetData(const QString &ip, const QByteArray &data)
     count(m_artNet->sendArtNetData(ip, data), start);
     sum(ip, 0xA47, data);
 }
+
+void LoopbackOutput::beginFrame()
+{
+    m_manager->holdWrites();
+}
+
+void LoopbackOutput::endFrame()
+{
+    if (!m_manager->isHoldingWrites())
+        return;
+    const qint64 start = m_clock.nsecsElapsed();
+    // The held datagrams were counted as sent when they were queued.
+    m_sent -= m_manager->flushWrites();
+    m_sendNs += m_clock.nsecsElapsed() - start;
+}

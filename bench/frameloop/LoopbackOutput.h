@@ -38,6 +38,10 @@ public:
                      quint16 startCode, const QByteArray &data) override;
     void sendSACNData(const QString &ip, const QByteArray &data) override;
     void sendArtNetData(const QString &ip, const QByteArray &data) override;
+    // As the application's senders: the manager holds a frame's datagrams
+    // and writes them at endFrame, which counts as sending time.
+    void beginFrame() override;
+    void endFrame() override;
 
     qint64 requests() const { return m_requests; }
     qint64 sent() const { return m_sent; }

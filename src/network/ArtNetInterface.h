@@ -25,6 +25,9 @@ public:
     // data byte 0 is DMX slot 1; at most 512 bytes are used.
     bool sendArtNetData(const QString &destination, const QByteArray &data);
 
+    // The manager the interface sends through; null once it is gone.
+    NetworkManager *manager() const { return m_manager; }
+
 private:
     QPointer<NetworkManager> m_manager;
     ArtNetSequenceCounter m_sequence;

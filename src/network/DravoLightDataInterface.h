@@ -27,6 +27,9 @@ public:
     bool sendPortOut(const QString &destination, quint32 universe, quint8 port, quint8 flags,
                      quint16 startCode, const QByteArray &data);
 
+    // The manager the interface sends through; null once it is gone.
+    NetworkManager *manager() const { return m_manager; }
+
 private:
     QPointer<NetworkManager> m_manager;
 };

@@ -136,6 +136,8 @@ bool NetworkManager::send(const QString &destination, const QByteArray &datagram
 
     // An empty destination, or the adapter itself, means everyone on its network.
     if (destination.isEmpty() || destination == m_selected) {
+        if (m_holding)
+            writeHeld();
         switch (protocol) {
         case ProtocolDravo:
             return set->dravo->sendBroadcast(datagram);
@@ -184,7 +186,52 @@ bool NetworkManager::send(const QString &destination, const QByteArray &datagram
     bool isIPv4 = false;
     if (!subnetDecision(destination, &ipv4, &isIPv4) || !isIPv4)
         return false;
+    if (m_holding) {
+        m_held.push_back({socket, ipv4, port, datagram});
+        return true;
+    }
     return socket->writeTo(ipv4, port, datagram);
+}
+
+void NetworkManager::holdWrites()
+{
+    if (m_holding)
+        return;
+    m_holding = true;
+    m_heldFailures = 0;
+}
+
+int NetworkManager::flushWrites()
+{
+    writeHeld();
+    m_holding = false;
+    const int failures = m_heldFailures;
+    m_heldFailures = 0;
+    return failures;
+}
+
+void NetworkManager::writeHeld()
+{
+    // Socket after socket, in the order of each one's first datagram; a
+    // written run is marked by clearing its socket.
+    for (size_t first = 0; first < m_held.size(); ++first) {
+        const UdpSocketObject *socket = m_held[first].socket;
+        if (!socket)
+            continue;
+        m_heldRun.clear();
+        for (size_t i = first; i < m_held.size(); ++i) {
+            const HeldWrite &held = m_held[i];
+            if (held.socket == socket)
+                m_heldRun.push_back({held.ipv4, held.port, held.datagram.constData(),
+                                     held.datagram.size()});
+        }
+        m_heldFailures += socket->writeAllTo(m_heldRun.data(), int(m_heldRun.size()));
+        for (size_t i = first; i < m_held.size(); ++i) {
+            if (m_held[i].socket == socket)
+                m_held[i].socket = nullptr;
+        }
+    }
+    m_held.clear();
 }
 
 bool NetworkManager::sendDiscovery(const QString &adapterAddress, const QByteArray &datagram,
@@ -299,6 +346,9 @@ void NetworkManager::updateSelectedRoute()
 
 void NetworkManager::shutdown()
 {
+    // Held datagrams go out while their sockets are still open.
+    if (m_holding)
+        flushWrites();
     m_selectedSet = nullptr;
     for (auto &[address, set] : m_sockets) {
         for (QThread *thread : std::as_const(set.threads))

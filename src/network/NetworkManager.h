@@ -11,9 +11,11 @@
 #include <QStringList>
 
 #include <map>
+#include <vector>
 
 class QThread;
 class UdpSocketObject;
+struct DatagramWrite;
 class DravoSocket;
 class ArtNetSocket;
 class SACNSocket;
@@ -69,7 +71,19 @@ public:
     QStringList interfaceAddresses() const;
 
     // One datagram through the selected adapter's socket of the protocol code.
+    // While writes are held, a unicast datagram is queued and true means
+    // queued: flushWrites reports the ones that could not be written.
     bool send(const QString &destination, const QByteArray &datagram, int protocol);
+    // Holds the unicast datagrams of send until flushWrites, so that a frame's
+    // datagrams leave together, with one system call per socket and chunk
+    // rather than one each. A broadcast or multicast send while holding first
+    // writes what is held, so that every socket keeps the order of sends.
+    void holdWrites();
+    bool isHoldingWrites() const { return m_holding; }
+    // Writes every held datagram and stops holding. Each socket writes its own
+    // in the order they were sent, so every destination receives them in
+    // order. Returns how many datagrams since holdWrites could not be written.
+    int flushWrites();
     // One controller-discovery datagram through the named adapter (code 4 or 6).
     bool sendDiscovery(const QString &adapterAddress, const QByteArray &datagram, int protocol);
     // Whether a destination lies in the selected adapter's subnet (network and
@@ -112,6 +126,16 @@ private:
     // The subnet decision for a destination; ipv4 receives the destination's
     // IPv4 value (0 when it is none).
     bool subnetDecision(const QString &destination, quint32 *ipv4, bool *isIPv4);
+    // Writes the held datagrams, socket by socket; adds the failures to
+    // m_heldFailures.
+    void writeHeld();
+
+    struct HeldWrite {
+        const UdpSocketObject *socket = nullptr;
+        quint32 ipv4 = 0;
+        quint16 port = 0;
+        QByteArray datagram;
+    };
 
     NetworkAdapterSource m_source;
     QList<NetworkAdapter> m_lastScan;
@@ -127,4 +151,10 @@ private:
     const SocketSet *m_selectedSet = nullptr;
     quint32 m_selectedIPv4 = 0;
     quint32 m_selectedNetmask = 0;
+
+    bool m_holding = false;
+    int m_heldFailures = 0;
+    std::vector<HeldWrite> m_held;
+    // One socket's share of the held datagrams; kept to reuse its memory.
+    std::vector<DatagramWrite> m_heldRun;
 };

@@ -29,6 +29,9 @@ public:
     // empty destination sends nothing and returns false.
     bool sendSACNData(const QString &destination, const QByteArray &data);
 
+    // The manager the interface sends through; null once it is gone.
+    NetworkManager *manager() const { return m_manager; }
+
 private:
     QPointer<NetworkManager> m_manager;
     QUuid m_cid;

@@ -5,6 +5,7 @@
 #include <QDebug>
 #include <QUdpSocket>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -90,6 +91,66 @@ QList<SocketWriteChannel::Result> SocketWriteChannel::writeEach(const QByteArray
     return results;
 }
 
+int SocketWriteChannel::writeMany(const DatagramWrite *writes, int count,
+                                  std::vector<int> *errors) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_descriptors.isEmpty()) {
+        errors->insert(errors->end(), size_t(std::max(count, 0)), 0);
+        return 0;
+    }
+    const qintptr descriptor = m_descriptors.constFirst().second;
+    int written = 0;
+#ifdef Q_OS_LINUX
+    // A frame's datagrams in one system call per chunk: on a busy installation
+    // the calls, not the bytes, are most of the cost of sending.
+    constexpr int Chunk = 64;
+    sockaddr_in addresses[Chunk];
+    iovec vectors[Chunk];
+    mmsghdr messages[Chunk];
+    int done = 0;
+    while (done < count) {
+        const int chunk = std::min(Chunk, count - done);
+        for (int i = 0; i < chunk; ++i) {
+            const DatagramWrite &write = writes[done + i];
+            std::memset(&addresses[i], 0, sizeof(sockaddr_in));
+            addresses[i].sin_family = AF_INET;
+            addresses[i].sin_port = htons(write.port);
+            addresses[i].sin_addr.s_addr = htonl(write.ipv4);
+            vectors[i].iov_base = const_cast<char *>(write.data);
+            vectors[i].iov_len = size_t(write.size);
+            std::memset(&messages[i], 0, sizeof(mmsghdr));
+            messages[i].msg_hdr.msg_name = &addresses[i];
+            messages[i].msg_hdr.msg_namelen = sizeof(sockaddr_in);
+            messages[i].msg_hdr.msg_iov = &vectors[i];
+            messages[i].msg_hdr.msg_iovlen = 1;
+        }
+        const int sent = ::sendmmsg(int(descriptor), messages, unsigned(chunk), MSG_NOSIGNAL);
+        if (sent < 0) {
+            if (errno == EINTR)
+                continue;
+            // The first datagram of the chunk failed; the rest are tried again.
+            errors->push_back(errno);
+            ++done;
+            continue;
+        }
+        written += sent;
+        done += sent;
+    }
+#else
+    for (int i = 0; i < count; ++i) {
+        const DatagramWrite &write = writes[i];
+        const Result result =
+                writeDescriptor(descriptor, write.data, write.size, write.ipv4, write.port);
+        if (result.written >= 0)
+            ++written;
+        else
+            errors->push_back(result.error);
+    }
+#endif
+    return written;
+}
+
 SocketWriteChannel::Result SocketWriteChannel::writeDescriptor(qintptr descriptor,
                                                                const char *data, qint64 size,
                                                                quint32 ipv4, quint16 port)
@@ -172,6 +233,17 @@ bool UdpSocketObject::writeTo(const QByteArray &destination, quint16 port,
         return false;
     }
     return writeTo(ipv4, port, datagram);
+}
+
+int UdpSocketObject::writeAllTo(const DatagramWrite *writes, int count) const
+{
+    std::vector<int> errors;
+    const int written = m_writeChannel.writeMany(writes, count, &errors);
+    for (int error : errors) {
+        if (error != 0)
+            logWriteError(m_writeErrorText, error);
+    }
+    return count - written;
 }
 
 bool UdpSocketObject::bindShared(QUdpSocket *socket, const QHostAddress &address, quint16 port)

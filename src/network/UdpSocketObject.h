@@ -11,8 +11,18 @@
 #include <QString>
 
 #include <mutex>
+#include <vector>
 
 class QUdpSocket;
+
+// One datagram of a batch write: its destination and its bytes, which the
+// caller keeps alive until the write returns.
+struct DatagramWrite {
+    quint32 ipv4 = 0;
+    quint16 port = 0;
+    const char *data = nullptr;
+    qint64 size = 0;
+};
 
 // Writes datagrams through the descriptors of UDP sockets that live on another
 // thread. QUdpSocket itself must only be used on its own thread, but sendto()
@@ -42,6 +52,11 @@ public:
                       quint16 port) const;
     // Writes through every descriptor in turn.
     QList<Result> writeEach(const QByteArray &datagram, quint32 ipv4, quint16 port) const;
+    // Writes the datagrams through the first descriptor, in order, with as
+    // few system calls as the platform allows. The errno of every datagram
+    // that could not be written is appended to errors (0 for each when no
+    // descriptor is attached); returns how many were written.
+    int writeMany(const DatagramWrite *writes, int count, std::vector<int> *errors) const;
 
 private:
     static Result writeDescriptor(qintptr descriptor, const char *data, qint64 size,
@@ -81,6 +96,10 @@ public:
     bool writeTo(quint32 ipv4, quint16 port, const QByteArray &datagram) const;
     // The same for a destination given as text (an IPv4 address).
     bool writeTo(const QByteArray &destination, quint16 port, const QByteArray &datagram) const;
+    // Many unicast datagrams through the write socket, in order; returns how
+    // many could not be written, each logged like a failed writeTo. Safe from
+    // any thread.
+    int writeAllTo(const DatagramWrite *writes, int count) const;
 
 public slots:
     void handleDisconnected();

@@ -2,7 +2,10 @@
 
 #include "network/ArtNetInterface.h"
 #include "network/DravoLightDataInterface.h"
+#include "network/NetworkManager.h"
 #include "network/SACNInterface.h"
+
+#include <algorithm>
 
 LightDataSenders::~LightDataSenders() = default;
 
@@ -45,4 +48,41 @@ void NetworkLightDataSenders::sendArtNetData(const QString &ip, const QByteArray
 {
     if (m_artNetInterface)
         m_artNetInterface->sendArtNetData(ip, data);
+}
+
+int NetworkLightDataSenders::distinctManagers(NetworkManager *managers[3]) const
+{
+    int count = 0;
+    const auto add = [&](NetworkManager *manager) {
+        if (manager && std::find(managers, managers + count, manager) == managers + count)
+            managers[count++] = manager;
+    };
+    if (m_dravoInterface)
+        add(m_dravoInterface->manager());
+    if (m_sacnInterface)
+        add(m_sacnInterface->manager());
+    if (m_artNetInterface)
+        add(m_artNetInterface->manager());
+    return count;
+}
+
+void NetworkLightDataSenders::beginFrame()
+{
+    NetworkManager *managers[3] = {};
+    distinctManagers(managers);
+    for (int i = 0; i < 3; ++i) {
+        m_holding[i] = managers[i];
+        if (managers[i])
+            managers[i]->holdWrites();
+    }
+}
+
+void NetworkLightDataSenders::endFrame()
+{
+    // The results are ignored here as in every send: failures are logged.
+    for (QPointer<NetworkManager> &manager : m_holding) {
+        if (manager)
+            manager->flushWrites();
+        manager = nullptr;
+    }
 }

@@ -6,6 +6,7 @@
 
 class ArtNetInterface;
 class DravoLightDataInterface;
+class NetworkManager;
 class SACNInterface;
 
 // Where the show hands every frame the map model produces: one call per
@@ -15,6 +16,11 @@ class LightDataSenders
 {
 public:
     virtual ~LightDataSenders();
+
+    // Around the frames of one engine frame: senders that can hand a frame's
+    // datagrams to the network together do so at endFrame.
+    virtual void beginFrame() {}
+    virtual void endFrame() {}
 
     virtual void sendDmxFrame(const QString &ip, const QByteArray &data, quint8 flags, quint8 port,
                               quint16 timer, quint32 universe) = 0;
@@ -40,9 +46,17 @@ public:
                      quint16 startCode, const QByteArray &data) override;
     void sendSACNData(const QString &ip, const QByteArray &data) override;
     void sendArtNetData(const QString &ip, const QByteArray &data) override;
+    // The network managers hold the frame's datagrams until endFrame.
+    void beginFrame() override;
+    void endFrame() override;
 
 private:
+    // The distinct managers of the interfaces, into managers; returns how many.
+    int distinctManagers(NetworkManager *managers[3]) const;
+
     QPointer<DravoLightDataInterface> m_dravoInterface;
     QPointer<SACNInterface> m_sacnInterface;
     QPointer<ArtNetInterface> m_artNetInterface;
+    // The managers beginFrame held: exactly these are flushed at endFrame.
+    QPointer<NetworkManager> m_holding[3];
 };

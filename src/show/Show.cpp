@@ -89,6 +89,9 @@ void Show::setMapModel(MapModel *model)
 
     m_engine = new EffectEngine(model, nullptr, int(1000 / m_frameRate),
                                 m_clockFactory ? m_clockFactory() : nullptr);
+    // The frame's datagrams are held from the end of the effects' work until
+    // the engine's tick, and leave together.
+    connect(m_engine, &EffectEngine::propertiesCompiled, this, &Show::handleFrameOutputStarting);
     connect(m_engine, &EffectEngine::propertiesCompiled, this, &Show::signalPropertiesCompiled);
     connect(m_engine, &EffectEngine::EngineTick, this, &Show::handleLastEngineTick);
 
@@ -117,6 +120,8 @@ void Show::reset()
     m_smoothSeekTimer->stop();
     if (!m_engine)
         return;
+    // A frame cut short still lets go of what it held.
+    m_senders->endFrame();
     disconnect(m_engine, nullptr, nullptr, nullptr);
     if (m_rootEffect) {
         disconnect(m_rootEffect, nullptr, this, nullptr);
@@ -242,8 +247,14 @@ void Show::handleLoopButtonPressed(bool pressed)
     m_loopPlayback = pressed;
 }
 
+void Show::handleFrameOutputStarting()
+{
+    m_senders->beginFrame();
+}
+
 void Show::handleLastEngineTick(QDateTime lastEngineTick)
 {
+    m_senders->endFrame();
     m_lastEngineTick = lastEngineTick;
     if (isPlaying())
         m_currentTime = lastEngineTick.toMSecsSinceEpoch() - m_rootEffect->startTimeMs();

@@ -125,6 +125,7 @@ public slots:
     void handleForwardToEndButtonPressed();
     void handleLoopButtonPressed(bool pressed);
 
+    void handleFrameOutputStarting();
     void handleLastEngineTick(QDateTime lastEngineTick);
     void handleSmoothSeekTimer();
     void handleEndTimeChanged();

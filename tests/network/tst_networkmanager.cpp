@@ -67,6 +67,7 @@ private slots:
     void receivedDatagramsArrivePerProtocol();
     void reselectingJoinsGroupOnce();
     void burstArrivesCompleteAndInOrder();
+    void heldWritesLeaveTogetherInOrder();
     void teardownJoinsThreadsAndClosesSockets();
     void processInstanceIsDestroyedSafely();
 
@@ -409,6 +410,59 @@ void TestNetworkManager::burstArrivesCompleteAndInOrder()
     }
     qInfo("NetworkManager::send, 530-byte unicast: %.2f us per datagram",
           double(sendNanoseconds) / frames / 1000.0);
+}
+
+void TestNetworkManager::heldWritesLeaveTogetherInOrder()
+{
+    const QHostAddress supply(QStringLiteral("127.0.0.9"));
+    LoopbackReceiver artNet(supply, ArtNetPort);
+    LoopbackReceiver sacn(supply, SacnPort);
+    LoopbackReceiver dravo(supply, DravoPort);
+    QVERIFY(artNet.isBound() && sacn.isBound() && dravo.isBound());
+    auto manager = managerOn({LoopbackNetwork::adapter(QStringLiteral("127.0.0.2"), 16)});
+    const QString to = supply.toString();
+
+    manager->holdWrites();
+    QVERIFY(manager->isHoldingWrites());
+    // Queued sends report true; one too large for UDP fails only when written.
+    QVERIFY(manager->send(to, QByteArray("a0"), ProtocolArtNet));
+    QVERIFY(manager->send(to, QByteArray("s0"), ProtocolSacn));
+    QVERIFY(manager->send(to, QByteArray(70000, 'x'), ProtocolArtNet));
+    QVERIFY(manager->send(to, QByteArray("a2"), ProtocolArtNet));
+    QVERIFY(manager->send(to, QByteArray("s1"), ProtocolSacn));
+    // Outside the adapter's subnet: refused at once, held or not.
+    QVERIFY(!manager->send(QStringLiteral("127.1.0.9"), QByteArray("far"), ProtocolSacn));
+    // Nothing has left yet: the marker arrives first.
+    QVERIFY(onlyMarkerArrived(artNet, supply, ArtNetPort));
+    QVERIFY(onlyMarkerArrived(sacn, supply, SacnPort));
+
+    QCOMPARE(manager->flushWrites(), 1);
+    QVERIFY(!manager->isHoldingWrites());
+    const auto art = artNet.waitFor(3);
+    QCOMPARE(art.size(), 3);
+    QCOMPARE(art.at(1).data, QByteArray("a0"));
+    QCOMPARE(art.at(2).data, QByteArray("a2"));
+    QCOMPARE(art.at(1).sender, QHostAddress(QStringLiteral("127.0.0.2")));
+    const auto sacnReceived = sacn.waitFor(3);
+    QCOMPARE(sacnReceived.size(), 3);
+    QCOMPARE(sacnReceived.at(1).data, QByteArray("s0"));
+    QCOMPARE(sacnReceived.at(2).data, QByteArray("s1"));
+
+    // A broadcast while holding first lets the held datagrams go, so that the
+    // socket keeps the order of sends.
+    manager->holdWrites();
+    QVERIFY(manager->send(to, QByteArray("d0"), ProtocolDravo));
+    QVERIFY(manager->send(QString(), QByteArray("everyone"), ProtocolDravo));
+    QCOMPARE(dravo.waitFor(1).size(), 1);
+    QCOMPARE(dravo.waitFor(1).first().data, QByteArray("d0"));
+    QCOMPARE(manager->flushWrites(), 0);
+
+    // Shutting down writes what is held rather than dropping it.
+    manager->holdWrites();
+    QVERIFY(manager->send(to, QByteArray("d1"), ProtocolDravo));
+    manager.reset();
+    QCOMPARE(dravo.waitFor(2).size(), 2);
+    QCOMPARE(dravo.waitFor(2).last().data, QByteArray("d1"));
 }
 
 void TestNetworkManager::teardownJoinsThreadsAndClosesSockets()

@@ -34,25 +34,39 @@ public:
         quint16 timer = 0;
         quint32 universe = 0;
         quint16 startCode = 0;
+        // How many engine frames had begun when this one was sent, and
+        // whether it was sent inside one (between beginFrame and endFrame).
+        int engineFrame = 0;
+        bool insideFrame = false;
     };
+
+    void beginFrame() override
+    {
+        ++begun;
+        inside = true;
+    }
+    void endFrame() override
+    {
+        inside = false;
+    }
 
     void sendDmxFrame(const QString &ip, const QByteArray &data, quint8 flags, quint8 port,
                       quint16 timer, quint32 universe) override
     {
-        frames.append({DmxFrame, ip, data, flags, port, timer, universe, 0});
+        frames.append({DmxFrame, ip, data, flags, port, timer, universe, 0, begun, inside});
     }
     void sendPortOut(const QString &ip, quint32 universe, quint8 port, quint8 flags,
                      quint16 startCode, const QByteArray &data) override
     {
-        frames.append({PortOut, ip, data, flags, port, 0, universe, startCode});
+        frames.append({PortOut, ip, data, flags, port, 0, universe, startCode, begun, inside});
     }
     void sendSACNData(const QString &ip, const QByteArray &data) override
     {
-        frames.append({Sacn, ip, data});
+        frames.append({Sacn, ip, data, 0, 0, 0, 0, 0, begun, inside});
     }
     void sendArtNetData(const QString &ip, const QByteArray &data) override
     {
-        frames.append({ArtNet, ip, data});
+        frames.append({ArtNet, ip, data, 0, 0, 0, 0, 0, begun, inside});
     }
 
     int countPortOut(quint8 port) const
@@ -64,6 +78,8 @@ public:
     }
 
     QList<Frame> frames;
+    int begun = 0;
+    bool inside = false;
 };
 
 // Answers file dialogs with the next scripted name (cancel when none is

@@ -171,6 +171,14 @@ void TestShowFile::openedShowPlaysEveryFrameToTheSenders()
     QCOMPARE(s.senders.countPortOut(1), 80);
     QCOMPARE(s.senders.countPortOut(2), 80);
     QCOMPARE(s.senders.frames.size(), 160);
+    // Every engine frame is bracketed for the senders, with its two frames
+    // inside; the bracket is closed once the frame is over.
+    QCOMPARE(s.senders.begun, 80);
+    QVERIFY(!s.senders.inside);
+    for (int i = 0; i < s.senders.frames.size(); ++i) {
+        QVERIFY(s.senders.frames[i].insideFrame);
+        QCOMPARE(s.senders.frames[i].engineFrame, i / 2 + 1);
+    }
     for (const RecordingSenders::Frame &frame : std::as_const(s.senders.frames)) {
         QCOMPARE(frame.ip, QStringLiteral("127.0.0.9"));
         QCOMPARE(frame.universe, 4294967295u);
