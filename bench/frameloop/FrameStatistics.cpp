@@ -58,16 +58,27 @@ bool FrameSeries::write(const QString &path) const
     return out.status() == QTextStream::Ok;
 }
 
-TimerFigures TimerFigures::from(std::vector<qint64> startsNs, int intervalMs)
+TimerFigures TimerFigures::from(std::vector<qint64> startsNs, const std::vector<int> &accumulators,
+                                int intervalMs)
 {
     TimerFigures t;
-    // The engine pays back the time it was paused before play with shorter
-    // intervals, each a fifth of what is left: after the warm-up nothing of
-    // it remains.
+    // The pause is paid back with intervals shortened by a fifth of what is
+    // left: the warm-up lasts until less than one interval is left (the
+    // timer's own lateness of about a millisecond a frame keeps a few in it
+    // for good), and at least WarmUpNs, by which the rest has gone too. A
+    // large installation whose frames leave little room to shorten takes
+    // longer.
     size_t settled = 0;
-    while (settled < startsNs.size() && startsNs[settled] - startsNs.front() < WarmUpNs)
+    while (settled < startsNs.size()
+           && (startsNs[settled] - startsNs.front() < WarmUpNs
+               || (settled < accumulators.size() && accumulators[settled] > intervalMs)))
         ++settled;
+    t.settled = settled < startsNs.size();
     t.warmUpFrames = int(settled);
+    if (settled > 0 && settled < startsNs.size())
+        t.warmUpSeconds = double(startsNs[settled] - startsNs.front()) / 1e9;
+    else if (!startsNs.empty())
+        t.warmUpSeconds = double(startsNs.back() - startsNs.front()) / 1e9;
     startsNs.erase(startsNs.begin(), startsNs.begin() + qMin(settled, startsNs.size()));
     t.frames = int(startsNs.size());
     if (startsNs.size() < 2)
@@ -123,9 +134,10 @@ void BenchReport::print() const
         std::printf("  checksum of every frame: %016llx, of the display colours: %016llx\n", checksum,
                     displayChecksum);
     if (timerRun) {
-        std::printf("  frame clock: %d frames in the first %.0f s after play (paying back the pause), "
+        std::printf("  frame clock: %d frames in the first %.2f s after play (paying back the pause%s), "
                     "then %d frames in %.2f s, %d dropped\n",
-                    timer.warmUpFrames, double(TimerFigures::WarmUpNs) / 1e9, timer.frames, timer.seconds,
+                    timer.warmUpFrames, timer.warmUpSeconds,
+                    timer.settled ? "" : ", not finished: run longer", timer.frames, timer.seconds,
                     timer.dropped);
         printSpread("deviation from nominal (ms)", timer.deviation);
         printSpread("deviation, phase aligned (ms)", timer.jitter);
@@ -158,6 +170,8 @@ void BenchReport::print() const
     if (timerRun) {
         line.insert(QStringLiteral("timer"),
                     QJsonObject{{QStringLiteral("warm_up_frames"), timer.warmUpFrames},
+                                {QStringLiteral("warm_up_s"), timer.warmUpSeconds},
+                                {QStringLiteral("warm_up_finished"), timer.settled},
                                 {QStringLiteral("frames"), timer.frames},
                                 {QStringLiteral("seconds"), timer.seconds},
                                 {QStringLiteral("deviation_ms"), json(timer.deviation)},

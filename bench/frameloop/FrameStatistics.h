@@ -40,12 +40,16 @@ private:
 // How the real frame clock kept time: each frame's start against the
 // nominal grid of one interval per frame. After play the engine pays back
 // the time it was paused with short intervals; the frames of that warm-up
-// are counted apart, and the grid starts at the first frame after it.
+// (at least WarmUpNs, and until less than one interval is left in the
+// engine's drift accumulator) are counted apart, and
+// the grid starts at the first frame after it.
 struct TimerFigures
 {
     static constexpr qint64 WarmUpNs = 2'000'000'000;
 
     int warmUpFrames = 0;
+    double warmUpSeconds = 0.0;
+    bool settled = false;    // whether the payback ended within the run
     int frames = 0;          // after the warm-up
     double seconds = 0.0;
     // |start - nominal| with the grid anchored at the first frame.
@@ -57,7 +61,10 @@ struct TimerFigures
     Spread interval;         // from one frame start to the next
     int dropped = 0;         // grid slots between the first and last frame without a frame
 
-    static TimerFigures from(std::vector<qint64> startsNs, int intervalMs);
+    // startsNs: every frame's start; accumulators: the engine's drift
+    // accumulator at each start.
+    static TimerFigures from(std::vector<qint64> startsNs, const std::vector<int> &accumulators,
+                             int intervalMs);
 };
 
 struct BenchReport

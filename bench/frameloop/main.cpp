@@ -156,9 +156,10 @@ private:
 class FrameStartProbe : public Effect
 {
 public:
-    explicit FrameStartProbe(const QElapsedTimer &clock)
+    FrameStartProbe(const QElapsedTimer &clock, const DriftCorrector &drift)
         : Effect(nullptr, 0)
         , m_clock(clock)
+        , m_drift(drift)
     {
         m_type = QStringLiteral("Frame start");
         setActive(true);
@@ -167,13 +168,19 @@ public:
     int typeId() const override { return -1; }
     quint32 cycleTimeMs() const override { return 0; }
     bool resolveTargets() override { return true; }
-    void render() override { starts.push_back(m_clock.nsecsElapsed()); }
+    void render() override
+    {
+        starts.push_back(m_clock.nsecsElapsed());
+        accumulators.push_back(m_drift.accumulator());
+    }
     void fromXml(const QDomNode *) override {}
 
     std::vector<qint64> starts;
+    std::vector<int> accumulators;
 
 private:
     const QElapsedTimer &m_clock;
+    const DriftCorrector &m_drift;
 };
 
 // The file dialogs answer with the benchmark's own file names.
@@ -393,7 +400,7 @@ int main(int argc, char *argv[])
         }
     } else {
         // The probe runs first in every frame: the root re-joins behind it.
-        FrameStartProbe probe(clock);
+        FrameStartProbe probe(clock, engine->drift());
         MetaEffect *root = show.rootEffect();
         engine->removeEffect(root);
         engine->addEffect(&probe);
@@ -408,7 +415,7 @@ int main(int argc, char *argv[])
         app.exec();
         show.pause();
         engine->removeEffect(&probe);
-        report.timer = TimerFigures::from(probe.starts, FrameIntervalMs);
+        report.timer = TimerFigures::from(probe.starts, probe.accumulators, FrameIntervalMs);
         report.timerRun = true;
     }
 
