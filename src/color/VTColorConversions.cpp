@@ -619,23 +619,29 @@ VTColor VTColor::blend(const VTColor &top, const VTColor &bottom, int /*mode*/, 
     VTColor result;
     switch (bottom.spec) {
     case Nchannel: {
-        const bool sameLayout = top.spec == Nchannel && top.profileId == bottom.profileId
-                && top.huelockEnabled == bottom.huelockEnabled;
-        if (unweightedPlainTop) {
-            // The bottom's levels and alpha as they are held: every stored
-            // value read as a real comes back as itself through 0 * t + 1 * b.
-            const int count = plainColorChannelCount(bottom.colorType);
-            const int bottomHeld = int(std::min<quint32>(bottom.channelCount(), MaxChannels));
+        const int bottomHeld = int(std::min<quint32>(bottom.channelCount(), MaxChannels));
+        // The stored levels of `from` as they are, in the bottom's layout:
+        // count channels, those beyond what `from` holds at 0.
+        const auto storeHeldLevels = [&result, &bottom](const VTColor &from, int held, int count,
+                                                         quint32 alphaValue) {
             result.spec = Nchannel;
-            result.alpha = bottom.alpha;
+            result.alpha = alphaValue;
             result.ct.nchannel.channelCount = quint32(count);
             for (int i = 0; i < count; ++i)
-                result.ct.nchannel.channels[i] = i < bottomHeld ? bottom.ct.nchannel.channels[i] : 0;
+                result.ct.nchannel.channels[i] = i < held ? from.ct.nchannel.channels[i] : 0;
             result.colorType = bottom.colorType;
             result.profileId = bottom.profileId;
             result.huelockEnabled = bottom.huelockEnabled;
+        };
+        if (unweightedPlainTop) {
+            // The bottom's levels and alpha as they are held: every stored
+            // value read as a real comes back as itself through 0 * t + 1 * b.
+            storeHeldLevels(bottom, bottomHeld, plainColorChannelCount(bottom.colorType),
+                            bottom.alpha);
             break;
         }
+        const bool sameLayout = top.spec == Nchannel && top.profileId == bottom.profileId
+                && top.huelockEnabled == bottom.huelockEnabled;
         const VTColor converted = sameLayout
                 ? VTColor()
                 : top.convertTo(Nchannel, bottom.colorType, bottom.profileId, bottomVariant);
@@ -644,17 +650,9 @@ VTColor VTColor::blend(const VTColor &top, const VTColor &bottom, int /*mode*/, 
         // does not hold counts as 0 there.
         const int count = int(std::min<quint32>(topLevels.channelCount(), MaxChannels));
         if (opaque) {
-            result.spec = Nchannel;
-            result.alpha = MaxStored;
-            result.ct.nchannel.channelCount = quint32(count);
-            std::copy(topLevels.ct.nchannel.channels, topLevels.ct.nchannel.channels + count,
-                      result.ct.nchannel.channels);
-            result.colorType = bottom.colorType;
-            result.profileId = bottom.profileId;
-            result.huelockEnabled = bottom.huelockEnabled;
+            storeHeldLevels(topLevels, count, count, MaxStored);
             break;
         }
-        const int bottomHeld = int(std::min<quint32>(bottom.channelCount(), MaxChannels));
         double channels[MaxChannels] = {};
         for (int i = 0; i < count; ++i) {
             channels[i] = over(toF(topLevels.ct.nchannel.channels[i]),

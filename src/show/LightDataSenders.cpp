@@ -50,31 +50,22 @@ void NetworkLightDataSenders::sendArtNetData(const QString &ip, const QByteArray
         m_artNetInterface->sendArtNetData(ip, data);
 }
 
-int NetworkLightDataSenders::distinctManagers(NetworkManager *managers[3]) const
-{
-    int count = 0;
-    const auto add = [&](NetworkManager *manager) {
-        if (manager && std::find(managers, managers + count, manager) == managers + count)
-            managers[count++] = manager;
-    };
-    if (m_dravoInterface)
-        add(m_dravoInterface->manager());
-    if (m_sacnInterface)
-        add(m_sacnInterface->manager());
-    if (m_artNetInterface)
-        add(m_artNetInterface->manager());
-    return count;
-}
-
 void NetworkLightDataSenders::beginFrame()
 {
-    NetworkManager *managers[3] = {};
-    distinctManagers(managers);
-    for (int i = 0; i < 3; ++i) {
-        m_holding[i] = managers[i];
-        if (managers[i])
-            managers[i]->holdWrites();
-    }
+    // Each manager once, however many of the interfaces share it.
+    int held = 0;
+    const auto hold = [this, &held](NetworkManager *manager) {
+        if (!manager || std::find(m_holding, m_holding + held, manager) != m_holding + held)
+            return;
+        manager->holdWrites();
+        m_holding[held++] = manager;
+    };
+    if (m_dravoInterface)
+        hold(m_dravoInterface->manager());
+    if (m_sacnInterface)
+        hold(m_sacnInterface->manager());
+    if (m_artNetInterface)
+        hold(m_artNetInterface->manager());
 }
 
 void NetworkLightDataSenders::endFrame()

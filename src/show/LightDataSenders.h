@@ -51,9 +51,6 @@ public:
     void endFrame() override;
 
 private:
-    // The distinct managers of the interfaces, into managers; returns how many.
-    int distinctManagers(NetworkManager *managers[3]) const;
-
     QPointer<DravoLightDataInterface> m_dravoInterface;
     QPointer<SACNInterface> m_sacnInterface;
     QPointer<ArtNetInterface> m_artNetInterface;
