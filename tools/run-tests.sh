@@ -6,8 +6,11 @@ set -e
 cd "$(dirname "$0")/.."
 ./tools/install-deps.sh
 BUILD=${BUILD_DIR:-build-tests}
+# A compiler cache, where one is installed, makes rebuilds of unchanged sources free.
+LAUNCHER=""
+command -v ccache >/dev/null 2>&1 && LAUNCHER="-DCMAKE_CXX_COMPILER_LAUNCHER=ccache"
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLW_SANITIZE=ON \
-      -DLW_BUILD_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS="-O1"
+      -DLW_BUILD_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS="-O1" $LAUNCHER
 cmake --build "$BUILD" -j"$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=0
