@@ -1,0 +1,69 @@
+#include "colorpicker/LW3ProjectHelper.h"
+
+#include "colorpicker/ColorLibraryConstants.h"
+#include "colorpicker/VTColorLibrary.h"
+
+#include <QDomDocument>
+#include <QDomElement>
+#include <QDomNodeList>
+
+using namespace ColorLibraryConstants;
+
+QDomElement LW3ProjectHelper::writeColorLibraryElement(QDomDocument &document,
+                                                       const QStringList &uids,
+                                                       const QStringList &names,
+                                                       const QStringList &values,
+                                                       const QStringList &originatingPresets,
+                                                       const QStringList &colorIds)
+{
+    QDomElement library = document.createElement(QString::fromLatin1(LibraryElement));
+    for (qsizetype i = 0; i < uids.size(); ++i) {
+        QDomElement color = document.createElement(QString::fromLatin1(ColorElement));
+        color.setAttribute(QString::fromLatin1(NameAttribute), names.value(i));
+        color.setAttribute(QString::fromLatin1(UidAttribute), uids.at(i));
+        color.setAttribute(QString::fromLatin1(ValueAttribute), values.value(i));
+        color.setAttribute(QString::fromLatin1(OriginatingPresetAttribute),
+                           originatingPresets.value(i));
+        color.setAttribute(QString::fromLatin1(ColorIdAttribute), colorIds.value(i));
+        library.appendChild(color);
+    }
+    return library;
+}
+
+bool LW3ProjectHelper::readColorLibraries(const QDomDocument &document, QString &errorText)
+{
+    const QString colorTag = QString::fromLatin1(ColorElement);
+    const QDomNodeList libraries =
+        document.elementsByTagName(QString::fromLatin1(LibraryElement));
+    for (int i = 0; i < libraries.count(); ++i) {
+        const QDomNode node = libraries.item(i);
+        if (node.isNull()) {
+            errorText = tr(NullNodeError);
+            continue;
+        }
+        const QDomElement library = node.toElement();
+        if (library.isNull()) {
+            errorText = tr(NullElementError);
+            continue;
+        }
+        // Unreadable numbers count as 0: not a user list.
+        const bool isUser =
+            library.attribute(QString::fromLatin1(IsUserLibraryAttribute)).toInt() != 0;
+        const QString name = VTColorLibrary::instance()->uniqueListName(
+            library.attribute(QString::fromLatin1(NameAttribute)));
+        emit insertList(name, isUser);
+
+        QDomElement color = library.firstChildElement(colorTag);
+        if (color.isNull())
+            errorText = tr(NullElementError);
+        const QString emptyAttribute = QString::fromLatin1(EmptyAttribute);
+        for (; !color.isNull(); color = color.nextSiblingElement(colorTag)) {
+            emit insertColor(color.attribute(QString::fromLatin1(UidAttribute)),
+                             color.attribute(QString::fromLatin1(NameAttribute), emptyAttribute),
+                             color.attribute(QString::fromLatin1(ValueAttribute), emptyAttribute),
+                             color.attribute(QString::fromLatin1(OriginatingPresetAttribute)),
+                             name, color.attribute(QString::fromLatin1(ColorIdAttribute)));
+        }
+    }
+    return true;
+}

@@ -1,0 +1,302 @@
+#include "colorpicker/VTColorLibraryItem.h"
+
+#include "colorpicker/ColorLibraryConstants.h"
+#include "colorpicker/LW3ProjectHelper.h"
+
+#include <QDataStream>
+#include <QDomElement>
+#include <QUuid>
+
+using namespace ColorLibraryConstants;
+
+VTColorLibraryItem::VTColorLibraryItem(VTColorLibraryItem *parent)
+    : QObject(parent)
+    , m_parent(parent)
+    , m_isUserList(parent ? parent->m_isUserList : false)
+{
+}
+
+VTColorLibraryItem::~VTColorLibraryItem()
+{
+    // Children taken out by removeChildren are still object children and go
+    // with this item through QObject.
+    qDeleteAll(m_children);
+}
+
+QVariant VTColorLibraryItem::data(int role, int column) const
+{
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+        if (column == 0)
+            return m_name;
+        if (column == 1)
+            return m_colorId;
+        return {};
+    case Qt::DecorationRole:
+        return column == 0 ? QVariant(m_icon) : QVariant();
+    case Qt::EditRole:
+        return m_name;
+    case ColorRole:
+        return QVariant::fromValue(m_color);
+    case UidRole:
+        return m_uid;
+    case ValueKeyRole:
+        return m_valueKey;
+    case AltKeyRole:
+        return m_altKey;
+    case IsUserListRole:
+        return m_isUserList;
+    case KindRole:
+        return m_kind;
+    case VisibleRole:
+        return m_visible;
+    case OriginatingPresetRole:
+        return m_originatingPreset;
+    case ColorIdRole:
+        return m_colorId;
+    default:
+        return {};
+    }
+}
+
+bool VTColorLibraryItem::setData(const QVariant &value, int role, int /*column*/)
+{
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+    case Qt::ToolTipRole:
+        setName(value.toString());
+        return true;
+    case ColorRole:
+        setColor(value.value<VTColor>());
+        return true;
+    case UidRole:
+        m_uid = value.toString();
+        m_kind = ColorKind;
+        return true;
+    case ValueKeyRole:
+        m_valueKey = value.toString();
+        m_kind = ExplicitColorKind;
+        return true;
+    case AltKeyRole:
+        m_altKey = value.toString();
+        m_kind = AltKeyKind;
+        return true;
+    case IsUserListRole:
+        m_isUserList = value.toBool();
+        return true;
+    case VisibleRole:
+        m_visible = value.toBool() ? 1 : 0;
+        return true;
+    case OriginatingPresetRole:
+        m_originatingPreset = value.toString();
+        return true;
+    case ColorIdRole:
+        m_colorId = value.toString();
+        return true;
+    default:
+        return false;
+    }
+}
+
+QStringList VTColorLibraryItem::mimeTypes() const
+{
+    if (m_uid.isEmpty() && m_valueKey.isEmpty() && m_altKey.isEmpty())
+        return {};
+    return {QString::fromLatin1(ColorKeyMime)};
+}
+
+bool VTColorLibraryItem::encodeData(const QString &mimeType, QDataStream &stream) const
+{
+    if (mimeType != QLatin1String(ColorKeyMime))
+        return false;
+    stream << m_uid.toLatin1() << m_color.name().toLatin1();
+    return true;
+}
+
+void VTColorLibraryItem::appendChild(VTColorLibraryItem *item)
+{
+    item->m_isUserList = m_isUserList;
+    m_children.append(item);
+    m_childNames.add(item->m_name);
+}
+
+VTColorLibraryItem *VTColorLibraryItem::childAt(int row) const
+{
+    return row >= 0 && row < m_children.size() ? m_children.at(row) : nullptr;
+}
+
+VTColorLibraryItem *VTColorLibraryItem::childByKey(const QString &key) const
+{
+    return m_lookup.value(key, nullptr);
+}
+
+QString VTColorLibraryItem::uniqueNameFor(const VTColorLibraryItem *child, const QString &name)
+{
+    m_childNames.remove(child->m_name);
+    const QString unique = m_childNames.uniqueName(name);
+    m_childNames.add(child->m_name);
+    return unique;
+}
+
+int VTColorLibraryItem::columnCount() const
+{
+    return m_kind == ListKind || m_kind == ColorKind ? 2 : 0;
+}
+
+QString VTColorLibraryItem::insertNewColor(const VTColor &color, const QString &uid,
+                                           const QString &originatingPreset,
+                                           const QString &colorId)
+{
+    auto *child = new VTColorLibraryItem(this);
+    appendChild(child);
+    child->m_uid = uid.isEmpty() ? QUuid::createUuid().toString(QUuid::WithBraces) : uid;
+    child->m_kind = ColorKind;
+    child->setColor(color);
+    child->setName(m_childNames.uniqueName(QString::fromLatin1(DefaultColorName)));
+    child->m_originatingPreset = originatingPreset;
+    child->m_colorId = colorId;
+    registerChild(child, child->m_uid);
+    return child->m_uid;
+}
+
+QString VTColorLibraryItem::addExplicitColor(const VTColor &color, const QString &valueKey)
+{
+    auto *child = new VTColorLibraryItem(this);
+    appendChild(child);
+    child->m_valueKey = valueKey;
+    child->m_kind = ExplicitColorKind;
+    child->m_color = color;
+    registerChild(child, valueKey);
+    return valueKey;
+}
+
+bool VTColorLibraryItem::addChildColor(const QString &uid, const VTColor &color)
+{
+    if (color.spec == VTColor::Invalid)
+        return false;
+    auto *child = new VTColorLibraryItem(this);
+    child->m_uid = uid;
+    child->m_kind = ColorKind;
+    appendChild(child);
+    registerChild(child, uid);
+    child->setColor(color);
+    return true;
+}
+
+void VTColorLibraryItem::insertChildren(int row, int count)
+{
+    row = std::clamp(row, 0, childCount());
+    for (int i = 0; i < count; ++i) {
+        auto *child = new VTColorLibraryItem(this);
+        m_children.insert(row, child);
+        m_childNames.add(child->m_name);
+    }
+}
+
+void VTColorLibraryItem::removeChildren(int row, int count)
+{
+    if (m_children.isEmpty())
+        return;
+    for (int i = 0; i < count && row >= 0 && row < m_children.size(); ++i) {
+        VTColorLibraryItem *child = m_children.takeAt(row);
+        if (!child->m_lookupKey.isNull()) {
+            const auto it = m_lookup.constFind(child->m_lookupKey);
+            if (it != m_lookup.cend() && it.value() == child)
+                m_lookup.erase(it);
+        }
+        m_childNames.remove(child->m_name);
+        child->m_parent = nullptr;
+        child->deleteLater();
+    }
+}
+
+void VTColorLibraryItem::setColor(const VTColor &color)
+{
+    m_color = color;
+    if (m_kind == ColorKind)
+        updateIcon();
+}
+
+void VTColorLibraryItem::setName(const QString &name)
+{
+    if (name.isEmpty())
+        return;
+    const QString oldName = m_name;
+    m_name = name;
+    m_originatingPreset.clear();
+    m_colorId.clear();
+    if (m_parent)
+        m_parent->takeChildName(this, oldName);
+}
+
+QDomElement VTColorLibraryItem::toXmlElement(QDomDocument &document, const QString &formatTag,
+                                             bool isUserLibrary, bool *ok) const
+{
+    if (formatTag != QLatin1String(FormatTag)) {
+        if (ok)
+            *ok = false;
+        return {};
+    }
+    QStringList uids, names, values, presets, colorIds;
+    for (const VTColorLibraryItem *child : m_children) {
+        if (child->m_uid.isEmpty())
+            continue;
+        uids << child->m_uid;
+        names << child->m_name;
+        values << child->m_color.name();
+        presets << child->m_originatingPreset;
+        colorIds << child->m_colorId;
+    }
+    QDomElement element =
+        LW3ProjectHelper::writeColorLibraryElement(document, uids, names, values, presets, colorIds);
+    element.setAttribute(QString::fromLatin1(NameAttribute), m_name);
+    element.setAttribute(QString::fromLatin1(IsUserLibraryAttribute), isUserLibrary ? 1 : 0);
+    if (ok)
+        *ok = true;
+    return element;
+}
+
+void VTColorLibraryItem::handleInsertColor(const QString &uid, const QString &name,
+                                           const QString &valueString,
+                                           const QString &originatingPreset,
+                                           const QString & /*listId*/, const QString &vendorID)
+{
+    addChildColor(uid, VTColor(valueString));
+    for (VTColorLibraryItem *child : std::as_const(m_children)) {
+        if (child->m_uid != uid)
+            continue;
+        child->setName(name);
+        child->m_originatingPreset = originatingPreset;
+        child->m_colorId = vendorID;
+        break;
+    }
+}
+
+void VTColorLibraryItem::registerChild(VTColorLibraryItem *child, const QString &key)
+{
+    m_lookup.insert(key, child);
+    child->m_lookupKey = key;
+}
+
+void VTColorLibraryItem::takeChildName(const VTColorLibraryItem *child, const QString &oldName)
+{
+    m_childNames.remove(oldName);
+    m_childNames.add(child->m_name);
+}
+
+const ColorIconProvider *VTColorLibraryItem::iconProvider() const
+{
+    const VTColorLibraryItem *item = this;
+    while (item->m_parent)
+        item = item->m_parent;
+    return item->m_iconProvider;
+}
+
+void VTColorLibraryItem::updateIcon()
+{
+    const ColorIconProvider *provider = iconProvider();
+    if (provider && *provider)
+        m_icon = (*provider)(m_color);
+}

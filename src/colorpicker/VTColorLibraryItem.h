@@ -1,0 +1,139 @@
+#pragma once
+
+#include "color/VTColor.h"
+#include "colorpicker/UniqueNames.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPixmap>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+
+class QDataStream;
+class QDomDocument;
+class QDomElement;
+
+// The swatch painter the library hands every uid-keyed colour.
+using ColorIconProvider = std::function<QPixmap(const VTColor &)>;
+
+// One node of the colour library: the root, a named colour list, a colour
+// keyed by its uid, or an explicit colour keyed by its colour text. A node
+// owns its children.
+class VTColorLibraryItem : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum Kind { ListKind = 0, ColorKind = 1, ExplicitColorKind = 2, AltKeyKind = 3 };
+
+    // Item data roles beside the display, decoration, edit and tool-tip roles.
+    enum Role {
+        ColorRole = Qt::UserRole + 1,
+        UidRole,
+        ValueKeyRole,
+        AltKeyRole,
+        IsUserListRole,
+        KindRole,
+        VisibleRole,
+        OriginatingPresetRole,
+        ColorIdRole,
+    };
+
+    explicit VTColorLibraryItem(VTColorLibraryItem *parent = nullptr);
+    ~VTColorLibraryItem() override;
+
+    virtual QVariant data(int role, int column) const;
+    // The column is ignored.
+    virtual bool setData(const QVariant &value, int role, int column);
+    virtual QStringList mimeTypes() const;
+    virtual bool encodeData(const QString &mimeType, QDataStream &stream) const;
+
+    void appendChild(VTColorLibraryItem *item);
+    VTColorLibraryItem *childAt(int row) const;
+    VTColorLibraryItem *childByKey(const QString &key) const;
+    int childCount() const { return int(m_children.size()); }
+    // Row of a child of this item, -1 when it is none.
+    int rowOf(const VTColorLibraryItem *child) const { return int(m_children.indexOf(child)); }
+    VTColorLibraryItem *parentItem() const { return m_parent; }
+    int columnCount() const;
+    // Whether a child of this item has the name.
+    bool hasChildNamed(const QString &name) const { return m_childNames.contains(name); }
+    // The name itself when no child has it, else the first free "name n".
+    QString uniqueChildName(const QString &name) const { return m_childNames.uniqueName(name); }
+    // uniqueChildName as if `child` had no name: the name a child is renamed
+    // to without counting its own present name as taken.
+    QString uniqueNameFor(const VTColorLibraryItem *child, const QString &name);
+
+    // On a list: appends a colour under uid (a new one when empty), named
+    // "Color" made unique in the list; returns its uid.
+    QString insertNewColor(const VTColor &color, const QString &uid,
+                           const QString &originatingPreset, const QString &colorId);
+    // On "Explicit Colors": appends a nameless colour keyed by its colour text.
+    QString addExplicitColor(const VTColor &color, const QString &valueKey);
+    bool addChildColor(const QString &uid, const VTColor &color);
+    void insertChildren(int row, int count);
+    void removeChildren(int row, int count);
+
+    void setColor(const VTColor &color);
+    // An empty name changes nothing; any other replaces the name and clears
+    // originatingPreset and colorId.
+    void setName(const QString &name);
+
+    QString name() const { return m_name; }
+    VTColor color() const { return m_color; }
+    QString uid() const { return m_uid; }
+    QString valueKey() const { return m_valueKey; }
+    QString originatingPreset() const { return m_originatingPreset; }
+    QString colorId() const { return m_colorId; }
+    int kind() const { return m_kind; }
+    bool isVisible() const { return m_visible != 0; }
+    bool isUserList() const { return m_isUserList; }
+    void setUserList(bool isUserList) { m_isUserList = isUserList; }
+
+    // On the root: the icon provider every colour below it uses (owned by
+    // the library; null for none).
+    void setIconProvider(const ColorIconProvider *provider) { m_iconProvider = provider; }
+
+    // On a list: its element of the library format; a null element and
+    // *ok = false for any format tag but the one the format knows.
+    QDomElement toXmlElement(QDomDocument &document, const QString &formatTag,
+                             bool isUserLibrary, bool *ok = nullptr) const;
+
+public slots:
+    void handleInsertColor(const QString &uid, const QString &name, const QString &valueString,
+                           const QString &originatingPreset, const QString &listId,
+                           const QString &vendorID);
+
+private:
+    void registerChild(VTColorLibraryItem *child, const QString &key);
+    // A child was renamed from oldName.
+    void takeChildName(const VTColorLibraryItem *child, const QString &oldName);
+    const ColorIconProvider *iconProvider() const;
+    void updateIcon();
+
+    QList<VTColorLibraryItem *> m_children;
+    QHash<QString, VTColorLibraryItem *> m_lookup;
+    VTColorLibraryItem *m_parent = nullptr;
+    QString m_name;
+    QString m_altKey;
+    VTColor m_color;
+    QString m_uid;
+    QString m_valueKey;
+    QPixmap m_icon;
+    QString m_colorId;
+    int m_kind = ListKind;
+    int m_visible = 1;
+    bool m_isUserList = false;
+    QString m_originatingPreset;
+
+    // Names of the children, counted, for unique naming without a scan.
+    UniqueNames m_childNames;
+    // The key this item is registered under in its parent's lookup (null
+    // when it is not), so removal finds its entry without a scan.
+    QString m_lookupKey;
+    const ColorIconProvider *m_iconProvider = nullptr;
+};
