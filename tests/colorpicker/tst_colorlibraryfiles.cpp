@@ -1,0 +1,335 @@
+#include "ColorLibraryTestSupport.h"
+
+#include "colorpicker/VTColorLibrary.h"
+
+#include <QDomDocument>
+#include <QElapsedTimer>
+#include <QLoggingCategory>
+#include <QtTest>
+
+namespace {
+
+using Item = VTColorLibraryItem;
+
+const QString mine = QStringLiteral("Mine");
+const VTColor red = VTColor::fromRgb(255, 0, 0);
+const QString edgeFile = QStringLiteral(LW_TEST_DATA_DIR "/library_edge.xml");
+const QString presets = QStringLiteral(LW_TEST_DATA_DIR "/presets");
+
+QDomDocument parsed(const QString &text)
+{
+    QDomDocument document;
+    document.setContent(text);
+    return document;
+}
+
+// name attribute of every ColorLibrary element of the user file.
+QStringList savedListNames()
+{
+    const QDomNodeList lists = parsed(ColorLibraryTestHome::readUserFile())
+                                   .elementsByTagName(QStringLiteral("ColorLibrary"));
+    QStringList names;
+    for (int i = 0; i < lists.count(); ++i)
+        names << lists.item(i).toElement().attribute(QStringLiteral("name"));
+    return names;
+}
+
+Item *itemAt(const QModelIndex &index)
+{
+    return static_cast<Item *>(index.internalPointer());
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class tst_ColorLibraryFiles : public QObject
+{
+    Q_OBJECT
+
+private:
+    ColorLibraryTestHome m_home;
+    VTColorLibrary *library() { return VTColorLibrary::instance(); }
+
+private slots:
+    void init() { ColorLibraryTestHome::reset(); }
+    void cleanupTestCase() { ColorLibraryTestHome::reset(); }
+
+    void placesLieInThePerUserFolder()
+    {
+        const QString folder = VTColorLibrary::userDataFolder();
+        QVERIFY2(folder.startsWith(m_home.home() + QLatin1Char('/')), qPrintable(folder));
+        QVERIFY(folder.endsWith(QStringLiteral("/Ardel Vantrell")));
+        QCOMPARE(VTColorLibrary::userFilePath(), folder + QStringLiteral("/userColors.xml"));
+        QCOMPARE(VTColorLibrary::presetsFolder(),
+                 QCoreApplication::applicationDirPath() + QStringLiteral("/Presets"));
+    }
+
+    void nothingIsWrittenBeforeTheUserFileIsLoaded()
+    {
+        VTColorLibrary *lib = library();
+        lib->createColorList(mine, true);
+        lib->addColor(red, QStringLiteral("Red"), {}, mine);
+        lib->saveUserFile();
+        QVERIFY(!QFile::exists(VTColorLibrary::userFilePath()));
+
+        lib->loadLibraryFile(QString());
+        QVERIFY(lib->isUserFileLoaded());
+        // Loading a missing file writes nothing, nor does editing a list that
+        // is never saved.
+        lib->addColor(red, QStringLiteral("Red"), {}, QStringLiteral("Project Swatches"));
+        QVERIFY(!QFile::exists(VTColorLibrary::userFilePath()));
+
+        // The first edit of a saved list creates the folder and the file.
+        lib->addColor(red, QStringLiteral("Red 2"), {}, mine);
+        QCOMPARE(savedListNames(), QStringList {mine});
+    }
+
+    void emptyLibraryWritesAnEmptyList()
+    {
+        VTColorLibrary *lib = library();
+        lib->loadLibraryFile(QString());
+        lib->saveUserFile();
+        QCOMPARE(ColorLibraryTestHome::readUserFile().trimmed(), QStringLiteral("<ColorLibraryList/>"));
+    }
+
+    void userFileRoundTrips()
+    {
+        VTColorLibrary *lib = library();
+        lib->loadLibraryFile(QString());
+        lib->createColorList(mine, true);
+        const QString uid = QStringLiteral("{0a0b0c0d-0000-4000-8000-0000000000c1}");
+        lib->addColor(red, QStringLiteral("Rot, grün \"hell\" <ü>"), uid, mine,
+                      QStringLiteral("Warm/Red"), QStringLiteral("C-1"));
+        lib->addColor(VTColor(), QStringLiteral("Nothing"), {}, mine);
+        const QString written = ColorLibraryTestHome::readUserFile();
+
+        const QDomElement root = parsed(written).documentElement();
+        QCOMPARE(root.tagName(), QStringLiteral("ColorLibraryList"));
+        const QDomElement list = root.firstChildElement();
+        QCOMPARE(list.tagName(), QStringLiteral("ColorLibrary"));
+        QCOMPARE(list.attribute(QStringLiteral("name")), mine);
+        QCOMPARE(list.attribute(QStringLiteral("isUserLibrary")), QStringLiteral("1"));
+        const QDomElement color = list.firstChildElement(QStringLiteral("Color"));
+        QCOMPARE(color.attribute(QStringLiteral("name")), QStringLiteral("Rot, grün \"hell\" <ü>"));
+        QCOMPARE(color.attribute(QStringLiteral("uid")), uid);
+        QCOMPARE(color.attribute(QStringLiteral("value")), red.name());
+        QCOMPARE(color.attribute(QStringLiteral("originatingPreset")), QStringLiteral("Warm/Red"));
+        QCOMPARE(color.attribute(QStringLiteral("colorId")), QStringLiteral("C-1"));
+        // The invalid colour is written with an empty value.
+        const QDomElement nothing = color.nextSiblingElement(QStringLiteral("Color"));
+        QCOMPARE(nothing.attribute(QStringLiteral("value")), QString());
+
+        ColorLibraryTestHome::reset();
+        ColorLibraryTestHome::writeUserFile(written.toUtf8());
+        lib = library();
+        lib->loadLibraryFile(QString());
+        const QModelIndex loaded = lib->indexOfList(mine);
+        QVERIFY(lib->isSavedList(loaded));
+        QCOMPARE(lib->rowCount(loaded), 2);
+        const QModelIndex first = lib->index(0, 0, loaded);
+        QCOMPARE(first.data(Qt::EditRole).toString(), QStringLiteral("Rot, grün \"hell\" <ü>"));
+        QCOMPARE(first.data(Item::UidRole).toString(), uid);
+        QCOMPARE(first.data(Item::ColorRole).value<VTColor>(), red);
+        QCOMPARE(first.data(Item::OriginatingPresetRole).toString(), QStringLiteral("Warm/Red"));
+        QCOMPARE(first.data(Item::ColorIdRole).toString(), QStringLiteral("C-1"));
+        QCOMPARE(lib->index(1, 0, loaded).data(Item::ColorRole).value<VTColor>().spec,
+                 VTColor::Invalid);
+        // Loading wrote the file again, unchanged.
+        QCOMPARE(ColorLibraryTestHome::readUserFile(), written);
+    }
+
+    void readerTakesEveryColorLibrary()
+    {
+        VTColorLibrary *lib = library();
+        lib->loadLibraryFile(edgeFile);
+        QVERIFY(!lib->isUserFileLoaded());
+
+        // Named like an existing list: numbered, and a saved user list.
+        const QModelIndex swatches = lib->indexOfList(QStringLiteral("Project Swatches 2"));
+        QVERIFY(lib->isSavedList(swatches));
+        QCOMPARE(colorNames(lib, QStringLiteral("Project Swatches 2")),
+                 (QStringList {"Kept", "Fresh", "empty attribute"}));
+        const QModelIndex kept = lib->index(0, 0, swatches);
+        QCOMPARE(kept.data(Item::UidRole).toString(),
+                 QStringLiteral("{0a0b0c0d-0000-4000-8000-000000000001}"));
+        QCOMPARE(kept.data(Item::OriginatingPresetRole).toString(), QStringLiteral("Warm/Kept"));
+        QCOMPARE(kept.data(Item::ColorIdRole).toString(), QStringLiteral("K-1"));
+        const QString freshUid = lib->index(1, 0, swatches).data(Item::UidRole).toString();
+        QVERIFY(freshUid.startsWith(QLatin1Char('{')) && freshUid.endsWith(QLatin1Char('}')));
+        QCOMPARE(lib->index(2, 0, swatches).data(Item::ColorRole).value<VTColor>().spec,
+                 VTColor::Invalid);
+
+        const QModelIndex nested = lib->indexOfList(QStringLiteral("Nested"));
+        QCOMPARE(colorNames(lib, QStringLiteral("Nested")), QStringList {"Deep"});
+        QVERIFY(!lib->isSavedList(nested));
+        QVERIFY(!lib->isSavedList(lib->indexOfList(QStringLiteral("Unmarked"))));
+        const QModelIndex empty = lib->indexOfList(QStringLiteral("Empty"));
+        QCOMPARE(lib->rowCount(empty), 0);
+        QVERIFY(lib->isSavedList(empty));
+        QVERIFY(!QFile::exists(VTColorLibrary::userFilePath()));
+
+        // Only saved lists reach the user file.
+        lib->loadLibraryFile(QString());
+        lib->createColorList(mine, true);
+        QCOMPARE(savedListNames(), (QStringList {"Project Swatches 2", "Empty", "Mine"}));
+    }
+
+    void presetsAreImported()
+    {
+        VTColorLibrary *lib = library();
+        lib->loadPresetsFrom(presets);
+        QCOMPARE(colorNames(lib, QStringLiteral("Warm")), QStringList {"Amber"});
+        QCOMPARE(colorNames(lib, QStringLiteral("Vendor")), QStringList {"Deep Blue"});
+        QVERIFY(!lib->indexOfList(QStringLiteral("Broken")).isValid());
+        QVERIFY(!lib->indexOfList(QStringLiteral("Ignored")).isValid());
+        QCOMPARE(lib->index(0, 1, lib->indexOfList(QStringLiteral("Vendor"))).data().toString(),
+                 QStringLiteral("V-12"));
+
+        lib->loadLibraryFile(QString());
+        lib->saveUserFile();
+        QCOMPARE(savedListNames(), QStringList {"Warm"});
+    }
+
+    void exportWritesOneListWithoutUids()
+    {
+        VTColorLibrary *lib = library();
+        lib->addColor(red, QStringLiteral("Red"), {}, mine, {}, QStringLiteral("R"));
+        lib->addColor(VTColor(Qt::blue), QStringLiteral("Blue"), {}, QStringLiteral("Other"));
+        lib->colorForKey(VTColor(Qt::green).name());
+        const QModelIndexList chosen {
+            lib->index(0, 0, lib->indexOfList(mine)),
+            lib->index(0, 0, lib->indexOfList(QStringLiteral("Other"))),
+            lib->index(0, 0, lib->indexOfList(QStringLiteral("Explicit Colors"))),
+            lib->indexOfList(mine),
+        };
+        const QDomDocument document = lib->exportColorsDocument(chosen, QStringLiteral("Export"));
+        const QDomElement list = document.documentElement();
+        QCOMPARE(list.tagName(), QStringLiteral("ColorLibrary"));
+        QCOMPARE(list.attribute(QStringLiteral("name")), QStringLiteral("Export"));
+        QCOMPARE(list.attribute(QStringLiteral("isUserLibrary")), QStringLiteral("1"));
+        const QDomNodeList colors = list.elementsByTagName(QStringLiteral("Color"));
+        QCOMPARE(colors.count(), 2);
+        QCOMPARE(colors.item(0).toElement().attribute(QStringLiteral("name")), QStringLiteral("Red"));
+        QCOMPARE(colors.item(0).toElement().attribute(QStringLiteral("colorId")), QStringLiteral("R"));
+        QCOMPARE(colors.item(1).toElement().attribute(QStringLiteral("value")),
+                 VTColor(Qt::blue).name());
+        for (int i = 0; i < colors.count(); ++i)
+            QCOMPARE(colors.item(i).toElement().attribute(QStringLiteral("uid"), QStringLiteral("x")),
+                     QString());
+
+        bool ok = true;
+        QDomDocument scratch;
+        QVERIFY(itemAt(lib->indexOfList(mine))->toXmlElement(scratch, QStringLiteral("LW2"), true, &ok)
+                    .isNull());
+        QVERIFY(!ok);
+    }
+
+    void batchModeDefersTheSave()
+    {
+        VTColorLibrary *lib = library();
+        lib->loadLibraryFile(QString());
+        lib->createColorList(mine, true);
+        lib->addColor(red, QStringLiteral("A"), {}, mine);
+        lib->addColor(red, QStringLiteral("B"), {}, mine);
+        const QString before = ColorLibraryTestHome::readUserFile();
+
+        lib->setBatchMode(true);
+        QVERIFY(lib->removeRows(0, 1, lib->indexOfList(mine)));
+        QCOMPARE(ColorLibraryTestHome::readUserFile(), before);
+        lib->setBatchMode(false);
+        QCOMPARE(parsed(ColorLibraryTestHome::readUserFile())
+                     .elementsByTagName(QStringLiteral("Color"))
+                     .count(),
+                 1);
+
+        // Deleting the library writes nothing, a pending save included.
+        const QString after = ColorLibraryTestHome::readUserFile();
+        lib->setBatchMode(true);
+        lib->addColor(red, QStringLiteral("C"), {}, mine);
+        VTColorLibrary::destroyInstance();
+        QCOMPARE(ColorLibraryTestHome::readUserFile(), after);
+        // Saves leave nothing else in the folder.
+        QCOMPARE(QDir(VTColorLibrary::userDataFolder()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList {"userColors.xml"});
+    }
+
+    void unreadableUserFileIsKeptAside_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("malformed") << QByteArray("<ColorLibraryList><ColorLibrary name=\"A\">");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("not text") << QByteArray("\x00\xff\xfe\x01 binary", 11);
+    }
+
+    void unreadableUserFileIsKeptAside()
+    {
+        QFETCH(QByteArray, content);
+        ColorLibraryTestHome::writeUserFile(content);
+        const QString userFile = VTColorLibrary::userFilePath();
+        VTColorLibrary *lib = library();
+        lib->loadLibraryFile(QString());
+        QCOMPARE(fileBytes(userFile + QStringLiteral(".bak")), content);
+        QVERIFY(QFile::exists(userFile + QStringLiteral(".bak")));
+        QVERIFY(lib->isUserFileLoaded());
+        QCOMPARE(lib->rowCount(lib->getRootIndex()), 2);
+
+        // The next save starts a new file beside the one kept.
+        lib->createColorList(mine, true);
+        QCOMPARE(savedListNames(), QStringList {mine});
+        QCOMPARE(fileBytes(userFile + QStringLiteral(".bak")), content);
+
+        // A second unreadable file does not replace the first one kept.
+        ColorLibraryTestHome::reset();
+        ColorLibraryTestHome::writeUserFile(content);
+        QFile::copy(userFile, userFile + QStringLiteral(".bak"));
+        library()->loadLibraryFile(QString());
+        QCOMPARE(fileBytes(userFile + QStringLiteral(".bak2")), content);
+        QVERIFY(!QFile::exists(userFile));
+    }
+
+    void userFileThatIsAFolderIsKeptAside()
+    {
+        const QString userFile = VTColorLibrary::userFilePath();
+        QVERIFY(QDir().mkpath(userFile));
+        VTColorLibrary *lib = library();
+        lib->loadLibraryFile(QString());
+        QVERIFY(QFileInfo(userFile + QStringLiteral(".bak")).isDir());
+        lib->createColorList(mine, true);
+        QCOMPARE(savedListNames(), QStringList {mine});
+    }
+
+    void largeLibraryLoadsInOnePass()
+    {
+        // A library of many colours, most sharing one name, loads without
+        // work that grows with the square of its size.
+        const int count = 20000;
+        QString text = QStringLiteral("<ColorLibraryList><ColorLibrary name=\"Big\" isUserLibrary=\"1\">");
+        for (int i = 0; i < count; ++i)
+            text += QStringLiteral("<Color name=\"%1\" value=\"%2\"/>")
+                        .arg(i % 2 ? QStringLiteral("Same") : QStringLiteral("Own %1").arg(i), red.name());
+        text += QStringLiteral("</ColorLibrary></ColorLibraryList>");
+        ColorLibraryTestHome::writeUserFile(text.toUtf8());
+
+        QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+        QElapsedTimer timer;
+        timer.start();
+        VTColorLibrary *lib = library();
+        lib->loadLibraryFile(QString());
+        const qint64 elapsed = timer.elapsed();
+        QLoggingCategory::setFilterRules(QString());
+        const QModelIndex big = lib->indexOfList(QStringLiteral("Big"));
+        QCOMPARE(lib->rowCount(big), count);
+        QCOMPARE(lib->index(count - 1, 0, big).data(Qt::EditRole).toString(),
+                 QStringLiteral("Same %1").arg(count / 2));
+        QVERIFY2(elapsed < 30000, qPrintable(QString::number(elapsed)));
+        qInfo() << "loaded" << count << "colours in" << elapsed << "ms";
+    }
+};
+
+QTEST_MAIN(tst_ColorLibraryFiles)
+#include "tst_colorlibraryfiles.moc"
