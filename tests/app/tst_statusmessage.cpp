@@ -191,6 +191,7 @@ void TestStatusMessage::longMessageWrapsInsideTheBar()
     QCOMPARE(popup->height(), 56);
     QVERIFY(popup->width() <= 756);
     QVERIFY(label->geometry().right() < popup->width());
+    renderWidget(popup, QStringLiteral("statusmessage_long"));
 }
 
 void TestStatusMessage::screenshots()
