@@ -3,6 +3,7 @@
 #include "color/FixtureProfile.h"
 #include "color/ColorUtils.h"
 #include "color/FixtureProfileDatabase.h"
+#include "color/WhiteChromaticity.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,7 +55,7 @@ bool mixMeets(const FixtureProfile &profile, const QList<double> &ratios, const 
         Z += profile.zValues().at(i) * ratio;
     }
     const double sum = X + Y + Z;
-    const double miss = uvDistance(QPointF(X / sum, Y / sum), xy);
+    const double miss = WhiteChromaticity::uvDistance(X / sum, Y / sum, xy.x(), xy.y());
     return miss <= MixTolerance; // false for NaN too
 }
 

@@ -70,7 +70,7 @@ int leavingRow(const Tableau &tableau, int column, int firstRow);
 void pivotTableau(Tableau &tableau, int row, int column, Basis &basis);
 bool hasNegativeReducedCost(const Tableau &tableau, const ExclusionFlags &excluded);
 
-// A mix counts as xy when its chromaticity lies this close in u'v' (far
+// A mix counts as xy when its chromaticity lies this close in uv (far
 // below what an eye tells apart, far above the solver's rounding).
 inline constexpr double MixTolerance = 1e-4;
 

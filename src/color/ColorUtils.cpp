@@ -64,13 +64,6 @@ QPointF nearestPointOnSegment(const QPointF &a, const QPointF &b, const QPointF 
     return nearest;
 }
 
-double uvDistance(const QPointF &a, const QPointF &b)
-{
-    const double da = -2.0 * a.x() + 12.0 * a.y() + 3.0;
-    const double db = -2.0 * b.x() + 12.0 * b.y() + 3.0;
-    return std::hypot(4.0 * a.x() / da - 4.0 * b.x() / db, 9.0 * a.y() / da - 9.0 * b.y() / db);
-}
-
 int truncToInt(double value)
 {
     if (std::isnan(value))

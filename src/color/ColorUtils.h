@@ -27,10 +27,6 @@ double applyDimmingCurve(int curveId, double level);
 QPointF nearestPointOnSegment(const QPointF &a, const QPointF &b, const QPointF &p,
                               double *distance = nullptr);
 
-// Distance between two xy chromaticities in CIE 1976 u'v' (perceptually
-// even); NaN where either point has no u'v'.
-double uvDistance(const QPointF &a, const QPointF &b);
-
 // A value truncated toward zero and held within the int range (0 for a value
 // that is not a number), so that converting it never overflows.
 int truncToInt(double value);

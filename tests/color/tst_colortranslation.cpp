@@ -401,7 +401,8 @@ void tst_ColorTranslation::visibleColoursNeverComeOutBlack_data()
     }
 }
 
-// Translated there and back, a colour keeps its peak.
+// Translated there and back, a colour keeps its peak and comes back within
+// rounding of where it started.
 void tst_ColorTranslation::visibleColoursNeverComeOutBlack()
 {
     QFETCH(TranslationSide, source);
@@ -409,7 +410,10 @@ void tst_ColorTranslation::visibleColoursNeverComeOutBlack()
     QFETCH(Values, values);
     const Values there = translateChannels(values, source, target, true, false);
     QCOMPARE(largest(there), largest(values));
-    QCOMPARE(largest(translateChannels(there, target, source, true, false)), largest(values));
+    const Values back = translateChannels(there, target, source, true, false);
+    QCOMPARE(back.size(), values.size());
+    for (qsizetype i = 0; i < values.size(); ++i)
+        QVERIFY2(std::abs(back.at(i) - values.at(i)) <= 2, qPrintable(QString::number(back.at(i))));
 }
 
 // Every colour but black, from the sRGB, Universal and an RGB fixture's
