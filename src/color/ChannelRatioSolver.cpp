@@ -1,7 +1,7 @@
 #include "color/ChannelRatioSolver.h"
 
-#include "color/FixtureProfile.h"
 #include "color/ColorUtils.h"
+#include "color/FixtureProfile.h"
 #include "color/FixtureProfileDatabase.h"
 #include "color/WhiteChromaticity.h"
 
