@@ -72,9 +72,13 @@ int channelValues(const VTColor &c, int profile, bool huelock, int width, int ch
         }
         return written / width;
     }
-    // An RGB colour's own side, as toProfileDmx translates it.
+    // The sides as toProfileDmx sets them up for an RGB colour (profile 0
+    // stands for the Universal profile 48).
     const TranslationSide source{48, false, false, DimmingCurveCode::Linear, 3};
+    profile = profile == 0 ? 48 : profile;
     const TranslationSide target{profile, huelock, width != 1, DimmingCurveCode::Linear, channels};
+    if (translationPassesThrough(source, target))
+        return channelValues(c, profile, huelock, width, channels, false, values);
     const QList<quint16> rgb{quint16(c.red8()), quint16(c.green8()), quint16(c.blue8())};
     const QPointF mapped = gamutMapXy(48, false, profile, huelock, xyOfChannels(rgb, source));
     QList<double> ratios =
