@@ -1,6 +1,9 @@
 // Cost of turning a colour into a fixture's DMX bytes, the step every fixture
 // takes on a frame whose colour changed: nanoseconds and heap allocations per
-// call. Not a test: run it by hand on an optimised build.
+// call. Not a test: run it by hand on an optimised build. With --fade-steps
+// it prints how smoothly every colour profile dims instead.
+
+#include "FadeSteps.h"
 
 #include "color/FixtureProfileDatabase.h"
 #include "color/VTColor.h"
@@ -129,6 +132,10 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     FixtureProfileDatabase::instance();
+    if (app.arguments().contains(QStringLiteral("--fade-steps"))) {
+        printFadeSteps();
+        return 0;
+    }
     const QList<VTColor> colours = rgbColours();
     long sink = 0;
 

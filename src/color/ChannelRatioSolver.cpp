@@ -1,8 +1,11 @@
 #include "color/ChannelRatioSolver.h"
 
+#include "color/ColorUtils.h"
 #include "color/FixtureProfile.h"
 #include "color/FixtureProfileDatabase.h"
+#include "color/WhiteChromaticity.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ChannelRatioSolver {
@@ -19,6 +22,41 @@ constexpr double SatisfiedToleranceFactor = 1e-12;
 bool inRange(int index, int count)
 {
     return index >= 0 && index < count;
+}
+
+// Solved levels this close outside 0..1 are rounding: they count as the bound.
+constexpr double VertexLevelTolerance = 1e-9;
+// Normalised ratios may pass 1 by this much through rounding.
+constexpr double RatioOvershoot = 1e-6;
+
+// Channels that take part: those with values in all three lists.
+int measuredChannels(const FixtureProfile &profile)
+{
+    return int(qMin(qMin(qsizetype(qMax(profile.channelCount(), 0)), profile.xValues().size()),
+                    qMin(profile.yValues().size(), profile.zValues().size())));
+}
+
+bool allZero(const QList<double> &ratios)
+{
+    return std::all_of(ratios.cbegin(), ratios.cend(), [](double r) { return r == 0.0; });
+}
+
+// Whether the ratios are a mix of 0..1 (normalised) with chromaticity xy.
+bool mixMeets(const FixtureProfile &profile, const QList<double> &ratios, const QPointF &xy,
+              bool normalise)
+{
+    double X = 0.0, Y = 0.0, Z = 0.0;
+    for (qsizetype i = 0; i < ratios.size(); ++i) {
+        const double ratio = ratios.at(i);
+        if (ratio < -VertexLevelTolerance || (normalise && ratio > 1.0 + RatioOvershoot))
+            return false;
+        X += profile.xValues().at(i) * ratio;
+        Y += profile.yValues().at(i) * ratio;
+        Z += profile.zValues().at(i) * ratio;
+    }
+    const double sum = X + Y + Z;
+    const double miss = WhiteChromaticity::uvDistance(X / sum, Y / sum, xy.x(), xy.y());
+    return miss <= MixTolerance; // false for NaN too
 }
 
 } // namespace
@@ -228,5 +266,131 @@ QList<double> channelRatiosForProfile(const FixtureProfile &profile, const QPoin
         }
         ratios[j] = ratio;
     }
+    // The pivot rules can end on a basis whose mix is not the target at all:
+    // then solve again by the search that cannot stall. An answer that meets
+    // the target stays, brightest or not.
+    if (!allZero(ratios) && !mixMeets(profile, ratios, xy, normalise))
+        return brightestMixtureRatios(profile, xy, normalise);
     return ratios;
 }
+
+namespace ChannelRatioSolver {
+
+QList<double> brightestMixtureRatios(const FixtureProfile &profile, const QPointF &xy,
+                                     bool normalise)
+{
+    const int n = qMax(profile.channelCount(), 0);
+    QList<double> ratios(n, 0.0);
+    const int measured = measuredChannels(profile);
+    const double x = xy.x();
+    const double y = xy.y();
+    if (measured < 3 || measured != n || !std::isfinite(x) || !std::isfinite(y))
+        return ratios;
+
+    // A mix L has chromaticity (x, y) when sum L_k (X_k - x S_k) = 0 and
+    // sum L_k (Y_k - y S_k) = 0, with S_k = X_k + Y_k + Z_k.
+    const QList<double> &xs = profile.xValues();
+    const QList<double> &ys = profile.yValues();
+    const QList<double> &zs = profile.zValues();
+    QVarLengthArray<double, 8> a1(n), a2(n);
+    double scale = 0.0;
+    for (int k = 0; k < n; ++k) {
+        const double sum = xs.at(k) + ys.at(k) + zs.at(k);
+        a1[k] = xs.at(k) - x * sum;
+        a2[k] = ys.at(k) - y * sum;
+        scale = qMax(scale, qMax(std::fabs(a1.at(k)), std::fabs(a2.at(k))));
+    }
+    if (!(scale > 0.0) || !std::isfinite(scale))
+        return ratios;
+
+    QVarLengthArray<double, 8> levels(n), best(n, 0.0);
+    double bestLuminance = 0.0;
+    const quint32 patterns = 1u << (n - 2);
+    for (int i = 0; i < n; ++i) {
+        for (int j = i + 1; j < n; ++j) {
+            const double determinant = a1.at(i) * a2.at(j) - a1.at(j) * a2.at(i);
+            if (std::fabs(determinant) <= 1e-12 * scale * scale)
+                continue; // the two channels share a line through the target
+            // Every other channel off or full, at least one full: a mix with
+            // them all off is black.
+            for (quint32 pattern = 1; pattern < patterns; ++pattern) {
+                double b1 = 0.0, b2 = 0.0;
+                int bit = 0;
+                for (int k = 0; k < n; ++k) {
+                    if (k == i || k == j)
+                        continue;
+                    levels[k] = (pattern >> bit++) & 1u ? 1.0 : 0.0;
+                    b1 -= a1.at(k) * levels.at(k);
+                    b2 -= a2.at(k) * levels.at(k);
+                }
+                levels[i] = (b1 * a2.at(j) - a1.at(j) * b2) / determinant;
+                levels[j] = (a1.at(i) * b2 - b1 * a2.at(i)) / determinant;
+                bool valid = true;
+                for (int k : {i, j}) {
+                    if (!(levels.at(k) >= -VertexLevelTolerance
+                          && levels.at(k) <= 1.0 + VertexLevelTolerance)) {
+                        valid = false;
+                        break;
+                    }
+                    levels[k] = qBound(0.0, levels.at(k), 1.0);
+                }
+                if (!valid)
+                    continue;
+                double luminance = 0.0;
+                for (int k = 0; k < n; ++k)
+                    luminance += ys.at(k) * levels.at(k);
+                if (luminance > bestLuminance) {
+                    bestLuminance = luminance;
+                    best = levels;
+                }
+            }
+        }
+    }
+    if (!(bestLuminance > 0.0))
+        return ratios;
+
+    // Unnormalised ratios mix to the solver's target luminance, the sum of
+    // the profile's Y values.
+    double luminanceSum = 0.0;
+    for (double value : ys)
+        luminanceSum += value;
+    const double factor = normalise ? 1.0 : luminanceSum / bestLuminance;
+    for (int k = 0; k < n; ++k)
+        ratios[k] = best.at(k) * factor;
+    return ratios;
+}
+
+QList<double> nearestMixtureRatios(const FixtureProfile &profile, const QPointF &xy,
+                                   bool normalise)
+{
+    QList<double> ratios = brightestMixtureRatios(profile, xy, normalise);
+    if (!allZero(ratios) || !std::isfinite(xy.x()) || !std::isfinite(xy.y()))
+        return ratios;
+    // Outside the channels' hull: its nearest point lies on a hull edge, and
+    // every hull edge joins two channels, so the nearest point of all the
+    // segments between two channels is the nearest point of the hull.
+    const int n = measuredChannels(profile);
+    QVarLengthArray<QPointF, 8> points;
+    for (int k = 0; k < n; ++k) {
+        const double sum = profile.xValues().at(k) + profile.yValues().at(k) + profile.zValues().at(k);
+        if (sum != 0.0 && std::isfinite(sum))
+            points.append(QPointF(profile.xValues().at(k) / sum, profile.yValues().at(k) / sum));
+    }
+    QPointF nearest;
+    double nearestDistance = qInf();
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        for (qsizetype j = i + 1; j < points.size(); ++j) {
+            double distance = 0.0;
+            const QPointF candidate = nearestPointOnSegment(points.at(i), points.at(j), xy, &distance);
+            if (distance < nearestDistance) {
+                nearestDistance = distance;
+                nearest = candidate;
+            }
+        }
+    }
+    if (!std::isfinite(nearestDistance))
+        return ratios;
+    return brightestMixtureRatios(profile, nearest, normalise);
+}
+
+} // namespace ChannelRatioSolver

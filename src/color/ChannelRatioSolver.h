@@ -17,6 +17,9 @@ QList<double> channelRatiosForXy(int profileId, bool huelockEnabled, const QPoin
 QList<double> channelRatiosForProfile(const FixtureProfile &profile, const QPointF &xy,
                                       bool normalise);
 
+// The simplex's answer is checked: ratios whose mix misses xy (or leaves
+// 0..1) are replaced by those of brightestMixtureRatios.
+
 // The steps of the solver: a two-phase simplex on a dense tableau whose
 // pivot rows are never normalised. Pivot order, ties and tolerances decide
 // which of several valid mixtures comes out, so they are kept exactly.
@@ -66,5 +69,21 @@ int leavingRow(const Tableau &tableau, int column, int firstRow);
 // nothing happens for a missing or out-of-range row or column.
 void pivotTableau(Tableau &tableau, int row, int column, Basis &basis);
 bool hasNegativeReducedCost(const Tableau &tableau, const ExclusionFlags &excluded);
+
+// A mix counts as xy when its chromaticity lies this close in uv (far
+// below what an eye tells apart, far above the solver's rounding).
+inline constexpr double MixTolerance = 1e-4;
+
+// The brightest mix, every ratio 0..1, whose chromaticity is xy: every
+// vertex of that set of mixes (two channels solved, each other channel off
+// or full) is tried, so the search cannot stall; slower than the simplex.
+// All zeros when no mix gives xy (or with fewer than three channels).
+QList<double> brightestMixtureRatios(const FixtureProfile &profile, const QPointF &xy,
+                                     bool normalise);
+// brightestMixtureRatios for xy or, when no mix gives it, for the nearest
+// chromaticity (in xy) that the channels can mix: the colour the fixture
+// comes closest to, never black for a defined xy.
+QList<double> nearestMixtureRatios(const FixtureProfile &profile, const QPointF &xy,
+                                   bool normalise);
 
 } // namespace ChannelRatioSolver

@@ -7,6 +7,7 @@
 #include "color/GamutMapping.h"
 #include "color/PerThreadMemo.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
@@ -137,7 +138,12 @@ QList<quint16> valuesForTarget(const TranslationSide &target, const FixtureProfi
                                const QPointF &xy, double intensity, bool normalise)
 {
     using namespace ColorTranslation;
-    const QList<double> ratios = channelRatiosForProfile(targetProfile, xy, normalise);
+    QList<double> ratios = channelRatiosForProfile(targetProfile, xy, normalise);
+    // A colour the channels cannot mix (or one the solver's rules give up
+    // on) shows as the nearest colour they can, never as black.
+    if (std::isfinite(xy.x()) && std::isfinite(xy.y())
+        && std::all_of(ratios.cbegin(), ratios.cend(), [](double r) { return r == 0.0; }))
+        ratios = ChannelRatioSolver::nearestMixtureRatios(targetProfile, xy, normalise);
     return toTargetValues(scaleToLevels16(intensity, ratios), target);
 }
 

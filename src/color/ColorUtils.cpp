@@ -26,10 +26,13 @@ int channelCountForType(int colorType)
 
 double applyDimmingCurve(int curveId, double level)
 {
+    // Levels are 0..1; anything else (NaN too) is held at the nearer bound,
+    // NaN at black, so no caller ever sums a NaN into a colour.
+    level = level > 0.0 ? std::min(level, 1.0) : 0.0;
     if (curveId != 1 && curveId != 2)
         return level;
     // The polynomials are fitted to 16-bit input steps.
-    const double b = std::clamp(std::trunc(level * 65535.0), 0.0, 65535.0);
+    const double b = std::trunc(level * 65535.0);
     if (curveId == 1) {
         const double m = 1.674e-18 * std::pow(b, 4) - 2.11838e-13 * std::pow(b, 3)
                 + 1.4257e-5 * b * b + 0.065828 * b - 4.8488e-5;

@@ -20,6 +20,7 @@ constexpr int variantForHuelock(bool huelockEnabled)
 
 // Channel level 0..1 as the LEDs of a fixture with the given dimming curve
 // (0 none, 1 fourth-order, 2 seventh-order polynomial) actually emit it.
+// A level outside 0..1 counts as the nearer bound, NaN as 0.
 double applyDimmingCurve(int curveId, double level);
 
 // Nearest point of the segment a-b to p; its distance to p goes to *distance.

@@ -92,6 +92,61 @@ void fillChain(BoundaryTable &table, int from, int to, const QPointF &sourceFrom
     table[to].reference = referenceTo;
 }
 
+// Where a reference corner lies outside the source triangle or the target
+// hull, the strips between the triangles fold over: it moves toward the
+// reference triangle's centre, to this share of the way to where it would
+// leave either shape.
+constexpr double ReferenceFitShare = 0.9;
+
+double cross(const QPointF &a, const QPointF &b)
+{
+    return a.x() * b.y() - a.y() * b.x();
+}
+
+// The largest t in [0, 1] for which centre + t * direction stays inside the
+// convex polygon (corners in either turning order); a negative number when
+// the centre is not strictly inside.
+double reachInside(const QVarLengthArray<QPointF, 8> &corners, const QPointF &centre,
+                   const QPointF &direction)
+{
+    const int count = int(corners.size());
+    double area = 0.0;
+    for (int k = 0; k < count; ++k)
+        area += cross(corners.at(k), corners.at((k + 1) % count));
+    const double turn = area > 0.0 ? 1.0 : -1.0;
+    double reach = 1.0;
+    for (int k = 0; k < count; ++k) {
+        const QPointF edge = corners.at((k + 1) % count) - corners.at(k);
+        const double atCentre = turn * cross(edge, centre - corners.at(k));
+        if (!(atCentre > 0.0))
+            return -1.0;
+        const double along = turn * cross(edge, direction);
+        if (along < 0.0)
+            reach = qMin(reach, atCentre / -along);
+    }
+    return reach;
+}
+
+// The reference triangle for one pair of shapes: referenceGamut, each corner
+// that lies outside the source triangle or the target hull pulled inside
+// both. False when the reference triangle's centre lies outside either.
+bool fittedReference(const PointList &source, const QVarLengthArray<QPointF, 8> &hull,
+                     QPointF reference[3])
+{
+    const QVarLengthArray<QPointF, 8> triangle{source.at(0), source.at(1), source.at(2)};
+    const QPointF centre = (referenceGamut[0] + referenceGamut[1] + referenceGamut[2]) / 3.0;
+    for (int k = 0; k < 3; ++k) {
+        const QPointF direction = referenceGamut[k] - centre;
+        const double reach = qMin(reachInside(triangle, centre, direction),
+                                  reachInside(hull, centre, direction));
+        if (reach < 0.0)
+            return false;
+        reference[k] = reach >= 1.0 ? referenceGamut[k]
+                                    : centre + ReferenceFitShare * reach * direction;
+    }
+    return true;
+}
+
 } // namespace
 
 PointList channelChromaticities(const FixtureProfile &profile)
@@ -232,17 +287,21 @@ BoundaryTable boundaryTable(const PointList &target, const HullOrder &order,
     if (red != 0 || green <= red || blue <= green || blue >= corners)
         return table;
 
+    QVarLengthArray<QPointF, 8> hull;
+    for (int position = 0; position < corners; ++position)
+        hull.append(target.at(cornerAt.at(position)));
+    QPointF reference[3];
+    if (!fittedReference(source, hull, reference))
+        return table;
+
     table.resize(corners + 1);
     for (int position = 0; position < corners; ++position)
-        table[position].target = target.at(cornerAt.at(position));
+        table[position].target = hull.at(position);
     table[corners].target = table.at(0).target;
 
-    fillChain(table, red, green, source.at(0), source.at(1), referenceGamut[0],
-              referenceGamut[1]);
-    fillChain(table, green, blue, source.at(1), source.at(2), referenceGamut[1],
-              referenceGamut[2]);
-    fillChain(table, blue, corners, source.at(2), source.at(0), referenceGamut[2],
-              referenceGamut[0]);
+    fillChain(table, red, green, source.at(0), source.at(1), reference[0], reference[1]);
+    fillChain(table, green, blue, source.at(1), source.at(2), reference[1], reference[2]);
+    fillChain(table, blue, corners, source.at(2), source.at(0), reference[2], reference[0]);
     table[corners] = table.at(0);
     return table;
 }

@@ -66,7 +66,10 @@ HullOrder convexHullOrder(const PointList &points, HullOrder order, Quadrant qua
 // Red: largest x; green: largest y; blue: smallest x + y.
 KeyChannels keyChannels(const PointList &points);
 // Empty when the key corners are not in red, green, blue order along the
-// hull from position 0, or when a source triangle is missing.
+// hull from position 0, or when a source triangle is missing. The reference
+// partners come from referenceGamut, with any corner that lies outside the
+// source triangle or the target hull pulled inside both (else the strips
+// fold over); empty when its centre lies outside either.
 BoundaryTable boundaryTable(const PointList &target, const HullOrder &order,
                             const KeyChannels &keys, const PointList &source);
 // Carries p from the strip between the reference and source triangles that

@@ -417,9 +417,11 @@ private:
     static bool keyOf(const VTColor &c, int type, int profile, int variant, Key *key)
     {
         const auto fits = [](int value, int bits) { return value >= 0 && value < (1 << bits); };
-        // Profile ids from -1 (none) upwards.
+        // Profile ids from -1 (none) upwards, stored plus one: compared
+        // before adding, so that no id a file can carry overflows.
+        const auto profileFits = [](int id) { return id >= -1 && id < (1 << 16) - 1; };
         if (!fits(c.colorType, 8) || !fits(type, 8) || !fits(variant, 6)
-            || !fits(c.profileId + 1, 16) || !fits(profile + 1, 16))
+            || !profileFits(c.profileId) || !profileFits(profile))
             return false;
         const bool rgb = c.spec == VTColor::Rgb;
         key->words[0] = (rgb ? 0u : 1u) | (c.huelockEnabled ? 2u : 0u) | quint32(variant) << 2

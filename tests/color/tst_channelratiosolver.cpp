@@ -1,6 +1,7 @@
 #include "color/ChannelRatioSolver.h"
 #include "color/FixtureProfile.h"
 #include "color/FixtureProfileDatabase.h"
+#include "color/GamutMapping.h"
 
 #include "SyntheticProfile.h"
 
@@ -9,6 +10,7 @@
 #include <cmath>
 
 using namespace ChannelRatioSolver;
+using GamutMapping::PointList;
 
 namespace {
 
@@ -52,6 +54,7 @@ private slots:
     void inGamutTargetsAreMetAtFullBrightness_data();
     void inGamutTargetsAreMetAtFullBrightness();
     void withoutNormalisingRatiosKeepTheirProportions();
+    void outsideTargetsGoToTheNearestHullPoint();
 
     void degenerateInputGivesZeros_data();
     void degenerateInputGivesZeros();
@@ -74,22 +77,32 @@ void tst_ChannelRatioSolver::ratiosForXy_data()
     QTest::addColumn<bool>("huelock");
     QTest::addColumn<QPointF>("xy");
     QTest::addColumn<QList<double>>("expected");
+    // What the vertex search that backs the simplex up finds: the brightest
+    // mixture, the same where three channels mix a chromaticity one way only.
+    QTest::addColumn<QList<double>>("brightest");
 
     const QPointF warmWhite(0.3805, 0.3768);
     QTest::newRow("sRGB primaries, warm white")
-            << 0 << true << warmWhite << QList<double>{1, 0.6531, 0.3773};
+            << 0 << true << warmWhite << QList<double>{1, 0.6531, 0.3773}
+            << QList<double>{1, 0.6531, 0.3773};
     QTest::newRow("Universal, warm white")
-            << 48 << true << warmWhite << QList<double>{1, 0.9999, 0.9993};
+            << 48 << true << warmWhite << QList<double>{1, 0.9999, 0.9993}
+            << QList<double>{1, 0.9999, 0.9993};
     QTest::newRow("RGBAW nominal, warm white")
-            << 1 << false << warmWhite << QList<double>{0.3463, 1, 0.2689, 1, 1};
+            << 1 << false << warmWhite << QList<double>{0.3463, 1, 0.2689, 1, 1}
+            << QList<double>{0.3463, 1, 0.2689, 1, 1};
     QTest::newRow("RGBAW nominal, (0.45, 0.40)")
-            << 1 << false << QPointF(0.45, 0.40) << QList<double>{1, 1, 0.0876, 0.092, 1};
+            << 1 << false << QPointF(0.45, 0.40) << QList<double>{1, 1, 0.0876, 0.092, 1}
+            << QList<double>{0.8454, 1, 0.1287, 1, 1};
     QTest::newRow("RGBA nominal, (0.45, 0.40)")
-            << 5 << false << QPointF(0.45, 0.40) << QList<double>{1, 0.9445, 0.2016, 1};
+            << 5 << false << QPointF(0.45, 0.40) << QList<double>{1, 0.9445, 0.2016, 1}
+            << QList<double>{1, 0.9445, 0.2016, 1};
     QTest::newRow("sRGB primaries, outside the triangle")
-            << 0 << true << QPointF(0.25, 0.55) << QList<double>{0, 0, 0};
+            << 0 << true << QPointF(0.25, 0.55) << QList<double>{0, 0, 0}
+            << QList<double>{0, 0, 0};
     QTest::newRow("sRGB primaries, exactly on red")
-            << 0 << true << QPointF(0.64, 0.33) << QList<double>{0, 0, 0};
+            << 0 << true << QPointF(0.64, 0.33) << QList<double>{0, 0, 0}
+            << QList<double>{0, 0, 0};
 }
 
 void tst_ChannelRatioSolver::ratiosForXy()
@@ -98,12 +111,16 @@ void tst_ChannelRatioSolver::ratiosForXy()
     QFETCH(bool, huelock);
     QFETCH(QPointF, xy);
     QFETCH(QList<double>, expected);
+    QFETCH(QList<double>, brightest);
 
     const QList<double> ratios = channelRatiosForXy(profileId, huelock, xy, true);
-    QCOMPARE(ratios.size(), expected.size());
-    for (qsizetype i = 0; i < ratios.size(); ++i) {
-        QVERIFY2(std::fabs(ratios.at(i) - expected.at(i)) < RatioTolerance,
-                 qPrintable(QStringLiteral("channel %1: %2").arg(i).arg(ratios.at(i), 0, 'f', 6)));
+    const QList<double> searched = brightestMixtureRatios(*profileForFlag(profileId, huelock), xy, true);
+    for (const auto &[found, wanted] : {qMakePair(ratios, expected), qMakePair(searched, brightest)}) {
+        QCOMPARE(found.size(), wanted.size());
+        for (qsizetype i = 0; i < found.size(); ++i) {
+            QVERIFY2(std::fabs(found.at(i) - wanted.at(i)) < RatioTolerance,
+                     qPrintable(QStringLiteral("channel %1: %2").arg(i).arg(found.at(i), 0, 'f', 6)));
+        }
     }
 }
 
@@ -135,6 +152,11 @@ void tst_ChannelRatioSolver::inGamutTargetsAreMetAtFullBrightness_data()
     QTest::newRow("RGBMW, mint-ish") << 2 << false << QPointF(0.30, 0.45);
     QTest::newRow("lime layout, yellow") << 33 << true << QPointF(0.42, 0.45);
     QTest::newRow("Universal, pale blue") << 48 << true << QPointF(0.25, 0.25);
+    // The pivot rules end on a mix far from these targets (at (0.52, 0.24)
+    // mint and white, 0.28 away in u'v'): solved again.
+    QTest::newRow("RGBMW nominal, (0.52, 0.24)") << 2 << false << QPointF(0.52, 0.24);
+    QTest::newRow("RGBMW nominal, (0.54, 0.23)") << 2 << false << QPointF(0.54, 0.23);
+    QTest::newRow("RGBMW calibrated, (0.52, 0.24)") << 2 << true << QPointF(0.52, 0.24);
 }
 
 void tst_ChannelRatioSolver::inGamutTargetsAreMetAtFullBrightness()
@@ -166,6 +188,31 @@ void tst_ChannelRatioSolver::withoutNormalisingRatiosKeepTheirProportions()
     QVERIFY(scale > 0.0);
     for (qsizetype i = 0; i < raw.size(); ++i)
         QVERIFY(std::fabs(raw.at(i) - scale * normalised.at(i)) < 1e-9 * scale);
+}
+
+void tst_ChannelRatioSolver::outsideTargetsGoToTheNearestHullPoint()
+{
+    // Beyond the sRGB green-blue edge: the mix sits at the foot of the
+    // perpendicular on that edge, at full brightness.
+    const FixtureProfile &profile = *profileForFlag(0, true);
+    const PointList corners = GamutMapping::channelChromaticities(profile);
+    const QPointF target(0.20, 0.45);
+    const QList<double> ratios = nearestMixtureRatios(profile, target, true);
+    QVERIFY(std::fabs(*std::max_element(ratios.cbegin(), ratios.cend()) - 1.0) < 1e-9);
+    QCOMPARE(ratios.at(0), 0.0);
+    const QPointF mixed = mixedChromaticity(profile, ratios);
+    const QPointF edge = corners.at(2) - corners.at(1);
+    const QPointF offset = mixed - corners.at(1);
+    QVERIFY(std::fabs(offset.x() * edge.y() - offset.y() * edge.x()) < 1e-9);
+    QVERIFY(std::fabs(QPointF::dotProduct(target - mixed, edge)) < 1e-9);
+
+    // Past a corner: the corner's channel alone.
+    const QList<double> pastRed = nearestMixtureRatios(profile, QPointF(0.75, 0.25), true);
+    QCOMPARE(pastRed, QList<double>({1, 0, 0}));
+    // Inside, as brightestMixtureRatios; undefined, all zeros.
+    QCOMPARE(nearestMixtureRatios(profile, QPointF(0.3805, 0.3768), true),
+             brightestMixtureRatios(profile, QPointF(0.3805, 0.3768), true));
+    QVERIFY(allZero(nearestMixtureRatios(profile, QPointF(qQNaN(), qQNaN()), true)));
 }
 
 void tst_ChannelRatioSolver::degenerateInputGivesZeros_data()

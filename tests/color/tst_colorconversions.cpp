@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 using ColorMaker = std::function<VTColor()>;
 Q_DECLARE_METATYPE(ColorMaker)
@@ -91,6 +92,13 @@ QString listText(const QList<double> &values)
     return parts.join(QLatin1String(", "));
 }
 
+// Equal, and the channels beyond those held too.
+bool sameFields(const VTColor &a, const VTColor &b)
+{
+    const quint32 *channels = a.ct.nchannel.channels;
+    return a == b && std::equal(channels, channels + VTColor::MaxChannels, b.ct.nchannel.channels);
+}
+
 } // namespace
 
 class tst_ColorConversions : public QObject
@@ -111,6 +119,7 @@ private slots:
     void convertToSpecialLayouts();
     void convertToByKind();
     void rememberedLevelsMatchFresh();
+    void outsideProfileIdsConvert();
 
     void blendNchannel();
     void blendRgbAndHsv();
@@ -376,11 +385,6 @@ void tst_ColorConversions::convertToByKind()
 // remembered at all).
 void tst_ColorConversions::rememberedLevelsMatchFresh()
 {
-    // Equal, and the channels beyond those held too.
-    const auto sameFields = [](const VTColor &a, const VTColor &b) {
-        const quint32 *channels = a.ct.nchannel.channels;
-        return a == b && std::equal(channels, channels + VTColor::MaxChannels, b.ct.nchannel.channels);
-    };
     struct Case
     {
         VTColor colour;
@@ -470,6 +474,27 @@ void tst_ColorConversions::rememberedLevelsMatchFresh()
             const Case &k = cases.at(i);
             QVERIFY2(sameFields(k.colour.toNchannel(k.type, k.profile, k.variant), fresh.at(i)),
                      qPrintable(k.colour.name()));
+        }
+    }
+}
+
+// Profile ids as a colour text or a map can carry them, at the edges of int
+// and of what the conversion memo keeps: converted (twice, so that a kept
+// conversion is found again) without overflow, the same both times.
+void tst_ColorConversions::outsideProfileIdsConvert()
+{
+    const int ids[] = {std::numeric_limits<int>::max(), std::numeric_limits<int>::min(), -2, -1,
+                       65534, 65535, 3};
+    for (int own : ids) {
+        for (int target : ids) {
+            for (const VTColor &colour : {VTColor::fromRgb(200, 40, 10, 255, own),
+                                          VTColor::fromHsv(120, 200, 255, 255, own)}) {
+                const VTColor first = colour.toNchannel(3, target, 0);
+                const VTColor again = colour.toNchannel(3, target, 0);
+                QVERIFY2(sameFields(first, again),
+                         qPrintable(QStringLiteral("%1 -> %2").arg(own).arg(target)));
+                QCOMPARE(first.profileId, target);
+            }
         }
     }
 }

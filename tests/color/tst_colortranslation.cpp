@@ -70,6 +70,9 @@ private slots:
     void profileSupportsColor_data();
     void profileSupportsColor();
     void degenerateSidesStayInRange();
+    void visibleColoursNeverComeOutBlack_data();
+    void visibleColoursNeverComeOutBlack();
+    void everyVisibleColourShowsOnEveryColourProfile();
     void translationMatchesItsSteps();
 };
 
@@ -377,6 +380,72 @@ void tst_ColorTranslation::degenerateSidesStayInRange()
             if (!target.sixteenBit) {
                 for (quint16 value : result)
                     QVERIFY(value <= 255);
+            }
+        }
+    }
+}
+
+void tst_ColorTranslation::visibleColoursNeverComeOutBlack_data()
+{
+    QTest::addColumn<TranslationSide>("source");
+    QTest::addColumn<TranslationSide>("target");
+    QTest::addColumn<Values>("values");
+
+    for (bool huelock : {false, true}) {
+        const TranslationSide srgb{0, huelock, false, Linear, 3};
+        const TranslationSide rgbmw{2, huelock, false, Linear, 5};
+        QTest::addRow("sRGB green-blue into RGBMW, flag %d", huelock)
+                << srgb << rgbmw << Values{0, 255, 85};
+        QTest::addRow("sRGB green-cyan into itself, flag %d", huelock)
+                << srgb << srgb << Values{0, 170, 85};
+    }
+}
+
+// Translated there and back, a colour keeps its peak and comes back within
+// rounding of where it started.
+void tst_ColorTranslation::visibleColoursNeverComeOutBlack()
+{
+    QFETCH(TranslationSide, source);
+    QFETCH(TranslationSide, target);
+    QFETCH(Values, values);
+    const Values there = translateChannels(values, source, target, true, false);
+    QCOMPARE(largest(there), largest(values));
+    const Values back = translateChannels(there, target, source, true, false);
+    QCOMPARE(back.size(), values.size());
+    for (qsizetype i = 0; i < values.size(); ++i)
+        QVERIFY2(std::abs(back.at(i) - values.at(i)) <= 2, qPrintable(QString::number(back.at(i))));
+}
+
+// Every colour but black, from the sRGB, Universal and an RGB fixture's
+// profile into every colour profile and back, shows at its source's peak.
+void tst_ColorTranslation::everyVisibleColourShowsOnEveryColourProfile()
+{
+    const QList<int> levels{0, 85, 170, 255};
+    for (int source : {0, 48, 7}) {
+        for (int target = 0; target <= 54; ++target) {
+            if (!::profileSupportsColor(target))
+                continue;
+            for (bool huelock : {false, true}) {
+                const TranslationSide from{source, huelock, false, Linear, 3};
+                const int channels = profileForFlag(target, huelock)->channelCount();
+                const TranslationSide to{target, huelock, false, Linear, channels};
+                for (int r : levels) {
+                    for (int g : levels) {
+                        for (int b : levels) {
+                            const Values values{quint16(r), quint16(g), quint16(b)};
+                            if (largest(values) == 0)
+                                continue;
+                            const Values there = translateChannels(values, from, to, true, false);
+                            const Values back = translateChannels(there, to, from, true, false);
+                            const QByteArray where = QByteArray::number(source) + " -> "
+                                    + QByteArray::number(target) + (huelock ? " calibrated (" : " (")
+                                    + QByteArray::number(r) + ", " + QByteArray::number(g) + ", "
+                                    + QByteArray::number(b) + ")";
+                            QVERIFY2(largest(there) == largest(values), where);
+                            QVERIFY2(largest(back) == largest(values), where + " and back");
+                        }
+                    }
+                }
             }
         }
     }

@@ -64,6 +64,10 @@ private slots:
     void sameProfileMapsPointsToThemselves_data();
     void sameProfileMapsPointsToThemselves();
 
+    void sourceTriangleMapsOntoTargetGamut_data();
+    void sourceTriangleMapsOntoTargetGamut();
+    void referenceCornersOutsideAShapeArePulledIn();
+
     void degenerateShapesReturnThePoint_data();
     void degenerateShapesReturnThePoint();
     void everyProfilePairStaysFinite();
@@ -234,6 +238,97 @@ void tst_GamutMapping::sameProfileMapsPointsToThemselves()
             }
         }
     }
+}
+
+void tst_GamutMapping::sourceTriangleMapsOntoTargetGamut_data()
+{
+    QTest::addColumn<int>("source");
+    QTest::addColumn<int>("target");
+    QTest::addColumn<bool>("huelock");
+
+    // The sRGB primaries' green lies inside the reference triangle's green
+    // corner: with them on either side the strips used to fold over.
+    for (bool huelock : {false, true}) {
+        QTest::addRow("sRGB into itself, flag %d", huelock) << 0 << 0 << huelock;
+        QTest::addRow("sRGB into RGBMW, flag %d", huelock) << 0 << 2 << huelock;
+        QTest::addRow("RGBMW into sRGB, flag %d", huelock) << 2 << 0 << huelock;
+        QTest::addRow("Universal into sRGB, flag %d", huelock) << UniversalProfile << 0 << huelock;
+        QTest::addRow("Universal into RGBAW, flag %d", huelock)
+                << UniversalProfile << RgbawProfile << huelock;
+        QTest::addRow("RGB fixture into itself, flag %d", huelock) << 7 << 7 << huelock;
+    }
+}
+
+// Over a grid on the source triangle: every point lands in the target's
+// channel hull, neighbours stay apart (nothing collapses onto one point),
+// and a three-channel profile maps onto itself as the identity.
+void tst_GamutMapping::sourceTriangleMapsOntoTargetGamut()
+{
+    QFETCH(int, source);
+    QFETCH(int, target);
+    QFETCH(bool, huelock);
+
+    const PointList from = channelChromaticities(*profileForFlag(source, huelock));
+    const PointList to = channelChromaticities(*profileForFlag(target, huelock));
+    const bool identity = source == target && to.size() == 3;
+    const auto inHull = [&to](const QPointF &p) {
+        for (int i = 0; i < to.size(); ++i) {
+            for (int j = i + 1; j < to.size(); ++j) {
+                for (int k = j + 1; k < to.size(); ++k) {
+                    const auto side = [&p](const QPointF &a, const QPointF &b) {
+                        return (b.x() - a.x()) * (p.y() - a.y()) - (b.y() - a.y()) * (p.x() - a.x());
+                    };
+                    const double s0 = side(to.at(i), to.at(j)), s1 = side(to.at(j), to.at(k)),
+                                 s2 = side(to.at(k), to.at(i));
+                    if ((s0 > -1e-9 && s1 > -1e-9 && s2 > -1e-9)
+                        || (s0 < 1e-9 && s1 < 1e-9 && s2 < 1e-9))
+                        return true;
+                }
+            }
+        }
+        return false;
+    };
+    const int steps = 40;
+    const auto gridPoint = [&from](int a, int b) {
+        return (a * from.at(0) + b * from.at(1) + (steps - a - b) * from.at(2)) / double(steps);
+    };
+    for (int a = 0; a <= steps; ++a) {
+        for (int b = 0; a + b <= steps; ++b) {
+            const QPointF p = gridPoint(a, b);
+            const QPointF mapped = gamutMapXy(source, huelock, target, huelock, p);
+            QVERIFY2(inHull(mapped), text(p) + " -> " + text(mapped));
+            if (identity)
+                QVERIFY2(near(mapped, p, 1e-9), text(p) + " -> " + text(mapped));
+            if (a + b < steps) {
+                const QPointF next = gridPoint(a, b + 1);
+                const QPointF nextMapped = gamutMapXy(source, huelock, target, huelock, next);
+                QVERIFY2(QLineF(mapped, nextMapped).length() > 1e-3 * QLineF(p, next).length(),
+                         text(p) + " and " + text(next) + " -> " + text(mapped));
+            }
+        }
+    }
+}
+
+void tst_GamutMapping::referenceCornersOutsideAShapeArePulledIn()
+{
+    // Into the RGBAW fixture the reference triangle fits as it is; into the
+    // sRGB primaries its green corner moves toward the triangle's centre,
+    // inside the sRGB green-blue edge, and the other corners stay.
+    const PointList srgb = channelChromaticities(*profileForFlag(0, true));
+    const PointList universal = channelChromaticities(*profileForFlag(UniversalProfile, true));
+    const HullOrder order = convexHullOrder(srgb, hullStartMarks(srgb), Quadrant::UpLeft, 0);
+    const BoundaryTable table = boundaryTable(srgb, order, keyChannels(srgb), universal);
+    QCOMPARE(table.size(), 4);
+    QCOMPARE(table.at(0).reference, referenceGamut[0]);
+    QCOMPARE(table.at(2).reference, referenceGamut[2]);
+    const QPointF green = table.at(1).reference;
+    const QPointF centre = (referenceGamut[0] + referenceGamut[1] + referenceGamut[2]) / 3.0;
+    const QPointF pulled = green - centre, original = referenceGamut[1] - centre;
+    QVERIFY(std::fabs(pulled.x() * original.y() - pulled.y() * original.x()) < 1e-12);
+    QVERIFY(QPointF::dotProduct(pulled, original) > 0.0);
+    QVERIFY(QPointF::dotProduct(pulled, pulled) < QPointF::dotProduct(original, original));
+    const QPointF edge = srgb.at(2) - srgb.at(1), offset = green - srgb.at(1);
+    QVERIFY(edge.x() * offset.y() - edge.y() * offset.x() > 0.0);   // left of green -> blue: inside
 }
 
 void tst_GamutMapping::degenerateShapesReturnThePoint_data()

@@ -650,6 +650,13 @@ void tst_VTColor::dimmingCurves_data()
     QTest::newRow("curve 1 zero") << 1 << 0.0 << 0.0 << 0.0;
     QTest::newRow("curve 2 full") << 2 << 1.0 << 1.0 << 0.0;
     QTest::newRow("curve 2 zero") << 2 << 0.0 << 0.0 << 0.0;
+    // Outside values (NaN included) count as the nearer bound, NaN as black.
+    for (int curve : {0, 1, 2, 7}) {
+        QTest::addRow("NaN, curve %d", curve) << curve << qQNaN() << 0.0 << 0.0;
+        QTest::addRow("above full, curve %d", curve) << curve << 1.5 << 1.0 << 0.0;
+        QTest::addRow("infinite, curve %d", curve) << curve << qInf() << 1.0 << 0.0;
+        QTest::addRow("below black, curve %d", curve) << curve << -0.25 << 0.0 << 0.0;
+    }
 }
 
 void tst_VTColor::dimmingCurves()
