@@ -102,17 +102,17 @@ void LoopbackOutput::sendPortOut(const QString &ip, quint32 universe, quint8 por
     sum(ip, port, data);
 }
 
-void LoopbackOutput::sendSACNData(const QString &ip, const QByteArray &data)
+void LoopbackOutput::sendSACNData(const QString &ip, const QByteArray &data, quint8 port)
 {
     const qint64 start = m_clock.nsecsElapsed();
-    count(m_sacn->sendSACNData(ip, data), start);
+    count(m_sacn->sendSACNData(ip, data, port), start);
     sum(ip, 0x5AC0, data);
 }
 
-void LoopbackOutput::sendArtNetData(const QString &ip, const QByteArray &data)
+void LoopbackOutput::sendArtNetData(const QString &ip, const QByteArray &data, quint8 port)
 {
     const qint64 start = m_clock.nsecsElapsed();
-    count(m_artNet->sendArtNetData(ip, data), start);
+    count(m_artNet->sendArtNetData(ip, data, port), start);
     sum(ip, 0xA47, data);
 }
 

@@ -36,8 +36,8 @@ public:
                       quint16 timer, quint32 universe) override;
     void sendPortOut(const QString &ip, quint32 universe, quint8 port, quint8 flags,
                      quint16 startCode, const QByteArray &data) override;
-    void sendSACNData(const QString &ip, const QByteArray &data) override;
-    void sendArtNetData(const QString &ip, const QByteArray &data) override;
+    void sendSACNData(const QString &ip, const QByteArray &data, quint8 port) override;
+    void sendArtNetData(const QString &ip, const QByteArray &data, quint8 port) override;
     // As the application's senders: the manager holds a frame's datagrams
     // and writes them at endFrame, which counts as sending time.
     void beginFrame() override;

@@ -38,16 +38,18 @@ void NetworkLightDataSenders::sendPortOut(const QString &ip, quint32 universe, q
         m_dravoInterface->sendPortOut(ip, universe, port, flags, startCode, data);
 }
 
-void NetworkLightDataSenders::sendSACNData(const QString &ip, const QByteArray &data)
+void NetworkLightDataSenders::sendSACNData(const QString &ip, const QByteArray &data,
+                                           quint8 port)
 {
     if (m_sacnInterface)
-        m_sacnInterface->sendSACNData(ip, data);
+        m_sacnInterface->sendSACNData(ip, data, port);
 }
 
-void NetworkLightDataSenders::sendArtNetData(const QString &ip, const QByteArray &data)
+void NetworkLightDataSenders::sendArtNetData(const QString &ip, const QByteArray &data,
+                                             quint8 port)
 {
     if (m_artNetInterface)
-        m_artNetInterface->sendArtNetData(ip, data);
+        m_artNetInterface->sendArtNetData(ip, data, port);
 }
 
 void NetworkLightDataSenders::beginFrame()

@@ -26,8 +26,9 @@ public:
                               quint16 timer, quint32 universe) = 0;
     virtual void sendPortOut(const QString &ip, quint32 universe, quint8 port, quint8 flags,
                              quint16 startCode, const QByteArray &data) = 0;
-    virtual void sendSACNData(const QString &ip, const QByteArray &data) = 0;
-    virtual void sendArtNetData(const QString &ip, const QByteArray &data) = 0;
+    // port: the output interface's 1-based port number.
+    virtual void sendSACNData(const QString &ip, const QByteArray &data, quint8 port) = 0;
+    virtual void sendArtNetData(const QString &ip, const QByteArray &data, quint8 port) = 0;
 };
 
 // The network's light-data interfaces: the process-wide ones by default, or
@@ -44,8 +45,8 @@ public:
                       quint16 timer, quint32 universe) override;
     void sendPortOut(const QString &ip, quint32 universe, quint8 port, quint8 flags,
                      quint16 startCode, const QByteArray &data) override;
-    void sendSACNData(const QString &ip, const QByteArray &data) override;
-    void sendArtNetData(const QString &ip, const QByteArray &data) override;
+    void sendSACNData(const QString &ip, const QByteArray &data, quint8 port) override;
+    void sendArtNetData(const QString &ip, const QByteArray &data, quint8 port) override;
     // The network managers hold the frame's datagrams until endFrame.
     void beginFrame() override;
     void endFrame() override;
