@@ -44,7 +44,14 @@ LoopbackOutput::LoopbackOutput()
     m_dravo = std::make_unique<DravoLightDataInterface>(m_manager.get());
     m_sacn = std::make_unique<SACNInterface>(m_manager.get(), BenchmarkCid);
     m_artNet = std::make_unique<ArtNetInterface>(m_manager.get());
+    QObject::connect(m_manager.get(), &NetworkManager::signalAdapterOutputChanged,
+                     m_manager.get(), [this] { ++m_outputChanges; });
     m_clock.start();
+}
+
+NetworkManager::AdapterOutput LoopbackOutput::adapterOutput() const
+{
+    return m_manager->adapterOutput(QLatin1String(AdapterAddress));
 }
 
 LoopbackOutput::~LoopbackOutput()

@@ -72,7 +72,8 @@ void NetworkLightDataSenders::beginFrame()
 
 void NetworkLightDataSenders::endFrame()
 {
-    // The results are ignored here as in every send: failures are logged.
+    // The results are ignored here as in every send: the manager counts and
+    // logs failures per adapter.
     for (QPointer<NetworkManager> &manager : m_holding) {
         if (manager)
             manager->flushWrites();

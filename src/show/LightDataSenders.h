@@ -33,7 +33,8 @@ public:
 
 // The network's light-data interfaces: the process-wide ones by default, or
 // the given ones. Not owned; a sender that has been deleted drops its frames.
-// The senders' results are ignored: a frame that cannot be sent is dropped.
+// The senders' results are ignored here: a frame that cannot be sent is
+// dropped, and the network manager counts and logs what failed.
 class NetworkLightDataSenders : public LightDataSenders
 {
 public:
