@@ -86,3 +86,89 @@ inline constexpr int Height = 12;
 // The marker is hidden when it lies this many pixels (halved) left of the view.
 inline constexpr int HideMargin = 41;
 }
+
+namespace TimelineTexts {
+inline constexpr QLatin1String GroupsTitle("Groups");
+inline constexpr QLatin1String AddRowTip("Add a new row");
+inline constexpr QLatin1String ContextMenuTitle("Context menu");
+inline constexpr QLatin1String CloneGroup("Clone group");
+inline constexpr QLatin1String RemoveRow("Remove row");
+inline constexpr QLatin1String ChangeGroup("Change group");
+inline constexpr QLatin1String Timeline("Timeline");
+inline constexpr QLatin1String LivePreview("Live Preview");
+inline constexpr QLatin1String HideTimeline("Hide timeline");
+inline constexpr QLatin1String ShowTimeline("Show timeline");
+inline constexpr QLatin1String UndockTimeline("Undock timeline");
+inline constexpr QLatin1String DockTimeline("Dock timeline");
+inline constexpr QLatin1String CloseTimeline("Close timeline");
+inline constexpr QLatin1String ZoomOutTip("Show less timeline");
+inline constexpr QLatin1String ZoomSliderTip("Timeline zoom level");
+inline constexpr QLatin1String ZoomInTip("Show more timeline");
+inline constexpr QLatin1String Play("Play");
+inline constexpr QLatin1String Pause("Pause");
+inline constexpr QLatin1String MarkInOut("Mark in/out");
+inline constexpr QLatin1String JumpToStart("Jump to start");
+inline constexpr QLatin1String JumpBack(
+    "Jump back 10 seconds\n%1 clicking this will jump to the beginning of the current effect or "
+    "next effect");
+inline constexpr QLatin1String JumpForward(
+    "Jump forward 10 seconds\n%1 clicking this will jump to the end of the current effect or the "
+    "next effect");
+inline constexpr QLatin1String JumpToEnd("Jump to end of timeline");
+inline constexpr QLatin1String LoopPlayback("Loop playback");
+inline constexpr QLatin1String PlayheadPosition("Playhead Position");
+inline constexpr QLatin1String ZeroTime("00:00:00");
+inline constexpr QLatin1String DockTitle("DockWidget");
+}
+
+namespace TimelineIcons {
+inline constexpr QLatin1String Plus(":/Lumaweave4/Resources/plusWhiteIcon.svg");
+inline constexpr QLatin1String Minus(":/Lumaweave4/Resources/minusWhiteIcon.svg");
+inline constexpr QLatin1String Expand(":/Lumaweave4/Resources/expand.svg");
+inline constexpr QLatin1String Collapse(":/Lumaweave4/Resources/collapse.svg");
+inline constexpr QLatin1String Undock(":/Lumaweave4/Resources/unDock.svg");
+inline constexpr QLatin1String Close(":/Lumaweave4/Resources/close.svg");
+inline constexpr QLatin1String Play(":/Lumaweave4/Resources/play.svg");
+inline constexpr QLatin1String Pause(":/Lumaweave4/Resources/pause.svg");
+inline constexpr QLatin1String JumpBack(":/Lumaweave4/Resources/jumpBack.svg");
+inline constexpr QLatin1String Rewind(":/Lumaweave4/Resources/rewind.svg");
+inline constexpr QLatin1String FastForward(":/Lumaweave4/Resources/fastForward.svg");
+inline constexpr QLatin1String JumpNext(":/Lumaweave4/Resources/jumpNext.svg");
+inline constexpr QLatin1String Loop(":/Lumaweave4/Resources/loop.svg");
+inline constexpr QLatin1String Marker(":/Lumaweave4/Resources/Marker.svg");
+}
+
+namespace TimelineRowList {
+// An entry with the list's spacing above and below is one row pitch, so
+// entries and blocks stay side by side however far down the list goes.
+inline constexpr int Spacing = 1;
+inline constexpr int EntryHeight = TimelineGeometry::RowPitch - 2 * Spacing;
+inline constexpr int MaxPriority = 1000;
+inline constexpr int PlaceholderPriority = 100000;
+inline constexpr int LabelWidth = 100;
+inline constexpr int ToolTipMs = 3000;
+inline constexpr int MinimumWidth = 200;
+inline constexpr QLatin1String EntryStyle(
+    "QWidget{background-color: #222222; border:1px solid #3E3E42;} QToolTip{background: #FFFFFF; "
+    "color: #000000;}");
+inline constexpr QLatin1String PlaceholderStyle("background-color: #222222; border: none;");
+inline constexpr QLatin1String SpinBoxStyle(
+    "QSpinBox{padding: 0px;} "
+    "QSpinBox::up-button{subcontrol-origin: border; subcontrol-position: top right; width: 12px; "
+    "height: 10px; background: #222222; padding: 0px;} "
+    "QSpinBox::down-button{subcontrol-origin: border; subcontrol-position: bottom right; width: "
+    "12px; height: 10px; background: #222222; padding: 0px;} "
+    "QSpinBox::up-arrow{image: url(:/Lumaweave4/Resources/spinUpArrowWhite.svg); width: 8px; "
+    "height: 5px;} "
+    "QSpinBox::down-arrow{image: url(:/Lumaweave4/Resources/spinDownArrowWhite.svg); width: 8px; "
+    "height: 5px;}");
+inline constexpr QLatin1String ListStyle("background: #222222; border-right: 2px solid #000000");
+inline constexpr QLatin1String HiddenBarStyle("QScrollBar {width:0px;};");
+inline constexpr QLatin1String HeaderStyle(
+    "height: 28px; background: #404044; border-right: 2px solid #000000; border-bottom: 2px solid "
+    "#000000");
+inline constexpr QLatin1String TitleStyle("color: #FFFFFF; background: none; font: 12px;");
+inline constexpr QLatin1String AddButtonStyle(
+    "QToolButton { border:none; background: transparent; } QToolTip{background: #FFFFFF; color: "
+    "#000000;}");
+}
