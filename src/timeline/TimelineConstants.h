@@ -148,12 +148,13 @@ inline constexpr int PlaceholderPriority = 100000;
 inline constexpr int LabelWidth = 100;
 inline constexpr int ToolTipMs = 3000;
 inline constexpr int MinimumWidth = 200;
+inline constexpr QLatin1String LabelStyle("QLabel{color: #FFFFFF;}");
 inline constexpr QLatin1String EntryStyle(
     "QWidget{background-color: #222222; border:1px solid #3E3E42;} QToolTip{background: #FFFFFF; "
     "color: #000000;}");
 inline constexpr QLatin1String PlaceholderStyle("background-color: #222222; border: none;");
 inline constexpr QLatin1String SpinBoxStyle(
-    "QSpinBox{padding: 0px;} "
+    "QSpinBox{padding: 0px; color: #FFFFFF;} "
     "QSpinBox::up-button{subcontrol-origin: border; subcontrol-position: top right; width: 12px; "
     "height: 10px; background: #222222; padding: 0px;} "
     "QSpinBox::down-button{subcontrol-origin: border; subcontrol-position: bottom right; width: "

@@ -29,6 +29,8 @@ TimelineRowListWidgetItem::TimelineRowListWidgetItem(RowData *row, bool placehol
         m_groupName = row->getName();
     }
     setStyleSheet(placeholder ? QString(PlaceholderStyle) : QString(EntryStyle));
+    // Light text on the dark entry, whatever the application's palette.
+    m_label->setStyleSheet(LabelStyle);
     auto *layout = new QHBoxLayout(this);
     layout->setSpacing(0);
     layout->setContentsMargins(0, 0, 0, 0);

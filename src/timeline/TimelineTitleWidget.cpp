@@ -93,6 +93,7 @@ TimelineTitleWidget::TimelineTitleWidget(QWidget *parent)
                                     CloseTimeline);
 
     layout->addWidget(m_timelineLabel);
+    layout->addSpacing(16);
     layout->addWidget(m_checkBoxLivePreview);
     layout->addStretch(650);
     layout->addWidget(m_controls);
