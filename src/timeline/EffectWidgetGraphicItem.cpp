@@ -49,6 +49,11 @@ void EffectWidgetGraphicItem::setRect(const QRect &rect)
 {
     // Announced, so the scene's bookkeeping follows the new extent.
     prepareGeometryChange();
+    setRectQuietly(rect);
+}
+
+void EffectWidgetGraphicItem::setRectQuietly(const QRect &rect)
+{
     m_rect = QRect(rect.left(), rect.top(), rect.width(), Height);
 }
 

@@ -39,6 +39,9 @@ public:
     QRect getRect() const { return m_rect; }
     // Keeps the top; the height is always the block height.
     void setRect(const QRect &rect);
+    // The same without telling the scene: for refitting every block at
+    // once, after which the caller repaints the whole scene.
+    void setRectQuietly(const QRect &rect);
     int getDragMode() const { return m_dragMode; }
     bool isFocused() const { return m_focused; }
     bool isMoving() const { return m_moving; }

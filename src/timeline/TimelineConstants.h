@@ -148,22 +148,26 @@ inline constexpr int PlaceholderPriority = 100000;
 inline constexpr int LabelWidth = 100;
 inline constexpr int ToolTipMs = 3000;
 inline constexpr int MinimumWidth = 200;
-inline constexpr QLatin1String LabelStyle("QLabel{color: #FFFFFF;}");
-inline constexpr QLatin1String EntryStyle(
-    "QWidget{background-color: #222222; border:1px solid #3E3E42;} QToolTip{background: #FFFFFF; "
-    "color: #000000;}");
-inline constexpr QLatin1String PlaceholderStyle("background-color: #222222; border: none;");
-inline constexpr QLatin1String SpinBoxStyle(
-    "QSpinBox{padding: 0px; color: #FFFFFF;} "
-    "QSpinBox::up-button{subcontrol-origin: border; subcontrol-position: top right; width: 12px; "
-    "height: 10px; background: #222222; padding: 0px;} "
-    "QSpinBox::down-button{subcontrol-origin: border; subcontrol-position: bottom right; width: "
-    "12px; height: 10px; background: #222222; padding: 0px;} "
-    "QSpinBox::up-arrow{image: url(:/Lumaweave4/Resources/spinUpArrowWhite.svg); width: 8px; "
-    "height: 5px;} "
-    "QSpinBox::down-arrow{image: url(:/Lumaweave4/Resources/spinDownArrowWhite.svg); width: 8px; "
-    "height: 5px;}");
-inline constexpr QLatin1String ListStyle("background: #222222; border-right: 2px solid #000000");
+// The look of the list and of every entry, set once on the list: a style
+// sheet per entry would be parsed once per row.
+inline constexpr QLatin1String ListStyle(
+    "QListWidget{background: #222222; border-right: 2px solid #000000;} "
+    "TimelineRowListWidgetItem, TimelineRowListWidgetItem QWidget{background-color: #222222; "
+    "border:1px solid #3E3E42;} "
+    "TimelineRowListWidgetItem[placeholder=\"true\"]{background-color: #222222; border: none;} "
+    "QToolTip{background: #FFFFFF; color: #000000;} "
+    "TimelineRowListWidgetItem QLabel{color: #FFFFFF;} "
+    "TimelineRowListWidgetItem QSpinBox{padding: 0px; color: #FFFFFF;} "
+    "TimelineRowListWidgetItem QSpinBox::up-button{subcontrol-origin: border; "
+    "subcontrol-position: top right; width: 12px; height: 10px; background: #222222; padding: "
+    "0px;} "
+    "TimelineRowListWidgetItem QSpinBox::down-button{subcontrol-origin: border; "
+    "subcontrol-position: bottom right; width: 12px; height: 10px; background: #222222; padding: "
+    "0px;} "
+    "TimelineRowListWidgetItem QSpinBox::up-arrow{image: "
+    "url(:/Lumaweave4/Resources/spinUpArrowWhite.svg); width: 8px; height: 5px;} "
+    "TimelineRowListWidgetItem QSpinBox::down-arrow{image: "
+    "url(:/Lumaweave4/Resources/spinDownArrowWhite.svg); width: 8px; height: 5px;}");
 inline constexpr QLatin1String HiddenBarStyle("QScrollBar {width:0px;};");
 inline constexpr QLatin1String HeaderStyle(
     "height: 28px; background: #404044; border-right: 2px solid #000000; border-bottom: 2px solid "

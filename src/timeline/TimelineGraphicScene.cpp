@@ -39,6 +39,16 @@ TimelineGraphicScene::~TimelineGraphicScene()
     m_autoScrollTimer->disconnect();
 }
 
+qint64 TimelineGraphicScene::playheadViewX() const
+{
+    if (!m_location)
+        return 0;
+    const TimelineView v = m_location->currentView();
+    return qint64(double(qint64(double(m_playheadTime) - v.firstSecond * 1000.0))
+                      * v.pixelsPerSecond / 1000.0
+                  + LeftMargin);
+}
+
 void TimelineGraphicScene::setPlayheadTime(quint64 ms)
 {
     m_playheadTime = ms;

@@ -24,6 +24,8 @@ public:
 
     void setPlayheadTime(quint64 ms);
     quint64 playheadTime() const { return m_playheadTime; }
+    // The view x of the playhead line.
+    qint64 playheadViewX() const;
     void stopAutoScroll();
     void startAutoScrollIfNeeded();
     void checkDropPlace();

@@ -28,9 +28,8 @@ TimelineRowListWidgetItem::TimelineRowListWidgetItem(RowData *row, bool placehol
         m_groupId = row->getGroupId();
         m_groupName = row->getName();
     }
-    setStyleSheet(placeholder ? QString(PlaceholderStyle) : QString(EntryStyle));
-    // Light text on the dark entry, whatever the application's palette.
-    m_label->setStyleSheet(LabelStyle);
+    // The list's style sheet gives the look.
+    setProperty("placeholder", placeholder);
     auto *layout = new QHBoxLayout(this);
     layout->setSpacing(0);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -39,7 +38,6 @@ TimelineRowListWidgetItem::TimelineRowListWidgetItem(RowData *row, bool placehol
         m_prioritySpinBox = new QSpinBox(this);
         m_prioritySpinBox->setRange(0, MaxPriority);
         m_prioritySpinBox->setMaximumSize(46, EntryHeight);
-        m_prioritySpinBox->setStyleSheet(SpinBoxStyle);
         m_prioritySpinBox->setValue(m_priority);
         layout->addWidget(m_prioritySpinBox);
     }
@@ -114,6 +112,9 @@ TimelineRowWidget::TimelineRowWidget(TimelineLocation *location, QWidget *parent
     }
     m_list->setDragEnabled(false);
     m_list->setSpacing(Spacing);
+    // Every entry is one row high: the list need not ask each entry's size
+    // again whenever a row comes or goes.
+    m_list->setUniformItemSizes(true);
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->verticalScrollBar()->setStyleSheet(HiddenBarStyle);

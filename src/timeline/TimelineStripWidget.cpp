@@ -52,7 +52,25 @@ QSize TimelineStripWidget::minimumSizeHint() const
 
 void TimelineStripWidget::handlePlayheadMoved()
 {
-    update();
+    // Only a marker that moved on screen needs painting.
+    const qint64 x = markerX();
+    if (x == m_paintedMarkerX)
+        return;
+    const int h = height();
+    const int reach = PlayheadMarker::HalfWidth + 2;
+    update(QRect(int(std::min(x, m_paintedMarkerX)) - reach, 0,
+                 int(qAbs(x - m_paintedMarkerX)) + 2 * reach + 1, h));
+    m_paintedMarkerX = x;
+}
+
+qint64 TimelineStripWidget::markerX() const
+{
+    if (!m_location || !m_playhead)
+        return 0;
+    const TimelineView v = m_location->currentView();
+    return qint64(qint64(m_playhead->currentTime() - v.firstSecond * 1000.0) * v.pixelsPerSecond
+                      / 1000.0
+                  + TimelineGeometry::LeftMargin);
 }
 
 void TimelineStripWidget::handleLocationChanged()
@@ -133,8 +151,10 @@ void TimelineStripWidget::paintEvent(QPaintEvent *)
         painter.drawLine(tick.x, 0, tick.x, h);
         painter.drawText(QPoint(tick.x + LabelOffset, LabelBaseline), tick.label);
     }
-    if (m_playhead)
+    if (m_playhead) {
         m_playhead->paint(&painter);
+        m_paintedMarkerX = markerX();
+    }
 }
 
 void TimelineStripWidget::mousePressEvent(QMouseEvent *event)

@@ -55,9 +55,11 @@ protected:
 
 private:
     void stopAutoScroll();
+    qint64 markerX() const;
 
     QPointer<TimelineLocation> m_location;
     QPointer<Playhead> m_playhead;
     QTimer *m_autoScrollTimer;
     int m_autoScrollStep = 0;
+    qint64 m_paintedMarkerX = -1;
 };

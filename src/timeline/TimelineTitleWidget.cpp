@@ -163,7 +163,10 @@ QString TimelineTitleWidget::timeText(qlonglong ms)
 
 void TimelineTitleWidget::setDisplay(qlonglong timeInMs)
 {
-    m_timeEdit->setText(timeText(timeInMs));
+    // Every 5 ms while playing; the text changes once a second.
+    const QString text = timeText(timeInMs);
+    if (text != m_timeEdit->text())
+        m_timeEdit->setText(text);
 }
 
 void TimelineTitleWidget::handleShowPaused()

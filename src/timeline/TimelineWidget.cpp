@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace TimelineEditing;
@@ -61,7 +62,7 @@ TimelineWidget::TimelineWidget(TimelineLocation *location, QWidget *parent)
     m_view->setViewportUpdateMode(QGraphicsView::SmartViewportUpdate);
     m_view->viewport()->installEventFilter(this);
 
-    connect(m_playhead, &Playhead::playheadMoved, this, &TimelineWidget::handleLocationChanged);
+    connect(m_playhead, &Playhead::playheadMoved, this, &TimelineWidget::handlePlayheadMoved);
     if (location) {
         connect(location, &TimelineLocation::valuesUpdated, this,
                 &TimelineWidget::handleLocationChanged);
@@ -357,10 +358,16 @@ void TimelineWidget::handleDropEffectOnSelectedLights(QList<quint64> selectedLig
 EffectWidgetGraphicItem *TimelineWidget::makeBlock(Effect *effect, int rowIndex, quint64 groupId)
 {
     const QString type = effect->type();
-    const QPixmap icon = QPixmap(getEffectTypeIcon(getEffectTypeFromName(type)))
-                             .scaled(TimelineBlock::IconSize, TimelineBlock::IconSize,
-                                     Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    auto *block = new EffectWidgetGraphicItem(m_scene, icon, type);
+    // One picture per effect type: a show has thousands of blocks.
+    static QHash<int, QPixmap> icons;
+    const int typeNumber = getEffectTypeFromName(type);
+    auto found = icons.constFind(typeNumber);
+    if (found == icons.cend())
+        found = icons.insert(typeNumber,
+                             QPixmap(getEffectTypeIcon(typeNumber))
+                                 .scaled(TimelineBlock::IconSize, TimelineBlock::IconSize,
+                                         Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    auto *block = new EffectWidgetGraphicItem(m_scene, found.value(), type);
     block->setParent(m_scene);
     block->setEffectId(uidOf(effect));
     m_scene->addItem(block);
@@ -398,7 +405,9 @@ void TimelineWidget::handleAddEffectItem(Effect *effect, RowData *rowData)
         makeBlock(effect, a, row ? row->getGroupId() : effect->groupId());
     if (m_location)
         fitBlock(block, effect, m_location->rowToY(std::max(0, a)));
-    updateBlockGeometry(uidOf(effect));
+    // A block of a row not in the list goes where its effect's row is.
+    if (a < 0)
+        updateBlockGeometry(uidOf(effect));
     setFocus(Qt::OtherFocusReason);
 }
 
@@ -407,7 +416,8 @@ void TimelineWidget::handleAddEffectItem(Effect *effect)
     handleAddEffectItem(effect, nullptr);
 }
 
-void TimelineWidget::fitBlock(EffectWidgetGraphicItem *block, const Effect *effect, qint64 viewY)
+void TimelineWidget::fitBlock(EffectWidgetGraphicItem *block, const Effect *effect, qint64 viewY,
+                              bool quietly)
 {
     const qint64 x1 = msToX(effect->beginU());
     const qint64 x2 = msToX(effect->endU());
@@ -415,8 +425,11 @@ void TimelineWidget::fitBlock(EffectWidgetGraphicItem *block, const Effect *effe
     const QPointF p2 = m_view->mapToScene(QPoint(int(x2), int(viewY) + TimelineBlock::Height));
     const QRect rect =
         block->mapRectFromScene(QRectF(p1, p2)).toRect();
-    const QSignalBlocker quiet(block);
-    block->setRect(QRect(roundAway(rect.left()), rect.top(), rect.width(), rect.height()));
+    const QRect fitted(roundAway(rect.left()), rect.top(), rect.width(), rect.height());
+    if (quietly)
+        block->setRectQuietly(fitted);
+    else
+        block->setRect(fitted);
 }
 
 void TimelineWidget::updateBlockGeometry(quint64 uid)
@@ -457,8 +470,9 @@ void TimelineWidget::handleUpdateEffectGraphics()
     for (auto it = m_blocks.cbegin(); it != m_blocks.cend(); ++it) {
         const TimelineBlockRows::Entry entry = rows.entry(it.key());
         if (entry.effect)
-            fitBlock(it.value(), entry.effect, m_location->rowToY(entry.row));
+            fitBlock(it.value(), entry.effect, m_location->rowToY(entry.row), true);
     }
+    // One repaint for all of them.
     m_scene->update();
 }
 
@@ -622,6 +636,24 @@ void TimelineWidget::handleLocationChanged()
     // The playhead line and the background follow; blocks stay in place.
     m_view->viewport()->update();
     update();
+}
+
+void TimelineWidget::handlePlayheadMoved()
+{
+    // A playing show moves the playhead every few milliseconds, but on
+    // screen it moves a pixel now and then: only then is there anything to
+    // paint, and only around the old and the new line.
+    const qint64 oldX = m_scene->playheadViewX();
+    m_scene->setPlayheadTime(quint64(m_playhead->currentTime()));
+    const qint64 newX = m_scene->playheadViewX();
+    if (newX == oldX)
+        return;
+    QWidget *viewport = m_view->viewport();
+    const int h = viewport->height();
+    viewport->update(QRect(int(std::min(oldX, newX)) - 1, 0, int(qAbs(newX - oldX)) + 3, h));
+    // Near the right edge the view follows the playhead.
+    if (newX + TimelineEditing::ScrollZone >= viewport->width() && newX < viewport->width())
+        viewport->update();
 }
 
 void TimelineWidget::handleVerticalScrollBar(QScrollBar *locationScrollBar)

@@ -99,6 +99,7 @@ public slots:
     void handleDoubleClickedEffect(QString effectName);
     void handleShowNeedsRepaint();
     void handleLocationChanged();
+    void handlePlayheadMoved();
     void handleEffectItemMoved(qulonglong id);
     void handleEffectItemNewPosition(qulonglong id);
     void handleEffectDropped(QString effectName, QPointF point);
@@ -116,7 +117,8 @@ private:
     void setPendingEffect(Effect *effect);
     void updateBlockGeometry(quint64 uid);
     // The block over [begin, end) of the row at view y, in item coordinates.
-    void fitBlock(EffectWidgetGraphicItem *block, const Effect *effect, qint64 viewY);
+    void fitBlock(EffectWidgetGraphicItem *block, const Effect *effect, qint64 viewY,
+                  bool quietly = false);
     void placeBlockOnRow(EffectWidgetGraphicItem *block, int row);
     void removeRowBlocks(int row);
     void reportBlockTimes(qulonglong id);
