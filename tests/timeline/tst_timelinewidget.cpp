@@ -1,6 +1,7 @@
 #include "TimelineTestBench.h"
 
 #include "show/EffectType.h"
+#include "model/Group.h"
 #include "show/MetaEffect.h"
 #include "timeline/DragPos.h"
 #include "timeline/TimelineConstants.h"
@@ -81,6 +82,9 @@ private slots:
     void focusFollowsClicks();
     void rowsBeyond255KeepTheirIndex();
     void noRedBandUnderManyRows();
+    void mapDropPicksTheOnlyGroup();
+    void mapDropOnTwoGroupsAsks();
+    void libraryDoubleClickJoinsTheTopRow();
 };
 
 void TestTimelineWidget::dropOnARow()
@@ -400,6 +404,68 @@ void TestTimelineWidget::noRedBandUnderManyRows()
     }
     QVERIFY(!red);
     QVERIFY(line);
+}
+
+void TestTimelineWidget::mapDropPicksTheOnlyGroup()
+{
+    TimelineTestBench t;
+    // The main window's part for a group without a row.
+    QObject::connect(t.widget, &TimelineWidget::signalAddNewRow, t.widget, [&t](qulonglong g) {
+        t.widget->addPendingEffectToRowId(t.session.show.handleAddRow(g));
+    });
+    QSignalSpy asked(t.widget, &TimelineWidget::signalDropEffect);
+    // Light 1 is in its own single-light group and in the group of all.
+    t.widget->handleDropEffectOnSelectedLights({ShowTestMap::FirstLight}, QStringLiteral("Sweep"));
+    QCOMPARE(asked.count(), 0);
+    QCOMPARE(timelineRows.size(), 1);
+    QCOMPARE(timelineRows.at(0)->getGroupId(), ShowTestMap::AllGroup);
+    Effect *e = newest(t);
+    QCOMPARE(e->beginU(), 0u);
+    QCOMPARE(e->endU(), 15000u);
+    QCOMPARE(e->groupId(), ShowTestMap::AllGroup);
+}
+
+void TestTimelineWidget::mapDropOnTwoGroupsAsks()
+{
+    TimelineTestBench t;
+    auto *pair = new Group(Group::Plain, 77, QStringLiteral("Pair"));
+    pair->setChildren({ShowTestMap::FirstLight, ShowTestMap::FirstLight + 1});
+    t.session.model.addGroup(pair);
+    QSignalSpy asked(t.widget, &TimelineWidget::signalDropEffect);
+    t.widget->handleDropEffectOnSelectedLights({ShowTestMap::FirstLight}, QStringLiteral("Sweep"));
+    QCOMPARE(asked.count(), 1);
+    QCOMPARE(asked.at(0).at(0).toBool(), true);
+    QVERIFY(t.widget->pendingEffect());
+    // The user's choice: a group that has a row already.
+    t.addRows({{77, 0}});
+    t.widget->handleAddNewEffectToGroup(77);
+    QCOMPARE(newest(t)->groupId(), quint64(77));
+    // Lights in no group ask as well.
+    t.widget->handleDropEffectOnSelectedLights({0xDEAD}, QStringLiteral("Sweep"));
+    QCOMPARE(asked.count(), 2);
+}
+
+void TestTimelineWidget::libraryDoubleClickJoinsTheTopRow()
+{
+    TimelineTestBench t;
+    t.addRows({{1, 0}, {2, 0}, {3, 0}, {2, 0}});
+    t.place(1, 0, 4000);
+    t.place(3, 0, 9000);
+    QSignalSpy asked(t.widget, &TimelineWidget::signalDropEffect);
+    t.widget->handleDoubleClickedEffect(QStringLiteral("Cross Fade"));
+    QCOMPARE(asked.count(), 1);
+    QCOMPARE(asked.at(0).at(0).toBool(), true);
+    t.widget->handleAddNewEffectToGroup(2);
+    Effect *e = newest(t);
+    QVERIFY(timelineRows.at(1)->effects().contains(e));
+    QCOMPARE(e->beginU(), 4000u);
+    QCOMPARE(e->endU(), 19000u);
+    QCOMPARE(e->property("m_time").toDouble(), 15.0);
+    // A group the map does not know changes nothing.
+    t.widget->handleDoubleClickedEffect(QStringLiteral("Sweep"));
+    const int before = t.undoCount();
+    t.widget->handleAddNewEffectToGroup(0xBEEF);
+    QCOMPARE(t.undoCount(), before);
 }
 
 QTEST_MAIN(TestTimelineWidget)
