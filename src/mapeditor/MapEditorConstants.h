@@ -76,3 +76,51 @@ inline constexpr int BrushStep = 8;
 inline constexpr int BrushExtra = 10;
 inline constexpr int DefaultBrushDiameter = 8;
 } // namespace SelectionTools
+
+namespace MapCaptions {
+inline constexpr QLatin1String ObjectName("MapView");
+inline constexpr QLatin1String FrameName("graphicsView");
+inline constexpr QLatin1String LayoutName("gridLayout");
+inline constexpr QLatin1String WindowTitle("Dialog");
+inline constexpr QLatin1String CreateGroup("Create group from selection");
+inline constexpr QLatin1String RotateClockwise("Rotate clockwise");
+inline constexpr QLatin1String RotateCounterClockwise("Rotate counter clockwise");
+inline constexpr QLatin1String RotateByAngle("Rotate by angle");
+inline constexpr QLatin1String FlipHorizontal("Flip horizontal");
+inline constexpr QLatin1String FlipVertical("Flip vertical");
+inline constexpr QLatin1String InvertSelection("Invert Selection");
+inline constexpr QLatin1String SnapToGrid("Snap to grid");
+// Name of a group built by copying, before the source's name is set.
+inline constexpr QLatin1String CopiedGroupName("group");
+} // namespace MapCaptions
+
+namespace MapViewSettings {
+// Zoom: the view's scale; 10 shows as 100 %.
+inline constexpr double DefaultZoomScale = 10.0;
+inline constexpr double MinZoomScale = 0.1;
+inline constexpr double MaxZoomScale = 20.0;
+inline constexpr double ZoomStep = 0.1;
+inline constexpr double WheelZoomBase = 1.0015;
+// Fixture items repaint on every (limit + 1)-th frame.
+inline constexpr int DefaultRefreshLimit = 4;
+// A closed polygon, arc or lasso stays visible this long.
+inline constexpr int ToolClearDelayMs = 200;
+inline constexpr int ArrowStep = 12;
+inline constexpr int FineArrowStep = 1;
+inline constexpr int CoarseArrowStep = 120;
+inline constexpr int ScrollMargin = 10;
+inline constexpr int PointerScrollMargin = 5;
+// Group id of the selection preview: every light of the model.
+inline constexpr quint64 AllLightsGroup = 0xFFFFFFFFu;
+// Activity tool bar ids the map view handles.
+enum ActivityId : int {
+    Clone = 9,
+    RectangleTool = 11,
+    FreeTool = 16,
+    AddMode = 17,
+    ExcludeMode = 18,
+    ReplaceMode = 19,
+    ClearSelection = 20,
+    InvertSelection = 21,
+};
+} // namespace MapViewSettings

@@ -27,6 +27,9 @@ public:
     // Fill colour; setColor and resetColor repaint the item.
     void setColor(const QColor &color);
     void resetColor();
+    // Fill colour without repainting, for changes of many items at once
+    // that the caller follows with one repaint.
+    void setColorQuietly(const QColor &color) { m_color = color; }
     // Fill from the light's current display colour, without repainting: the
     // caller updates the scene once for all items.
     void refreshColor();
