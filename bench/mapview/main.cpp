@@ -9,6 +9,7 @@
 #include "Installation.h"
 
 #include "app/undo/UndoFramework.h"
+#include "mapeditor/MapGraphicsScene.h"
 #include "mapeditor/MapGraphicsView.h"
 #include "mapeditor/MapView.h"
 #include "mapeditor/RectangleSelection.h"
@@ -16,6 +17,7 @@
 #include "model/Light.h"
 #include "model/MapModel.h"
 #include "show/EffectEngine.h"
+#include "show/EngineClock.h"
 #include "show/effects/SelectionEffect.h"
 
 #include <QApplication>

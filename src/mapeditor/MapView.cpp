@@ -145,6 +145,11 @@ void MapView::buildContextMenu()
                                m_flipHorizontalAction, m_flipVerticalAction,
                                m_invertSelectionAction, m_snapToGridAction});
     connect(m_createGroupAction, &QAction::triggered, this, &MapView::signalCreateNewGroup);
+    connect(m_rotateClockwiseAction, &QAction::triggered, this, &MapView::handleClockwiseRotationAction);
+    connect(m_rotateCounterClockwiseAction, &QAction::triggered, this,
+            &MapView::handleCounterClockwiseRotationAction);
+    connect(m_flipHorizontalAction, &QAction::triggered, this, &MapView::flipSelectionHorizontally);
+    connect(m_flipVerticalAction, &QAction::triggered, this, &MapView::flipSelectionVertically);
     // Inverting from the menu is an edit like the tool bar's: one undo step.
     connect(m_invertSelectionAction, &QAction::triggered, this, &MapView::invertSelectionRecorded);
     connect(m_snapToGridAction, &QAction::triggered, this, &MapView::signalSnapToGridTriggered);

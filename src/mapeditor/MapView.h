@@ -4,6 +4,9 @@
 #include "model/Light.h"
 
 #include <QHash>
+#include <QSet>
+
+#include <functional>
 #include <QList>
 #include <QPointF>
 #include <QRectF>
@@ -23,6 +26,7 @@ class PolygonSelection;
 class QAction;
 class QFrame;
 class QGraphicsItem;
+class QGraphicsItemGroup;
 class QGridLayout;
 class QMenu;
 class QTimer;
@@ -67,6 +71,11 @@ public:
     // How long a closed polygon, arc or lasso stays shown before the tool
     // is cleared.
     void setToolClearDelay(int ms);
+
+    // Shows the refusal of a rotation; a message box unless replaced (tests).
+    using MessageHandler = std::function<void(QWidget *parent, const QString &title, const QString &text)>;
+    void setMessageHandler(MessageHandler handler) { m_showMessage = std::move(handler); }
+    QRectF selectionBounds() const { return m_selectionBounds; }
 
     // For tests and the benchmark.
     MapGraphicsScene *scene() const { return m_scene; }
@@ -139,6 +148,15 @@ public slots:
     void handleEnsureSelectionVisible();
     void handleLoadedLightsMap(QHash<quint64, Light *> lights);
     void handleZoomLevelChanged(double scale);
+    void cloneSelection(int rowNumber, int columnNumber, int rowSpacing, int columnSpacing);
+    void handleAlignSelectedFixtures(Qt::Alignment alignment);
+    void handleDistributeSelectedFixtures(Qt::Orientation orientation);
+    void handleClockwiseRotationAction();
+    void handleCounterClockwiseRotationAction();
+    void rotateSelection(int angle);
+    void flipSelectionVertically();
+    void flipSelectionHorizontally();
+    void formGrid(int rows, int columns, int spacing);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -169,6 +187,10 @@ private:
     void moveSelectionByKey(int key, Qt::KeyboardModifiers modifiers);
     void finishDrag();
     void emitZoomChanged();
+    bool cloneStep(QGraphicsItemGroup *ghost, bool vertical, const QSet<QGraphicsItem *> &selected);
+    QList<quint64> lightsUnder(QGraphicsItemGroup *ghost) const;
+    QGraphicsItemGroup *ghostOf(const QList<quint64> &ids);
+    void destroyGhost(QGraphicsItemGroup *ghost);
     void zoomAbout(const QPoint &viewportPos, double scale);
 
     QGridLayout *m_gridLayout = nullptr;
@@ -222,4 +244,5 @@ private:
     // runs a pending clear first, so the order of gestures is kept.
     QTimer *m_toolClearTimer = nullptr;
     BaseSelection *m_toolToClear = nullptr;
+    MessageHandler m_showMessage;
 };
