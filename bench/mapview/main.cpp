@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -61,6 +62,15 @@ bool loadInstallation(MapModel &model, int fixtures, const QTemporaryDir &dir, c
 double ms(const QElapsedTimer &timer)
 {
     return timer.nsecsElapsed() / 1e6;
+}
+
+// Processor time of this thread, in ms: the machine may be shared, and
+// wall time then counts the waits for a core too.
+double threadCpuMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
 // Every fixture gets a colour as a playing show would give it.
@@ -247,15 +257,25 @@ int main(int argc, char **argv)
     tool->press(grid.topLeft() - QPointF(10, 10));
     tool->move(grid.topLeft());
     timer.restart();
+    double cpu = threadCpuMs();
     tool->move(grid.bottomRight());
     const double firstDrag = ms(timer);
+    const double firstDragCpu = threadCpuMs() - cpu;
     timer.restart();
+    cpu = threadCpuMs();
     tool->move(grid.bottomRight() + QPointF(1, 1));
     const double nextDrag = ms(timer);
+    const double nextDragCpu = threadCpuMs() - cpu;
     tool->release(grid.bottomRight());
-    std::printf("rectangle over all, first update %.1f ms, next update %.1f ms (limit 100); %d selected\n",
-                firstDrag, nextDrag, view.selectedCount());
+    std::printf("rectangle over all, first update %.1f ms (cpu %.1f), next update %.1f ms (cpu %.1f)"
+                " (limit 100); %d selected\n",
+                firstDrag, firstDragCpu, nextDrag, nextDragCpu, view.selectedCount());
 
+    view.clearSelection();
+    const QList<quint64> everyId = model.lights().keys();
+    timer.restart();
+    view.setLightsSelected(everyId, true, true);
+    std::printf("  of which selecting all items   %.1f ms\n", ms(timer));
     view.clearSelection();
     history->clear();
     timer.restart();

@@ -5,6 +5,7 @@
 #include "mapeditor/SimLight.h"
 
 #include <QGraphicsEllipseItem>
+#include <QGraphicsRectItem>
 #include <QGraphicsSceneDragDropEvent>
 #include <QMimeData>
 #include <QPainter>
@@ -32,6 +33,10 @@ MapGraphicsScene::MapGraphicsScene(int width, int height)
     , m_backgroundColor(MapColors::Background)
     , m_gridColor(MapColors::Grid)
 {
+    // Hit tests go through the scene's own list of fixtures; without the
+    // general index a repaint walks the items in their kept stacking order
+    // instead of sorting a region query of the whole map each time.
+    setItemIndexMethod(QGraphicsScene::NoIndex);
     setGeometry(0, 0, width, height);
     m_backgroundSettings->setCentredImageRect(m_gridRect.toRect());
 }
@@ -39,6 +44,58 @@ MapGraphicsScene::MapGraphicsScene(int width, int height)
 MapGraphicsScene::~MapGraphicsScene()
 {
     deleteDropMarker();
+    for (SimLight *light : std::as_const(m_lights))
+        light->forgetScene();
+}
+
+void MapGraphicsScene::registerLight(SimLight *light)
+{
+    if (m_lightIndex.contains(light))
+        return;
+    m_lightIndex.insert(light, m_lights.size());
+    m_lights.append(light);
+}
+
+void MapGraphicsScene::unregisterLight(SimLight *light)
+{
+    const auto found = m_lightIndex.find(light);
+    if (found == m_lightIndex.end())
+        return;
+    // Swap with the last entry: removal stays constant-time.
+    const qsizetype index = found.value();
+    m_lightIndex.erase(found);
+    SimLight *last = m_lights.takeLast();
+    if (last != light) {
+        m_lights[index] = last;
+        m_lightIndex[last] = index;
+    }
+}
+
+QList<quint64> MapGraphicsScene::lightsCollidingWith(const QGraphicsItem *item) const
+{
+    QList<quint64> ids;
+    const QTransform toScene = item->sceneTransform();
+    const QPainterPath shape = toScene.map(item->shape());
+    const QRectF bounds = item->sceneBoundingRect();
+    // An unrotated rectangle touches an unrotated fixture exactly when their
+    // rectangles overlap; other shapes are tested against the fixture's.
+    const bool plainBand =
+            item->type() == QGraphicsRectItem::Type && toScene.type() <= QTransform::TxTranslate;
+    for (SimLight *light : m_lights) {
+        if (light == item)
+            continue;
+        const QRectF rect = light->sceneBoundingRect();
+        if (!rect.intersects(bounds))
+            continue;
+        bool hit;
+        if (light->sceneTransform().type() <= QTransform::TxTranslate)
+            hit = plainBand || shape.intersects(rect);
+        else
+            hit = shape.intersects(light->sceneTransform().map(light->shape()));
+        if (hit)
+            ids.append(light->lightId());
+    }
+    return ids;
 }
 
 void MapGraphicsScene::setGeometry(double x, double y, double width, double height)

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QGraphicsScene>
+#include <QHash>
 #include <QList>
 #include <QRectF>
 #include <QSize>
@@ -10,6 +11,7 @@
 
 class BackgroundImageSettings;
 class QGraphicsEllipseItem;
+class SimLight;
 
 // The scene of the map editor: holds the fixture items, paints the
 // background (colour, optional image, grid), keeps the editable area (grid
@@ -46,6 +48,13 @@ public:
     // The grid's vertical and horizontal lines as drawBackground draws them.
     QList<QLineF> gridLines() const;
 
+    // The fixture items of the scene, kept by the items themselves, so that
+    // hit tests over a whole installation need not ask the general index.
+    void registerLight(SimLight *light);
+    void unregisterLight(SimLight *light);
+    // Ids of the fixtures whose shape the item's shape touches.
+    QList<quint64> lightsCollidingWith(const QGraphicsItem *item) const;
+
 signals:
     void signalSelectLight(qulonglong lid, bool isSelected);
     void signalDropEffectOnSelectedLights(QList<quint64> selectedLights, QString effectName);
@@ -73,4 +82,6 @@ private:
     QColor m_gridColor;
     QGraphicsEllipseItem *m_dropMarker = nullptr;
     QList<quint64> m_lightsUnderDrop;
+    QList<SimLight *> m_lights;
+    QHash<SimLight *, qsizetype> m_lightIndex;
 };

@@ -81,40 +81,32 @@ void RectangleSelection::updateSelection()
     if (!m_shapeItem)
         return;
     const QList<quint64> hits = collidingLightIds(m_shapeItem);
-    const QSet<quint64> hitSet(hits.begin(), hits.end());
-    const int mode = effectiveMode();
-    if (mode == SelectionTools::Exclude) {
-        QList<quint64> fresh;
-        for (quint64 id : hits) {
-            if (!m_gestureSelection.contains(id))
-                fresh.append(id);
-        }
-        if (!fresh.isEmpty()) {
-            emit selectLights(fresh, false);
-            m_gestureSelection.append(fresh);
-        }
-        // Lights the band left get their selection back if they had one.
-        const QList<quint64> back = m_gestureSelection.takeIf([&](quint64 id) {
-            return !hitSet.contains(id) && m_baseSelection.contains(id);
-        });
-        if (!back.isEmpty())
-            emit selectLights(back, true);
-        return;
-    }
+    const bool exclude = effectiveMode() == SelectionTools::Exclude;
+    // Hits not yet part of the gesture; the others are counted, so that a
+    // band that left nothing behind skips the search for what it left.
     QList<quint64> fresh;
+    qsizetype stillHit = 0;
     for (quint64 id : hits) {
-        if (!m_gestureSelection.contains(id) && !m_baseSelection.contains(id))
+        if (m_gestureSelection.contains(id))
+            ++stillHit;
+        else if (exclude || !m_baseSelection.contains(id))
             fresh.append(id);
     }
     if (!fresh.isEmpty()) {
-        emit selectLights(fresh, true);
+        emit selectLights(fresh, !exclude);
         m_gestureSelection.append(fresh);
     }
-    const QList<quint64> gone = m_gestureSelection.takeIf([&](quint64 id) {
-        return !hitSet.contains(id) && !m_baseSelection.contains(id);
+    if (stillHit + fresh.size() == m_gestureSelection.size())
+        return;
+    const QSet<quint64> hitSet(hits.begin(), hits.end());
+    // Lights the band left: selected ones go back to unselected, except
+    // those selected before the gesture; in exclude mode those get their
+    // selection back.
+    const QList<quint64> left = m_gestureSelection.takeIf([&](quint64 id) {
+        return !hitSet.contains(id) && m_baseSelection.contains(id) == exclude;
     });
-    if (!gone.isEmpty())
-        emit selectLights(gone, false);
+    if (!left.isEmpty())
+        emit selectLights(left, exclude);
 }
 
 void RectangleSelection::release(QPointF)

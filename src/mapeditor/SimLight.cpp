@@ -1,6 +1,7 @@
 #include "mapeditor/SimLight.h"
 
 #include "color/DisplayColor.h"
+#include "mapeditor/MapGraphicsScene.h"
 #include "model/Light.h"
 
 #include <QGraphicsScene>
@@ -44,7 +45,16 @@ SimLight::SimLight(Light *light, QGraphicsScene *scene, double width, double hei
     setFlag(QGraphicsItem::ItemSendsGeometryChanges);
     if (scene)
         scene->addItem(this);
+    m_mapScene = qobject_cast<MapGraphicsScene *>(scene);
+    if (m_mapScene)
+        m_mapScene->registerLight(this);
     setVisible(true);
+}
+
+SimLight::~SimLight()
+{
+    if (m_mapScene)
+        m_mapScene->unregisterLight(this);
 }
 
 void SimLight::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
@@ -150,6 +160,8 @@ QList<quint64> collidingLightIds(const QGraphicsItem *item)
     QList<quint64> ids;
     if (!item->scene())
         return ids;
+    if (auto *mapScene = qobject_cast<MapGraphicsScene *>(item->scene()))
+        return mapScene->lightsCollidingWith(item);
     const QList<QGraphicsItem *> hits = item->collidingItems(Qt::IntersectsItemShape);
     ids.reserve(hits.size());
     for (const QGraphicsItem *hit : hits) {

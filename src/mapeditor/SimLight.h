@@ -8,6 +8,7 @@
 #include <QPointF>
 
 class Light;
+class MapGraphicsScene;
 class QGraphicsScene;
 
 // One fixture on the map: a rectangle at the light's position and rotation,
@@ -20,6 +21,9 @@ public:
     enum { Type = MapItems::LightItemType };
 
     SimLight(Light *light, QGraphicsScene *scene, double width, double height);
+    ~SimLight() override;
+    // The map scene that keeps this item in its fixture list is going away.
+    void forgetScene() { m_mapScene = nullptr; }
 
     int type() const override { return Type; }
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
@@ -64,6 +68,7 @@ private:
     double m_width;
     double m_height;
     QColor m_color;
+    MapGraphicsScene *m_mapScene = nullptr;
 };
 
 // Ids of the fixture items that collide with the item's shape, in the
