@@ -238,6 +238,17 @@ int main(int argc, char **argv)
         paintWorst = std::max(paintWorst, ms(timer));
     }
     std::printf("live colours taken, all items    %.1f ms worst of 10 (limit 25)\n", refreshWorst);
+    // "--grab <file>": the fitted view, and a close-up with a selection.
+    const int grabAt = int(QCoreApplication::arguments().indexOf(QStringLiteral("--grab")));
+    if (grabAt > 0 && grabAt + 1 < QCoreApplication::arguments().size()) {
+        const QString path = QCoreApplication::arguments().at(grabAt + 1);
+        view.grab().save(path);
+        view.setLightsSelected(model.lights().keys().mid(0, 2000), true, false);
+        view.setZoomScale(1.5);
+        view.graphicsView()->centerOn(view.lightItem(model.lights().keys().first()));
+        view.grab().save(QString(path).replace(QStringLiteral(".png"), QStringLiteral("-close.png")));
+        view.clearSelection();
+    }
     std::printf("viewport paint of all items      %.1f ms worst of 10\n", paintWorst);
 
     for (bool ownThread : {false, true}) {

@@ -126,7 +126,7 @@ bool MapGraphicsScene::toggleGrid()
 
 void MapGraphicsScene::repaintAll()
 {
-    // The views cache the background: drop it, then repaint.
+    // Background, grid and fixtures all: the background layer holds them.
     invalidate(sceneRect(), QGraphicsScene::AllLayers);
 }
 
@@ -207,6 +207,33 @@ void MapGraphicsScene::drawBackground(QPainter *painter, const QRectF &exposed)
         painter->drawLines(batch.constData(), int(batch.size()));
     }
     painter->restore();
+    drawLights(painter, exposed);
+}
+
+void MapGraphicsScene::drawLights(QPainter *painter, const QRectF &exposed)
+{
+    // Every fixture in one pass, over the background and under the tools'
+    // shapes: with a hundred thousand fixtures, the view's walk through
+    // the items (a transform and a paint call each) costs several times
+    // what the fills themselves do. Raised fixtures (selected, highlighted)
+    // come second, so they stay on top as their z value says.
+    for (const bool raised : {false, true}) {
+        for (const SimLight *light : std::as_const(m_lights)) {
+            if ((light->zValue() > MapItems::RestZ) != raised || !light->isVisible())
+                continue;
+            const QTransform &toScene = light->sceneTransform();
+            if (toScene.type() <= QTransform::TxTranslate) {
+                const QRectF rect = light->rect().translated(toScene.dx(), toScene.dy());
+                if (rect.intersects(exposed))
+                    painter->fillRect(rect, light->color());
+            } else if (light->sceneBoundingRect().intersects(exposed)) {
+                const QTransform view = painter->worldTransform();
+                painter->setWorldTransform(toScene, true);
+                painter->fillRect(light->rect(), light->color());
+                painter->setWorldTransform(view);
+            }
+        }
+    }
 }
 
 void MapGraphicsScene::deleteDropMarker()

@@ -70,6 +70,7 @@ protected:
 
 private:
     void setGeometry(double x, double y, double width, double height);
+    void drawLights(QPainter *painter, const QRectF &exposed);
     void updateLightsUnderDrag();
     void deleteDropMarker();
 

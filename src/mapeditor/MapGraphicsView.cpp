@@ -11,7 +11,6 @@ MapGraphicsView::MapGraphicsView(QWidget *parent)
     setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
     setOptimizationFlags(QGraphicsView::DontSavePainterState
                          | QGraphicsView::DontAdjustForAntialiasing);
-    setCacheMode(QGraphicsView::CacheBackground);
     installEventFilter(this);
 }
 

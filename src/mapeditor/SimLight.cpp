@@ -46,8 +46,11 @@ SimLight::SimLight(Light *light, QGraphicsScene *scene, double width, double hei
     if (scene)
         scene->addItem(this);
     m_mapScene = qobject_cast<MapGraphicsScene *>(scene);
-    if (m_mapScene)
+    if (m_mapScene) {
         m_mapScene->registerLight(this);
+        // The map scene paints its fixtures itself, all in one pass.
+        setFlag(QGraphicsItem::ItemHasNoContents);
+    }
     setVisible(true);
 }
 
@@ -67,7 +70,29 @@ void SimLight::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidge
 void SimLight::setColor(const QColor &color)
 {
     m_color = color;
-    update();
+    if (m_mapScene)
+        m_mapScene->update(sceneBoundingRect());
+    else
+        update();
+}
+
+QVariant SimLight::itemChange(GraphicsItemChange change, const QVariant &value)
+{
+    if (m_mapScene) {
+        switch (change) {
+        case ItemPositionHasChanged:
+        case ItemRotationHasChanged:
+        case ItemTransformHasChanged:
+        case ItemZValueHasChanged:
+        case ItemVisibleHasChanged:
+        case ItemParentHasChanged:
+            m_mapScene->update();
+            break;
+        default:
+            break;
+        }
+    }
+    return QGraphicsRectItem::itemChange(change, value);
 }
 
 void SimLight::resetColor()

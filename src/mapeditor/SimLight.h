@@ -62,6 +62,11 @@ public:
     static QColor shownDisplayColor(const QColor &display, int colorChannels, int ioMode,
                                     int profileId, bool chromaticity);
 
+protected:
+    // In the map scene, which paints the fixtures itself, a fixture that
+    // moves, turns, rises or hides asks the scene for a repaint.
+    QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
+
 private:
     QPointF m_cachedPos;
     Light *m_light;

@@ -66,6 +66,7 @@ private slots:
     void backgroundPathsThatPaintNothing_data();
     void backgroundPathsThatPaintNothing();
     void backgroundScalingNone();
+    void paintsFixturesRaisedOnTop();
     void effectDropOnTwoLights();
     void effectDropOnEmptyMap();
     void dragHoverReportsEnterAndLeave();
@@ -206,6 +207,25 @@ void TestMapGraphicsScene::backgroundScalingNone()
     QCOMPARE(image.pixelColor(31, 31), QColor("#121212"));
     // The grid is still drawn (vertical line at x = -2).
     QVERIFY(image.pixelColor(28, 40) != QColor("#121212"));
+}
+
+void TestMapGraphicsScene::paintsFixturesRaisedOnTop()
+{
+    SceneLights map;
+    map.scene.toggleGrid();
+    SimLight *raised = map.add(1, 10, 10);
+    SimLight *rest = map.add(2, 14, 10);
+    SimLight *turned = map.add(3, 40, 10);
+    raised->setColorQuietly(QColor(255, 0, 25));
+    raised->setZValue(3);
+    rest->setColorQuietly(QColor(0, 0, 200));
+    turned->setColorQuietly(QColor(0, 200, 0));
+    turned->setRotation(90); // covers (32..40, 10..18)
+    const QImage image = renderBackground(map.scene, QRectF(0, 0, 60, 30), QSize(60, 30));
+    QCOMPARE(image.pixelColor(16, 14), QColor(255, 0, 25)); // overlap: the raised one
+    QCOMPARE(image.pixelColor(20, 14), QColor(0, 0, 200));
+    QCOMPARE(image.pixelColor(35, 14), QColor(0, 200, 0));
+    QCOMPARE(image.pixelColor(44, 14), QColor("#121212"));
 }
 
 void TestMapGraphicsScene::effectDropOnTwoLights()
