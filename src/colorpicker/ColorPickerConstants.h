@@ -1,0 +1,189 @@
+#pragma once
+
+#include <QChar>
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Captions, resource paths, colours and measurements of the live colour
+// picker widgets, defined once.
+namespace ColorPickerConstants {
+
+// Images and icons of the picker.
+inline constexpr char HandleImage[] = ":/Resources/Handle.png";
+inline constexpr char SelectorImage[] = ":/Resources/Selector.png";
+inline constexpr char FavoriteIcon[] = ":/Resources/Favorite.svg";
+inline constexpr char FavoriteSelectedIcon[] = ":/Resources/FavoriteSelected.svg";
+inline constexpr char FixturePreviewIcon[] = ":/Resources/FixturePreview.svg";
+
+// Window title every embedded form carries.
+inline constexpr char FormTitle[] = "Form";
+
+// ---- Slider widgets -------------------------------------------------------
+
+// Rows of the thirteen slider types, indexed by SliderWidget::SliderType.
+inline constexpr int SliderTypeCount = 13;
+
+struct SliderTypeRow {
+    int minimum;
+    int maximum;
+    int start;
+};
+
+inline constexpr SliderTypeRow SliderTypeRows[SliderTypeCount] = {
+    {0, 100, 100},        // Brightness
+    {0, 255, 0},          // Warmth
+    {0, 255, 0},          // Desaturate
+    {0, 255, 255},        // Red
+    {0, 255, 255},        // Green
+    {0, 255, 255},        // Blue
+    {0, 255, 255},        // White
+    {0, 255, 255},        // Amber
+    {0, 359, 0},          // Hue
+    {0, 255, 255},        // Saturation
+    {0, 255, 255},        // Value
+    {-100, 100, 0},       // Tint
+    {-10000, -2000, 2000} // CCT: the slider runs reversed, see CCTSliderWidget
+};
+
+inline const QStringList &sliderTypeNames()
+{
+    static const QStringList names = {
+        QStringLiteral("Brightness"), QStringLiteral("Warmth"), QStringLiteral("Desaturate"),
+        QStringLiteral("Red"),        QStringLiteral("Green"),  QStringLiteral("Blue"),
+        QStringLiteral("White"),      QStringLiteral("Amber"),  QStringLiteral("Hue"),
+        QStringLiteral("Saturation"), QStringLiteral("Value"),  QStringLiteral("Tint"),
+        QStringLiteral("CCT")};
+    return names;
+}
+
+inline const QList<QList<QColor>> &sliderGradients()
+{
+    static const QList<QList<QColor>> gradients = {
+        {QColor::fromRgb(0x000000u), QColor::fromRgb(0xFFFFFFu)},
+        {QColor::fromRgb(0x95E66Fu), QColor::fromRgb(0xF19E6Au)},
+        {QColor::fromRgb(0x95E66Fu), QColor::fromRgb(0xFFFFFFu)},
+        {QColor::fromRgb(0x000000u), QColor::fromRgb(0xFF0000u)},
+        {QColor::fromRgb(0x000000u), QColor::fromRgb(0x00FF00u)},
+        {QColor::fromRgb(0x000000u), QColor::fromRgb(0x0000FFu)},
+        {QColor::fromRgb(0x000000u), QColor::fromRgb(0xFFFFFFu)},
+        {QColor::fromRgb(0x000000u), QColor::fromRgb(0xF7E071u)},
+        {QColor::fromRgb(0xDF0200u), QColor::fromRgb(0xE6DA6Fu), QColor::fromRgb(0x95E66Fu), QColor::fromRgb(0x3240BDu), QColor::fromRgb(0xAA32BDu),
+         QColor::fromRgb(0xDF0200u)},
+        {QColor::fromRgb(0xFFFFFFu), QColor::fromRgb(0xFF0000u)},
+        {QColor::fromRgb(0x000000u), QColor::fromRgb(0xFF0000u)},
+        {QColor::fromRgb(0xFF9F99u), QColor::fromRgb(0xFFFFFFu), QColor::fromRgb(0xD2FF98u)},
+        {QColor::fromRgb(0xB2F1FEu), QColor::fromRgb(0xFFFFFFu), QColor::fromRgb(0xF7E071u)}};
+    return gradients;
+}
+
+inline const QString &percentSuffix()
+{
+    static const QString suffix = QStringLiteral("%");
+    return suffix;
+}
+
+inline const QString &kelvinSuffix()
+{
+    static const QString suffix = QStringLiteral("K");
+    return suffix;
+}
+
+inline const QString &degreeSuffix()
+{
+    static const QString suffix = QString(QChar(0x00B0));
+    return suffix;
+}
+
+inline constexpr char ChannelCaptionFormat[] = "Ch %1:";
+inline constexpr char SliderPlaceholderText[] = "TextLabel";
+inline constexpr int SliderWidgetWidth = 300;
+inline constexpr int SliderWidgetHeight = 60;
+inline constexpr int SpinBoxMinimumWidth = 65;
+inline constexpr int SpinBoxHeight = 26;
+inline constexpr int GradientSliderWidth = 342;
+inline constexpr int GradientSliderHeight = 28;
+inline constexpr int CctMinimumKelvin = 2000;
+inline constexpr int CctMaximumKelvin = 10000;
+inline constexpr int Maximum8Bit = 255;
+inline constexpr int Maximum16Bit = 65535;
+
+// Style sheet of the gradient groove.
+inline constexpr char SliderTransparentRule[] = "QSlider {background: transparent;}";
+inline constexpr char SliderSubPageRule[] = "QSlider::sub-page:horizontal {background: none;}";
+inline constexpr char SliderHandleRule[] =
+        "QSlider::handle:horizontal {image:url(:/Resources/Handle.png); background: transparent; "
+        "border: none; padding-top: -13px; padding-bottom: -13px; margin-left: -4px; "
+        "margin-right: -4px;}";
+inline constexpr char SliderGrooveRuleFormat[] =
+        "QSlider::groove:horizontal {background: %1; height: 8px; border-radius: 4px;}";
+inline constexpr char GradientPrefix[] = "qlineargradient(x1:0, y1:0, x2:1, y2:0, ";
+inline constexpr char GradientStopFormat[] = "stop:%1 %2 ";
+inline constexpr char GradientStopSeparator[] = ", ";
+inline constexpr char GradientSuffix[] = ")";
+
+// ---- Colour wheel and selector pin ---------------------------------------
+
+inline constexpr int SelectorFrameSize = 327;
+inline constexpr int WheelOffset = 30;
+inline constexpr int WheelSize = 269;
+inline constexpr int PinWidth = 36;
+inline constexpr int PinHeight = 46;
+inline constexpr int PinInitialOffset = 10;
+inline constexpr int PinTipX = 18;
+inline constexpr int PinTipY = 36;
+inline constexpr int PinDotX = 10;
+inline constexpr int PinDotY = 9;
+inline constexpr int PinDotSize = 17;
+
+// ---- Selected colour header ----------------------------------------------
+
+inline constexpr char SelectedColorCaption[] = "Selected Color";
+inline constexpr char SelectedColorReadout[] = "R (%1) | G (%2) | B (%3)";
+inline constexpr char FixturePreviewToolTip[] = "Fixture Preview";
+inline constexpr char FavoriteToolTip[] = "Favorite";
+inline constexpr int SelectedHeaderWidth = 363;
+inline constexpr int SelectedHeaderHeight = 62;
+inline constexpr int SelectedDiscSize = 42;
+inline constexpr int SelectedViewSize = 44;
+inline constexpr int HeaderButtonSize = 24;
+
+// ---- Hexagon swatch picker -------------------------------------------------
+
+inline constexpr char GamutGuaranteedText[] =
+        "<font>Show only <b>Gamut Guaranteed</b> colors</font>";
+inline constexpr int HexPickerWidth = 363;
+inline constexpr int HexPickerHeight = 350;
+inline constexpr int HexViewWidth = 326;
+inline constexpr int HexViewHeight = 312;
+inline constexpr int GuaranteedBoxWidth = 44;
+inline constexpr int GuaranteedRowHeight = 22;
+inline constexpr double SwatchSpacing = 29.0;
+inline constexpr int SwatchRings = 5;
+inline constexpr int SwatchSectors = 6;
+inline constexpr int SwatchesPerSector = 15;
+inline constexpr int SwatchCount = 1 + SwatchSectors * SwatchesPerSector;
+inline constexpr double SwatchRadius = 14.0;
+inline constexpr double SwatchRingRadius = 16.0;
+inline constexpr int SwatchRingWidth = 4;
+inline constexpr double SwatchShadowBlur = 20.0;
+inline constexpr double SwatchHoverZ = 1.0;
+inline constexpr double SwatchSelectedZ = 3.0;
+inline constexpr int SwatchHoverMs = 50;
+inline constexpr int SwatchSelectMs = 300;
+inline constexpr int SwatchFadeMs = 1000;
+inline constexpr double SwatchDimmedOpacity = 0.2;
+inline constexpr QRgb SwatchOutlineColor = 0x3C3C41;
+inline constexpr int GamutReferenceProfile = 48;
+
+struct GamutLine {
+    double slope;
+    double intercept;
+};
+inline constexpr GamutLine GamutTriangle[3] = {
+    {-0.683181393539826, 0.766261896949296},   // on or below
+    {23.0716290959805, -5.14239261801131},     // on or below
+    {0.295723573148222, 0.157680613618048}};   // on or above
+
+} // namespace ColorPickerConstants
