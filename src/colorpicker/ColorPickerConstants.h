@@ -186,4 +186,52 @@ inline constexpr GamutLine GamutTriangle[3] = {
     {23.0716290959805, -5.14239261801131},     // on or below
     {0.295723573148222, 0.157680613618048}};   // on or above
 
+// ---- Colour pages ---------------------------------------------------------
+
+inline constexpr int PageWidth = 363;
+inline constexpr int PageHeight = 701;
+inline constexpr int PageContentsWidth = 361;
+inline constexpr int PageContentsHeight = 699;
+inline constexpr int PageContentsMinimumWidth = 350;
+inline constexpr int ScrollMargin = 50;
+inline constexpr char AddModifierText[] = " Add Color Modifier";
+inline constexpr char SelectModifierText[] = "Select a modifier";
+inline constexpr char Resolution8BitText[] = "Resolution: 8 bit";
+inline constexpr char Resolution16BitText[] = "Resolution: 16 bit";
+inline constexpr int Resolution8Bit = 0;
+inline constexpr int Resolution16Bit = 1;
+inline constexpr char SimpleText[] = "Simple";
+inline constexpr char AdvancedText[] = "Advanced";
+inline constexpr char RgbTabText[] = "RGB";
+inline constexpr char HsvTabText[] = "HSV";
+inline constexpr char WhiteTabText[] = "White";
+inline constexpr int PageButtonHeight = 28;
+inline constexpr int HeaderHeight = 60;
+
+// White page: the chart and the tint scale.
+inline constexpr int CurveMinimumWidth = 335;
+inline constexpr int CurveMinimumHeight = 252;
+inline constexpr int MarkerStartCct = 4000;
+inline constexpr int MarkerSizeCctLow = 2700;
+inline constexpr int MarkerSizeCctHigh = 2800;
+inline constexpr QRgb MarkerPenColor = 0x303030;
+inline constexpr int MarkerFillAlpha = 220;
+inline constexpr double DisabledShadeAlpha = 1.0 - (0.7 * 100.0 / 255.0 + 0.3);
+inline constexpr int TintSliderLimit = 100;
+
+// Channel page.
+inline constexpr char LedChemistryPrefix[] = "LED Chemistry: ";
+inline const QStringList &ledChemistryNames()
+{
+    static const QStringList names = {QStringLiteral("RGB"), QStringLiteral("RGBA"),
+                                      QStringLiteral("RGBW"), QStringLiteral("RGBAW")};
+    return names;
+}
+inline constexpr char AddChannelText[] = "+ Add Channel";
+inline constexpr int ChannelPageWidth = 557;
+inline constexpr int ChannelPageHeight = 416;
+inline constexpr int ChannelAreaMaximumHeight = 1500;
+inline constexpr int AddChannelMaximumWidth = 155;
+inline constexpr int AddChannelMaximumHeight = 31;
+
 } // namespace ColorPickerConstants

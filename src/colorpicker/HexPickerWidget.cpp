@@ -3,6 +3,7 @@
 #include "color/FixtureProfile.h"
 #include "color/FixtureProfileDatabase.h"
 #include "colorpicker/ColorPickerConstants.h"
+#include "colorpicker/PickerPageLayout.h"
 #include "colorpicker/StyledWidgetPaint.h"
 
 #include <QCheckBox>
@@ -207,26 +208,15 @@ HexPickerWidget::~HexPickerWidget()
 
 void HexPickerWidget::buildForm()
 {
-    setObjectName(QStringLiteral("HexPickerWidget"));
-    resize(CPC::HexPickerWidth, CPC::HexPickerHeight);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    setMinimumSize(CPC::HexPickerWidth, CPC::HexPickerHeight);
-    setMaximumSize(QWIDGETSIZE_MAX, CPC::HexPickerHeight);
-    setWindowTitle(QLatin1String(CPC::FormTitle));
-
-    auto *outer = new QVBoxLayout(this);
-    outer->setObjectName(QStringLiteral("verticalLayoutWidget"));
-    outer->setSpacing(0);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *frame = new QFrame(this);
-    frame->setObjectName(QStringLiteral("frame"));
-    frame->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    frame->setMinimumSize(CPC::HexPickerWidth, CPC::HexPickerHeight);
-    frame->setMaximumSize(QWIDGETSIZE_MAX, CPC::HexPickerHeight);
-    frame->setFrameShape(QFrame::NoFrame);
-    frame->setFrameShadow(QFrame::Plain);
+    QFrame *frame = ColorPickerLib::buildFramedForm(this, QStringLiteral("HexPickerWidget"), CPC::HexPickerWidth,
+                                    CPC::HexPickerHeight, QStringLiteral("verticalLayoutWidget"),
+                                    QStringLiteral("frame"));
+    for (QWidget *widget : {static_cast<QWidget *>(this), static_cast<QWidget *>(frame)}) {
+        widget->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        widget->setMinimumSize(CPC::HexPickerWidth, CPC::HexPickerHeight);
+        widget->setMaximumSize(QWIDGETSIZE_MAX, CPC::HexPickerHeight);
+    }
     frame->setLineWidth(0);
-    outer->addWidget(frame);
 
     auto *column = new QVBoxLayout(frame);
     column->setObjectName(QStringLiteral("verticalLayout"));

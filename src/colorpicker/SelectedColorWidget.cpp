@@ -1,6 +1,7 @@
 #include "colorpicker/SelectedColorWidget.h"
 
 #include "colorpicker/ColorPickerConstants.h"
+#include "colorpicker/PickerPageLayout.h"
 #include "colorpicker/StyledWidgetPaint.h"
 
 #include <QFrame>
@@ -48,19 +49,9 @@ SelectedColorWidget::SelectedColorWidget(QWidget *parent) : QWidget(parent)
 
 void SelectedColorWidget::buildForm()
 {
-    setObjectName(QStringLiteral("SelectedColorWidget"));
-    resize(CPC::SelectedHeaderWidth, CPC::SelectedHeaderHeight);
-    setWindowTitle(QLatin1String(CPC::FormTitle));
-
-    auto *outer = new QVBoxLayout(this);
-    outer->setObjectName(QStringLiteral("verticalLayout_2"));
-    outer->setSpacing(0);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *frame = new QFrame(this);
-    frame->setObjectName(QStringLiteral("frame"));
-    frame->setFrameShape(QFrame::NoFrame);
-    frame->setFrameShadow(QFrame::Plain);
-    outer->addWidget(frame);
+    QFrame *frame = buildFramedForm(this, QStringLiteral("SelectedColorWidget"),
+                                    CPC::SelectedHeaderWidth, CPC::SelectedHeaderHeight,
+                                    QStringLiteral("verticalLayout_2"), QStringLiteral("frame"));
 
     auto *row = new QHBoxLayout(frame);
     row->setObjectName(QStringLiteral("horizontalLayout"));

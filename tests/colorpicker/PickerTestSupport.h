@@ -13,6 +13,7 @@ inline void saveScreenshot(QWidget *widget, const QString &name)
     if (folder.isEmpty())
         return;
     QDir().mkpath(folder);
+    QTest::qWait(50); // let pending layouts and queued shows run first
     widget->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
 }
 
