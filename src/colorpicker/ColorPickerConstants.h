@@ -234,4 +234,33 @@ inline constexpr int ChannelAreaMaximumHeight = 1500;
 inline constexpr int AddChannelMaximumWidth = 155;
 inline constexpr int AddChannelMaximumHeight = 31;
 
+// ---- Favourites and palettes ---------------------------------------------
+
+inline constexpr char SettingsOrganization[] = "Vantrell";
+inline constexpr char SettingsApplication[] = "ColorPicker";
+inline constexpr char PalettesGroup[] = "Palettes";
+inline constexpr char ColorNameKey[] = "ColorName";
+inline constexpr char ColorValueKey[] = "ColorValue";
+inline constexpr char UnsavedPalette[] = "Unsaved Palette";
+inline constexpr char UniqueNameFormat[] = "%1 %2";
+inline constexpr char AddPaletteIcon[] = ":/Resources/AddPalette.svg";
+inline constexpr char SavePaletteIcon[] = ":/Resources/SavePalette.svg";
+inline constexpr char DeleteIcon[] = ":/Resources/Delete.svg";
+inline constexpr char AddPaletteToolTip[] = "Add Palette";
+inline constexpr char SavePaletteToolTip[] = "Save Palette";
+inline constexpr char DeletePaletteToolTip[] = "Delete Palette";
+inline constexpr char DeleteFavoriteToolTip[] = "Delete Favorite";
+inline constexpr char NameColorTitle[] = "Name your color";
+inline constexpr char NameColorText[] = "Color";
+inline constexpr char NameColorOkText[] = "Save";
+inline constexpr char NamePaletteTitle[] = "Name your palette";
+inline constexpr char NamePaletteText[] = "My Custom Palette";
+inline constexpr char DeletePaletteTitle[] = "Delete palette";
+inline constexpr char DeletePaletteQuestion[] = "Are you sure you want to delete this palette?";
+inline constexpr char LineEditDialogTitle[] = "Dialog";
+inline constexpr char SelectedProperty[] = "selected";
+inline constexpr char LeadingBlanksPattern[] = "^\\s*";
+inline constexpr int FavoritesPageHeight = 647;
+inline constexpr int FavoriteRowHeight = 62;
+
 } // namespace ColorPickerConstants
