@@ -263,4 +263,58 @@ inline constexpr char LeadingBlanksPattern[] = "^\\s*";
 inline constexpr int FavoritesPageHeight = 647;
 inline constexpr int FavoriteRowHeight = 62;
 
+// ---- Fixture preview ---------------------------------------------------------
+
+inline constexpr char FixturePreviewTitle[] = "Fixture Preview";
+inline constexpr char ChooseFixtureText[] = "Choose a fixture";
+inline constexpr char InstructionsText1[] = "Choose a device from the dropdown above.";
+inline constexpr char InstructionsText2[] =
+        "You can compare up to 4 devices by adding more after you make your first selection.";
+inline constexpr char AddAnotherFixtureText[] = "Add another fixture";
+inline constexpr char OutputColorText[] = "Output Color";
+inline constexpr char LedMixText[] = "LED Mix";
+inline constexpr char ChannelLabelFormat[] = "Ch%1";
+inline constexpr char PercentFormat[] = "%1%";
+// Qt's style sheets take rgb() with three values; rgba() wants four and
+// would paint nothing.
+inline constexpr char OutputColorStyle[] = "QFrame {background: rgb(%1, %2, %3);}";
+inline constexpr char CloseDarkIcon[] = ":/Resources/CloseDark.svg";
+inline constexpr char AddPreviewIcon[] = ":/Resources/AddPreview.svg";
+inline constexpr char RemovePreviewIcon[] = ":/Resources/RemovePreview.svg";
+inline constexpr char FingerUpImage[] = ":/Resources/FingerUp.svg";
+inline constexpr char SwatchNamePrefix[] = "swatch";
+inline constexpr char ChannelLabelNamePrefix[] = "labelCh";
+inline constexpr int PreviewChannelCells = 5;
+inline constexpr int MaximumPreviews = 4;
+inline constexpr int FadeMs = 800;
+inline constexpr int PanelGap = 10;
+inline constexpr int UniversalProfile = 48;
+inline constexpr int PreviewCurveType = 1;
+inline constexpr int UniversalChannelCount = 3;
+inline const QStringList &channelCellStyles()
+{
+    static const QStringList styles = {
+        QStringLiteral("QLabel {background: rgb(%1, 0, 0);}"),
+        QStringLiteral("QLabel {background: rgb(0, %1, 0);}"),
+        QStringLiteral("QLabel {background: rgb(0, 0, %1);}"),
+        QStringLiteral("QLabel {background: rgb(%1, %1, %1);}"),
+        QStringLiteral("QLabel {background: rgb(%1, %1, %1);}")};
+    return styles;
+}
+
+// ---- Picker frame ----------------------------------------------------------
+
+inline const QStringList &pageNames()
+{
+    static const QStringList names = {QStringLiteral("Color Control"),
+                                      QStringLiteral("Channel Control"),
+                                      QStringLiteral("Favorites")};
+    return names;
+}
+inline constexpr char ColorControlIcon[] = ":/Resources/ColorControl.svg";
+inline constexpr char ChannelControlIcon[] = ":/Resources/ChannelControl.svg";
+inline constexpr char FavoritesButtonIcon[] = ":/Resources/FavoritesButton.svg";
+inline constexpr int TitleBarHeight = 36;
+inline constexpr int PickerHeight = 637;
+
 } // namespace ColorPickerConstants

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QScrollArea>
+#include <QStandardItemModel>
 #include <QVBoxLayout>
 
 namespace CPC = ColorPickerConstants;
@@ -74,6 +75,13 @@ QFrame *buildFramedForm(QWidget *form, const QString &objectName, int width, int
     frame->setFrameShadow(QFrame::Plain);
     outer->addWidget(frame);
     return frame;
+}
+
+void insertPromptItem(QComboBox *box, const QString &text)
+{
+    box->insertItem(0, text);
+    if (auto *model = qobject_cast<QStandardItemModel *>(box->model()))
+        model->item(0)->setEnabled(false);
 }
 
 void fillResolutionBox(QComboBox *box)

@@ -29,6 +29,10 @@ QVBoxLayout *addPanelFrame(QWidget *parent, QVBoxLayout *into, const QString &fr
 QFrame *buildFramedForm(QWidget *form, const QString &objectName, int width, int height,
                         const QString &layoutName, const QString &frameName);
 
+// Puts a prompt entry without data at the top of a combo box that the
+// user cannot choose.
+void insertPromptItem(QComboBox *box, const QString &text);
+
 // The "Resolution: 8 bit" / "Resolution: 16 bit" entries with their data 0 and 1.
 void fillResolutionBox(QComboBox *box);
 

@@ -14,7 +14,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpacerItem>
-#include <QStandardItemModel>
 #include <QVBoxLayout>
 
 namespace CPC = ColorPickerConstants;
@@ -47,9 +46,7 @@ RGBWidget::RGBWidget(QWidget *parent) : QWidget(parent)
     m_blue->setSliderType(SliderWidget::Blue);
 
     m_addButton->setText(QLatin1String(CPC::AddModifierText));
-    m_modifierBox->addItem(QLatin1String(CPC::SelectModifierText));
-    if (auto *model = qobject_cast<QStandardItemModel *>(m_modifierBox->model()))
-        model->item(0)->setEnabled(false);
+    insertPromptItem(m_modifierBox, QLatin1String(CPC::SelectModifierText));
     m_modifierBox->addItem(SliderWidget::typeName(SliderWidget::Warmth), int(SliderWidget::Warmth));
     m_modifierBox->addItem(SliderWidget::typeName(SliderWidget::Desaturate),
                            int(SliderWidget::Desaturate));
