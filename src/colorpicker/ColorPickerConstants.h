@@ -317,4 +317,20 @@ inline constexpr char FavoritesButtonIcon[] = ":/Resources/FavoritesButton.svg";
 inline constexpr int TitleBarHeight = 36;
 inline constexpr int PickerHeight = 637;
 
+// ---- Property picker windows ----------------------------------------------
+
+inline constexpr char ColorListSeparator[] = "|";
+inline constexpr char WriteLogPrefix[] = "Write to metaproperty = ";
+inline constexpr int ColorListCellSize = 16;
+inline constexpr int ColorListMinimumCells = 100;
+inline constexpr int ColorListMaximumEntries = 32;
+inline constexpr int ColorListMinimumEntries = 1;
+inline constexpr int ColorListFrame = 3;
+inline constexpr int EditStateInserted = 5;
+inline constexpr int EditStateEditing = 6;
+inline constexpr double PaletteEntryDuration = 1.0;
+inline constexpr double PaletteEntryFade = 0.5;
+inline constexpr char InsertActionText[] = "Insert";
+inline constexpr char DeleteActionText[] = "Delete";
+
 } // namespace ColorPickerConstants
