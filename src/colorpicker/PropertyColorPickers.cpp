@@ -2,6 +2,8 @@
 
 #include "colorpicker/ColorPicker.h"
 #include "colorpicker/ColorPickerConstants.h"
+#include "colorpicker/ColorLibraryConstants.h"
+#include "colorpicker/VTColorLibrary.h"
 #include "show/Effect.h"
 #include "show/EffectType.h"
 
@@ -257,6 +259,12 @@ ColorPickerWindow::ColorPickerWindow(QWidget *parent) : QWidget(parent)
             &ColorPickerWindow::on_colorPicker_comparisonColorChanged);
     connect(m_buttonBox, &QDialogButtonBox::clicked, this,
             &ColorPickerWindow::on_buttonBox_clicked);
+    // Favourites picked here land in the library's project swatches.
+    m_insertFavorite = [](const VTColor &color) {
+        VTColorLibrary::instance()->insertColorIntoList(
+                color, QString(), QString::fromLatin1(ColorLibraryConstants::ProjectSwatchesList),
+                QString(), QString());
+    };
 }
 
 void ColorPickerWindow::setTarget(Effect *target, const QMetaProperty &property)
