@@ -110,6 +110,9 @@ private slots:
     void newShowAndActivityButtons();
 
 private:
+    // Opens the basic show's root with the given effects, loop set as given.
+    bool openWithEffects(const QByteArray &effects, bool loop);
+
     QString m_startDirectory;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ShowSession> m_session;
@@ -373,6 +376,15 @@ QByteArray fixedColorEffect(int eid, const QByteArray &times)
 
 } // namespace
 
+bool TestShowFile::openWithEffects(const QByteArray &effects, bool loop)
+{
+    const QString path = m_dir->filePath(QStringLiteral("extreme.sho"));
+    if (!writeAll(path, showWithEffects(effects)) || !m_session->open(path))
+        return false;
+    m_session->show.handleLoopButtonPressed(loop);
+    return true;
+}
+
 void TestShowFile::hostileXmlInLinearTime_data()
 {
     QTest::addColumn<QByteArray>("content");
@@ -460,12 +472,8 @@ void TestShowFile::extremeValuesInEveryEffect()
     // Active from the start: the window last, so that it is what is read.
     const QByteArray effect = "<effect>\n<type>" + type.toUtf8() + "</type>\n" + elements
                             + "<eid>1</eid>\n<gid>512</gid>\n<begin>0</begin>\n<end>4294967295</end>\n</effect>\n";
-    const QString path = m_dir->filePath(QStringLiteral("extreme.sho"));
-    QVERIFY(writeAll(path, showWithEffects(effect)));
-
+    QVERIFY2(openWithEffects(effect, true), qPrintable(m_session->handler.lastError()));
     ShowSession &s = *m_session;
-    QVERIFY2(s.open(path), qPrintable(s.handler.lastError()));
-    s.show.handleLoopButtonPressed(true);
     s.playFrames(5);
     for (qint64 seek : {qint64(4294967294), qint64(2147483648), qint64(1)}) {
         s.show.setSeekTime(seek);
@@ -505,12 +513,8 @@ void TestShowFile::extremeTimesPlayWithoutOverflow()
 {
     QFETCH(QByteArray, effects);
     QFETCH(bool, loop);
-    const QString path = m_dir->filePath(QStringLiteral("extreme.sho"));
-    QVERIFY(writeAll(path, showWithEffects(effects)));
-
+    QVERIFY2(openWithEffects(effects, loop), qPrintable(m_session->handler.lastError()));
     ShowSession &s = *m_session;
-    QVERIFY2(s.open(path), qPrintable(s.handler.lastError()));
-    s.show.handleLoopButtonPressed(loop);
     s.playFrames(10);
     QVERIFY(s.show.currentTime() >= 0);
     for (qint64 seek : {qint64(4294967294), qint64(4294967295), qint64(0)}) {
