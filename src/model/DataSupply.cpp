@@ -536,6 +536,9 @@ template<typename Node>
 void DataSupply::readProperties(const Node &node)
 {
     for (Node child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        // Text and comments beside the properties name none.
+        if (!child.isElement())
+            continue;
         const QString token = child.nodeName();
         if (m_properties.contains(token))
             continue;

@@ -15,6 +15,7 @@
 #include <QDomNode>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -63,6 +64,13 @@ const VTColor *sharedZeroColor(const VTColor &zero)
     }
     colours.push_back(std::make_unique<const VTColor>(zero));
     return colours.back().get();
+}
+
+// A start channel kept to those a DMX address can name, so that the
+// address (channel + 1) and the channel's span never overflow.
+int boundedChannel(qint64 channel)
+{
+    return int(std::clamp<qint64>(channel, MapLimits::MinChannel, MapLimits::MaxChannel));
 }
 
 bool sameName(const QString &a, QLatin1String b)
@@ -219,9 +227,13 @@ quint32 Light::mappedValue(const QString &name) const
 
 void Light::applyProperty(const QString &name)
 {
-    if (sameName(name, PropertyNames::DmxAddress))
-        m_dmxChannel = qint32(m_properties.value(PropertyNames::DmxAddress).toUInt()) - 1;
-    else if (sameName(name, PropertyNames::Resolution))
+    if (sameName(name, PropertyNames::DmxAddress)) {
+        const QString address = m_properties.value(PropertyNames::DmxAddress);
+        m_dmxChannel = boundedChannel(qint64(address.toUInt()) - 1);
+        // An address beyond the bound names the channel it was kept to.
+        if (address.toUInt() > quint32(MapLimits::MaxChannel) + 1)
+            m_properties.insert(PropertyNames::DmxAddress, QString::number(m_dmxChannel + 1));
+    } else if (sameName(name, PropertyNames::Resolution))
         m_resolution = mappedValue(PropertyNames::Resolution);
     else if (sameName(name, PropertyNames::DimmingCurve))
         m_dimmingCurve = mappedValue(PropertyNames::DimmingCurve);
@@ -406,8 +418,26 @@ bool Light::lessByY(const Light *a, const Light *b)
 // --- Map-file element -------------------------------------------------------
 
 template<typename Node>
-void Light::readElement(const Node &node)
+bool Light::readElement(const Node &node)
 {
+    bool finite = true;
+    // Positions are kept on the map. A number beyond the range of doubles is
+    // only large; a written infinity or a text that is not a number makes
+    // the fixture unreadable, in a rotation too.
+    auto real = [&finite](const QString &text) {
+        bool parsed = false;
+        const double value = MapXml::realValue(text, &parsed);
+        if (std::isnan(value) || (parsed && std::isinf(value)))
+            finite = false;
+        return value;
+    };
+    auto position = [&real](const QString &text) {
+        return std::clamp(real(text), -MapLimits::MaxCoordinate, MapLimits::MaxCoordinate);
+    };
+    auto rotation = [&real](const QString &text) {
+        const double value = real(text);
+        return std::isfinite(value) ? value : 0.0;
+    };
     for (Node child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
         if (!child.isElement())
             continue;
@@ -430,21 +460,21 @@ void Light::readElement(const Node &node)
         } else if (tag == LightTags::LightNumber || tag == LightTags::LightNumberLong) {
             m_lightNumber = text.toUInt();
         } else if (tag == LightTags::X) {
-            m_pose.x = MapXml::realValue(text);
+            m_pose.x = position(text);
         } else if (tag == LightTags::Y) {
-            m_pose.y = MapXml::realValue(text);
+            m_pose.y = position(text);
         } else if (tag == LightTags::Z) {
-            m_pose.z = MapXml::realValue(text);
+            m_pose.z = position(text);
         } else if (tag == LightTags::Q0) {
-            m_pose.qx = MapXml::realValue(text);
+            m_pose.qx = rotation(text);
         } else if (tag == LightTags::Q1) {
-            m_pose.qy = MapXml::realValue(text);
+            m_pose.qy = rotation(text);
         } else if (tag == LightTags::Q2) {
-            m_pose.qz = MapXml::realValue(text);
+            m_pose.qz = rotation(text);
         } else if (tag == LightTags::Q3) {
-            m_pose.qw = MapXml::realValue(text);
+            m_pose.qw = rotation(text);
         } else if (tag == LightTags::Channel || tag == LightTags::ChannelLong) {
-            m_dmxChannel = text.toInt();
+            m_dmxChannel = boundedChannel(text.toInt());
             m_properties.insert(PropertyNames::DmxAddress, QString::number(m_dmxChannel + 1));
         } else if (tag == LightTags::SerialNumber) {
             const quint64 value = text.toULongLong(&ok, 10);
@@ -459,17 +489,22 @@ void Light::readElement(const Node &node)
             readAdditionalData(child);
         }
     }
+    // The address is the channel's, whichever of the two the file gives:
+    // a save writes both, and the file it writes reads back the same.
+    if (!m_properties.contains(PropertyNames::DmxAddress))
+        m_properties.insert(PropertyNames::DmxAddress, QString::number(m_dmxChannel + 1));
     finishReading();
+    return finite;
 }
 
-void Light::fromXml(const QDomNode &node)
+bool Light::fromXml(const QDomNode &node)
 {
-    readElement(node);
+    return readElement(node);
 }
 
-void Light::fromXml(const MapNode &node)
+bool Light::fromXml(const MapNode &node)
 {
-    readElement(node);
+    return readElement(node);
 }
 
 // A property read once is not overwritten by a later child of the same name;
@@ -478,6 +513,9 @@ template<typename Node>
 void Light::readProperties(const Node &node)
 {
     for (Node child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        // Text and comments beside the properties name none.
+        if (!child.isElement())
+            continue;
         const QString token = child.nodeName();
         const QString name = m_propertyMapper->tokenToName(token);
         if (m_properties.contains(name) || token.contains(PropertyTokens::DmxOffset))
@@ -490,10 +528,14 @@ void Light::readProperties(const Node &node)
     }
 }
 
+// Pairs are the child elements; text, comments and other nodes beside them
+// name no key (and an element could not be written under their names).
 template<typename Node>
 void Light::readAdditionalData(const Node &node)
 {
     for (Node child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (!child.isElement())
+            continue;
         const QString value = MapXml::firstChildText(child);
         qDebug() << LightTags::ReadingLog << child.nodeName() << value;
         m_additionalData.insert(child.nodeName(), value);

@@ -142,8 +142,10 @@ public:
         return m_dmxChannel >= 0 && m_dmxChannel + span <= bufferLength;
     }
 
-    void fromXml(const QDomNode &node);
-    void fromXml(const MapNode &node);
+    // False when the element gives a position or rotation that is not a
+    // finite number; positions are kept within the map's bounds.
+    bool fromXml(const QDomNode &node);
+    bool fromXml(const MapNode &node);
     QDomElement toXml(QDomDocument &doc) const;
     // The same element, straight into the map file's text.
     void writeXml(MapXml::TextWriter &writer) const;
@@ -186,7 +188,7 @@ private:
     void writeElement(Writer &writer) const;
     void finishReading();
     template<typename Node>
-    void readElement(const Node &node);
+    bool readElement(const Node &node);
     template<typename Node>
     void readProperties(const Node &node);
     template<typename Node>

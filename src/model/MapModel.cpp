@@ -7,7 +7,9 @@
 
 #include <QTime>
 
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -74,7 +76,14 @@ QRect MapModel::boundingRect() const
         maxX = std::max(maxX, pose.x);
         maxY = std::max(maxY, pose.y);
     }
-    return QRect(int(minX), int(minY), int(maxX - minX), int(maxY - minY));
+    // Positions edited on the map are not bounded as read ones are: each
+    // value is kept to what the rectangle's integers hold.
+    auto toInt = [](double value) {
+        if (!(value == value))
+            return 0;
+        return int(std::clamp(value, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
+    };
+    return QRect(toInt(minX), toInt(minY), toInt(maxX - minX), toInt(maxY - minY));
 }
 
 // One counter for the whole process, so uids handed out are not reused within

@@ -29,6 +29,7 @@ public:
     DataSupply *getDataSupply(quint64 uid) const { return dataSupplyHash.value(uid); }
     QHash<quint64, Light *> lights() const { return lightHash; }
     QHash<quint64, Group *> groups() const { return groupHash; }
+    QHash<quint64, DataSupply *> dataSupplies() const { return dataSupplyHash; }
     bool isEmpty() const;
     QRect boundingRect() const;
     quint64 newUid();

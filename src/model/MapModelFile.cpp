@@ -7,6 +7,7 @@
 #include "model/Light.h"
 #include "model/MapXml.h"
 #include "model/ModelConstants.h"
+#include "model/XmlLimits.h"
 
 #include <QDebug>
 #include <QDomDocument>
@@ -58,28 +59,35 @@ bool MapModel::loadMap(const QString &fileName, const QString &sourceName, const
         emit msg(MapTexts::UnableToOpen);
         return false;
     }
+    if (file.size() > XmlLimits::MaxFileBytes) {
+        const QString tooLarge = QString(MapTexts::FileTooLarge).arg(file.size()).arg(XmlLimits::MaxFileBytes);
+        qDebug() << tooLarge;
+        emit msg(tooLarge);
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
     // A file in the plain form the map is written in is read without QDom;
     // any other goes through QDom, which then answers and reports as ever.
     {
         MapTree tree;
-        if (tree.parse(file.readAll())) {
-            file.close();
+        if (tree.parse(bytes)) {
             emit msg(MapTexts::DocHas + QString::number(1) + MapTexts::Children);
             return loadMapElement(tree.root(), sourceName, sourceAddress);
         }
     }
-    if (!file.seek(0)) {
-        qDebug() << MapTexts::UnableToOpen;
-        emit msg(MapTexts::UnableToOpen);
+    XmlLimits::Excess excess;
+    if (XmlLimits::nestsTooDeep(bytes, XmlLimits::MaxDepth, &excess)) {
+        const QString tooDeep = QString(MapTexts::NestedTooDeep).arg(excess.line).arg(excess.column).arg(XmlLimits::MaxDepth);
+        qDebug() << tooDeep;
+        emit msg(tooDeep);
         return false;
     }
     QDomDocument document(MapTags::DocumentName);
     QString error;
     int line = 0;
     int column = 0;
-    const bool parsed = document.setContent(&file, &error, &line, &column);
-    file.close();
-    if (!parsed) {
+    if (!document.setContent(bytes, &error, &line, &column)) {
         qDebug() << MapTexts::ParseErrorLog << error << MapTexts::ParseErrorInLine << line
                  << MapTexts::ParseErrorColumn << column;
         emit msg(QString(MapTexts::ParseErrorAt).arg(line).arg(column));
@@ -119,13 +127,17 @@ bool MapModel::loadMapElement(const Node &mapNode, const QString &sourceName, co
             const auto element = MapXml::asElement(node);
             const QString tag = element.nodeName();
             if (tag == SupplyTags::Supply || tag == SupplyTags::SupplyLong) {
-                for (Node child = element.firstChild(); !child.isNull() && readable; child = child.nextSibling()) {
-                    if (!child.isElement() || (child.nodeName() != SupplyTags::Type && child.nodeName() != SupplyTags::TypeLong))
-                        continue;
-                    const int type = MapXml::firstChildText(child).toInt();
-                    const QString loading = supplyLoadingMessage(type);
-                    if (loading.isEmpty())
-                        continue;
+                // The interface reads its whole element and takes the last type
+                // given: that type decides whether it is one the map holds, so
+                // that the file a save writes reads back the same interfaces.
+                Node typeNode;
+                for (Node child = element.firstChild(); !child.isNull(); child = child.nextSibling()) {
+                    if (child.isElement() && (child.nodeName() == SupplyTags::Type || child.nodeName() == SupplyTags::TypeLong))
+                        typeNode = child;
+                }
+                const int type = typeNode.isNull() ? 0 : MapXml::firstChildText(typeNode).toInt();
+                const QString loading = supplyLoadingMessage(type);
+                if (!loading.isEmpty()) {
                     emit msg(loading);
                     auto supply = std::make_unique<DataSupply>(type);
                     // An interface that cannot be read says why.
@@ -135,7 +147,12 @@ bool MapModel::loadMapElement(const Node &mapNode, const QString &sourceName, co
                     staged.items.push_back({StagedMap::Kind::Supply, std::move(supply)});
                 }
             } else if (tag == LightTags::Light || tag == LightTags::LightLong) {
-                staged.items.push_back({StagedMap::Kind::Light, std::make_unique<Light>(element)});
+                auto light = std::make_unique<Light>();
+                if (!light->fromXml(element)) {
+                    emit msg(QString(MapTexts::PoseNotFinite).arg(MapXml::hexText(light->uid())));
+                    readable = false;
+                }
+                staged.items.push_back({StagedMap::Kind::Light, std::move(light)});
             } else if (tag == GroupTags::Group || tag == GroupTags::GroupLong) {
                 staged.items.push_back({StagedMap::Kind::Group, std::make_unique<Group>(element)});
             } else if (tag == MapTags::ImageFile) {

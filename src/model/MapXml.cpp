@@ -48,8 +48,10 @@ QString realText(double value)
 
 // Both readers round correctly, so a plain decimal gives the same double;
 // anything else (exponents, signs, spaces, long texts) is left to toDouble.
-double realValue(const QString &text)
+double realValue(const QString &text, bool *ok)
 {
+    if (ok)
+        *ok = true;
     constexpr qsizetype MaxPlain = 40;
     const qsizetype size = text.size();
     if (size > 0 && size <= MaxPlain) {
@@ -80,7 +82,7 @@ double realValue(const QString &text)
                 return value;
         }
     }
-    return text.toDouble();
+    return text.toDouble(ok);
 }
 
 quint64 hexOr(const QString &text, quint64 fallback)
@@ -143,10 +145,19 @@ void appendEscaped(std::string &out, const QString &text)
 
 } // namespace
 
+bool needsCData(const QString &text)
+{
+    // Almost every value begins with something else: decided at once.
+    return !text.isEmpty() && text.front().isSpace() && text.trimmed().isEmpty();
+}
+
 void appendText(QDomDocument &doc, QDomElement &parent, const QString &tag, const QString &text)
 {
     QDomElement element = doc.createElement(tag);
-    element.appendChild(doc.createTextNode(text));
+    if (needsCData(text))
+        element.appendChild(doc.createCDATASection(text));
+    else
+        element.appendChild(doc.createTextNode(text));
     parent.appendChild(element);
 }
 
@@ -264,12 +275,23 @@ void TextWriter::begin(const QString &tag)
     m_pending = true;
 }
 
+void TextWriter::appendValue(const QString &value)
+{
+    if (needsCData(value)) {
+        m_bytes += "<![CDATA[";
+        appendUtf8(m_bytes, value);
+        m_bytes += "]]>";
+    } else {
+        appendEscaped(m_bytes, value);
+    }
+}
+
 void TextWriter::text(QLatin1String tag, const QString &value)
 {
     beginName();
     m_bytes.append(tag.data(), size_t(tag.size()));
     m_bytes += '>';
-    appendEscaped(m_bytes, value);
+    appendValue(value);
     m_bytes += "</";
     m_bytes.append(tag.data(), size_t(tag.size()));
     m_bytes += '>';
@@ -281,7 +303,7 @@ void TextWriter::text(const QString &tag, const QString &value)
     beginName();
     appendUtf8(m_bytes, tag);
     m_bytes += '>';
-    appendEscaped(m_bytes, value);
+    appendValue(value);
     m_bytes += "</";
     appendUtf8(m_bytes, tag);
     m_bytes += '>';

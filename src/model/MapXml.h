@@ -59,7 +59,9 @@ inline const MapNode &asElement(const MapNode &node)
 
 // The text read as QString::toDouble reads it, to the same bit. Plain
 // decimals, the form the map file holds, are read without its overhead.
-double realValue(const QString &text);
+// ok is false where toDouble's would be: for a text that is no number (0)
+// and for one beyond the range of doubles (an infinity).
+double realValue(const QString &text, bool *ok = nullptr);
 
 // The text read as a hexadecimal number, or the fallback when it does not parse.
 quint64 hexOr(const QString &text, quint64 fallback);
@@ -79,6 +81,10 @@ bool readTaggedChildren(const Node &node, const QHash<QString, Tag> &table, Visi
     }
     return true;
 }
+
+// A text of white space alone (and not empty) is written as a CDATA
+// section: a reader drops such a text node, and the value with it.
+bool needsCData(const QString &text);
 
 // Appends <tag>text</tag> to the parent.
 void appendText(QDomDocument &doc, QDomElement &parent, const QString &tag, const QString &text);
@@ -163,6 +169,7 @@ public:
 private:
     void openPending();
     void beginName();
+    void appendValue(const QString &value);
     void endLine();
     void appendIndent(qsizetype depth);
 

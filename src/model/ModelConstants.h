@@ -203,6 +203,18 @@ inline constexpr int Indent = 1;
 inline constexpr int MaxPorts = 255;
 }
 
+// What a map can hold. A file may carry any number; the reader keeps each
+// inside these bounds, so that every sum and conversion of them stays exact.
+namespace MapLimits {
+// 0-based start channels that a 16-bit DMX address (1 to 65536) can name;
+// address 0 gives channel -1, a fixture that sends nothing.
+inline constexpr int MinChannel = -1;
+inline constexpr int MaxChannel = 65535;
+// Positions on the map, in either direction: a bounding rectangle of them
+// still fits the integers of a QRect.
+inline constexpr double MaxCoordinate = 1e9;
+}
+
 // Messages and progress texts of the map model, reader and writer.
 namespace MapTexts {
 inline constexpr QLatin1String OpeningMapFile("Opening map file: ");
@@ -211,6 +223,8 @@ inline constexpr QLatin1String ParseErrorLog("Error:");
 inline constexpr QLatin1String ParseErrorInLine("in line ");
 inline constexpr QLatin1String ParseErrorColumn("column");
 inline constexpr QLatin1String ParseErrorAt("Error in line: %1, column: %2");
+inline constexpr QLatin1String FileTooLarge("Error: the file holds %1 bytes, at most %2 are read.");
+inline constexpr QLatin1String NestedTooDeep("Error in line: %1, column: %2: elements nested deeper than %3 levels.");
 inline constexpr QLatin1String DocHas("Doc has ");
 inline constexpr QLatin1String Children(" children.");
 inline constexpr QLatin1String MapHasChildren("Map has %1 children.");
@@ -226,6 +240,7 @@ inline constexpr QLatin1String LoadingDravoIp("Loading a Dravo IP DataSupply.");
 inline constexpr QLatin1String LoadingDravoBroadcast("Loading a Dravo Broadcast DataSupply.");
 inline constexpr QLatin1String LoadingSacn("Loading a SACN DataSupply.");
 inline constexpr QLatin1String TooManyPorts("Error: interface %1 lists %2 ports, at most 255 are possible.");
+inline constexpr QLatin1String PoseNotFinite("Error: fixture %1 has a position or rotation that is not a finite number.");
 inline constexpr QLatin1String BufferTooLarge("Error: interface %1 has a DMX buffer size of %2, at most 512 is possible.");
 // Groups of this name hold a transient selection and are never saved.
 inline constexpr QLatin1String SelectionGroupName("XRT Selection Group");

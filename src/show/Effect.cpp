@@ -2,6 +2,7 @@
 
 #include "color/VTColor.h"
 #include "show/EffectXml.h"
+#include "show/TimeArithmetic.h"
 
 #include <QColor>
 
@@ -26,10 +27,9 @@ QDateTime fromMs(qint64 ms)
 // first lies after the second.
 qint64 forwardMs(qint64 from, qint64 to)
 {
-    constexpr qint64 Null = std::numeric_limits<qint64>::min();
-    if (from == Null || to == Null || from > to)
+    if (from == TimeMs::Null || to == TimeMs::Null || from > to)
         return 0;
-    return to - from;
+    return TimeMs::subtract(to, from);
 }
 
 // A real millisecond value as an unsigned 32-bit time: truncated toward zero,
@@ -107,9 +107,10 @@ void Effect::setStartTimeMs(qint64 msSinceEpoch)
     m_startTime = msSinceEpoch;
 }
 
+// Before the first frame there is no previous one: the cycle starts now.
 void Effect::restartFromLastTick()
 {
-    m_startTime = m_lastTick;
+    m_startTime = m_lastTick != NullTime ? m_lastTick : m_currentTick;
 }
 
 QDateTime Effect::startTime() const

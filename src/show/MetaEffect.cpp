@@ -1,4 +1,5 @@
 #include "show/MetaEffect.h"
+#include "show/TimeArithmetic.h"
 
 #include "model/Light.h"
 #include "model/MapModel.h"
@@ -118,7 +119,7 @@ void MetaEffect::render()
         } else {
             if (!child->isActive()) {
                 // Its elapsed time becomes t - begin.
-                child->setStartTimeMs(m_currentTick - (t - begin));
+                child->setStartTimeMs(TimeMs::subtract(m_currentTick, t - begin));
                 child->setActive(true);
             }
             const quint32 fadeIn = child->fadeIn();

@@ -9,6 +9,7 @@
 #include "show/EffectFactory.h"
 #include "show/EffectType.h"
 #include "show/EffectXmlTag.h"
+#include "show/TimeArithmetic.h"
 #include "show/EngineClock.h"
 #include "show/LightDataSenders.h"
 #include "show/MetaEffect.h"
@@ -164,7 +165,7 @@ QDateTime Show::now() const
 
 void Show::placeRootClock(qint64 showTimeMs)
 {
-    m_rootEffect->setStartTimeMs(now().toMSecsSinceEpoch() - showTimeMs);
+    m_rootEffect->setStartTimeMs(TimeMs::subtract(now().toMSecsSinceEpoch(), showTimeMs));
 }
 
 void Show::stopPlayback()
@@ -210,7 +211,7 @@ bool Show::setSeekTime(qlonglong seektimeInMsec)
 
 void Show::handleForwardButtonPressed(bool ctrlPressed)
 {
-    qint64 target = m_currentTime + ShowPlayback::SkipMs;
+    qint64 target = TimeMs::add(m_currentTime, ShowPlayback::SkipMs);
     if (ctrlPressed) {
         const Effect *current = m_rootEffect ? m_rootEffect->childAt(m_currentTime) : nullptr;
         target = current ? qint64(current->endU()) : m_currentTime;
@@ -223,7 +224,7 @@ void Show::handleForwardButtonPressed(bool ctrlPressed)
 
 void Show::handleRewindButtonPressed(bool ctrlPressed)
 {
-    qint64 target = m_currentTime - ShowPlayback::SkipMs;
+    qint64 target = TimeMs::subtract(m_currentTime, ShowPlayback::SkipMs);
     if (ctrlPressed) {
         const Effect *current = m_rootEffect ? m_rootEffect->childAt(m_currentTime) : nullptr;
         target = current ? qint64(current->beginU()) : m_currentTime;
@@ -257,19 +258,19 @@ void Show::handleLastEngineTick(QDateTime lastEngineTick)
     m_senders->endFrame();
     m_lastEngineTick = lastEngineTick;
     if (isPlaying())
-        m_currentTime = lastEngineTick.toMSecsSinceEpoch() - m_rootEffect->startTimeMs();
+        m_currentTime = TimeMs::since(m_rootEffect->startTimeMs(), lastEngineTick.toMSecsSinceEpoch());
 }
 
 void Show::handleSmoothSeekTimer()
 {
     if (!m_engine || !m_rootEffect)
         return;
-    if (m_currentTime + ShowPlayback::AutoPauseMarginMs >= qint64(m_rootEffect->endU())
+    if (TimeMs::add(m_currentTime, ShowPlayback::AutoPauseMarginMs) >= qint64(m_rootEffect->endU())
         && !m_loopPlayback) {
         stopPlayback();
         emit signalShowPaused();
     }
-    const qint64 shown = isPlaying() ? now().toMSecsSinceEpoch() - m_rootEffect->startTimeMs()
+    const qint64 shown = isPlaying() ? TimeMs::since(m_rootEffect->startTimeMs(), now().toMSecsSinceEpoch())
                                      : m_currentTime;
     emit signalShowTimeChanged(shown);
 }

@@ -1,5 +1,6 @@
 #include "show/ShowFile.h"
 
+#include "model/XmlLimits.h"
 #include "show/EffectFactory.h"
 #include "show/EffectXml.h"
 #include "show/EffectXmlTag.h"
@@ -19,6 +20,10 @@ namespace {
 constexpr std::array<EffectXmlTag::Code, 5> RequiredEffectElements = {
     EffectXmlTag::Type, EffectXmlTag::Eid, EffectXmlTag::Gid, EffectXmlTag::Begin,
     EffectXmlTag::End};
+// The root carries them too, and its own: a file without them is a stub,
+// not a show that was saved.
+constexpr std::array<EffectXmlTag::Code, 2> RequiredRootElements = {EffectXmlTag::Brightness,
+                                                                   EffectXmlTag::Loop};
 const std::array<QLatin1String, 3> RequiredRowElements = {
     ShowFileTags::RowId, ShowFileTags::RowGroupId, ShowFileTags::RowPriority};
 
@@ -96,6 +101,23 @@ bool readEffect(QDomElement element, int number, MapModel *model, ShowFileConten
     return true;
 }
 
+bool checkRoot(const QDomElement &root, QString *error)
+{
+    QStringList required;
+    for (EffectXmlTag::Code code : RequiredEffectElements)
+        required.append(elementName(code));
+    for (EffectXmlTag::Code code : RequiredRootElements)
+        required.append(elementName(code));
+    required.append(ShowFileTags::Version);
+    for (const QString &name : std::as_const(required)) {
+        if (root.firstChildElement(name).isNull()) {
+            *error = QString(ShowFileTexts::RootMissingElement).arg(name);
+            return false;
+        }
+    }
+    return true;
+}
+
 bool readRow(const QDomElement &element, int number, ShowFileContent *content, QString *error)
 {
     for (const QLatin1String &name : RequiredRowElements) {
@@ -134,12 +156,19 @@ namespace ShowFile {
 
 bool isShowRoot(const QDomElement &root)
 {
+    if (root.tagName().compare(elementName(EffectXmlTag::Effect), Qt::CaseInsensitive) != 0)
+        return false;
     const QDomNode first = root.firstChild();
     return first.isElement() && first.toElement().text() == EffectTypeNames::Meta;
 }
 
 bool parse(const QByteArray &data, QDomDocument *document, QString *error)
 {
+    XmlLimits::Excess excess;
+    if (XmlLimits::nestsTooDeep(data, XmlLimits::MaxDepth, &excess)) {
+        *error = QString(ShowFileTexts::NestedTooDeep).arg(XmlLimits::MaxDepth).arg(excess.line).arg(excess.column);
+        return false;
+    }
     QString message;
     int line = 0;
     int column = 0;
@@ -155,6 +184,8 @@ bool read(QDomElement root, MapModel *model, ShowFileContent *content, QString *
         *error = QString(ShowFileTexts::NotAShow);
         return false;
     }
+    if (!checkRoot(root, error))
+        return false;
     ShowFileContent result;
     int effectNumber = 0;
     for (QDomElement child = root.firstChildElement(); !child.isNull();

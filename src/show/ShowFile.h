@@ -39,19 +39,21 @@ struct ShowFileContent
 // its `version` element, UTF-8 without declaration.
 namespace ShowFile {
 
-// True when the first child node of the element is an element whose text is
-// exactly "Meta Effect".
+// True when the element is an `effect` element whose first child node is an
+// element with the text "Meta Effect".
 bool isShowRoot(const QDomElement &root);
 
-// Parses the data into the document; false with the reason otherwise.
+// Parses the data into the document; false with the reason otherwise,
+// among them elements nested deeper than any show holds.
 bool parse(const QByteArray &data, QDomDocument *document, QString *error);
 
 // Reads the effects and rows of a show's root element for the model. The
 // document is adjusted as the show reads it ("White Fixed Color" becomes
 // "Fixed Color", Animation effects get preload 0). False, with the reason
-// and nothing created, for a root that is not a show, an effect without a
-// type or of an unknown type, or an effect or row without one of its
-// required elements.
+// and nothing created, for a root that is not a show (an `effect` element
+// whose first child is the "Meta Effect" type, with its type, eid, gid,
+// begin, end, brightness, loop and version), an effect without a type or of
+// an unknown type, or an effect or row without one of its required elements.
 bool read(QDomElement root, MapModel *model, ShowFileContent *content, QString *error);
 
 // The file text of a show: the root's element with the rows inserted after

@@ -38,8 +38,11 @@ inline constexpr QLatin1String NewMapQuestion(
 inline constexpr QLatin1String InvalidFileTitle("Invalid File");
 inline constexpr QLatin1String InvalidFileText("This is not a valid show file.\n%1");
 inline constexpr QLatin1String CannotOpen("The file %1 cannot be read: %2");
+inline constexpr QLatin1String TooLarge("The file holds %1 bytes, at most %2 are read.");
+inline constexpr QLatin1String NestedTooDeep("The file nests elements deeper than %1 levels (line %2, column %3).");
 inline constexpr QLatin1String NotXml("The file is not XML: %1 (line %2, column %3).");
 inline constexpr QLatin1String NotAShow("The file does not hold a show: its root is not a Meta Effect.");
+inline constexpr QLatin1String RootMissingElement("The show's root has no \"%1\" element.");
 inline constexpr QLatin1String EffectWithoutType("Effect %1 has no type.");
 inline constexpr QLatin1String UnknownEffectType("Effect %1 has the unknown type \"%2\".");
 inline constexpr QLatin1String EffectMissingElement("Effect %1 (%2) has no \"%3\" element.");

@@ -1,5 +1,6 @@
 #include "show/ShowFileHandler.h"
 
+#include "model/XmlLimits.h"
 #include "show/MetaEffect.h"
 #include "show/Show.h"
 #include "show/ShowFileConstants.h"
@@ -193,6 +194,10 @@ bool ShowFileHandler::loadFromFile()
     QFile file(m_showFilePath);
     if (!file.open(QIODevice::ReadOnly)) {
         m_lastError = QString(ShowFileTexts::CannotOpen).arg(m_showFilePath, file.errorString());
+        return false;
+    }
+    if (file.size() > XmlLimits::MaxFileBytes) {
+        m_lastError = QString(ShowFileTexts::TooLarge).arg(file.size()).arg(XmlLimits::MaxFileBytes);
         return false;
     }
     QDomDocument document;

@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -55,6 +56,12 @@ private slots:
     void refusesBadInput();
     void failedSaveKeepsOldFile();
     void scalesLinearly();
+    void boundedValues_data();
+    void boundedValues();
+    void acceptedMapsSaveIntoMapsThatLoad_data();
+    void acceptedMapsSaveIntoMapsThatLoad();
+    void hostileXmlInLinearTime_data();
+    void hostileXmlInLinearTime();
 };
 
 namespace {
@@ -91,17 +98,36 @@ QString sortedPairs(const QHash<QString, QString> &hash)
     return pairs.join(';');
 }
 
-// Everything the map file carries, in a canonical text: two models with the
-// same description hold the same map.
-QString describe(const MapModel &model, const QList<quint64> &supplyUids)
+// The properties a save writes back: those the device of that serial
+// number names (a fixture's LED chemistry always).
+QHash<QString, QString> writtenProperties(const QHash<QString, QString> &properties, quint64 serialNumber,
+                                          bool fixture)
 {
+    const QStringList tokens = MapXml::deviceTokens(*DeviceDictionary::instance(), serialNumber,
+                                                    fixture ? PropertyTokens::LedChemistry : QLatin1String());
+    QHash<QString, QString> written;
+    for (auto it = properties.constBegin(); it != properties.constEnd(); ++it) {
+        if (!MapXml::propertyEntries({{it.key(), it.value()}}, tokens, *PropertyMapper::instance()).isEmpty())
+            written.insert(it.key(), it.value());
+    }
+    return written;
+}
+
+enum class Properties { All, Written };
+
+// Everything the map file carries, in a canonical text: two models with the
+// same description hold the same map. Every interface counts, whether a
+// fixture uses it or not.
+QString describe(const MapModel &model, Properties which = Properties::All)
+{
+    auto propertiesOf = [which](const QHash<QString, QString> &properties, quint64 serialNumber, bool fixture) {
+        return sortedPairs(which == Properties::All ? properties
+                                                    : writtenProperties(properties, serialNumber, fixture));
+    };
     QStringList lines{"image " + model.imageFile()};
-    for (quint64 uid : supplyUids) {
-        DataSupply *s = model.getDataSupply(uid);
-        if (!s) {
-            lines.append(QString("supply %1 missing").arg(uid));
-            continue;
-        }
+    const QHash<quint64, DataSupply *> supplies = model.dataSupplies();
+    for (quint64 uid : sortedKeys(supplies)) {
+        const DataSupply *s = supplies.value(uid);
         QStringList ports;
         for (int i = 0; i < s->portCount(); ++i)
             ports.append(QString("%1/%2/%3/%4").arg(s->port(i).number).arg(s->port(i).type)
@@ -113,7 +139,8 @@ QString describe(const MapModel &model, const QList<quint64> &supplyUids)
                                  QString::number(s->serialNumber(), 16), s->ipAddressString(), s->macAddress().toUpper(),
                                  QString::number(s->universe()), QString::number(s->dmxBufferSize()),
                                  QString::number(s->protocolVersion()), s->versionString(), s->family(),
-                                 ports.join(','), lightUids.join(','), sortedPairs(s->properties())}
+                                 ports.join(','), lightUids.join(','),
+                                 propertiesOf(s->properties(), s->serialNumber(), false)}
                          .join('|'));
     }
     const QHash<quint64, Light *> lights = model.lights();
@@ -126,7 +153,8 @@ QString describe(const MapModel &model, const QList<quint64> &supplyUids)
                                  QString::asprintf("%.6f,%.6f,%.6f,%.6f,%.6f,%.6f,%.6f", p.x, p.y, p.z, p.qx, p.qy, p.qz, p.qw),
                                  QString::number(l->dmxChannel()), QString::number(l->serialNumber()),
                                  QString::number(l->huelockProfileId()), QString::number(l->huelockIoMode()),
-                                 l->modelName(), QString::number(l->dmxChannelCount()), sortedPairs(l->properties()),
+                                 l->modelName(), QString::number(l->dmxChannelCount()),
+                                 propertiesOf(l->properties(), l->serialNumber(), true),
                                  sortedPairs(l->additionalData())}
                          .join('|'));
     }
@@ -141,17 +169,6 @@ QString describe(const MapModel &model, const QList<quint64> &supplyUids)
                          .join('|'));
     }
     return lines.join('\n');
-}
-
-QString describe(const MapModel &model)
-{
-    QList<quint64> supplies;
-    for (const Light *light : model.lights()) {
-        if (model.getDataSupply(light->dataSupplyUid()) && !supplies.contains(light->dataSupplyUid()))
-            supplies.append(light->dataSupplyUid());
-    }
-    std::sort(supplies.begin(), supplies.end());
-    return describe(model, supplies);
 }
 
 // A map of n fixtures on one supply, each with its single-light group, and
@@ -176,6 +193,93 @@ QByteArray generatedMap(int n)
     for (int i = 1; i <= n; i += 10)
         text += "<l><s>" + QByteArray::number(i, 16) + "</s><n>Wash again</n><sn>" + QByteArray::number(268435456 + i) + "</sn></l>";
     return text + all + "</g></map>";
+}
+
+
+// Pieces of hostile map text. Texts are written as a file would hold them
+// (escaped); names are valid XML names of every kind.
+const char *const OddTexts[] = {
+    "a", " ", "  ", "\t", "\n", "&amp;", "&lt;", "&gt;", "]]&gt;", "&#xd;", "&#x9;", "&#32;", "&#xA0;",
+    "\xC3\xA9", "\xE5\x90\x8D", "\xF0\x9F\x98\x80", "&quot;", "'", "\"", "&#x85;", "&#x2028;",
+    "\xC2\xA0", "10.5", "-0", "1e308", "FFFFFFFFFFFFFFFFF", "4294967296", "-1", "0x1F", "B4",
+    "::1", "10.0.0.300", "aa:bb:cc:dd:ee:ff", "\xC3\x9F:1:2:3:4:5", "1:2:3:4:5", "256", "300", "1C", "2147483647",
+    "4294967295", "18446744073709551615", "-2147483649", "2", "3", "6", "7", "8",
+};
+const char *const OddNames[] = {
+    "k", "cabinet", "\xC3\xA9t\xC3\xA9", "\xE5\x90\x8D\xE5\x89\x8D", "a-b.c", "a:b", "_x", "X9",
+    "l", "g", "c", "n", "s", "t", "p", "pl", "ch", "properties", "additional_data",
+    "LED_CHEMISTRY", "DMX_OFFSET", "DIMMING_CURVE", "INPUT_RESOLUTION", "UNKNOWN_TOKEN",
+};
+
+QByteArray oddText(QRandomGenerator &random)
+{
+    QByteArray text;
+    const int pieces = int(random.bounded(1, 4));
+    for (int i = 0; i < pieces; ++i)
+        text += OddTexts[random.bounded(int(std::size(OddTexts)))];
+    return text;
+}
+
+QByteArray oddName(QRandomGenerator &random)
+{
+    return OddNames[random.bounded(int(std::size(OddNames)))];
+}
+
+QByteArray hostilePiece(QRandomGenerator &random)
+{
+    switch (random.bounded(7)) {
+    case 0: return oddText(random);
+    case 1: return "<!--" + oddText(random).replace("--", "-") + "-->";
+    case 2: return "<![CDATA[" + oddText(random) + "]]>";
+    case 3: return "<?pi " + oddText(random).replace("?>", "?") + "?>";
+    case 4: {
+        const QByteArray name = oddName(random);
+        return "<" + name + ">" + oddText(random) + "</" + name + ">";
+    }
+    case 5: {
+        const QByteArray name = oddName(random);
+        return "<" + name + "/>";
+    }
+    default: {
+        const QByteArray outer = oddName(random);
+        const QByteArray inner = oddName(random);
+        return "<" + outer + "><" + inner + ">" + oddText(random) + "</" + inner + ">" + oddText(random) + "</"
+             + outer + ">";
+    }
+    }
+}
+
+// The fixture map with hostile pieces between its tags and inside its
+// texts, and odd values in place of some of its own.
+QByteArray hostileMap(const QByteArray &base, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    QByteArray text = base;
+    static const QRegularExpression leaf("<([A-Za-z_0-9]+)>([^<]*)</\\1>");
+    const int replacements = int(random.bounded(0, 6));
+    for (int i = 0; i < replacements; ++i) {
+        QList<QRegularExpressionMatch> leaves;
+        for (auto it = leaf.globalMatch(QString::fromUtf8(text)); it.hasNext();)
+            leaves.append(it.next());
+        if (leaves.isEmpty())
+            break;
+        const QRegularExpressionMatch &chosen = leaves.at(int(random.bounded(int(leaves.size()))));
+        QString replaced = QString::fromUtf8(text);
+        replaced.replace(chosen.capturedStart(2), chosen.capturedLength(2), QString::fromUtf8(oddText(random)));
+        text = replaced.toUtf8();
+    }
+    const int rootStart = text.indexOf("<map>") + 5;
+    const int insertions = int(random.bounded(1, 12));
+    for (int i = 0; i < insertions; ++i) {
+        // After any '>' inside the root.
+        const int rootEnd = text.lastIndexOf("</map>");
+        int at = rootStart + int(random.bounded(rootEnd - rootStart));
+        at = text.indexOf('>', at) + 1;
+        if (at <= 0 || at > rootEnd)
+            continue;
+        text.insert(at, hostilePiece(random));
+    }
+    return text;
 }
 
 } // namespace
@@ -471,18 +575,27 @@ void tst_MapModel::roundTrip()
     QVERIFY(dir.isValid());
     MapModel original;
     QVERIFY(original.loadMap(FixturePath, "stage.map", ""));
+    // Interfaces that no fixture uses travel as well.
+    const QString spare = dir.filePath("spare.map");
+    writeFile(spare, "<map><c><t>6</t><s>B00002</s><n>Spare &amp; unused</n><sn>A80002</sn><ip>10.1.2.3</ip>"
+                     "<mac>aa:bb:cc:dd:ee:0f</mac><u>7</u><d>512</d><v>0</v><vs>SP:1:2.0:5</vs><family>SP</family>"
+                     "<pl><p><pn>3</pn><pt>6</pt><pf>5</pf></p><p><pn>1</pn><pt>7</pt></p></pl><l>ABC</l>"
+                     "<properties><PROTOCOL_VERSION>0</PROTOCOL_VERSION></properties></c>"
+                     "<c><t>3</t><s>B00003</s><n>Broadcast</n><pl></pl></c></map>");
+    QVERIFY(original.loadMap(spare, "spare.map", ""));
+    QCOMPARE(original.dataSupplies().size(), 3);
 
     QSignalSpy started(&original, &MapModel::progressStarted);
     QSignalSpy texts(&original, &MapModel::progressTextChanged);
     QSignalSpy progress(&original, &MapModel::progressUpdated);
     const QString first = dir.filePath("first.map");
     QVERIFY(original.saveMap(first));
-    QCOMPARE(started.first(), QVariantList({0, 12, "Saving Interfaces..."}));
+    QCOMPARE(started.first(), QVariantList({0, 14, "Saving Interfaces..."}));
     QCOMPARE(texts.size(), 2);
     QCOMPARE(texts.at(0).first().toString(), QString("Saving Lights..."));
     QCOMPARE(texts.at(1).first().toString(), QString("Saving Groups..."));
-    QCOMPARE(progress.at(progress.size() - 2).first().toInt(), 11);   // the selection group is not counted
-    QCOMPARE(progress.last().first().toInt(), 12);
+    QCOMPARE(progress.at(progress.size() - 2).first().toInt(), 13);   // the selection group is not counted
+    QCOMPARE(progress.last().first().toInt(), 14);
 
     MapModel reloaded;
     QVERIFY(reloaded.loadMap(first, "first.map", ""));
@@ -490,7 +603,7 @@ void tst_MapModel::roundTrip()
     QCOMPARE(reloaded.getGroup(0x103), nullptr);
     QVERIFY(reloaded.getGroup(0x104));
     original.deleteGroup(0x103);
-    QCOMPARE(describe(reloaded), describe(original));
+    QCOMPARE(describe(reloaded).split('\n'), describe(original).split('\n'));
 
     const QString second = dir.filePath("second.map");
     QVERIFY(reloaded.saveMap(second));
@@ -884,5 +997,205 @@ void tst_MapModel::scalesLinearly()
     QVERIFY2(large < small * 20, qPrintable(QString("%1 ms against %2 ms").arg(large).arg(small)));
 }
 
+// Channels and positions are kept to what the map can hold when read, so
+// that the DMX address and the bounding rectangle never overflow; positions
+// and rotations that are not finite numbers refuse the file.
+void tst_MapModel::boundedValues_data()
+{
+    QTest::addColumn<QByteArray>("elements");
+    QTest::addColumn<bool>("loads");
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<QString>("dmxAddress");
+    QTest::addColumn<QPointF>("position");
+    QTest::addColumn<QRect>("bounds");
+
+    const QRect origin(0, 0, 0, 0);   // both fixtures at x = y = 0
+    QTest::newRow("channel 2147483647") << QByteArray("<ch>2147483647</ch>") << true << 65535 << "65536"
+                                        << QPointF(0, 0) << origin;
+    QTest::newRow("channel 65535") << QByteArray("<ch>65535</ch>") << true << 65535 << "65536" << QPointF(0, 0)
+                                   << origin;
+    QTest::newRow("channel 65536") << QByteArray("<ch>65536</ch>") << true << 65535 << "65536" << QPointF(0, 0)
+                                   << origin;
+    QTest::newRow("channel -2147483648") << QByteArray("<ch>-2147483648</ch>") << true << -1 << "0"
+                                         << QPointF(0, 0) << origin;
+    QTest::newRow("DMX address 2147483648")
+            << QByteArray("<properties><DMX_ADDRESS>2147483648</DMX_ADDRESS></properties>") << true << 65535
+            << "65536" << QPointF(0, 0) << origin;
+    QTest::newRow("x 3000000000") << QByteArray("<x>3000000000</x>") << true << 0 << "1" << QPointF(1e9, 0)
+                                  << QRect(0, 0, 1000000000, 0);
+    QTest::newRow("x 1e308, y -1e308") << QByteArray("<x>1e308</x><y>-1e308</y>") << true << 0 << "1"
+                                       << QPointF(1e9, -1e9) << QRect(0, -1000000000, 1000000000, 1000000000);
+    QTest::newRow("x -1.7e308") << QByteArray("<x>-1.7e308</x>") << true << 0 << "1" << QPointF(-1e9, 0)
+                                << QRect(-1000000000, 0, 1000000000, 0);
+    QTest::newRow("x of 400 digits") << "<x>" + QByteArray(400, '9') + "</x>" << true << 0 << "1"
+                                     << QPointF(1e9, 0) << QRect(0, 0, 1000000000, 0);
+    QTest::newRow("x inf") << QByteArray("<x>inf</x>") << false << 0 << "" << QPointF() << QRect();
+    QTest::newRow("y -inf") << QByteArray("<y>-inf</y>") << false << 0 << "" << QPointF() << QRect();
+    QTest::newRow("x nan") << QByteArray("<x>nan</x>") << false << 0 << "" << QPointF() << QRect();
+    QTest::newRow("z nan") << QByteArray("<z>nan</z>") << false << 0 << "" << QPointF() << QRect();
+    QTest::newRow("rotation inf") << QByteArray("<q2>inf</q2>") << false << 0 << "" << QPointF() << QRect();
+}
+
+void tst_MapModel::boundedValues()
+{
+    QFETCH(QByteArray, elements);
+    QFETCH(bool, loads);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("bounds.map");
+    // The second fixture of the file is the one under test.
+    writeFile(path, "<map><l><s>76</s></l><l><s>77</s>" + elements + "</l></map>");
+    MapModel model;
+    QSignalSpy messages(&model, &MapModel::msg);
+    QCOMPARE(model.loadMap(path, "bounds.map", ""), loads);
+    if (!loads) {
+        QVERIFY(model.isEmpty());
+        QCOMPARE(messages.last().first().toString(),
+                 QString("Error: fixture 77 has a position or rotation that is not a finite number."));
+        return;
+    }
+    const Light *light = model.getLight(0x77);
+    QVERIFY(light);
+    QTEST(light->dmxChannel(), "channel");
+    QTEST(light->property("DMX Address"), "dmxAddress");
+    QTEST(QPointF(light->pose().x, light->pose().y), "position");
+    QTEST(model.boundingRect(), "bounds");
+}
+
+// Every map the model accepts saves into a file that loads back to the same
+// model, and saving that gives the same bytes: over hostile maps (mixed
+// content, comments, CDATA, unknown elements, odd characters in names and
+// texts) and generated ones. A save drops only what the file format cannot
+// hold: properties that the device does not name.
+void tst_MapModel::acceptedMapsSaveIntoMapsThatLoad_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    const QByteArray fixture = readAll(FixturePath);
+    QVERIFY(!fixture.isEmpty());
+    auto withLight = [](const QByteArray &inside) {
+        return "<map><c><t>2</t><s>A1</s><sn>A1</sn><l>77</l></c><l><s>77</s><c>A1</c><sn>268435457</sn>" + inside
+             + "</l></map>";
+    };
+
+    QTest::newRow("text beside additional data")
+            << withLight("<additional_data><cabinet>B4</cabinet>{not-a-uuid}</additional_data>");
+    QTest::newRow("comment and CDATA in additional data")
+            << withLight("<additional_data><!-- c --><cabinet>B4</cabinet><![CDATA[x]]><?pi y?></additional_data>");
+    QTest::newRow("odd names in additional data")
+            << withLight("<additional_data><\xC3\xA9t\xC3\xA9>1</\xC3\xA9t\xC3\xA9><a:b>2</a:b><a-b.c/>"
+                         "<k><deep>3</deep></k></additional_data>");
+    QTest::newRow("text and comments beside properties")
+            << withLight("<properties>raw<!-- c --><DIMMING_CURVE>1</DIMMING_CURVE><UNKNOWN>2</UNKNOWN>"
+                         "</properties>");
+    QTest::newRow("white space alone in texts")
+            << withLight("<n><![CDATA[  ]]></n><additional_data><k>&#32;</k><m><![CDATA[\t]]></m>"
+                         "<o><!-- --></o></additional_data>");
+    QTest::newRow("odd characters in texts")
+            << withLight("<n>&lt;a&gt; &amp; ]]&gt; &#xd;\xF0\x9F\x98\x80 </n><additional_data><k>&#xA0;x&#xA0;</k>"
+                         "</additional_data>");
+    QTest::newRow("comment as a value") << withLight("<n><!--Wash--></n><x><!--12.5--></x>");
+    QTest::newRow("interface with mixed content")
+            << QByteArray("<map><c>text<t>6</t><s>A2</s><n>x<!--y--></n><pl>z<!--p--><p><pn>2</pn></p></pl>"
+                          "<properties>w<PROTOCOL_VERSION>0</PROTOCOL_VERSION></properties></c></map>");
+    QTest::newRow("group with mixed content")
+            << QByteArray("<map><g>a<t>2</t><s>5</s><n>b</n><c>x<!--y-->77</c><c>78</c>c</g></map>");
+    QTest::newRow("fixture map") << fixture;
+    for (quint32 seed = 1; seed <= 400; ++seed)
+        QTest::newRow(qPrintable(QString("generated %1").arg(seed))) << hostileMap(fixture, seed);
+}
+
+void tst_MapModel::acceptedMapsSaveIntoMapsThatLoad()
+{
+    QFETCH(QByteArray, content);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("hostile.map");
+    writeFile(path, content);
+
+    MapModel original;
+    if (!original.loadMap(path, "hostile.map", ""))
+        QSKIP("refused");
+    const QString first = dir.filePath("first.map");
+    QVERIFY(original.saveMap(first));
+
+    MapModel reloaded;
+    QVERIFY2(reloaded.loadMap(first, "first.map", ""), readAll(first).constData());
+    // Selection groups are never saved (other groups keep them as children).
+    QStringList expected = describe(original, Properties::Written).split('\n');
+    expected.removeIf([](const QString &line) {
+        return line.startsWith("group|") && line.section('|', 3, 3) == "XRT Selection Group";
+    });
+    QCOMPARE(describe(reloaded, Properties::Written).split('\n'), expected);
+
+    const QString second = dir.filePath("second.map");
+    QVERIFY(reloaded.saveMap(second));
+    QCOMPARE(readAll(second).split('\n'), readAll(first).split('\n'));
+}
+
+// Nesting, entities and external references: each file is read or refused
+// at once, no entity grows a file beyond its size, and no other file is
+// ever opened.
+void tst_MapModel::hostileXmlInLinearTime_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("loads");
+
+    const int levels = 100000;
+    QTest::newRow("300 KB of unclosed groups") << "<map>" + QByteArray("<g>").repeated(levels) << false;
+    QTest::newRow("closed levels beside a comment")
+            << "<map><!-- hall -->" + QByteArray("<g>").repeated(levels) + QByteArray("</g>").repeated(levels) + "</map>"
+            << false;
+    QTest::newRow("unclosed levels in additional data")
+            << "<map><l><s>77</s><additional_data>" + QByteArray("<k>").repeated(levels) << false;
+
+    QByteArray laughs = "<!DOCTYPE map [<!ENTITY a \"" + QByteArray(80, 'a') + "\">";
+    for (char c = 'b'; c <= 'k'; ++c)
+        laughs += QByteArray("<!ENTITY ") + c + " \"" + (QByteArray("&") + char(c - 1) + ";").repeated(10) + "\">";
+    QTest::newRow("entities of a billion laughs")
+            << laughs + "]><map><imagefile>&k;</imagefile><l><s>77</s><n>&k;</n></l></map>" << false;
+    QTest::newRow("entity of an outside file")
+            << QByteArray("<!DOCTYPE map [<!ENTITY x SYSTEM \"file://SECRET\">]><map><imagefile>&x;</imagefile>"
+                          "<l><s>77</s><n>&x;</n></l></map>")
+            << true;
+    QTest::newRow("entity of an outside file by relative path")
+            << QByteArray("<!DOCTYPE map [<!ENTITY x SYSTEM \"secret.txt\">]><map><imagefile>&x;</imagefile>"
+                          "<l><s>77</s><n>&x;</n></l></map>")
+            << true;
+    QTest::newRow("outside document type")
+            << QByteArray("<!DOCTYPE map SYSTEM \"file://SECRET\"><map><imagefile>i</imagefile><l><s>77</s></l></map>")
+            << true;
+}
+
+void tst_MapModel::hostileXmlInLinearTime()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, loads);
+    QTemporaryDir dir;
+    const QByteArray secret = "secret-7d1c";
+    const QString secretPath = dir.filePath("secret.txt");
+    writeFile(secretPath, secret);
+    content.replace("SECRET", secretPath.toUtf8());
+    const QString path = dir.filePath("hostile.map");
+    writeFile(path, content);
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+
+    MapModel model;
+    QElapsedTimer timer;
+    timer.start();
+    const bool loaded = model.loadMap(path, "hostile.map", "");
+    const qint64 elapsed = timer.elapsed();
+    QDir::setCurrent(previous);
+    QVERIFY2(elapsed < 3000, qPrintable(QString("%1 ms").arg(elapsed)));
+    QCOMPARE(loaded, loads);
+    if (loaded) {
+        QVERIFY(!model.imageFile().contains(secret));
+        QVERIFY(model.getLight(0x77));
+        QVERIFY(!model.getLight(0x77)->name().contains(secret));
+        QVERIFY(model.imageFile().size() < content.size());
+    } else {
+        QVERIFY(model.isEmpty());
+    }
+}
+
 QTEST_GUILESS_MAIN(tst_MapModel)
 #include "tst_mapmodel.moc"
+

@@ -2,6 +2,9 @@
 
 #include "model/MapModel.h"
 #include "show/EffectEngine.h"
+#include "show/EffectType.h"
+#include "show/EffectXmlTag.h"
+#include "show/ShowConstants.h"
 #include "show/MetaEffect.h"
 #include "show/RowData.h"
 #include "show/Show.h"
@@ -10,6 +13,7 @@
 #include "show/TimelineRows.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -91,6 +95,12 @@ private slots:
     void animationOpensWithoutPreload();
     void badFilesAreRefused_data();
     void badFilesAreRefused();
+    void hostileXmlInLinearTime_data();
+    void hostileXmlInLinearTime();
+    void extremeValuesInEveryEffect_data();
+    void extremeValuesInEveryEffect();
+    void extremeTimesPlayWithoutOverflow_data();
+    void extremeTimesPlayWithoutOverflow();
     void savedOnlyAfterSuccessfulSaveOrOpen();
     void unsavedEditsAreNeverDroppedUnasked_data();
     void unsavedEditsAreNeverDroppedUnasked();
@@ -100,6 +110,9 @@ private slots:
     void newShowAndActivityButtons();
 
 private:
+    // Opens the basic show's root with the given effects, loop set as given.
+    bool openWithEffects(const QByteArray &effects, bool loop);
+
     QString m_startDirectory;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ShowSession> m_session;
@@ -280,6 +293,26 @@ void TestShowFile::badFilesAreRefused_data()
                                          << QStringLiteral("Effect 2 has no type.");
     QTest::newRow("effect without end") << QByteArray("<end>10000</end>") << QByteArray()
                                         << QStringLiteral("Effect 1 (Fixed Color) has no \"end\" element.");
+    // A stub that names itself a show: the root lacks its own elements.
+    QTest::newRow("root without brightness")
+            << QByteArray("<brightness>1</brightness>\n") << QByteArray()
+            << QStringLiteral("The show's root has no \"brightness\" element.");
+    QTest::newRow("root without loop") << QByteArray("<loop>1</loop>\n") << QByteArray()
+                                       << QStringLiteral("The show's root has no \"loop\" element.");
+    QTest::newRow("root without end") << QByteArray("<end>15000</end>") << QByteArray()
+                                      << QStringLiteral("The show's root has no \"end\" element.");
+    {
+        const QByteArray basic = readAll(BasicShow);
+        QByteArray stub = "<effect>\n<type>Meta Effect</type>\n<name>Meta Effect</name>\n<eid>4294967295</eid>\n"
+                          "<gid>0</gid>\n<begin>0</begin>\n<end>0</end>\n<version>2.3.1</version>\n</effect>\n";
+        QTest::newRow("stub root") << basic << stub
+                                   << QStringLiteral("The show's root has no \"brightness\" element.");
+        QByteArray wrongRoot = basic;
+        wrongRoot.replace(0, int(qstrlen("<effect>")), "<show>");
+        wrongRoot.replace(wrongRoot.lastIndexOf("</effect>"), int(qstrlen("</effect>")), "</show>");
+        QTest::newRow("root element not an effect")
+                << basic << wrongRoot << QStringLiteral("its root is not a Meta Effect");
+    }
     QTest::newRow("row without id")
             << QByteArray("<rowID>{3f2a9c4e-1b7d-4e8a-9c61-5d0e2f7a8b13}</rowID>") << QByteArray()
             << QStringLiteral("Row 1 has no \"rowID\" element.");
@@ -324,6 +357,178 @@ void TestShowFile::badFilesAreRefused()
     QCOMPARE(describeShow(s.show), before);
     QCOMPARE(s.handler.showFilePath(), LinksShow);
     QVERIFY(!s.handler.isSaved());
+}
+
+namespace {
+
+// A show file of the basic show's root with the given effects and no rows.
+QByteArray showWithEffects(const QByteArray &effects)
+{
+    const QByteArray basic = readAll(BasicShow);
+    return basic.left(basic.indexOf("<rows>")) + effects + "</effect>\n";
+}
+
+QByteArray fixedColorEffect(int eid, const QByteArray &times)
+{
+    return "<effect>\n<type>Fixed Color</type>\n<name>Extreme</name>\n<eid>" + QByteArray::number(eid)
+         + "</eid>\n<gid>512</gid>\n" + times + "<color>aRgb;1;0;#ffffffff00000000</color>\n</effect>\n";
+}
+
+} // namespace
+
+bool TestShowFile::openWithEffects(const QByteArray &effects, bool loop)
+{
+    const QString path = m_dir->filePath(QStringLiteral("extreme.sho"));
+    if (!writeAll(path, showWithEffects(effects)) || !m_session->open(path))
+        return false;
+    m_session->show.handleLoopButtonPressed(loop);
+    return true;
+}
+
+void TestShowFile::hostileXmlInLinearTime_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("reason");   // empty: the file opens
+
+    const QByteArray basic = readAll(BasicShow);
+    const int at = basic.indexOf("<effect>\n<type>Fixed Color");
+    const int levels = 100000;
+    QTest::newRow("100,000 nested levels")
+            << basic.left(at) + QByteArray("<effect>").repeated(levels) + QByteArray("</effect>").repeated(levels)
+                       + basic.mid(at)
+            << QStringLiteral("The file nests elements deeper than 64 levels");
+    QTest::newRow("100,000 unclosed levels") << basic.left(at) + QByteArray("<e>").repeated(levels)
+                                             << QStringLiteral("The file nests elements deeper than 64 levels");
+
+    QByteArray laughs = "<!DOCTYPE effect [<!ENTITY a \"" + QByteArray(80, 'a') + "\">";
+    for (char c = 'b'; c <= 'k'; ++c)
+        laughs += QByteArray("<!ENTITY ") + c + " \"" + (QByteArray("&") + char(c - 1) + ";").repeated(10) + "\">";
+    QByteArray named = basic;
+    named.replace("<name>Red Wash</name>", "<name>&k;</name>");
+    QTest::newRow("entities of a billion laughs") << laughs + "]>" + named << QStringLiteral("The file is not XML");
+    named = basic;
+    named.replace("<name>Red Wash</name>", "<name>&x;</name>");
+    QTest::newRow("entity of an outside file")
+            << "<!DOCTYPE effect [<!ENTITY x SYSTEM \"file://SECRET\">]>" + named << QString();
+    QTest::newRow("entity of an outside file by relative path")
+            << "<!DOCTYPE effect [<!ENTITY x SYSTEM \"secret.txt\">]>" + named << QString();
+}
+
+// Nesting, entities and external references: each file is read or refused
+// at once, and no other file is ever opened.
+void TestShowFile::hostileXmlInLinearTime()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, reason);
+    const QByteArray secret = "secret-5e0a";
+    const QString secretPath = m_dir->filePath(QStringLiteral("secret.txt"));
+    QVERIFY(writeAll(secretPath, secret));
+    content.replace("SECRET", secretPath.toUtf8());
+    const QString path = m_dir->filePath(QStringLiteral("hostile.sho"));
+    QVERIFY(writeAll(path, content));
+
+    ShowSession &s = *m_session;
+    QElapsedTimer timer;
+    timer.start();
+    const bool opened = s.open(path);
+    const qint64 elapsed = timer.elapsed();
+    QVERIFY2(elapsed < 3000, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
+    QCOMPARE(opened, reason.isEmpty());
+    if (opened) {
+        QCOMPARE(s.effects().size(), 2);
+        for (const Effect *effect : s.effects())
+            QVERIFY(!effect->name().contains(QString::fromUtf8(secret)));
+    } else {
+        QVERIFY2(s.handler.lastError().contains(reason), qPrintable(s.handler.lastError()));
+        QVERIFY(s.effects().isEmpty());
+    }
+}
+
+void TestShowFile::extremeValuesInEveryEffect_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QByteArray>("value");
+    const QList<QByteArray> values = {"4294967295", "2147483648", "-2147483648", "1e308", "-1e308", "nan", "inf", "0", "-1"};
+    for (const QString &type : getEffectTypeNames()) {
+        if (type == EffectTypeNames::Meta)
+            continue;
+        for (const QByteArray &value : values)
+            QTest::newRow(qPrintable(type + QLatin1Char(' ') + QString::fromLatin1(value))) << type << value;
+    }
+}
+
+// Every element an effect reads, at the ends of every range a file can
+// carry, plays, seeks and loops without overflow (UBSan stops the test on
+// one) and without hanging.
+void TestShowFile::extremeValuesInEveryEffect()
+{
+    QFETCH(QString, type);
+    QFETCH(QByteArray, value);
+    QByteArray elements;
+    for (int code = EffectXmlTag::Name; code <= EffectXmlTag::Count; ++code) {
+        const QByteArray name = QByteArray(EffectXmlTag::name(code).data(), EffectXmlTag::name(code).size());
+        elements += "<" + name + ">" + value + "</" + name + ">\n";
+    }
+    // Active from the start: the window last, so that it is what is read.
+    const QByteArray effect = "<effect>\n<type>" + type.toUtf8() + "</type>\n" + elements
+                            + "<eid>1</eid>\n<gid>512</gid>\n<begin>0</begin>\n<end>4294967295</end>\n</effect>\n";
+    QVERIFY2(openWithEffects(effect, true), qPrintable(m_session->handler.lastError()));
+    ShowSession &s = *m_session;
+    s.playFrames(5);
+    for (qint64 seek : {qint64(4294967294), qint64(2147483648), qint64(1)}) {
+        s.show.setSeekTime(seek);
+        s.playFrames(3);
+    }
+}
+
+void TestShowFile::extremeTimesPlayWithoutOverflow_data()
+{
+    QTest::addColumn<QByteArray>("effects");
+    QTest::addColumn<bool>("loop");
+
+    QTest::newRow("no effect") << QByteArray() << false;
+    QTest::newRow("no effect, looping") << QByteArray() << true;
+    const QByteArray atTheEnd = fixedColorEffect(
+            1, "<begin>4294967294</begin>\n<end>4294967295</end>\n<fadein>4294967295</fadein>\n"
+               "<fadeout>4294967295</fadeout>\n<startfixedtime>4294967294</startfixedtime>\n"
+               "<endfixedtime>1</endfixedtime>\n");
+    QTest::newRow("effect at the end of time") << atTheEnd << false;
+    QTest::newRow("effect at the end of time, looping") << atTheEnd << true;
+    QTest::newRow("window upside down")
+            << fixedColorEffect(1, "<begin>4294967295</begin>\n<end>0</end>\n<fadein>1</fadein>\n") << true;
+    QTest::newRow("links and cycles beyond every range")
+            << fixedColorEffect(1, "<begin>0</begin>\n<end>4294967295</end>\n")
+                       + fixedColorEffect(2, "<begin>1</begin>\n<end>2</end>\n<starttype>1</starttype>\n"
+                                             "<startlinkeid>1</startlinkeid>\n<startlinkstart>0</startlinkstart>\n"
+                                             "<startlinkoffset>1e308</startlinkoffset>\n<endtype>2</endtype>\n"
+                                             "<endcyclecount>4294967295</endcyclecount>\n")
+                       + fixedColorEffect(3, "<begin>5</begin>\n<end>6</end>\n<endtype>1</endtype>\n"
+                                             "<endlinkeid>2</endlinkeid>\n<endlinkoffset>-inf</endlinkoffset>\n")
+            << false;
+}
+
+// Every time a file can carry plays, seeks, loops and skips without an
+// overflow in the show's time arithmetic (UBSan stops the test on one).
+void TestShowFile::extremeTimesPlayWithoutOverflow()
+{
+    QFETCH(QByteArray, effects);
+    QFETCH(bool, loop);
+    QVERIFY2(openWithEffects(effects, loop), qPrintable(m_session->handler.lastError()));
+    ShowSession &s = *m_session;
+    s.playFrames(10);
+    QVERIFY(s.show.currentTime() >= 0);
+    for (qint64 seek : {qint64(4294967294), qint64(4294967295), qint64(0)}) {
+        s.show.setSeekTime(seek);
+        s.playFrames(5);
+        s.show.handleForwardButtonPressed(false);
+        s.show.handleForwardButtonPressed(true);
+        s.show.handleRewindButtonPressed(true);
+        s.show.handleRewindButtonPressed(false);
+        s.playFrames(3);
+        s.show.handleForwardToEndButtonPressed();
+        s.playFrames(3);
+    }
+    QVERIFY(s.show.currentTime() >= 0);
 }
 
 void TestShowFile::savedOnlyAfterSuccessfulSaveOrOpen()

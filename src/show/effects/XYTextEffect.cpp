@@ -196,19 +196,21 @@ int XYTextEffect::redAt(int column, int row) const
     return qRed(reinterpret_cast<const QRgb *>(m_textImage.constScanLine(row))[column]);
 }
 
-int XYTextEffect::sampleRed(int column, int row) const
+// Places are 64 bits wide: a font size from a file may lie anywhere in the
+// range of int, and the raster's offsets with it.
+int XYTextEffect::sampleRed(qint64 column, qint64 row) const
 {
-    auto inside = [this](int x, int y) {
+    auto inside = [this](qint64 x, qint64 y) {
         return x >= 0 && y >= 0 && x < m_rasterWidth && y < m_rasterHeight;
     };
     if (!inside(column, row))
         return -1;
     if (!m_smooth || !inside(column - 1, row - 1) || !inside(column + 1, row + 1))
-        return redAt(column, row);
+        return redAt(int(column), int(row));
     int sum = 0;
-    for (int y = row - 1; y <= row + 1; ++y) {
-        for (int x = column - 1; x <= column + 1; ++x)
-            sum += redAt(x, y);
+    for (qint64 y = row - 1; y <= row + 1; ++y) {
+        for (qint64 x = column - 1; x <= column + 1; ++x)
+            sum += redAt(int(x), int(y));
     }
     return sum / SmoothBlock;
 }
@@ -231,14 +233,14 @@ void XYTextEffect::render()
     const VTColor outside = opaqueRgb(m_bgColor, 1.0 - t);
     const VTColor ink = opaqueRgb(m_fgColor, 1.0);
     const VTColor paper = opaqueRgb(m_bgColor, 1.0);
-    const int top = m_rasterHeight - m_fontSize;
+    const qint64 top = qint64(m_rasterHeight) - m_fontSize;
     const int shift = m_scroll <= 0.0 ? 1 : 0;
     for (int i = 0; i < m_targets.count(); ++i) {
         Light *light = m_targets.light(i);
         if (!light)
             continue;
-        const int column = top + MapRaster::truncToInt(m_gridX[size_t(i)] + m_scroll) - shift;
-        const int row = top + m_gridY[size_t(i)];
+        const qint64 column = top + MapRaster::truncToInt(m_gridX[size_t(i)] + m_scroll) - shift;
+        const qint64 row = top + m_gridY[size_t(i)];
         const int red = sampleRed(column, row);
         if (red < 0) {
             light->setColor(outside, m_priority);

@@ -68,7 +68,7 @@ private:
     void drawRaster();
     void computeGrid();
     // Red component of the sample at (column, row); -1 outside the raster.
-    int sampleRed(int column, int row) const;
+    int sampleRed(qint64 column, qint64 row) const;
     int redAt(int column, int row) const;
 
     QString m_text;
