@@ -2,7 +2,8 @@
 # Installs the Debian 12 packages the build, the tests and the application need.
 set -e
 PKGS="cmake ninja-build g++ qt6-base-dev qt6-svg-dev qt6-5compat-dev libgl-dev \
-      qt6-qpa-plugins fonts-liberation fonts-dejavu-core iproute2 util-linux"
+      qt6-qpa-plugins fonts-liberation fonts-dejavu-core fonts-open-sans \
+      fonts-urw-base35 iproute2 util-linux"
 missing=""
 for p in $PKGS; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -1,0 +1,185 @@
+#include "mapeditor/GroupUndoCommands.h"
+
+#include "mapeditor/MapEditorConstants.h"
+#include "model/Group.h"
+#include "model/MapModel.h"
+
+#include <QSet>
+
+#include <functional>
+
+bool holdsGroups(const Group *group)
+{
+    return group && (group->type() == Group::Nested || group->type() == Group::Plain);
+}
+
+GroupSnapshot snapshotOf(const Group &group)
+{
+    return {group.uid(), group.getName(), group.type(), group.order(), group.children()};
+}
+
+Group *groupFrom(const GroupSnapshot &snapshot)
+{
+    auto *group = new Group(snapshot.type, snapshot.uid, snapshot.name);
+    group->setOrder(snapshot.order);
+    group->setChildren(snapshot.children);
+    return group;
+}
+
+CreateGroupCommand::CreateGroupCommand(MapModel *model, Group *group, bool deleteMode)
+    : m_model(model)
+    , m_group(group)
+    , m_deleteMode(deleteMode)
+    , m_uid(group->uid())
+{
+}
+
+CreateGroupCommand::~CreateGroupCommand()
+{
+    // A group built for the model but never handed to it is ours.
+    if (!m_deleteMode && !m_firstRedoDone)
+        delete m_group;
+}
+
+void CreateGroupCommand::snapshotTree(quint64 uid, QList<GroupSnapshot> &tree) const
+{
+    QSet<quint64> seen;
+    std::function<void(quint64)> walk = [&](quint64 id) {
+        Group *group = m_model->getGroup(id);
+        if (!group || seen.contains(id))
+            return;
+        seen.insert(id);
+        for (quint64 child : group->children()) {
+            if (holdsGroups(m_model->getGroup(child)))
+                walk(child);
+        }
+        tree.append(snapshotOf(*group));
+    };
+    walk(uid);
+}
+
+void CreateGroupCommand::removeFromModel()
+{
+    m_removed.clear();
+    snapshotTree(m_uid, m_removed);
+    // The command's group first, so no group it held is left pointing
+    // at a deleted one while the rest go.
+    for (auto it = m_removed.crbegin(); it != m_removed.crend(); ++it)
+        m_model->deleteGroup(it->uid);
+}
+
+void CreateGroupCommand::restoreFromCopy()
+{
+    for (const GroupSnapshot &snapshot : std::as_const(m_removed)) {
+        if (m_model->getGroup(snapshot.uid))
+            continue;
+        Group *group = groupFrom(snapshot);
+        if (!m_model->addGroup(group))
+            delete group;
+    }
+    m_removed.clear();
+}
+
+void CreateGroupCommand::redo()
+{
+    if (m_deleteMode) {
+        removeFromModel();
+    } else if (!m_firstRedoDone) {
+        m_firstRedoDone = true;
+        if (!m_model->addGroup(m_group)) {
+            delete m_group;
+            m_group = nullptr;
+        }
+    } else {
+        restoreFromCopy();
+    }
+}
+
+void CreateGroupCommand::undo()
+{
+    if (m_deleteMode)
+        restoreFromCopy();
+    else
+        removeFromModel();
+}
+
+ModifyGroupCommand::ModifyGroupCommand(MapModel *model)
+    : m_model(model)
+{
+}
+
+ModifyGroupCommand::State ModifyGroupCommand::takeState(Group *group) const
+{
+    State state;
+    state.name = group->getName();
+    state.order = group->order();
+    state.children = group->children();
+    for (quint64 child : std::as_const(state.children)) {
+        Group *sub = m_model->getGroup(child);
+        if (holdsGroups(sub))
+            state.subGroups.insert(child, snapshotOf(*sub));
+    }
+    return state;
+}
+
+void ModifyGroupCommand::takeBeforeSnapshot(Group *group)
+{
+    m_uid = group->uid();
+    m_before = takeState(group);
+}
+
+void ModifyGroupCommand::takeAfterSnapshot(Group *group)
+{
+    m_after = takeState(group);
+}
+
+bool ModifyGroupCommand::referencedElsewhere(quint64 uid) const
+{
+    const QHash<quint64, Group *> groups = m_model->groups();
+    for (Group *group : groups) {
+        if (group->uid() != m_uid && group->hasChild(uid))
+            return true;
+    }
+    return false;
+}
+
+void ModifyGroupCommand::apply(const State &state, const State &other)
+{
+    Group *group = m_model->getGroup(m_uid);
+    if (!group)
+        return;
+    group->setName(state.name);
+    group->setOrder(state.order);
+    group->setChildren(state.children);
+    // Nested groups are updated where they are: other groups may share
+    // them, and deleting one would take it from those too.
+    for (const GroupSnapshot &snapshot : state.subGroups) {
+        if (Group *sub = m_model->getGroup(snapshot.uid)) {
+            sub->setName(snapshot.name);
+            sub->setOrder(snapshot.order);
+            sub->setChildren(snapshot.children);
+        } else {
+            Group *created = groupFrom(snapshot);
+            if (!m_model->addGroup(created))
+                delete created;
+        }
+    }
+    // A nested group only the other state had, and no other group holds,
+    // goes with that state.
+    for (const GroupSnapshot &snapshot : other.subGroups) {
+        if (!state.subGroups.contains(snapshot.uid) && !state.children.contains(snapshot.uid)
+            && !referencedElsewhere(snapshot.uid))
+            m_model->deleteGroup(snapshot.uid);
+    }
+    group->buildSegments();
+}
+
+void ModifyGroupCommand::redo()
+{
+    apply(m_after, m_before);
+}
+
+void ModifyGroupCommand::undo()
+{
+    apply(m_before, m_after);
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QUndoCommand>
+
+class Group;
+class MapModel;
+
+// One group's own state, without its fixtures' data.
+struct GroupSnapshot
+{
+    quint64 uid = 0;
+    QString name;
+    int type = 0;
+    int order = 0;
+    QList<quint64> children;
+};
+
+// Creates (or, in delete mode, deletes) a group with the nested groups it
+// holds. Undo and redo bring every group back under its own uid, so rows,
+// effects and other groups that name them still find them.
+class CreateGroupCommand : public QUndoCommand
+{
+public:
+    CreateGroupCommand(MapModel *model, Group *group, bool deleteMode);
+    ~CreateGroupCommand() override;
+    void undo() override;
+    void redo() override;
+
+private:
+    void removeFromModel();
+    void restoreFromCopy();
+    // The group and, depth first, the nested groups (types 1 and 2) under
+    // it; each group once.
+    void snapshotTree(quint64 uid, QList<GroupSnapshot> &tree) const;
+
+    MapModel *m_model;
+    Group *m_group;
+    bool m_deleteMode;
+    bool m_firstRedoDone = false;
+    quint64 m_uid;
+    // The removed groups, nested ones first, the command's group last.
+    QList<GroupSnapshot> m_removed;
+};
+
+// The edit of one group: its name, order and children, and the state of
+// its nested groups (types 1 and 2), which are updated where they are.
+class ModifyGroupCommand : public QUndoCommand
+{
+public:
+    explicit ModifyGroupCommand(MapModel *model);
+    void takeBeforeSnapshot(Group *group);
+    void takeAfterSnapshot(Group *group);
+    void undo() override;
+    void redo() override;
+
+private:
+    struct State
+    {
+        QString name;
+        int order = 0;
+        QList<quint64> children;
+        QHash<quint64, GroupSnapshot> subGroups;
+    };
+    State takeState(Group *group) const;
+    void apply(const State &state, const State &other);
+    bool referencedElsewhere(quint64 uid) const;
+
+    quint64 m_uid = 0;
+    MapModel *m_model;
+    State m_before;
+    State m_after;
+};
+
+// The snapshot of a group, and a new group built from one.
+GroupSnapshot snapshotOf(const Group &group);
+Group *groupFrom(const GroupSnapshot &snapshot);
+// True for the group types that hold other groups.
+bool holdsGroups(const Group *group);

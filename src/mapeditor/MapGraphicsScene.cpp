@@ -1,0 +1,226 @@
+#include "mapeditor/MapGraphicsScene.h"
+
+#include "mapeditor/BackgroundImageSettings.h"
+#include "mapeditor/MapEditorConstants.h"
+#include "mapeditor/SimLight.h"
+
+#include <QGraphicsEllipseItem>
+#include <QGraphicsSceneDragDropEvent>
+#include <QMimeData>
+#include <QPainter>
+#include <QVarLengthArray>
+
+namespace {
+// A side cut down to a multiple of the grid step, plus the grid's border.
+double gridSide(double side)
+{
+    return side - (int(side) % MapGeometry::GridStep) + MapGeometry::GridStep - 2;
+}
+
+QColor dropMarkerColor()
+{
+    QColor colour(MapColors::DropMarker);
+    colour.setAlphaF(MapColors::DropMarkerAlpha);
+    return colour;
+}
+} // namespace
+
+MapGraphicsScene::MapGraphicsScene(int width, int height)
+    : QGraphicsScene(nullptr)
+    , m_sceneSize(width, height)
+    , m_backgroundSettings(std::make_unique<BackgroundImageSettings>())
+    , m_backgroundColor(MapColors::Background)
+    , m_gridColor(MapColors::Grid)
+{
+    setGeometry(0, 0, width, height);
+    m_backgroundSettings->setCentredImageRect(m_gridRect.toRect());
+}
+
+MapGraphicsScene::~MapGraphicsScene()
+{
+    deleteDropMarker();
+}
+
+void MapGraphicsScene::setGeometry(double x, double y, double width, double height)
+{
+    QRectF rect(x, y, width, height);
+    rect.setWidth(gridSide(width));
+    rect.setHeight(gridSide(height));
+    const double margin = MapGeometry::SceneMargin;
+    setSceneRect(rect.adjusted(-margin, -margin, margin, margin));
+    m_gridRect = rect;
+}
+
+void MapGraphicsScene::resetSceneRect()
+{
+    setGeometry(0, 0, m_sceneSize.width(), m_sceneSize.height());
+}
+
+void MapGraphicsScene::setSceneGeometry(double x, double y, double width, double height)
+{
+    setGeometry(x, y, width, height);
+}
+
+bool MapGraphicsScene::toggleGrid()
+{
+    m_gridVisible = !m_gridVisible;
+    return m_gridVisible;
+}
+
+void MapGraphicsScene::repaintAll()
+{
+    // The views cache the background: drop it, then repaint.
+    invalidate(sceneRect(), QGraphicsScene::AllLayers);
+}
+
+void MapGraphicsScene::setBackgroundColor(const QString &colourName)
+{
+    m_backgroundColor = QColor::fromString(colourName);
+    repaintAll();
+}
+
+void MapGraphicsScene::setBackgroundImage(const QString &path)
+{
+    m_backgroundSettings->setImagePath(path);
+    m_backgroundSettings->setImage(nullptr);
+    if (!path.isEmpty())
+        m_backgroundSettings->setImage(BackgroundImageSettings::readImage(path));
+    if (m_backgroundSettings->image())
+        m_backgroundImageEnabled = true;
+    repaintAll();
+}
+
+void MapGraphicsScene::setBackgroundOpacity(double opacity)
+{
+    m_backgroundSettings->setOpacity(opacity);
+    repaintAll();
+}
+
+void MapGraphicsScene::setBackgroundScaling(int mode)
+{
+    m_backgroundSettings->setScalingMode(mode);
+}
+
+void MapGraphicsScene::centreImageRect(const QRect &rect)
+{
+    m_backgroundSettings->setCentredImageRect(rect);
+}
+
+QList<QLineF> MapGraphicsScene::gridLines() const
+{
+    QList<QLineF> lines;
+    const int left = int(m_gridRect.left()) - 2;
+    const int top = int(m_gridRect.top()) - 2;
+    const int right = int(m_gridRect.right());
+    const int bottom = int(m_gridRect.bottom());
+    for (int x = left; x < m_gridRect.right(); x += MapGeometry::GridStep)
+        lines.append(QLineF(x, top, x, bottom));
+    for (int y = top; y < m_gridRect.bottom(); y += MapGeometry::GridStep)
+        lines.append(QLineF(left, y, right, y));
+    return lines;
+}
+
+void MapGraphicsScene::drawBackground(QPainter *painter, const QRectF &exposed)
+{
+    painter->save();
+    painter->fillRect(exposed, m_backgroundColor);
+    const QImage *image = m_backgroundSettings->image();
+    if (m_backgroundImageEnabled && image) {
+        painter->setOpacity(m_backgroundSettings->opacity());
+        switch (m_backgroundSettings->scalingMode()) {
+        case BackgroundImage::Fill:
+            painter->drawImage(QRectF(m_backgroundSettings->imageRect()), *image);
+            break;
+        case BackgroundImage::ActualSize: {
+            const int w = image->width();
+            const int h = image->height();
+            painter->drawImage(QRect(-(w / 2), -(h / 2), w, h), *image, image->rect());
+            break;
+        }
+        default:
+            break;
+        }
+        painter->setOpacity(1.0);
+    }
+    if (m_gridVisible) {
+        painter->setPen(QPen(m_gridColor, MapGeometry::GridPenWidth, Qt::SolidLine, Qt::SquareCap,
+                             Qt::BevelJoin));
+        const QList<QLineF> lines = gridLines();
+        QVarLengthArray<QLineF, MapGeometry::PreallocatedGridLines> batch(lines.begin(), lines.end());
+        painter->drawLines(batch.constData(), int(batch.size()));
+    }
+    painter->restore();
+}
+
+void MapGraphicsScene::deleteDropMarker()
+{
+    if (!m_dropMarker)
+        return;
+    if (m_dropMarker->scene() == this)
+        removeItem(m_dropMarker);
+    delete m_dropMarker;
+    m_dropMarker = nullptr;
+}
+
+void MapGraphicsScene::dragEnterEvent(QGraphicsSceneDragDropEvent *event)
+{
+    // Only an effect type clears the map selection: other drags (fixtures
+    // from the device tree, colours) have nothing to do with it.
+    if (event->mimeData()->hasFormat(MapMime::EffectType))
+        emit signalClearSelection();
+    deleteDropMarker();
+    m_dropMarker = new QGraphicsEllipseItem();
+    update();
+}
+
+void MapGraphicsScene::dragMoveEvent(QGraphicsSceneDragDropEvent *event)
+{
+    if (!event->mimeData()->hasFormat(MapMime::EffectType) || !m_dropMarker)
+        return;
+    const QPointF p = event->scenePos();
+    const double half = MapGeometry::DropMarkerDiameter / 2;
+    m_dropMarker->setRect(p.x() - half, p.y() - half, MapGeometry::DropMarkerDiameter,
+                          MapGeometry::DropMarkerDiameter);
+    m_dropMarker->setVisible(true);
+    const QColor colour = dropMarkerColor();
+    QPen pen(colour);
+    pen.setCosmetic(true);
+    m_dropMarker->setPen(pen);
+    m_dropMarker->setBrush(colour);
+    if (m_dropMarker->scene() != this)
+        addItem(m_dropMarker);
+    update();
+    updateLightsUnderDrag();
+    event->accept();
+}
+
+void MapGraphicsScene::updateLightsUnderDrag()
+{
+    const QList<quint64> now = m_dropMarker ? collidingLightIds(m_dropMarker) : QList<quint64>();
+    for (quint64 id : std::as_const(m_lightsUnderDrop)) {
+        if (!now.contains(id))
+            emit signalSelectLight(id, false);
+    }
+    for (quint64 id : now)
+        emit signalSelectLight(id, true);
+    m_lightsUnderDrop = now;
+}
+
+void MapGraphicsScene::dragLeaveEvent(QGraphicsSceneDragDropEvent *)
+{
+    update();
+    deleteDropMarker();
+    for (quint64 id : std::as_const(m_lightsUnderDrop))
+        emit signalSelectLight(id, false);
+}
+
+void MapGraphicsScene::dropEvent(QGraphicsSceneDragDropEvent *event)
+{
+    updateLightsUnderDrag();
+    if (!m_lightsUnderDrop.isEmpty() && event->mimeData()->hasFormat(MapMime::EffectType)) {
+        const QString effectName = event->mimeData()->text();
+        event->acceptProposedAction();
+        emit signalDropEffectOnSelectedLights(m_lightsUnderDrop, effectName);
+    }
+    deleteDropMarker();
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QColor>
+#include <QGraphicsScene>
+#include <QList>
+#include <QRectF>
+#include <QSize>
+
+#include <memory>
+
+class BackgroundImageSettings;
+class QGraphicsEllipseItem;
+
+// The scene of the map editor: holds the fixture items, paints the
+// background (colour, optional image, grid), keeps the editable area (grid
+// rectangle) inside the scene rectangle, and receives effect types dragged
+// onto fixtures.
+class MapGraphicsScene : public QGraphicsScene
+{
+    Q_OBJECT
+public:
+    MapGraphicsScene(int width, int height);
+    ~MapGraphicsScene() override;
+
+    void resetSceneRect();
+    void setSceneGeometry(double x, double y, double width, double height);
+    QRectF gridRect() const { return m_gridRect; }
+    bool isGridVisible() const { return m_gridVisible; }
+    // Flips the grid; the caller repaints.
+    bool toggleGrid();
+    // Repaints the whole scene, background included.
+    void repaintAll();
+
+    void setBackgroundColor(const QString &colourName);
+    void setBackgroundImage(const QString &path);
+    void setBackgroundOpacity(double opacity);
+    void setBackgroundScaling(int mode);
+    void centreImageRect(const QRect &rect);
+
+    QColor backgroundColor() const { return m_backgroundColor; }
+    bool isBackgroundImageEnabled() const { return m_backgroundImageEnabled; }
+    const BackgroundImageSettings &backgroundSettings() const { return *m_backgroundSettings; }
+    QGraphicsEllipseItem *dropMarker() const { return m_dropMarker; }
+    QList<quint64> lightsUnderDrop() const { return m_lightsUnderDrop; }
+
+    // The grid's vertical and horizontal lines as drawBackground draws them.
+    QList<QLineF> gridLines() const;
+
+signals:
+    void signalSelectLight(qulonglong lid, bool isSelected);
+    void signalDropEffectOnSelectedLights(QList<quint64> selectedLights, QString effectName);
+    void signalEnsureSelectionVisible();
+    void signalClearSelection();
+
+protected:
+    void drawBackground(QPainter *painter, const QRectF &exposed) override;
+    void dragEnterEvent(QGraphicsSceneDragDropEvent *event) override;
+    void dragMoveEvent(QGraphicsSceneDragDropEvent *event) override;
+    void dragLeaveEvent(QGraphicsSceneDragDropEvent *event) override;
+    void dropEvent(QGraphicsSceneDragDropEvent *event) override;
+
+private:
+    void setGeometry(double x, double y, double width, double height);
+    void updateLightsUnderDrag();
+    void deleteDropMarker();
+
+    bool m_gridVisible = true;
+    bool m_backgroundImageEnabled = false;
+    QSize m_sceneSize;
+    QRectF m_gridRect;
+    std::unique_ptr<BackgroundImageSettings> m_backgroundSettings;
+    QColor m_backgroundColor;
+    QColor m_gridColor;
+    QGraphicsEllipseItem *m_dropMarker = nullptr;
+    QList<quint64> m_lightsUnderDrop;
+};

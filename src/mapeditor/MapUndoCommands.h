@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QPointF>
+#include <QUndoCommand>
+
+class MapGraphicsScene;
+class MapView;
+class QGraphicsItem;
+class QGraphicsScene;
+
+// A change of the map selection. The push finds the view already showing
+// the new selection, so the first redo does nothing.
+class SelectionCommand : public QUndoCommand
+{
+public:
+    SelectionCommand(MapView *view, const QList<quint64> &previous, const QList<quint64> &next);
+    void undo() override;
+    void redo() override;
+
+private:
+    MapView *m_view;
+    QList<quint64> m_previous;
+    QList<quint64> m_next;
+    bool m_skip = true;
+};
+
+// A move of fixtures: old and new positions and rotations per item.
+class MoveNodesCommand : public QUndoCommand
+{
+public:
+    MoveNodesCommand(MapView *view, const QHash<QGraphicsItem *, QPointF> &oldPositions,
+                     const QHash<QGraphicsItem *, double> &oldRotations, bool snap);
+    MoveNodesCommand(MapView *view, const QList<QGraphicsItem *> &items);
+    void recordNewState(const QList<QGraphicsItem *> &items);
+    void undo() override;
+    void redo() override;
+
+private:
+    MapView *m_view;
+    QList<QGraphicsItem *> m_items;
+    bool m_snap = false;
+    QHash<QGraphicsItem *, QPointF> m_oldPositions;
+    QHash<QGraphicsItem *, QPointF> m_newPositions;
+    QHash<QGraphicsItem *, double> m_oldRotations;
+    QHash<QGraphicsItem *, double> m_newRotations;
+};
+
+// Mirrors the items about the middle of their extent: 1 vertically, any
+// other value horizontally.
+class FlipSelectionCommand : public QUndoCommand
+{
+public:
+    FlipSelectionCommand(QGraphicsScene *scene, const QList<QGraphicsItem *> &items, int orientation);
+    void undo() override;
+    void redo() override;
+
+private:
+    QList<QGraphicsItem *> m_items;
+    QGraphicsScene *m_scene;
+    int m_orientation;
+    QHash<QGraphicsItem *, QPointF> m_oldPositions;
+};
+
+// Turns the items about a centre; a positive angle turns clockwise on the
+// map (y down).
+class RotateSelectionCommand : public QUndoCommand
+{
+public:
+    RotateSelectionCommand(MapGraphicsScene *scene, const QList<QGraphicsItem *> &items, int angle,
+                           const QPointF &centre);
+    void undo() override;
+    void redo() override;
+
+private:
+    MapGraphicsScene *m_scene;
+    QList<QGraphicsItem *> m_items;
+    int m_angle;
+    QPointF m_centre;
+    QHash<QGraphicsItem *, QPointF> m_oldPositions;
+    QHash<QGraphicsItem *, double> m_oldRotations;
+};

@@ -1,0 +1,160 @@
+#include "mapeditor/SimLight.h"
+
+#include "color/DisplayColor.h"
+#include "model/Light.h"
+
+#include <QGraphicsScene>
+#include <QPainter>
+#include <QPen>
+
+#include <algorithm>
+
+namespace {
+// Colour-consistency input modes that drive only the white channels.
+constexpr int WhiteOnlyModeA = 16;
+constexpr int WhiteOnlyModeB = 20;
+constexpr int GreyProfileId = 26;
+
+QColor grey(int v)
+{
+    return QColor(v, v, v, 255);
+}
+
+// Luma-weighted grey of the display colour, in 32nds.
+int lumaGrey(const QColor &c)
+{
+    return (11 * c.red() + 16 * c.green() + 5 * c.blue()) / 32;
+}
+} // namespace
+
+SimLight::SimLight(Light *light, QGraphicsScene *scene, double width, double height)
+    : QGraphicsRectItem(nullptr)
+    , m_light(light)
+    , m_width(width)
+    , m_height(height)
+    , m_color(MapColors::LightRest)
+{
+    const Pose pose = light->pose();
+    m_cachedPos = QPointF(pose.x, pose.y);
+    setRect(0, 0, int(width), int(height));
+    setRotation(pose.zRotation());
+    setPos(pose.x, pose.y);
+    syncLightPosition(x(), y());
+    setPen(Qt::NoPen);
+    setFlag(QGraphicsItem::ItemSendsGeometryChanges);
+    if (scene)
+        scene->addItem(this);
+    setVisible(true);
+}
+
+void SimLight::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+{
+    // A flat fill is all a fixture needs at any zoom; fillRect with a colour
+    // builds no brush.
+    painter->fillRect(rect(), m_color);
+}
+
+void SimLight::setColor(const QColor &color)
+{
+    m_color = color;
+    update();
+}
+
+void SimLight::resetColor()
+{
+    setColor(QColor(MapColors::LightRest));
+}
+
+QColor SimLight::shownDisplayColor(const QColor &c, int colorChannels, int ioMode, int profileId,
+                                   bool chromaticity)
+{
+    if (colorChannels == 1)
+        return grey(lumaGrey(c));
+    if (ioMode == WhiteOnlyModeA || ioMode == WhiteOnlyModeB) {
+        if (chromaticity)
+            return c;
+        const int h = c.green() / 2;
+        return grey((16 * h + 5 * std::max(c.blue(), h) + 11 * std::max(c.red(), h)) / 32);
+    }
+    if (profileId == GreyProfileId)
+        return chromaticity ? c : grey(lumaGrey(c));
+    return c;
+}
+
+QColor SimLight::shownColor(const Light &light)
+{
+    if (light.hasDisplayColor())
+        return shownDisplayColor(light.displayColor(), light.colorChannelCount(), light.huelockIoMode(),
+                                 light.huelockProfileId(), light.color().spec == VTColor::Yxy);
+    if (light.hasColor())
+        return toDisplayColor(light.color());
+    return QColor();
+}
+
+void SimLight::refreshColor()
+{
+    m_color = shownColor(*m_light);
+}
+
+quint64 SimLight::lightId() const
+{
+    return m_light->uid();
+}
+
+void SimLight::syncLightPosition(double x, double y)
+{
+    m_cachedPos = QPointF(x, y);
+    Pose pose = m_light->pose();
+    pose.x = x;
+    pose.y = y;
+    m_light->setPose(pose);
+}
+
+void SimLight::moveByAndSync(double dx, double dy)
+{
+    moveBy(dx, dy);
+    syncLightPosition(x(), y());
+}
+
+void SimLight::setPositionAndSync(const QPointF &position)
+{
+    setPos(position);
+    syncLightPosition(x(), y());
+}
+
+void SimLight::setRotationAndSync(double degrees)
+{
+    setRotation(degrees);
+    Pose pose = m_light->pose();
+    pose.setZRotation(degrees);
+    m_light->setPose(pose);
+}
+
+bool SimLight::lessByCentreX(const SimLight *a, const SimLight *b)
+{
+    return a->x() + a->rect().width() / 2 < b->x() + b->rect().width() / 2;
+}
+
+bool SimLight::lessByCentreY(const SimLight *a, const SimLight *b)
+{
+    return a->y() + a->rect().height() / 2 < b->y() + b->rect().height() / 2;
+}
+
+bool SimLight::lessByDmxChannel(const SimLight *a, const SimLight *b)
+{
+    return a->light()->dmxChannel() < b->light()->dmxChannel();
+}
+
+QList<quint64> collidingLightIds(const QGraphicsItem *item)
+{
+    QList<quint64> ids;
+    if (!item->scene())
+        return ids;
+    const QList<QGraphicsItem *> hits = item->collidingItems(Qt::IntersectsItemShape);
+    ids.reserve(hits.size());
+    for (const QGraphicsItem *hit : hits) {
+        if (hit->type() == MapItems::LightItemType)
+            ids.append(static_cast<const SimLight *>(hit)->lightId());
+    }
+    return ids;
+}

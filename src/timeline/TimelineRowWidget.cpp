@@ -1,0 +1,374 @@
+#include "timeline/TimelineRowWidget.h"
+
+#include "show/RowData.h"
+#include "show/TimelineRows.h"
+#include "timeline/TimelineConstants.h"
+#include "timeline/TimelineLocation.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace TimelineRowList;
+
+// --- Entry ------------------------------------------------------------------
+
+TimelineRowListWidgetItem::TimelineRowListWidgetItem(RowData *row, bool placeholder)
+    : m_row(row)
+    , m_placeholder(placeholder)
+    , m_label(new QLabel(this))
+    , m_priority(placeholder ? PlaceholderPriority : (row ? row->getPriority() : 0))
+{
+    if (row && !placeholder) {
+        m_groupId = row->getGroupId();
+        m_groupName = row->getName();
+    }
+    setStyleSheet(placeholder ? QString(PlaceholderStyle) : QString(EntryStyle));
+    // Light text on the dark entry, whatever the application's palette.
+    m_label->setStyleSheet(LabelStyle);
+    auto *layout = new QHBoxLayout(this);
+    layout->setSpacing(0);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_label);
+    if (!placeholder) {
+        m_prioritySpinBox = new QSpinBox(this);
+        m_prioritySpinBox->setRange(0, MaxPriority);
+        m_prioritySpinBox->setMaximumSize(46, EntryHeight);
+        m_prioritySpinBox->setStyleSheet(SpinBoxStyle);
+        m_prioritySpinBox->setValue(m_priority);
+        layout->addWidget(m_prioritySpinBox);
+    }
+    QWidget::setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setMinimumWidth(MinimumWidth);
+    setSizeHint(QSize(0, EntryHeight));
+    updateLabel();
+}
+
+void TimelineRowListWidgetItem::setGroupName(const QString &name)
+{
+    if (name == m_groupName)
+        return;
+    m_groupName = name;
+    updateLabel();
+}
+
+void TimelineRowListWidgetItem::setPriority(int value)
+{
+    m_priority = value;
+    if (m_prioritySpinBox) {
+        const QSignalBlocker quiet(m_prioritySpinBox);
+        m_prioritySpinBox->setValue(value);
+    }
+}
+
+void TimelineRowListWidgetItem::updateLabel()
+{
+    m_label->setText(
+        m_label->fontMetrics().elidedText(m_groupName, Qt::ElideRight, LabelWidth));
+    QWidget::setToolTip(m_groupName);
+    QWidget::setToolTipDuration(ToolTipMs);
+}
+
+int TimelineRowListWidgetItem::firstRowIndexOfGroup() const
+{
+    const quint64 group = m_row ? m_row->getGroupId() : m_groupId;
+    for (int i = 0; i < timelineRows.size(); ++i) {
+        if (timelineRows.at(i)->getGroupId() == group)
+            return i;
+    }
+    return -1;
+}
+
+bool TimelineRowListWidgetItem::operator<(const QListWidgetItem &other) const
+{
+    const auto *b = dynamic_cast<const TimelineRowListWidgetItem *>(&other);
+    if (!b)
+        return QListWidgetItem::operator<(other);
+    const int mine = firstRowIndexOfGroup();
+    const int theirs = b->firstRowIndexOfGroup();
+    if (theirs != mine)
+        return theirs < mine;
+    return m_priority < b->m_priority;
+}
+
+// --- Row list ---------------------------------------------------------------
+
+TimelineRowWidget::TimelineRowWidget(TimelineLocation *location, QWidget *parent)
+    : QWidget(parent)
+    , m_location(location)
+    , m_placeholderRow(new RowData())
+    , m_addRowButton(new QToolButton)
+    , m_titleLabel(new QLabel(TimelineTexts::GroupsTitle))
+    , m_list(new QListWidget)
+{
+    m_placeholderRow->setPriority(PlaceholderPriority);
+    m_placeholderRow->setGroupId(0);
+    if (location) {
+        connect(location, &TimelineLocation::valuesUpdated, this, [this] { update(); });
+        connect(location, &TimelineLocation::showNeedsRepaint, this, [this] { update(); });
+    }
+    m_list->setDragEnabled(false);
+    m_list->setSpacing(Spacing);
+    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->verticalScrollBar()->setStyleSheet(HiddenBarStyle);
+    m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setStyleSheet(ListStyle);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    if (location)
+        location->setVerticalBar(m_list->verticalScrollBar());
+    connect(m_list, &QListWidget::itemClicked, this,
+            &TimelineRowWidget::onListViewGroupsItemClicked);
+
+    auto *header = new QWidget;
+    header->setStyleSheet(HeaderStyle);
+    header->setMaximumHeight(28);
+    header->setMinimumHeight(28);
+    auto *headerLayout = new QHBoxLayout(header);
+    headerLayout->setSpacing(0);
+    headerLayout->setContentsMargins(2, 0, 8, 0);
+    m_titleLabel->setStyleSheet(TitleStyle);
+    m_addRowButton->setStyleSheet(AddButtonStyle);
+    m_addRowButton->setIcon(QIcon(TimelineIcons::Plus));
+    m_addRowButton->setIconSize(QSize(16, 16));
+    m_addRowButton->setToolTip(TimelineTexts::AddRowTip);
+    headerLayout->addWidget(m_titleLabel);
+    headerLayout->addStretch();
+    headerLayout->addWidget(m_addRowButton);
+    connect(m_addRowButton, &QToolButton::clicked, this, &TimelineRowWidget::signalAddNewRow);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setSpacing(0);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(header);
+    layout->addWidget(m_list);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+TimelineRowWidget::~TimelineRowWidget()
+{
+    m_list->clear();
+    delete m_placeholderRow;
+    clearTimelineRows();
+}
+
+QSize TimelineRowWidget::minimumSizeHint() const
+{
+    return QSize(25, 300);
+}
+
+TimelineRowListWidgetItem *TimelineRowWidget::entry(int index) const
+{
+    return dynamic_cast<TimelineRowListWidgetItem *>(m_list->item(index));
+}
+
+void TimelineRowWidget::takePlaceholder()
+{
+    const int last = m_list->count() - 1;
+    TimelineRowListWidgetItem *item = entry(last);
+    if (item && item->isPlaceholder())
+        delete m_list->takeItem(last);
+}
+
+void TimelineRowWidget::addPlaceholderItem()
+{
+    auto *item = new TimelineRowListWidgetItem(m_placeholderRow, true);
+    m_list->addItem(item);
+    m_list->setItemWidget(item, item);
+}
+
+TimelineRowListWidgetItem *TimelineRowWidget::createRowWidget(RowData *row)
+{
+    auto *item = new TimelineRowListWidgetItem(row);
+    item->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(item, &QWidget::customContextMenuRequested, this, &TimelineRowWidget::showContextMenu);
+    connect(item->prioritySpinBox(), &QSpinBox::valueChanged, this, [this, item](int value) {
+        item->setEntryPriority(value);
+        emit signalChangeRowPriority(item->row()->getRowId(), uint(value));
+    });
+    return item;
+}
+
+void TimelineRowWidget::addRowWidgetToList(RowData *row)
+{
+    if (!row)
+        return;
+    takePlaceholder();
+    TimelineRowListWidgetItem *item = createRowWidget(row);
+    m_list->addItem(item);
+    m_list->setItemWidget(item, item);
+    addPlaceholderItem();
+}
+
+void TimelineRowWidget::joinClones()
+{
+    // The rows of one group move up behind the topmost row of the group.
+    const qsizetype n = timelineRows.size();
+    qsizetype i = 0;
+    while (i < n - 1) {
+        qsizetype j = i + 1;
+        for (qsizetype k = j; k < n; ++k) {
+            if (timelineRows.at(k)->getGroupId() == timelineRows.at(i)->getGroupId()) {
+                if (k != j)
+                    timelineRows.move(k, j);
+                ++i;
+                ++j;
+            }
+        }
+        ++i;
+    }
+}
+
+void TimelineRowWidget::sortGroups()
+{
+    takePlaceholder();
+    std::stable_sort(timelineRows.begin(), timelineRows.end(),
+                     [](const RowData *a, const RowData *b) {
+                         return quint32(a->getPriority()) > quint32(b->getPriority());
+                     });
+    joinClones();
+    m_list->sortItems(Qt::DescendingOrder);
+    emit reorderEffectWidgets();
+    if (!timelineRows.isEmpty())
+        addPlaceholderItem();
+    update();
+}
+
+void TimelineRowWidget::clearGroups()
+{
+    m_list->clear();
+    clearTimelineRows();
+}
+
+void TimelineRowWidget::handleAddRowToTimeline(RowData *rowData)
+{
+    addRowWidgetToList(rowData);
+    sortGroups();
+}
+
+void TimelineRowWidget::handleRemoveRowFromTimeline(QUuid rowID)
+{
+    int index = -1;
+    for (int i = 0; i < timelineRows.size(); ++i) {
+        if (timelineRows.at(i)->getRowId() == rowID)
+            index = i;
+    }
+    if (index < 0)
+        return;
+    // Entry and record go together: the rows list was the record's owner.
+    RowData *row = timelineRows.takeAt(index);
+    for (int i = 0; i < m_list->count(); ++i) {
+        TimelineRowListWidgetItem *item = entry(i);
+        if (item && item->row() == row) {
+            delete m_list->takeItem(i);
+            break;
+        }
+    }
+    delete row;
+    update();
+    if (!timelineRows.isEmpty())
+        sortGroups();
+    else
+        m_list->clear();
+    repaint();
+}
+
+void TimelineRowWidget::handleRefreshTimelineRowData()
+{
+    for (int i = 0; i < timelineRows.size(); ++i) {
+        if (TimelineRowListWidgetItem *item = entry(i))
+            item->setGroupName(timelineRows.at(i)->getName());
+    }
+}
+
+void TimelineRowWidget::handleLocationChanged()
+{
+    update();
+}
+
+void TimelineRowWidget::setSelectedGroup(Group *group)
+{
+    m_selectedGroup = group;
+}
+
+RowData *TimelineRowWidget::currentRowData() const
+{
+    const int r = m_list->currentRow();
+    return r >= 0 && r < timelineRows.size() ? timelineRows.at(r) : nullptr;
+}
+
+void TimelineRowWidget::cloneRow()
+{
+    if (RowData *row = currentRowData())
+        emit signalCloneRow(row->getGroupId());
+}
+
+void TimelineRowWidget::removeRowAction()
+{
+    if (RowData *row = currentRowData())
+        emit signalRemoveRow(row->getRowId());
+}
+
+void TimelineRowWidget::changeGroupAction()
+{
+    if (RowData *row = currentRowData())
+        emit signalChangeRowGroup(row->getRowId());
+}
+
+void TimelineRowWidget::relocateRow(int from, int to)
+{
+    if (from == to || from < 0 || to < 0 || from >= timelineRows.size()
+        || to >= timelineRows.size())
+        return;
+    timelineRows.move(from, to);
+    update();
+}
+
+void TimelineRowWidget::setTimelineRowPriority(RowData *row, int value)
+{
+    for (int i = 0; i < m_list->count(); ++i) {
+        TimelineRowListWidgetItem *item = entry(i);
+        if (item && !item->isPlaceholder() && item->row() == row) {
+            item->setPriority(value);
+            return;
+        }
+    }
+}
+
+void TimelineRowWidget::onListViewGroupsItemClicked(QListWidgetItem *)
+{
+    const int r = m_list->currentRow();
+    TimelineRowListWidgetItem *item = entry(r);
+    const bool real = item && !item->isPlaceholder();
+    emit signalListViewGroupsSelectionChanged(real ? item->row()->getGroupId() : 0);
+    if (r >= 0 && r < timelineRows.size())
+        emit signalCurrentRowChanged(r);
+}
+
+void TimelineRowWidget::showContextMenu(QPoint pos)
+{
+    TimelineRowListWidgetItem *item = entry(m_list->currentRow());
+    auto *source = qobject_cast<QWidget *>(sender());
+    if (source) {
+        // The entry whose menu was asked for is the one the actions work on.
+        for (int i = 0; i < m_list->count(); ++i) {
+            if (entry(i) == source)
+                m_list->setCurrentRow(i);
+        }
+        item = entry(m_list->currentRow());
+    }
+    if (!item || item->isPlaceholder())
+        return;
+    QMenu menu(TimelineTexts::ContextMenuTitle, item);
+    menu.addAction(TimelineTexts::CloneGroup, this, &TimelineRowWidget::cloneRow);
+    menu.addAction(TimelineTexts::RemoveRow, this, &TimelineRowWidget::removeRowAction);
+    menu.addAction(TimelineTexts::ChangeGroup, this, &TimelineRowWidget::changeGroupAction);
+    menu.exec(item->mapToGlobal(pos));
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QListWidgetItem>
+#include <QPointer>
+#include <QUuid>
+#include <QWidget>
+
+class Group;
+class QLabel;
+class QListWidget;
+class QSpinBox;
+class QToolButton;
+class RowData;
+class TimelineLocation;
+
+// One entry of the row list: the row's group name and its priority. The
+// entry is its own item widget.
+class TimelineRowListWidgetItem : public QWidget, public QListWidgetItem
+{
+    Q_OBJECT
+public:
+    // A row's entry, or the placeholder's (no spin box) below the rows.
+    explicit TimelineRowListWidgetItem(RowData *row, bool placeholder = false);
+
+    RowData *row() const { return m_row; }
+    int priority() const { return m_priority; }
+    QString groupName() const { return m_groupName; }
+    QSpinBox *prioritySpinBox() const { return m_prioritySpinBox; }
+    QLabel *label() const { return m_label; }
+    bool isPlaceholder() const { return m_placeholder; }
+
+    void setGroupName(const QString &name);
+    // Shows the value without announcing it.
+    void setPriority(int value);
+    void setEntryPriority(int value) { m_priority = value; }
+    void updateLabel();
+    // Index of the first row of this entry's group in the rows list, or -1.
+    int firstRowIndexOfGroup() const;
+    bool operator<(const QListWidgetItem &other) const override;
+
+private:
+    RowData *m_row;
+    bool m_placeholder;
+    quint64 m_groupId = 0;
+    QLabel *m_label;
+    QSpinBox *m_prioritySpinBox = nullptr;
+    int m_priority;
+    QString m_groupName;
+};
+
+// The column of rows left of the effect view: one entry per timeline row in
+// display order (by priority, the rows of a group together), a placeholder
+// entry below them, an add-row button and a context menu per row. Priority
+// edits go to the show, which records them and has the rows sorted again.
+// The rows list owns its records: a record taken out of it here is deleted.
+class TimelineRowWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TimelineRowWidget(TimelineLocation *location = nullptr, QWidget *parent = nullptr);
+    ~TimelineRowWidget() override;
+
+    QSize minimumSizeHint() const override;
+    QListWidget *list() const { return m_list; }
+    QToolButton *addRowButton() const { return m_addRowButton; }
+    TimelineRowListWidgetItem *entry(int index) const;
+
+signals:
+    void signalChangeRowPriority(QUuid rowID, uint priority);
+    void signalChangeRowGroup(QUuid rowID);
+    void signalCloneRow(qulonglong groupID);
+    void reorderEffectWidgets();
+    void signalListViewGroupsSelectionChanged(qulonglong groupId);
+    void signalCurrentRowChanged(int currentRow);
+    void signalRemoveRow(QUuid rowID);
+    void signalAddNewRow();
+
+public slots:
+    void setSelectedGroup(Group *group);
+    void showContextMenu(QPoint pos);
+    void joinClones();
+    TimelineRowListWidgetItem *createRowWidget(RowData *row);
+    void addRowWidgetToList(RowData *row);
+    void sortGroups();
+    void clearGroups();
+    void handleAddRowToTimeline(RowData *rowData);
+    void handleRemoveRowFromTimeline(QUuid rowID);
+    void handleRefreshTimelineRowData();
+    void handleLocationChanged();
+    void cloneRow();
+    void removeRowAction();
+    void changeGroupAction();
+    void relocateRow(int from, int to);
+    void setTimelineRowPriority(RowData *row, int value);
+    void onListViewGroupsItemClicked(QListWidgetItem *item);
+
+private:
+    void takePlaceholder();
+    void addPlaceholderItem();
+    // The list's current row, when it is one of the rows list's rows.
+    RowData *currentRowData() const;
+
+    TimelineLocation *m_location;
+    RowData *m_placeholderRow;
+    QToolButton *m_addRowButton;
+    QLabel *m_titleLabel;
+    QListWidget *m_list;
+    Group *m_selectedGroup = nullptr;
+};

@@ -1,0 +1,142 @@
+#pragma once
+
+#include <QHash>
+#include <QPointer>
+#include <QScrollBar>
+#include <QUuid>
+#include <QWidget>
+
+#include "show/Effect.h"
+
+
+class EffectWidgetGraphicItem;
+class Group;
+class MapModel;
+class Playhead;
+class QGraphicsView;
+
+class RowData;
+class TimelineGraphicScene;
+class TimelineLocation;
+
+// The effect view of the timeline: one block per effect of the show on the
+// row that holds it. New effects are born here (drop on the timeline or the
+// map, library double click, paste) and handed to the show, which records
+// the addition and reports back; only then is a block made. Moves, resizes
+// and deletions are reported to the show too: this widget never changes an
+// effect's times or row itself.
+class TimelineWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TimelineWidget(TimelineLocation *location = nullptr, QWidget *parent = nullptr);
+    ~TimelineWidget() override;
+
+    void setMapModel(MapModel *model);
+    void addPendingEffectToRowId(const QUuid &rowId);
+    void removeAllBlocks();
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+    // For the dock and for tests.
+    QGraphicsView *view() const { return m_view; }
+    TimelineGraphicScene *scene() const { return m_scene; }
+    EffectWidgetGraphicItem *block(quint64 effectId) const { return m_blocks.value(effectId); }
+    QList<EffectWidgetGraphicItem *> allBlocks() const { return m_blocks.values(); }
+    EffectWidgetGraphicItem *focusedBlock() const { return m_focusedBlock; }
+    Effect *pendingEffect() const { return m_pendingEffect; }
+    Effect *copiedEffect() const { return m_copiedEffect; }
+    // The creation defaults of the timeline on a new effect of the type;
+    // null for a type the factory does not know.
+    Effect *createNewEffect(const QString &typeName);
+    // A copy of the effect's type and values (not its id, group, priority or
+    // links); the caller owns it.
+    Effect *cloneEffect(Effect *source) const;
+    void copyFocusedEffect();
+    void pasteEffect();
+    // The view x of a time in ms: whole seconds, as blocks are drawn.
+    qint64 msToX(quint64 ms) const;
+
+signals:
+    void groupSelected(Group *group);
+    void rowClicked(int row);
+    void signalSendPortOut(QString, uint, uchar, ushort, uchar, QByteArray);
+    void signalSendSACNData(QString, QByteArray);
+    void signalSendArtNetData(QString, QByteArray);
+    void signalPropertiesCompiled();
+    void signalAddEffect(Effect *effect, QUuid rowID);
+    void removeEffect(qulonglong effectId);
+    void groupInserted(int, Group *);
+    void groupRemoved(int);
+    void groupRelocated(int from, int to);
+    // The pending effect needs a group: the main window asks the user.
+    void signalDropEffect(bool droppedOnMap);
+    void updateEffectModel();
+    void mousePressed();
+    void stopSimulating();
+    void signalEffectSelectionChangedGroup(qulonglong);
+    void signalEffectSelected(qulonglong);
+    void signalEffectChangedInTimeline(qulonglong id, qulonglong begin, qulonglong end,
+                                       qulonglong row);
+    void signalAddNewRow(qulonglong groupID);
+    void signalItemDeleted(qulonglong id);
+
+public slots:
+    void handlePlay();
+    void handlePause();
+    void removeRow(int row);
+    void reorderEffectWidgets();
+    void handleAddEffectItem(Effect *effect, RowData *rowData);
+    void handleAddEffectItem(Effect *effect);
+    void handleRemoveEffectItemFromTimeline(qulonglong effectID);
+    void handleEffectTimesChanged(Effect *effect);
+    void handleUpdateEffectGraphics();
+    void handleDropEffectOnSelectedLights(QList<quint64> selectedLights, QString effectName);
+    void handleAddNewEffectToGroup(qulonglong groupUid);
+    void handleResetFocusItem();
+    void handleEffectFocused(qulonglong id);
+    void handleDoubleClickedEffect(QString effectName);
+    void handleShowNeedsRepaint();
+    void handleLocationChanged();
+    void handleEffectItemMoved(qulonglong id);
+    void handleEffectItemNewPosition(qulonglong id);
+    void handleEffectDropped(QString effectName, QPointF point);
+    void handleVerticalScrollBar(QScrollBar *locationScrollBar);
+    void handleSelectedRowChanged(int row);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void addPendingEffectToRow(int row);
+    // Replaces the pending effect; one never handed to the show is freed.
+    void setPendingEffect(Effect *effect);
+    void updateBlockGeometry(quint64 uid);
+    // The block over [begin, end) of the row at view y, in item coordinates.
+    void fitBlock(EffectWidgetGraphicItem *block, const Effect *effect, qint64 viewY);
+    void placeBlockOnRow(EffectWidgetGraphicItem *block, int row);
+    void removeRowBlocks(int row);
+    void reportBlockTimes(qulonglong id);
+    // The view shows the scene from the scroll position on: scene x is the
+    // view x plus the horizontal bar, scene y the view y plus the row bar.
+    void updateViewRect();
+    EffectWidgetGraphicItem *makeBlock(Effect *effect, int rowIndex, quint64 groupId);
+
+    Playhead *m_playhead;
+    TimelineLocation *m_location;
+    MapModel *m_mapModel = nullptr;
+    Effect *m_pendingEffect = nullptr;
+    // The pending effect was not yet handed to the show.
+    bool m_pendingOwned = false;
+    int m_pendingRow = 0;
+    QHash<quint64, EffectWidgetGraphicItem *> m_blocks;
+    QGraphicsView *m_view;
+    TimelineGraphicScene *m_scene;
+    QPointer<EffectWidgetGraphicItem> m_focusedBlock;
+    QPointer<Effect> m_copiedEffect;
+    QUuid m_copiedRowId;
+    QPointer<QScrollBar> m_rowBar;
+};

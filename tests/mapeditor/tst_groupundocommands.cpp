@@ -1,0 +1,133 @@
+#include "ShowTestMap.h"
+
+#include "app/undo/UndoFramework.h"
+#include "mapeditor/GroupUndoCommands.h"
+#include "model/Group.h"
+#include "model/MapModel.h"
+
+#include <QTest>
+#include <QUndoStack>
+
+namespace {
+constexpr quint64 SubA = 2000;
+constexpr quint64 SubB = 2001;
+constexpr quint64 Top = 3000;
+
+QUndoStack *mapHistory()
+{
+    return UndoFramework::instance()->history(UndoFramework::LayoutPage);
+}
+
+Group *plainGroup(quint64 uid, const QList<quint64> &children, const QString &name)
+{
+    auto *group = new Group(Group::Plain, uid, name);
+    group->setChildren(children);
+    return group;
+}
+
+// Four fixtures, and two plain groups of two.
+void buildMap(MapModel &model)
+{
+    QVERIFY(ShowTestMap::load(model, ShowTestMap::grid(4, 1, 12)));
+    QVERIFY(model.addGroup(plainGroup(SubA, {1, 2}, QStringLiteral("A"))));
+    QVERIFY(model.addGroup(plainGroup(SubB, {3, 4}, QStringLiteral("B"))));
+}
+} // namespace
+
+class TestGroupUndoCommands : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        UndoFramework::instance()->setActivePage(UndoFramework::LayoutPage);
+        mapHistory()->clear();
+    }
+    void createNestedRoundTrip();
+    void deleteNestedRoundTrip();
+    void modifyKeepsSharedSubGroups();
+};
+
+void TestGroupUndoCommands::createNestedRoundTrip()
+{
+    MapModel model;
+    buildMap(model);
+    auto *top = new Group(Group::Nested, Top, QStringLiteral("Top"));
+    top->setChildren({SubA, SubB, 1});
+    top->setOrder(7);
+    UndoFramework::instance()->push(new CreateGroupCommand(&model, top, false));
+    QCOMPARE(model.getGroup(Top), top);
+    mapHistory()->undo();
+    QVERIFY(!model.getGroup(Top));
+    // What it held goes with it.
+    QVERIFY(!model.getGroup(SubA));
+    QVERIFY(!model.getGroup(SubB));
+    mapHistory()->redo();
+    // Back under their own uids.
+    Group *back = model.getGroup(Top);
+    QVERIFY(back);
+    QCOMPARE(back->children(), (QList<quint64> {SubA, SubB, 1}));
+    QCOMPARE(back->order(), 7);
+    QCOMPARE(back->type(), int(Group::Nested));
+    QVERIFY(model.getGroup(SubA));
+    QCOMPARE(model.getGroup(SubB)->children(), (QList<quint64> {3, 4}));
+    QCOMPARE(back->lightIds(), (QList<quint64> {1, 2, 3, 4, 1}));
+    mapHistory()->undo();
+    mapHistory()->redo();
+    QCOMPARE(model.getGroup(Top)->lightIds().size(), 5);
+}
+
+void TestGroupUndoCommands::deleteNestedRoundTrip()
+{
+    MapModel model;
+    buildMap(model);
+    auto *top = new Group(Group::Nested, Top, QStringLiteral("Top"));
+    top->setChildren({SubA, SubB});
+    QVERIFY(model.addGroup(top));
+    UndoFramework::instance()->push(new CreateGroupCommand(&model, top, true));
+    QVERIFY(!model.getGroup(Top));
+    QVERIFY(!model.getGroup(SubA));
+    mapHistory()->undo();
+    QCOMPARE(model.getGroup(Top)->children(), (QList<quint64> {SubA, SubB}));
+    QCOMPARE(model.getGroup(SubA)->getName(), QStringLiteral("A"));
+    QCOMPARE(model.getGroup(Top)->lightIds(), (QList<quint64> {1, 2, 3, 4}));
+}
+
+void TestGroupUndoCommands::modifyKeepsSharedSubGroups()
+{
+    MapModel model;
+    buildMap(model);
+    auto *edited = new Group(Group::Nested, Top, QStringLiteral("Edited"));
+    edited->setChildren({SubA});
+    QVERIFY(model.addGroup(edited));
+    auto *other = new Group(Group::Nested, Top + 1, QStringLiteral("Other"));
+    other->setChildren({SubA});
+    QVERIFY(model.addGroup(other));
+
+    auto *command = new ModifyGroupCommand(&model);
+    command->takeBeforeSnapshot(edited);
+    edited->setName(QStringLiteral("Renamed"));
+    edited->setChildren({SubA, SubB});
+    model.getGroup(SubA)->setName(QStringLiteral("A2"));
+    command->takeAfterSnapshot(edited);
+    Group *subA = model.getGroup(SubA);
+    UndoFramework::instance()->push(command);
+    // The nested group is the same object, updated where it is.
+    QCOMPARE(model.getGroup(SubA), subA);
+    QCOMPARE(model.getGroup(Top)->getName(), QStringLiteral("Renamed"));
+
+    mapHistory()->undo();
+    QCOMPARE(model.getGroup(Top)->getName(), QStringLiteral("Edited"));
+    QCOMPARE(model.getGroup(Top)->children(), (QList<quint64> {SubA}));
+    QCOMPARE(model.getGroup(SubA), subA);
+    QCOMPARE(subA->getName(), QStringLiteral("A"));
+    // The group that shares it still holds it.
+    QCOMPARE(model.getGroup(Top + 1)->children(), (QList<quint64> {SubA}));
+    QCOMPARE(model.getGroup(Top + 1)->lightIds(), (QList<quint64> {1, 2}));
+    mapHistory()->redo();
+    QCOMPARE(model.getGroup(Top)->lightIds(), (QList<quint64> {1, 2, 3, 4}));
+    QCOMPARE(subA->getName(), QStringLiteral("A2"));
+}
+
+QTEST_MAIN(TestGroupUndoCommands)
+#include "tst_groupundocommands.moc"

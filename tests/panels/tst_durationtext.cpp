@@ -1,0 +1,124 @@
+#include "panels/DurationText.h"
+
+#include <QtTest>
+
+class TestDurationText : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void parse_data();
+    void parse();
+    void unreadableTextIsRefused_data();
+    void unreadableTextIsRefused();
+    void format_data();
+    void format();
+    void roundTrip();
+};
+
+void TestDurationText::parse_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("seconds");
+    QTest::newRow("empty") << "" << 0.0;
+    QTest::newRow("blanks") << "   " << 0.0;
+    QTest::newRow("90") << "90" << 90.0;
+    QTest::newRow("1:30") << "1:30" << 90.0;
+    QTest::newRow("1:") << "1:" << 60.0;
+    QTest::newRow(":30") << ":30" << 30.0;
+    QTest::newRow("1:30:00") << "1:30:00" << 5400.0;
+    QTest::newRow("1:2:3:4") << "1:2:3:4" << 86400.0 + 2 * 3600 + 3 * 60 + 4;
+    // A fraction is a fraction of a second, not a count of hundredths.
+    QTest::newRow("5.5") << "5.5" << 5.5;
+    QTest::newRow("0:1:5.5") << "0:1:5.5" << 65.5;
+    QTest::newRow("0:05.50") << "0:05.50" << 5.5;
+    QTest::newRow("1:05.50") << "1:05.50" << 65.5;
+    QTest::newRow("1.2.3") << "1.2.3" << 72.3;
+    QTest::newRow("comma fraction") << "1,5" << 1.5;
+    QTest::newRow("1h30m") << "1h30m" << 5400.0;
+    QTest::newRow("1 h 30 m") << "1 h 30 m" << 5400.0;
+    QTest::newRow("1h 30m 15s") << "1h 30m 15s" << 5415.0;
+    QTest::newRow("1.5d") << "1.5d" << 1.5 * 86400;
+    QTest::newRow("2day") << "2day" << 2.0 * 86400;
+    QTest::newRow("3 D") << "3 D" << 3.0 * 86400;
+    QTest::newRow("10 SEC") << "10 SEC" << 10.0;
+    QTest::newRow("10secs") << "10secs" << 10.0;
+    QTest::newRow("10seconds") << "10seconds" << 10.0;
+    QTest::newRow("5min") << "5min" << 300.0;
+    // The plural unit words are unit words too.
+    QTest::newRow("2days") << "2days" << 2.0 * 86400;
+    QTest::newRow("2 days") << "2 days" << 2.0 * 86400;
+    QTest::newRow("2hours") << "2hours" << 7200.0;
+    QTest::newRow("5mins") << "5mins" << 300.0;
+}
+
+void TestDurationText::parse()
+{
+    QFETCH(QString, text);
+    QFETCH(double, seconds);
+    bool ok = false;
+    QCOMPARE(parseTime(text, &ok), seconds);
+    QVERIFY(ok);
+}
+
+void TestDurationText::unreadableTextIsRefused_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("logged");
+    QTest::newRow("h") << "h" << false;
+    QTest::newRow("s") << "s" << false;
+    QTest::newRow("1,5 h") << "1,5h" << true;
+    QTest::newRow("abc") << "abc" << true;
+    QTest::newRow("-5") << "-5" << true;
+    QTest::newRow("5m30") << "5m30" << true;
+    QTest::newRow("1:30s") << "1:30s" << true;
+}
+
+void TestDurationText::unreadableTextIsRefused()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, logged);
+    if (logged)
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(
+                                             "^Failed to parse simplified time string: .* originally: "));
+    bool ok = true;
+    QCOMPARE(parseTime(text, &ok), 0.0);
+    QVERIFY(!ok);
+}
+
+void TestDurationText::format_data()
+{
+    QTest::addColumn<float>("seconds");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("0") << 0.0f << "0:00";
+    QTest::newRow("5.5") << 5.5f << "0:05.50";
+    QTest::newRow("65") << 65.0f << "1:05";
+    QTest::newRow("3600") << 3600.0f << "1:00:00";
+    QTest::newRow("3661.5") << 3661.5f << "1:01:01.50";
+    QTest::newRow("one day") << 86400.0f << "1:00:00:00";
+    QTest::newRow("a day and 3661 s") << 86400.0f + 3661.0f << "1:01:01:01";
+    QTest::newRow("59.999 is cut") << 59.999f << "0:59.99";
+    QTest::newRow("5 ms") << 0.005f << "0:00.00";
+    QTest::newRow("1.3 in single precision") << 1.3f << "0:01.29";
+    QTest::newRow("1010 ms") << 1010.0f / 1000.0f << "0:01.00";
+    QTest::newRow("15 s ticks") << 15.0f << "0:15";
+}
+
+void TestDurationText::format()
+{
+    QFETCH(float, seconds);
+    QFETCH(QString, text);
+    QCOMPARE(formatTime(seconds), text);
+}
+
+void TestDurationText::roundTrip()
+{
+    for (float s : {0.0f, 5.5f, 65.0f, 3661.5f, 90061.0f}) {
+        bool ok = false;
+        QCOMPARE(float(parseTime(formatTime(s), &ok)), s);
+        QVERIFY(ok);
+    }
+}
+
+QTEST_MAIN(TestDurationText)
+#include "tst_durationtext.moc"

@@ -1,0 +1,180 @@
+#include "DockTestBench.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QtTest>
+
+class TestTimelineRows : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void groupsStayTogether();
+    void equalPrioritiesKeepTheirOrder();
+    void spinBoxStepsAreUndoSteps();
+    void placeholderStaysLast();
+    void entriesLineUpWithBlocks();
+    void removedRowsAreFreedOnce();
+    void menuActionsNeedARow();
+    void longNamesAreElided();
+};
+
+void TestTimelineRows::groupsStayTogether()
+{
+    DockTestBench t;
+    // Groups "Light 1" (A) and "Light 2" (B).
+    t.addRow(1, 50);
+    t.addRow(2, 30);
+    t.addRow(1, 10);
+    t.addRow(2, 20);
+    QCOMPARE(t.rowNames(), QStringList({"Light 150", "Light 110", "Light 230", "Light 220"}));
+    TimelineRowWidget *rows = t.dock->rowList();
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(rows->entry(i)->row(), timelineRows.at(i));
+        QCOMPARE(rows->entry(i)->prioritySpinBox()->value(), timelineRows.at(i)->getPriority());
+    }
+    // A new row of priority 0 joins the end of its group's run.
+    t.addRow(1, 0);
+    QCOMPARE(t.rowNames(),
+             QStringList({"Light 150", "Light 110", "Light 10", "Light 230", "Light 220"}));
+    QCOMPARE(rows->entry(2)->row(), timelineRows.at(2));
+}
+
+void TestTimelineRows::equalPrioritiesKeepTheirOrder()
+{
+    DockTestBench t;
+    const QUuid first = t.addRow(1, 5);
+    const QUuid second = t.addRow(2, 5);
+    t.addRow(3, 9);
+    QCOMPARE(timelineRows.at(1)->getRowId(), first);
+    QCOMPARE(timelineRows.at(2)->getRowId(), second);
+}
+
+void TestTimelineRows::spinBoxStepsAreUndoSteps()
+{
+    DockTestBench t;
+    t.addRow(1, 5);
+    t.addRow(2, 6);
+    QCOMPARE(t.rowNames(), QStringList({"Light 26", "Light 15"}));
+    const int before = ShowEditingSession::history()->count();
+    QSpinBox *spin = t.dock->rowList()->entry(1)->prioritySpinBox();
+    spin->stepUp();
+    QCOMPARE(ShowEditingSession::history()->count(), before + 1);
+    QCOMPARE(t.rowNames(), QStringList({"Light 26", "Light 16"}));
+    t.dock->rowList()->entry(1)->prioritySpinBox()->stepUp();
+    QCOMPARE(ShowEditingSession::history()->count(), before + 2);
+    QCOMPARE(t.rowNames(), QStringList({"Light 17", "Light 26"}));
+    QCOMPARE(t.dock->rowList()->entry(0)->prioritySpinBox()->value(), 7);
+
+    // Back to 6: equal priorities keep the order they had.
+    ShowEditingSession::history()->undo();
+    QCOMPARE(t.rowNames(), QStringList({"Light 16", "Light 26"}));
+    QCOMPARE(t.dock->rowList()->entry(0)->prioritySpinBox()->value(), 6);
+}
+
+void TestTimelineRows::placeholderStaysLast()
+{
+    DockTestBench t;
+    TimelineRowWidget *rows = t.dock->rowList();
+    QCOMPARE(rows->list()->count(), 0);
+    t.addRow(1, 0);
+    t.addRow(2, 3);
+    QCOMPARE(rows->list()->count(), 3);
+    TimelineRowListWidgetItem *last = rows->entry(2);
+    QVERIFY(last->isPlaceholder());
+    QVERIFY(!last->prioritySpinBox());
+
+    QSignalSpy group(rows, &TimelineRowWidget::signalListViewGroupsSelectionChanged);
+    QSignalSpy current(rows, &TimelineRowWidget::signalCurrentRowChanged);
+    QListWidget *list = rows->list();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->visualItemRect(last).center());
+    QCOMPARE(group.count(), 1);
+    QCOMPARE(group.at(0).at(0).toULongLong(), 0ull);
+    QCOMPARE(current.count(), 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->visualItemRect(rows->entry(1)).center() - QPoint(60, 0));
+    QCOMPARE(group.last().at(0).toULongLong(), 1ull);
+    QCOMPARE(current.last().at(0).toInt(), 1);
+}
+
+void TestTimelineRows::entriesLineUpWithBlocks()
+{
+    DockTestBench t;
+    for (int i = 0; i < 30; ++i)
+        t.addRow(quint64(1 + i % 4), 0);
+    TimelineRowWidget *rows = t.dock->rowList();
+    QListWidget *list = rows->list();
+    TimelineLocation *location = t.dock->location();
+    for (int scroll : {0, 130, 400}) {
+        list->verticalScrollBar()->setValue(scroll);
+        for (int i : {0, 5, 29}) {
+            const QRect r = list->visualItemRect(rows->entry(i));
+            QVERIFY2(qAbs(r.top() - int(location->rowToY(i))) <= 3,
+                     qPrintable(QStringLiteral("row %1 at scroll %2: entry %3, blocks %4")
+                                    .arg(i).arg(scroll).arg(r.top()).arg(location->rowToY(i))));
+        }
+    }
+}
+
+void TestTimelineRows::removedRowsAreFreedOnce()
+{
+    DockTestBench t;
+    const QUuid a = t.addRow(1, 0);
+    t.addRow(2, 0);
+    t.place(0, 0, 5000);
+    t.session.show.handleRemoveRow(a);
+    QCOMPARE(timelineRows.size(), 1);
+    QCOMPARE(t.dock->rowList()->list()->count(), 2);
+    QCOMPARE(t.dock->effectView()->allBlocks().size(), 0);
+    // Undo brings a new record of the row and its effect.
+    ShowEditingSession::history()->undo();
+    QCOMPARE(timelineRows.size(), 2);
+    QCOMPARE(t.dock->effectView()->allBlocks().size(), 1);
+    ShowEditingSession::history()->redo();
+    QCOMPARE(timelineRows.size(), 1);
+    // Clearing frees the rest; the sanitizer checks nothing is freed twice
+    // or left behind.
+    t.dock->clearTimeline();
+    QVERIFY(timelineRows.isEmpty());
+}
+
+void TestTimelineRows::menuActionsNeedARow()
+{
+    DockTestBench t;
+    t.addRow(1, 0);
+    TimelineRowWidget *rows = t.dock->rowList();
+    QSignalSpy clone(rows, &TimelineRowWidget::signalCloneRow);
+    QSignalSpy remove(rows, &TimelineRowWidget::signalRemoveRow);
+    QSignalSpy change(rows, &TimelineRowWidget::signalChangeRowGroup);
+    rows->list()->setCurrentRow(1); // the placeholder
+    rows->cloneRow();
+    rows->removeRowAction();
+    rows->changeGroupAction();
+    QCOMPARE(clone.count() + remove.count() + change.count(), 0);
+    rows->list()->setCurrentRow(0);
+    rows->cloneRow();
+    QCOMPARE(clone.count(), 1);
+    QCOMPARE(timelineRows.size(), 2);
+    QCOMPARE(timelineRows.at(1)->getGroupId(), quint64(1));
+    rows->changeGroupAction();
+    QCOMPARE(change.at(0).at(0).toUuid(), timelineRows.at(0)->getRowId());
+}
+
+void TestTimelineRows::longNamesAreElided()
+{
+    DockTestBench t;
+    const QString name = QStringLiteral("A group with a very long name indeed, far too wide");
+    t.session.model.getGroup(1)->setName(name);
+    t.addRow(1, 0);
+    TimelineRowListWidgetItem *entry = t.dock->rowList()->entry(0);
+    QVERIFY(entry->label()->text().endsWith(QChar(0x2026)));
+    QVERIFY(entry->label()->text().size() < name.size());
+    QCOMPARE(entry->QWidget::toolTip(), name);
+}
+
+QTEST_MAIN(TestTimelineRows)
+#include "tst_timelinerows.moc"
