@@ -1,0 +1,8 @@
+#pragma once
+
+// Captions of the side panels, defined once.
+namespace PanelTexts {
+inline constexpr const char *ModifyGroup = "Modify group";
+inline constexpr const char *DeleteGroup = "Delete group";
+inline constexpr const char *DeleteGroups = "Delete groups";
+}
