@@ -71,6 +71,10 @@ QWidget *overlay(QWidget *parent, const char *name, const QRect &geometry)
     auto *widget = new QWidget(parent);
     widget->setObjectName(QLatin1String(name));
     widget->setGeometry(geometry);
+    // Holds its place over the map until the piece that belongs there
+    // fills it: nothing of it shows.
+    widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+    widget->setStyleSheet(QStringLiteral("background: transparent;"));
     return widget;
 }
 

@@ -17,6 +17,7 @@ ElementsWidget::ElementsWidget(QWidget *parent)
     , m_effectsTreeView(new EffectsTreeView(this))
 {
     setObjectName(QStringLiteral("ElementsWidget"));
+    setMinimumWidth(PanelLayout::MinimumWidth);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_effectsTreeView);

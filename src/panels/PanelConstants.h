@@ -6,3 +6,8 @@ inline constexpr const char *ModifyGroup = "Modify group";
 inline constexpr const char *DeleteGroup = "Delete group";
 inline constexpr const char *DeleteGroups = "Delete groups";
 }
+
+namespace PanelLayout {
+// Width the side panels take beside the map.
+inline constexpr int MinimumWidth = 240;
+}

@@ -1,5 +1,7 @@
 #include "panels/PropertiesWidget.h"
 
+#include "panels/PanelConstants.h"
+
 #include <QPainter>
 #include <QStyleOption>
 
@@ -7,6 +9,7 @@ PropertiesWidget::PropertiesWidget(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("PropertiesWidget"));
+    setMinimumWidth(PanelLayout::MinimumWidth);
 }
 
 void PropertiesWidget::showGroupProperties(QAbstractItemModel *groupModel)
