@@ -63,6 +63,9 @@ public:
     void handleMapIsLoaded(bool loaded);
     void createProgressDialog();
     void setFreeSelectionSliderVisible(bool visible);
+    // Asks about and deletes the groups, in this order, as the delete
+    // command does with the groups selected in the elements panel.
+    void deleteGroups(const QList<quint64> &groupIds);
 
 signals:
     void signalMapIsLoaded(bool loaded);
@@ -144,6 +147,9 @@ private:
     void showFileLabel(const QString &text);
     bool saveMapTo(const QString &filePath);
     bool outputIsLive() const;
+    // Runs the group chooser with the title (its own when empty); the chosen
+    // group, or 0.
+    quint64 chooseGroup(const QString &title);
     void deleteProcessServices();
 
     Lumaweave4Form *form;

@@ -11,6 +11,7 @@
 #include "panels/EffectsTreeView.h"
 #include "panels/ElementsWidget.h"
 #include "panels/PropertiesWidget.h"
+#include "panels/SelectGroupDialog.h"
 #include "show/Effect.h"
 #include "show/Show.h"
 #include "timeline/TimelineDockWidget.h"
@@ -48,8 +49,12 @@ void Lumaweave4::handleCreateNewGroup()
 
 void Lumaweave4::handleDeleteSelectedGroups()
 {
+    deleteGroups(m_elementsWidget->getSelectedGroupIds());
+}
+
+void Lumaweave4::deleteGroups(const QList<quint64> &selected)
+{
     using namespace GroupCommandTexts;
-    const QList<quint64> selected = m_elementsWidget->getSelectedGroupIds();
     if (selected.size() == 1) {
         const quint64 groupId = selected.first();
         if (m_elementsWidget->isSubgroup(groupId)) {
@@ -81,22 +86,45 @@ void Lumaweave4::handleDeleteSelectedGroups()
     m_elementsWidget->clearSelectionAndInfoPage();
 }
 
+quint64 Lumaweave4::chooseGroup(const QString &title)
+{
+    SelectGroupDialog dialog(m_mapModel, this);
+    if (!title.isEmpty())
+        dialog.setWindowTitle(title);
+    // Each group clicked in the chooser shows on the map as well.
+    connect(&dialog, &SelectGroupDialog::signalGroupSelected, form->MapViewWidget,
+            &MapView::handleSelectGroupFromShowPage);
+    if (!m_dialogs->runGroupChooser(&dialog))
+        return 0;
+    return dialog.getSelectedGroupId();
+}
+
 void Lumaweave4::handleAddNewRow()
 {
-    // The group chooser comes with the side panels.
+    const quint64 groupId = chooseGroup(tr(GroupCommandTexts::AddRowTitle));
+    if (groupId)
+        m_show->handleAddRow(groupId);
 }
 
 void Lumaweave4::handleChangeRowGroup(QUuid rowID)
 {
-    Q_UNUSED(rowID);
+    const quint64 groupId = chooseGroup(tr(GroupCommandTexts::ChangeRowTitle));
+    if (groupId)
+        m_show->handleChangeRowGroup(rowID, groupId);
 }
 
 void Lumaweave4::openSelectGroupDialog(bool droppedOnMap)
 {
+    const quint64 groupId = chooseGroup(QString());
+    if (groupId) {
+        if (droppedOnMap)
+            m_timelineDock->handleAddNewEffectToGroup(groupId);
+        else
+            m_timelineDock->addRowAndEffect(groupId);
+        return;
+    }
     if (droppedOnMap)
         return;
-    // Without a group chooser a drop on the timeline is refused, as when
-    // the chooser is closed without a choice.
     m_timelineDock->cancelEffectDropAndRowCreate();
     m_propertiesWidget->setPropertiesPage(PropertiesWidget::InfoPage);
     m_elementsWidget->effectsTreeView()->clearFocus();

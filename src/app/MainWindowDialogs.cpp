@@ -2,6 +2,7 @@
 
 #include "app/DialogWindowFlags.h"
 #include "app/MainWindowConstants.h"
+#include "panels/SelectGroupDialog.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -76,4 +77,9 @@ bool WidgetMainWindowDialogs::askDeleteQuestion(const QString &title, const QStr
     box.button(QMessageBox::Yes)->setText(yesText);
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
+}
+
+bool WidgetMainWindowDialogs::runGroupChooser(SelectGroupDialog *dialog)
+{
+    return dialog->exec() == QDialog::Accepted;
 }

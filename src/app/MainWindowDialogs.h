@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class SelectGroupDialog;
+
 // Every question the main window asks the user: the show file handler's file
 // dialogs and boxes, and the close prompt. Tests answer them without a
 // window opening.
@@ -16,6 +18,8 @@ public:
     // Yes and No, No the default; Yes carries its own label.
     virtual bool askDeleteQuestion(const QString &title, const QString &text,
                                    const QString &yesText) = 0;
+    // Runs the group chooser; true when a group was chosen.
+    virtual bool runGroupChooser(SelectGroupDialog *dialog) = 0;
 };
 
 // The same questions as modal dialogs over the main window.
@@ -33,6 +37,7 @@ public:
     CloseAnswer askCloseQuestion(const QString &title, const QString &text) override;
     bool askDeleteQuestion(const QString &title, const QString &text,
                            const QString &yesText) override;
+    bool runGroupChooser(SelectGroupDialog *dialog) override;
 
     // The close prompt, built but not shown.
     static std::unique_ptr<QMessageBox> createCloseBox(QWidget *parent, const QString &title,

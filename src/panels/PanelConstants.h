@@ -11,3 +11,7 @@ namespace PanelLayout {
 // Width the side panels take beside the map.
 inline constexpr int MinimumWidth = 240;
 }
+
+namespace SelectGroupTexts {
+inline constexpr const char *DefaultTitle = "Select a group to add the effect to...";
+}

@@ -8,6 +8,7 @@
 #include "app/Lumaweave4.h"
 #include "app/MainWindowConstants.h"
 #include "app/MainWindowDialogs.h"
+#include "panels/SelectGroupDialog.h"
 
 #include <QFile>
 #include <QSettings>
@@ -52,7 +53,17 @@ public:
         return deleteAnswer;
     }
 
+    bool runGroupChooser(SelectGroupDialog *dialog) override
+    {
+        asked.append(dialog->windowTitle());
+        if (!chosenGroup)
+            return false;
+        dialog->selectGroup(chosenGroup);
+        return dialog->getSelectedGroupId() == chosenGroup;
+    }
+
     QString openAnswer;
+    quint64 chosenGroup = 0;
     QString saveAnswer;
     bool yesNoAnswer = true;
     bool deleteAnswer = true;
