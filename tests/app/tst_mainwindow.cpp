@@ -22,6 +22,10 @@
 #include <QUndoCommand>
 #include <QtTest>
 
+// The window's map sends its frames and lights-off frames through the
+// process-wide NetworkManager to loopback fixtures, so these tests hold the
+// lighting ports like the network tests do.
+
 namespace {
 
 class NoOpCommand : public QUndoCommand

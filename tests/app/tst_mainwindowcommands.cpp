@@ -15,6 +15,10 @@
 #include <QUndoStack>
 #include <QtTest>
 
+// The window's map sends its frames and lights-off frames through the
+// process-wide NetworkManager to loopback fixtures, so these tests hold the
+// lighting ports like the network tests do.
+
 namespace {
 const QString StageMap = QDir::cleanPath(QStringLiteral(LW_TEST_DATA_DIR "/../../show/data/show13_stage.map"));
 const QString LinksShow = QDir::cleanPath(QStringLiteral(LW_TEST_DATA_DIR "/../../show/data/show13_links.sho"));
