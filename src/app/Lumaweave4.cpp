@@ -1,0 +1,368 @@
+#include "app/Lumaweave4.h"
+
+#include "app/AboutDialog.h"
+#include "app/ActivityToolsWidget.h"
+#include "app/Lumaweave4Form.h"
+#include "app/MainWindowConstants.h"
+#include "app/MainWindowDialogs.h"
+#include "app/undo/UndoFramework.h"
+#include "color/ColorSwatch.h"
+#include "color/FixtureProfileDatabase.h"
+#include "color/FixtureProfileInfoTable.h"
+#include "color/WhiteGamutModel.h"
+#include "colorpicker/VTColorLibrary.h"
+#include "controllers/NetworkPage.h"
+#include "mapeditor/MapView.h"
+#include "model/DeviceDictionary.h"
+#include "model/Light.h"
+#include "model/MapModel.h"
+#include "model/PropertyMapper.h"
+#include "network/ArtNetInterface.h"
+#include "network/NetworkManager.h"
+#include "network/DravoLightDataInterface.h"
+#include "network/SACNInterface.h"
+#include "network/SequenceCounter.h"
+#include "panels/EffectsTreeView.h"
+#include "panels/ElementsWidget.h"
+#include "panels/PropertiesWidget.h"
+#include "show/Show.h"
+#include "show/ShowFileHandler.h"
+#include "timeline/TimelineDockWidget.h"
+
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QMenu>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStackedWidget>
+
+int Lumaweave4::currentPage = LayoutPageId;
+
+Lumaweave4::Lumaweave4(QWidget *parent, MainWindowDialogs *dialogs)
+    : QMainWindow(parent)
+    , form(new Lumaweave4Form)
+    , m_mapSize(MainWindowSettings::DefaultMapSide, MainWindowSettings::DefaultMapSide)
+    , m_dialogs(dialogs)
+{
+    using namespace MainWindowLayout;
+    if (!m_dialogs) {
+        m_ownDialogs = std::make_unique<WidgetMainWindowDialogs>(this);
+        m_dialogs = m_ownDialogs.get();
+    }
+    VTColorLibrary::instance()->setIconProvider(colorSwatchIcon);
+
+    form->setupUi(this);
+    form->centralWidget->layout()->setContentsMargins(0, 0, 0, 0);
+    m_pageActionGroup = new QActionGroup(this);
+    initToolBar();
+
+    m_activityToolsWidget = new ActivityToolsWidget(this);
+    form->ActivityToolBarLayout->addWidget(m_activityToolsWidget);
+
+    const int panelWidth = int(width() * PanelWidthFactor);
+    m_elementsWidget = new ElementsWidget(this);
+    form->elementsLayout->addWidget(m_elementsWidget);
+    m_elementsWidget->setMaximumWidth(panelWidth);
+    form->elementsCollapsedButton->move(0, CollapseButtonTop);
+    form->elementsCollapsedButton->setToolTip(tr(MainWindowTexts::HideWindow));
+
+    m_propertiesWidget = new PropertiesWidget(this);
+    form->propertiesLayout->addWidget(m_propertiesWidget);
+    m_propertiesWidget->setMaximumWidth(panelWidth);
+    form->propertiesCollapsedButton->move(100, CollapseButtonTop);
+    form->createGroupButton->setToolTip(tr(MainWindowTexts::CreateGroupToolTip));
+
+    m_show = new Show;
+    m_timelineDock = new TimelineDockWidget(m_show, this);
+    addDockWidget(Qt::BottomDockWidgetArea, m_timelineDock);
+    m_showFileHandler = new ShowFileHandler(m_show, m_dialogs, this);
+    m_mapModel = new MapModel;
+
+    form->pagesStackedWidget->setCurrentIndex(0);
+    form->createGroupButton->hide();
+    form->freeSelectionSliderWidget->hide();
+    form->alignToolbar->hide();
+    form->selectedNodesLabel->hide();
+    form->MapViewWidget->setMapEditingEnabled(false);
+    m_timelineDock->hide();
+    hideElementsPropertiesWidget();
+    form->splitter->setChildrenCollapsible(false);
+
+    connectSubsystems();
+
+    m_elementsWidget->setMapModel(m_mapModel);
+    m_timelineDock->setMapModel(m_mapModel);
+    m_show->setMapModel(m_mapModel);
+    m_propertiesWidget->setMapModel(m_mapModel);
+
+    connectModel();
+    readSettings();
+    connectMapView();
+    m_mapModel->clearMap();
+}
+
+Lumaweave4::~Lumaweave4()
+{
+    if (m_mapModel && outputIsLive())
+        m_mapModel->lightsOff();
+    delete form;
+    form = nullptr;
+    delete m_progressDialog;
+    m_progressDialog = nullptr;
+    // The dock and the panels still point at the show and the model until
+    // the base class deletes them: they hear nothing from here on.
+    if (m_show)
+        m_show->disconnect();
+    if (m_mapModel)
+        m_mapModel->disconnect();
+    delete m_show;
+    m_show = nullptr;
+    delete m_mapModel;
+    m_mapModel = nullptr;
+    delete m_showFileHandler;
+    m_showFileHandler = nullptr;
+    deleteProcessServices();
+}
+
+// Lights stay on after the program only where its frames put them: on the
+// Layout page with a map, and on the Show page with Live Preview on. Both
+// show as output that is not suppressed.
+bool Lumaweave4::outputIsLive() const
+{
+    if (!m_mapModel || m_mapModel->isEmpty())
+        return false;
+    const bool livePreview = m_timelineDock && m_timelineDock->isLivePreview();
+    return livePreview || !m_mapModel->simulationOnly();
+}
+
+void Lumaweave4::deleteProcessServices()
+{
+    delete UndoFramework::instance();
+    ArtNetInterface::destroyInstance();
+    DravoLightDataInterface::destroyInstance();
+    SACNInterface::destroyInstance();
+    PropertyMapper::destroyInstance();
+    DeviceDictionary::destroyInstance();
+    delete FixtureProfileDatabase::instance();
+    FixtureProfileInfoTable::destroy();
+    VTColorLibrary::destroyInstance();
+    WhiteGamutModel::deletePickerInstance();
+    SequenceCounter::destroyInstance();
+}
+
+void Lumaweave4::connectSubsystems()
+{
+    connectMenus();
+    MapView *mapView = form->MapViewWidget;
+    NetworkPage *networkPage = form->networkWidget;
+    EffectsTreeView *effects = m_elementsWidget->effectsTreeView();
+
+    connect(this, &Lumaweave4::signalMapIsLoaded, this, &Lumaweave4::handleMapIsLoaded);
+    connect(m_pageActionGroup, &QActionGroup::triggered, this, &Lumaweave4::onToolbarAction);
+    connect(this, &Lumaweave4::signalLayoutPageIsActive, m_elementsWidget, &ElementsWidget::onLayout);
+    connect(this, &Lumaweave4::signalShowPageIsActive, m_elementsWidget, &ElementsWidget::onShow);
+    connect(this, &Lumaweave4::signalSelectEffect, effects, &EffectsTreeView::highlightEffect);
+    connect(this, &Lumaweave4::signalMapIsLoaded, m_timelineDock,
+            &TimelineDockWidget::signalControlsButtonsSetEnabled);
+    connect(this, &Lumaweave4::loadedLightsMap, mapView, &MapView::handleLoadedLightsMap);
+    connect(this, &Lumaweave4::signalMapIsLoaded, m_elementsWidget,
+            &ElementsWidget::setElementsButtonsEnabled);
+    connect(this, &Lumaweave4::signalMapIsLoaded, m_activityToolsWidget,
+            &ActivityToolsWidget::setShowButtonsEnabled);
+    connect(this, &Lumaweave4::signalMapIsLoaded, m_activityToolsWidget,
+            &ActivityToolsWidget::setLayoutButtonsVisible);
+    connect(this, &Lumaweave4::signalShowPageIsActive, m_activityToolsWidget, &ActivityToolsWidget::onShow);
+    connect(this, &Lumaweave4::signalLayoutPageIsActive, m_activityToolsWidget,
+            &ActivityToolsWidget::onLayout);
+    connect(this, &Lumaweave4::signalNetworkPageIsActive, m_activityToolsWidget,
+            &ActivityToolsWidget::onNetwork);
+    connect(this, &Lumaweave4::signalMapChanged, this, &Lumaweave4::handleMapFileChanged);
+    connect(this, &Lumaweave4::signalMapChanged, networkPage, &NetworkPage::signalFilesChanged);
+
+    connect(m_show, &Show::signalPropertiesCompiled, mapView, &MapView::updateLights);
+    connect(m_show, &Show::signalSelectEffect, this, &Lumaweave4::handleEffectsSelection);
+    connect(m_show, &Show::signalInitializeProgressDialog, this, &Lumaweave4::createProgressDialog);
+    connect(m_show, &Show::signalProgressStarted, this, &Lumaweave4::handleProgressStarted);
+    connect(m_show, &Show::signalUpdateProgressDialog, this, &Lumaweave4::handleProgressUpdated);
+    connect(m_showFileHandler, &ShowFileHandler::signalShowLoaded, m_show, &Show::processEffectPriorities);
+    connect(m_showFileHandler, &ShowFileHandler::signalClearTimeline, this,
+            &Lumaweave4::clearShowAndTimeLine, Qt::DirectConnection);
+    connect(m_showFileHandler, &ShowFileHandler::signalClearTimeline, m_propertiesWidget,
+            &PropertiesWidget::handleReset);
+    connect(m_show, &Show::signalUpdateEffectModel, this, [this] { m_propertiesWidget->updateModel(); });
+    connect(m_showFileHandler, &ShowFileHandler::signalSaveStatusChanged, this,
+            &Lumaweave4::handleUpdateShowFileDisplayName);
+    connect(m_showFileHandler, &ShowFileHandler::signalSetPropertiesInfoPage, this,
+            [this] { m_propertiesWidget->setPropertiesPage(PropertiesWidget::InfoPage); });
+    connect(m_showFileHandler, &ShowFileHandler::signalShowChanged, networkPage,
+            &NetworkPage::signalFilesChanged);
+
+    connect(m_elementsWidget, &ElementsWidget::signalGroupSelectionChanged, mapView,
+            &MapView::handleSelectedGroupsChangedInTree);
+    connect(m_elementsWidget, &ElementsWidget::signalLightSelectionChanged, mapView,
+            &MapView::handleLightSelectionChangedInDeviceTree);
+    connect(m_elementsWidget, &ElementsWidget::signalClearSelection, mapView, &MapView::clearSelection);
+    connect(m_elementsWidget, &ElementsWidget::sendGroupModel, this, &Lumaweave4::handleGroupSelection);
+    connect(effects, &EffectsTreeView::signalResetProperties, m_propertiesWidget,
+            &PropertiesWidget::handleReset);
+    connect(effects, &EffectsTreeView::signalDoubleClickedEffect, m_timelineDock,
+            &TimelineDockWidget::signalDoubleClickedEffect);
+    connect(m_elementsWidget, &ElementsWidget::signalSingleGroupIsSelected, this,
+            &Lumaweave4::handleSingleGroupSelected);
+    connect(m_elementsWidget, &ElementsWidget::signalSetPropertiesInfoPage, this,
+            [this] { m_propertiesWidget->setPropertiesPage(PropertiesWidget::InfoPage); });
+    connect(m_elementsWidget, &ElementsWidget::signalHideElementsPropertiesWidget, this,
+            &Lumaweave4::hideElementsPropertiespanelWidget);
+    connect(m_propertiesWidget, &PropertiesWidget::signalPropertyTableResets, m_timelineDock,
+            &TimelineDockWidget::signalPropertyTableResets);
+    connect(m_propertiesWidget, &PropertiesWidget::signalDeleteGroupButtonClicked, this,
+            &Lumaweave4::handleDeleteSelectedGroups);
+    connect(m_elementsWidget, &ElementsWidget::signalDeleteGroups, this,
+            &Lumaweave4::handleDeleteSelectedGroups);
+
+    connect(m_timelineDock, &TimelineDockWidget::updateEffectModel, this,
+            [this] { m_propertiesWidget->updateModel(); });
+    connect(m_timelineDock, &TimelineDockWidget::signalTimelineGroupSelectionChanged, mapView,
+            &MapView::handleSelectGroupFromShowPage);
+    connect(m_timelineDock, &TimelineDockWidget::signalDropEffect, this, &Lumaweave4::openSelectGroupDialog);
+    connect(m_timelineDock, &TimelineDockWidget::signalAddNewRow, this, &Lumaweave4::handleAddNewRow);
+    connect(m_timelineDock, &TimelineDockWidget::signalChangeRowGroup, this,
+            &Lumaweave4::handleChangeRowGroup);
+
+    connect(form->createGroupButton, &QPushButton::clicked, this, &Lumaweave4::handleCreateNewGroup);
+    connect(mapView, &MapView::signalCreateNewGroup, this, &Lumaweave4::handleCreateNewGroup);
+    connect(mapView, &MapView::signalResizeWidget, this, &Lumaweave4::handleMapViewResizeWidget);
+    connect(mapView, &MapView::signalScrollBarIsVisible, this, &Lumaweave4::handleScrollBarIsVisible);
+    connect(mapView, &MapView::signalDropEffectOnSelectedLights, m_timelineDock,
+            &TimelineDockWidget::signalDropEffectOnSelectedLights);
+    connect(form->elementsCollapsedButton, &QPushButton::clicked, m_elementsWidget,
+            &ElementsWidget::hideButtonClicked);
+    connect(form->elementsCollapsedButton, &QPushButton::clicked, this,
+            &Lumaweave4::handleElementsCollapsedButtonClicked);
+    connect(form->propertiesCollapsedButton, &QPushButton::toggled, this,
+            &Lumaweave4::handlePropertiesCollapsedButtonClicked);
+
+    connect(m_activityToolsWidget, &ActivityToolsWidget::signalActionOpenMapTriggered, this,
+            &Lumaweave4::handleLoadMap);
+    connect(m_activityToolsWidget, &ActivityToolsWidget::signalActionSaveMapTriggered, this,
+            &Lumaweave4::handleSaveMap);
+    connect(m_activityToolsWidget, &ActivityToolsWidget::signalActivityToolButtonClicked, mapView,
+            &MapView::handleActivityToolButtonClicked);
+    connect(m_activityToolsWidget, &ActivityToolsWidget::signalActivityToolButtonClicked,
+            m_showFileHandler, &ShowFileHandler::handleActivityToolButtonClicked);
+    connect(m_activityToolsWidget, &ActivityToolsWidget::signalActivityToolButtonClicked, this,
+            &Lumaweave4::handleActivityToolButtonClicked);
+    connect(networkPage, &NetworkPage::signalNetworkConnectionsStatusChanged, m_activityToolsWidget,
+            &ActivityToolsWidget::signalNetworkConnectionsStatusChanged);
+    connect(networkPage, &NetworkPage::signalSetStatusMessage, this, &Lumaweave4::showStatusMessage);
+    connect(UndoFramework::instance(), &UndoFramework::signalCanUndoChanged, this,
+            &Lumaweave4::handleCanUndoChanged);
+}
+
+void Lumaweave4::connectMenus()
+{
+    MapView *mapView = form->MapViewWidget;
+    connect(form->actionLoad_Map, &QAction::triggered, this, &Lumaweave4::handleLoadMap);
+    connect(form->actionSave_Map, &QAction::triggered, this, &Lumaweave4::handleSaveMap);
+    connect(form->actionSave_Map_As, &QAction::triggered, this, &Lumaweave4::handleSaveMapAs);
+    connect(form->actionNew_show, &QAction::triggered, m_showFileHandler,
+            &ShowFileHandler::handleNewShowAction);
+    connect(form->actionOpen_show, &QAction::triggered, m_showFileHandler,
+            &ShowFileHandler::handleOpenShowAction);
+    connect(form->actionSave, &QAction::triggered, m_showFileHandler,
+            &ShowFileHandler::handleSaveShowAction);
+    connect(form->actionSave_as, &QAction::triggered, m_showFileHandler,
+            &ShowFileHandler::handleSaveAsShowAction);
+    connect(form->actionQuit, &QAction::triggered, this, &Lumaweave4::handleQuit);
+
+    form->menuEdit->addActions(UndoFramework::instance()->actions());
+    form->menuEdit->addSeparator();
+    form->menuEdit->addActions(mapView->editActions());
+    form->menuEdit->addSeparator();
+    form->menuEdit->addActions(m_elementsWidget->getGroupActions());
+    connect(form->menuEdit, &QMenu::aboutToShow, this, &Lumaweave4::handleEditMenuShow);
+
+    connect(form->actionZoomIn, &QAction::triggered, mapView, &MapView::zoomIn);
+    connect(form->actionZoomOut, &QAction::triggered, mapView, &MapView::zoomOut);
+    connect(form->actionFitToScreen, &QAction::triggered, mapView, &MapView::zoomToFit);
+    // The grid and snap actions work the navigation bar's buttons; until the
+    // bar is laid over the view they reach the view directly.
+    connect(form->actionToggleGrid, &QAction::triggered, mapView, [mapView] { mapView->handleToggleGrid(); });
+    connect(form->actionSnapToGrid, &QAction::triggered, mapView,
+            [mapView] { mapView->handleSnapToGridChanged(!mapView->isSnapToGrid()); });
+    connect(mapView, &MapView::signalUpdateMainMenu, this, &Lumaweave4::updateMainMenu);
+    connect(form->actionToggleProperties, &QAction::triggered, this,
+            [this] { handleHideandShowPropertiesPanel(); });
+    connect(form->actionToggleTimeline, &QAction::triggered, this, [this] { handleToggleTimeline(); });
+    connect(m_timelineDock, &TimelineDockWidget::signalUpdateMainMenu, this, &Lumaweave4::updateMainMenu);
+    connect(form->actionAbout, &QAction::triggered, this, &Lumaweave4::handleAboutActionTriggered);
+    connect(mapView, &MapView::signalSnapToGridTriggered, mapView, &MapView::handleSnapToGridChanged);
+    updateMainMenu();
+}
+
+void Lumaweave4::connectModel()
+{
+    MapModel *model = m_mapModel;
+    connect(model, &MapModel::clearedMap, m_elementsWidget, &ElementsWidget::handleMapCleared);
+    connect(model, &MapModel::clearedMap, m_propertiesWidget, &PropertiesWidget::handleReset);
+    connect(model, &MapModel::clearedMap, form->MapViewWidget, &MapView::clear);
+    connect(model, &MapModel::newGroup, m_elementsWidget, &ElementsWidget::handleNewGroup);
+    for (auto signal : {&MapModel::updatedGroup, &MapModel::newGroup, &MapModel::deletedGroup,
+                        &MapModel::updatedLightPosition, &MapModel::updatedLight, &MapModel::deletedLight,
+                        &MapModel::newDataSupply, &MapModel::updatedDataSupply,
+                        &MapModel::updatedLightProperties})
+        connect(model, signal, this, &Lumaweave4::handleMapChanged);
+    connect(model, &MapModel::updatedLightProperty, this,
+            [this](qulonglong uid) { handleMapChanged(uid); });
+}
+
+void Lumaweave4::connectMapView()
+{
+    MapView *mapView = form->MapViewWidget;
+    connect(m_mapModel, &MapModel::progressUpdated, this, &Lumaweave4::handleProgressUpdated);
+    connect(m_mapModel, &MapModel::progressStarted, this, &Lumaweave4::handleProgressStarted);
+    connect(m_mapModel, &MapModel::progressTextChanged, this, &Lumaweave4::handleProgressTextChanged);
+    connect(m_mapModel, &MapModel::deletedGroup, m_propertiesWidget, &PropertiesWidget::handleDeletedGroup);
+    connect(mapView, &MapView::progressUpdated, this, &Lumaweave4::handleProgressUpdated);
+    connect(mapView, &MapView::progressStarted, this, &Lumaweave4::handleProgressStarted);
+    connect(mapView, &MapView::progressTextChanged, this, &Lumaweave4::handleProgressTextChanged);
+    connect(mapView, &MapView::signalSelectFixture, m_elementsWidget, &ElementsWidget::signalSelectFixture);
+    connect(mapView, &MapView::signalDeselectFixture, m_elementsWidget, &ElementsWidget::signalDeselectFixture);
+    connect(mapView, &MapView::signalSelectFixtures, m_elementsWidget, &ElementsWidget::signalSelectFixtures);
+    connect(mapView, &MapView::signalDeselectFixtures, m_elementsWidget,
+            &ElementsWidget::signalDeselectFixtures);
+    connect(mapView, &MapView::signalSelectAll, m_elementsWidget, &ElementsWidget::signalSelectAll);
+    connect(mapView, &MapView::signalClearDeviceTreeSelection, m_elementsWidget,
+            &ElementsWidget::handleClearDeviceTreeSelection);
+    connect(mapView, &MapView::signalClearGroupTreeSelection, m_elementsWidget,
+            &ElementsWidget::handleClearGroupTreeSelection);
+    connect(mapView, &MapView::signalSelectionChanged, this, &Lumaweave4::handleSelectionCountChanged);
+}
+
+void Lumaweave4::handleEditMenuShow()
+{
+    form->MapViewWidget->setEditActionsVisible(!form->MapViewWidget->selectedItems().isEmpty());
+    m_elementsWidget->updateGroupActions();
+}
+
+void Lumaweave4::handleAboutActionTriggered(bool checked)
+{
+    Q_UNUSED(checked);
+    showAboutDialog(this);
+}
+
+void Lumaweave4::handleInterfaceSelected(QAction *networkSelection)
+{
+    Q_UNUSED(networkSelection);
+}
+
+void Lumaweave4::onLogin() {}
+
+void Lumaweave4::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    emit signalResize();
+}

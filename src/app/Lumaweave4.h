@@ -1,0 +1,177 @@
+#pragma once
+
+#include "app/StatusMessageType.h"
+#include "model/Light.h"
+
+#include <QHash>
+#include <QList>
+#include <QMainWindow>
+#include <QSize>
+#include <QString>
+#include <QUuid>
+
+#include <memory>
+
+class ActivityToolsWidget;
+class Effect;
+class ElementsWidget;
+class MainWindowDialogs;
+class MapModel;
+class PropertiesWidget;
+class QAbstractItemModel;
+class QAction;
+class QActionGroup;
+class QProgressDialog;
+class Show;
+class ShowFileHandler;
+class TimelineDockWidget;
+struct Lumaweave4Form;
+
+// The main window: owner of the open map and show, builder of the panels
+// around the map view, and the one place where the subsystems are wired to
+// each other. It switches pages, runs the map file commands and the close
+// prompts, keeps the settings and carries out the commands that need several
+// subsystems at once.
+class Lumaweave4 : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // The dialogs are the window's own unless a caller (a test) lends some;
+    // lent dialogs must outlive the window.
+    explicit Lumaweave4(QWidget *parent = nullptr, MainWindowDialogs *dialogs = nullptr);
+    ~Lumaweave4() override;
+
+    // The id of the page on show: 0 Layout, 1 Show, 2 Triggers, 3 Network,
+    // 4 Login.
+    static int currentPage;
+
+    Lumaweave4Form *ui() const { return form; }
+    MapModel *mapModel() const { return m_mapModel; }
+    Show *currentShow() const { return m_show; }
+    ShowFileHandler *showFileHandler() const { return m_showFileHandler; }
+    TimelineDockWidget *timelineDock() const { return m_timelineDock; }
+    ElementsWidget *elementsWidget() const { return m_elementsWidget; }
+    PropertiesWidget *propertiesWidget() const { return m_propertiesWidget; }
+    ActivityToolsWidget *activityToolsWidget() const { return m_activityToolsWidget; }
+    QString mapFilePath() const { return m_mapFilePath; }
+    bool isMapSaved() const { return m_mapSaved; }
+    QString mapFileDisplayName() const;
+
+    // Opens the map file: the body of the open-map command after the file
+    // dialog. True when the map loaded.
+    bool loadMapFile(const QString &filePath);
+    void handleMapIsLoaded(bool loaded);
+    void createProgressDialog();
+    void setFreeSelectionSliderVisible(bool visible);
+    // Asks about and deletes the groups, in this order, as the delete
+    // command does with the groups selected in the elements panel.
+    void deleteGroups(const QList<quint64> &groupIds);
+
+signals:
+    void signalMapIsLoaded(bool loaded);
+    void loadedLightsMap(QHash<quint64, Light *> lights);
+    void signalLayoutPageIsActive(QString mapFilePath);
+    void signalShowPageIsActive();
+    void signalNetworkPageIsActive();
+    void signalSelectEffect(QString effectType);
+    void signalMapChanged(QString filePath, bool saved, QString fileType);
+    void signalResize();
+
+public slots:
+    void onToolbarAction(QAction *action);
+    void onLayout();
+    void onShow();
+    void onNetwork();
+    void onLogin();
+    void updateMainMenu();
+
+    void handleMapChanged(qulonglong uid);
+    void handleMapFileChanged(QString filePath, bool saved, QString fileType);
+    void handleCanUndoChanged(int pageIndex, bool canUndo);
+    void handleUpdateShowFileDisplayName();
+    void handleLoadMap();
+    bool handleSaveMap();
+    bool handleSaveMapAs();
+    void handleQuit();
+    void handleProgressStarted(int min, int max, QString windowText);
+    void handleProgressUpdated(int value);
+    void handleProgressTextChanged(QString text);
+    void clearShowAndTimeLine();
+
+    void handleElementsCollapsedButtonClicked();
+    void handlePropertiesCollapsedButtonClicked(bool collapsedButtonState);
+    void showElementsPropertiesWidget();
+    void hideElementsPropertiesWidget();
+    void hideElementsPropertiespanelWidget();
+    void handleHideandShowPropertiesPanel();
+    void handleToggleTimeline();
+    void handleMapViewResizeWidget();
+    void handleScrollBarIsVisible(int height);
+    void handleActivityToolButtonClicked(int id);
+    void handleSelectionCountChanged();
+
+    void handleEditMenuShow();
+    void handleAboutActionTriggered(bool checked);
+
+    void handleCreateNewGroup();
+    void handleDeleteSelectedGroups();
+    void handleAddNewRow();
+    void handleChangeRowGroup(QUuid rowID);
+    void openSelectGroupDialog(bool droppedOnMap);
+    void handleEffectsSelection(Effect *effect);
+    void handleGroupSelection(QAbstractItemModel *groupModel);
+    void handleSingleGroupSelected(bool singleGroupIsSelected);
+    void handleBrowseBackgroundImage();
+    void handleRemoveBackgroundImage();
+    void handleScalingBackgroundImageOptionChanged(int optionIndex);
+    void handleBackgroundImageOpacityChanged(double opacity);
+    void handleBackgroundColorChanged(QString backgroundColor);
+    void showStatusMessage(QString message, StatusMessageType statusMessageType);
+
+    void handleInterfaceSelected(QAction *networkSelection);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void initToolBar();
+    void connectSubsystems();
+    void connectMenus();
+    void connectModel();
+    void connectMapView();
+    void readSettings();
+    void writeSettings();
+    void leavePage(int page);
+    void enterPage(int page);
+    void showFileLabel(const QString &text);
+    bool saveMapTo(const QString &filePath);
+    bool outputIsLive() const;
+    // Runs the group chooser with the title (its own when empty); the chosen
+    // group, or 0.
+    quint64 chooseGroup(const QString &title);
+    void deleteProcessServices();
+
+    Lumaweave4Form *form;
+    MapModel *m_mapModel = nullptr;
+    Show *m_show = nullptr;
+    ShowFileHandler *m_showFileHandler = nullptr;
+    QActionGroup *m_pageActionGroup = nullptr;
+    ActivityToolsWidget *m_activityToolsWidget = nullptr;
+    TimelineDockWidget *m_timelineDock = nullptr;
+    PropertiesWidget *m_propertiesWidget = nullptr;
+    ElementsWidget *m_elementsWidget = nullptr;
+    QProgressDialog *m_progressDialog = nullptr;
+    QString m_mapFilePath;
+    QString m_mapFileName;
+    bool m_mapSaved = true;
+    QSize m_mapSize;
+    int m_scrollBarHeight = 0;
+    bool m_layoutPropertiesVisible = false;
+    bool m_showPropertiesVisible = false;
+    bool m_showPropertiesUntouched = true;
+    bool m_loadingMap = false;
+
+    std::unique_ptr<MainWindowDialogs> m_ownDialogs;
+    MainWindowDialogs *m_dialogs;
+};

@@ -1,0 +1,198 @@
+#include "app/Lumaweave4.h"
+#include "app/Lumaweave4Form.h"
+#include "app/MainWindowConstants.h"
+#include "app/MainWindowDialogs.h"
+#include "app/StatusMessage.h"
+#include "app/undo/UndoFramework.h"
+#include "mapeditor/GroupUndoCommands.h"
+#include "mapeditor/MapView.h"
+#include "model/Group.h"
+#include "model/MapModel.h"
+#include "panels/EffectsTreeView.h"
+#include "panels/ElementsWidget.h"
+#include "panels/PropertiesWidget.h"
+#include "panels/SelectGroupDialog.h"
+#include "show/Effect.h"
+#include "show/Show.h"
+#include "timeline/TimelineDockWidget.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+// One undo step per group: its timeline rows (with their effects) go with it.
+void deleteGroup(MapModel *model, Show *show, quint64 groupId)
+{
+    Group *group = model->getGroup(groupId);
+    if (!group)
+        return; // already gone with a parent deleted earlier in the same pass
+    UndoFramework *undo = UndoFramework::instance();
+    const QList<QUuid> rows = show->getRowIdsForGroup(groupId);
+    if (rows.isEmpty()) {
+        undo->push(new CreateGroupCommand(model, group, true));
+        return;
+    }
+    undo->beginMacro(QString());
+    for (const QUuid &row : rows)
+        show->handleRemoveRow(row);
+    undo->push(new CreateGroupCommand(model, group, true));
+    undo->endMacro();
+}
+} // namespace
+
+void Lumaweave4::handleCreateNewGroup()
+{
+    if (form->MapViewWidget->selectedCount() <= 0)
+        return;
+    // The new-group dialog comes with the side panels.
+}
+
+void Lumaweave4::handleDeleteSelectedGroups()
+{
+    deleteGroups(m_elementsWidget->getSelectedGroupIds());
+}
+
+void Lumaweave4::deleteGroups(const QList<quint64> &selected)
+{
+    using namespace GroupCommandTexts;
+    if (selected.size() == 1) {
+        const quint64 groupId = selected.first();
+        if (m_elementsWidget->isSubgroup(groupId)) {
+            m_elementsWidget->showMessage(QLatin1String(DeleteGroupTitle), QLatin1String(SubgroupText));
+            return;
+        }
+        const char *text = m_show->groupHasEffects(groupId) ? GroupWithEffects : DeleteGroupQuestion;
+        if (!m_dialogs->askDeleteQuestion(tr(DeleteGroupTitle), tr(text), tr(DeleteThisGroup)))
+            return;
+        deleteGroup(m_mapModel, m_show, groupId);
+        m_propertiesWidget->setPropertiesPage(PropertiesWidget::InfoPage);
+        return;
+    }
+    QStringList names;
+    for (quint64 groupId : selected) {
+        const Group *group = m_mapModel->getGroup(groupId);
+        if (group && m_show->groupHasEffects(groupId))
+            names.append(group->getName());
+    }
+    const QString text = names.isEmpty()
+            ? tr(DeleteGroupsQuestion)
+            : tr(GroupsWithEffects).arg(names.join(QLatin1String(NameSeparator)));
+    if (!m_dialogs->askDeleteQuestion(tr(DeleteGroupsTitle), text, tr(DeleteTheseGroups)))
+        return;
+    UndoFramework::instance()->beginMacro(QString());
+    for (quint64 groupId : selected)
+        deleteGroup(m_mapModel, m_show, groupId);
+    UndoFramework::instance()->endMacro();
+    m_elementsWidget->clearSelectionAndInfoPage();
+}
+
+quint64 Lumaweave4::chooseGroup(const QString &title)
+{
+    SelectGroupDialog dialog(m_mapModel, this);
+    if (!title.isEmpty())
+        dialog.setWindowTitle(title);
+    // Each group clicked in the chooser shows on the map as well.
+    connect(&dialog, &SelectGroupDialog::signalGroupSelected, form->MapViewWidget,
+            &MapView::handleSelectGroupFromShowPage);
+    if (!m_dialogs->runGroupChooser(&dialog))
+        return 0;
+    return dialog.getSelectedGroupId();
+}
+
+void Lumaweave4::handleAddNewRow()
+{
+    const quint64 groupId = chooseGroup(tr(GroupCommandTexts::AddRowTitle));
+    if (groupId)
+        m_show->handleAddRow(groupId);
+}
+
+void Lumaweave4::handleChangeRowGroup(QUuid rowID)
+{
+    const quint64 groupId = chooseGroup(tr(GroupCommandTexts::ChangeRowTitle));
+    if (groupId)
+        m_show->handleChangeRowGroup(rowID, groupId);
+}
+
+void Lumaweave4::openSelectGroupDialog(bool droppedOnMap)
+{
+    const quint64 groupId = chooseGroup(QString());
+    if (groupId) {
+        if (droppedOnMap)
+            m_timelineDock->handleAddNewEffectToGroup(groupId);
+        else
+            m_timelineDock->addRowAndEffect(groupId);
+        return;
+    }
+    if (droppedOnMap)
+        return;
+    m_timelineDock->cancelEffectDropAndRowCreate();
+    m_propertiesWidget->setPropertiesPage(PropertiesWidget::InfoPage);
+    m_elementsWidget->effectsTreeView()->clearFocus();
+    emit signalSelectEffect(QString());
+}
+
+void Lumaweave4::handleEffectsSelection(Effect *effect)
+{
+    if (currentPage != ShowPageId)
+        return;
+    if (!effect) {
+        m_propertiesWidget->handleDeletedGroup();
+        emit signalSelectEffect(QString());
+        return;
+    }
+    // The effect's property table comes with the properties panel.
+    emit signalSelectEffect(effect->type());
+}
+
+void Lumaweave4::handleGroupSelection(QAbstractItemModel *groupModel)
+{
+    m_propertiesWidget->showGroupProperties(groupModel);
+    emit signalSelectEffect(QString());
+}
+
+void Lumaweave4::handleSingleGroupSelected(bool singleGroupIsSelected)
+{
+    m_propertiesWidget->setPropertiesPage(singleGroupIsSelected ? PropertiesWidget::PropertiesPage
+                                                                : PropertiesWidget::InfoPage);
+}
+
+void Lumaweave4::handleBrowseBackgroundImage()
+{
+    using namespace GroupCommandTexts;
+    const QString path = m_dialogs->getOpenFileName(tr(BackgroundCaption), QDir::currentPath(),
+                                                    tr(BackgroundFilter));
+    if (path.isEmpty())
+        return;
+    QDir::setCurrent(QFileInfo(path).absolutePath());
+    if (m_mapModel)
+        m_mapModel->setImageFile(path);
+    form->MapViewWidget->setBackgroundImage(path);
+}
+
+void Lumaweave4::handleRemoveBackgroundImage()
+{
+    if (m_mapModel)
+        m_mapModel->clearImageFile();
+    form->MapViewWidget->setBackgroundImage(QString());
+}
+
+void Lumaweave4::handleScalingBackgroundImageOptionChanged(int optionIndex)
+{
+    form->MapViewWidget->setBackgroundImageScaling(optionIndex);
+}
+
+void Lumaweave4::handleBackgroundImageOpacityChanged(double opacity)
+{
+    form->MapViewWidget->setBackgroundImageOpacity(opacity);
+}
+
+void Lumaweave4::handleBackgroundColorChanged(QString backgroundColor)
+{
+    form->MapViewWidget->setBackgroundColor(backgroundColor);
+}
+
+void Lumaweave4::showStatusMessage(QString message, StatusMessageType statusMessageType)
+{
+    auto *popup = new StatusMessage(message, statusMessageType, this);
+    connect(this, &Lumaweave4::signalResize, popup, &StatusMessage::handleResize);
+}

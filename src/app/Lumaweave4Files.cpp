@@ -1,0 +1,293 @@
+#include "app/DialogWindowFlags.h"
+#include "app/Lumaweave4.h"
+#include "app/Lumaweave4Form.h"
+#include "app/MainWindowConstants.h"
+#include "app/MainWindowDialogs.h"
+#include "app/undo/UndoFramework.h"
+#include "controllers/NetworkPage.h"
+#include "mapeditor/MapView.h"
+#include "model/MapModel.h"
+#include "panels/ElementsWidget.h"
+#include "panels/PropertiesWidget.h"
+#include "show/Show.h"
+#include "show/ShowFileHandler.h"
+#include "timeline/TimelineDockWidget.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPoint>
+#include <QProgressDialog>
+#include <QSettings>
+
+namespace {
+QString afterLastSlash(const QString &path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+const QString MapType = QLatin1String(MainWindowTexts::MapFileType);
+} // namespace
+
+void Lumaweave4::handleLoadMap()
+{
+    const QString path = m_dialogs->getOpenFileName(tr(MainWindowTexts::SelectMap), QDir::currentPath(),
+                                                    tr(MainWindowTexts::MapFilter));
+    if (path.isEmpty())
+        return;
+    QDir::setCurrent(QFileInfo(path).absolutePath());
+    loadMapFile(path);
+}
+
+bool Lumaweave4::loadMapFile(const QString &filePath)
+{
+    if (!m_showFileHandler->clearTimelineForNewMap())
+        return false;
+    // Progress is shown without running the event loop: the frame tick and
+    // the user's input must not reach a model that is half cleared or half
+    // read.
+    m_loadingMap = true;
+    if (!m_mapModel->isEmpty())
+        createProgressDialog();
+    form->MapViewWidget->setMapEditingEnabled(false);
+    m_mapModel->clearMap();
+    createProgressDialog();
+    const bool loaded = m_mapModel->loadMap(filePath, afterLastSlash(filePath), QString());
+    m_loadingMap = false;
+    if (loaded) {
+        m_mapModel->setProfileOutput(true);
+        form->MapViewWidget->setMapModel(m_mapModel, int(m_show->getFrameRate()));
+        emit loadedLightsMap(m_mapModel->lights());
+        form->MapViewWidget->setBackgroundImage(m_mapModel->imageFile());
+        handleSelectionCountChanged();
+        m_timelineDock->updateRows();
+        m_timelineDock->updateTimeline();
+        m_mapFilePath = filePath;
+        if (currentPage == LayoutPageId)
+            m_mapModel->setSimulationOnly(false);
+        emit signalMapIsLoaded(true);
+    } else {
+        m_mapFilePath.clear();
+        emit signalMapIsLoaded(false);
+        delete m_progressDialog;
+        m_progressDialog = nullptr;
+        m_elementsWidget->showMessage(QLatin1String(MainWindowTexts::InvalidFileTitle),
+                                      QLatin1String(MainWindowTexts::InvalidFileText));
+    }
+    delete m_progressDialog;
+    m_progressDialog = nullptr;
+    emit signalMapChanged(m_mapFilePath, true, MapType);
+    return loaded;
+}
+
+// A map that could not be written stays unsaved, and the user hears why.
+bool Lumaweave4::saveMapTo(const QString &filePath)
+{
+    if (!m_mapModel->saveMap(filePath)) {
+        m_dialogs->showError(tr(MainWindowTexts::MapSaveFailedTitle),
+                             tr(MainWindowTexts::MapSaveFailedText).arg(QDir::toNativeSeparators(filePath)));
+        return false;
+    }
+    m_mapFilePath = filePath;
+    emit signalMapChanged(m_mapFilePath, true, MapType);
+    return true;
+}
+
+bool Lumaweave4::handleSaveMap()
+{
+    if (!m_mapModel)
+        return false;
+    // A map that was never given a file name asks for one.
+    if (m_mapFilePath.isEmpty())
+        return handleSaveMapAs();
+    return saveMapTo(m_mapFilePath);
+}
+
+bool Lumaweave4::handleSaveMapAs()
+{
+    if (!m_mapModel)
+        return false;
+    const QString path = m_dialogs->getSaveFileName(tr(MainWindowTexts::SaveMapCaption), QDir::currentPath(),
+                                                    tr(MainWindowTexts::SaveMapFilter));
+    if (path.isEmpty())
+        return false;
+    QDir::setCurrent(QFileInfo(path).absolutePath());
+    return saveMapTo(path);
+}
+
+void Lumaweave4::handleMapChanged(qulonglong uid)
+{
+    Q_UNUSED(uid);
+    emit signalMapChanged(m_mapFilePath, false, MapType);
+}
+
+void Lumaweave4::handleMapFileChanged(QString filePath, bool saved, QString fileType)
+{
+    Q_UNUSED(filePath);
+    Q_UNUSED(fileType);
+    m_mapSaved = saved;
+    if (currentPage == LayoutPageId)
+        form->fileName->setText(mapFileDisplayName());
+}
+
+void Lumaweave4::handleCanUndoChanged(int pageIndex, bool canUndo)
+{
+    if (pageIndex == LayoutPageId) {
+        if (!canUndo)
+            emit signalMapChanged(m_mapFilePath, true, MapType);
+    } else if (pageIndex == ShowPageId) {
+        if (canUndo)
+            m_showFileHandler->setUnsaved();
+        else
+            m_showFileHandler->setSaved();
+    }
+}
+
+QString Lumaweave4::mapFileDisplayName() const
+{
+    QString name = afterLastSlash(m_mapFilePath);
+    if (!m_mapSaved && !m_mapFilePath.isEmpty())
+        name += QLatin1Char('*');
+    return name;
+}
+
+void Lumaweave4::handleUpdateShowFileDisplayName()
+{
+    if (currentPage == ShowPageId)
+        form->fileName->setText(afterLastSlash(m_showFileHandler->getDisplayName()));
+}
+
+void Lumaweave4::clearShowAndTimeLine()
+{
+    m_timelineDock->clearTimeline();
+    m_timelineDock->updateRows();
+    emit signalSelectEffect(QString());
+    m_show->setMapModel(m_mapModel);
+    UndoFramework::instance()->clear(UndoFramework::ShowPage);
+    form->MapViewWidget->resetAllLights();
+    m_mapModel->lightsOff();
+}
+
+void Lumaweave4::createProgressDialog()
+{
+    delete m_progressDialog;
+    m_progressDialog = new QProgressDialog(QString(), QString(), 0, 0, this,
+                                           Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+    m_progressDialog->setCancelButton(nullptr);
+    // Shown only when an operation announces its start.
+    m_progressDialog->setMinimumDuration(INT_MAX);
+    m_progressDialog->reset();
+    m_progressDialog->hide();
+}
+
+void Lumaweave4::handleProgressStarted(int min, int max, QString windowText)
+{
+    if (!m_progressDialog)
+        return;
+    m_progressDialog->setWindowModality(Qt::WindowModal);
+    m_progressDialog->show();
+    m_progressDialog->setRange(min, max);
+    m_progressDialog->setWindowTitle(windowText);
+    if (!m_loadingMap)
+        QCoreApplication::processEvents();
+}
+
+void Lumaweave4::handleProgressTextChanged(QString text)
+{
+    if (text.isEmpty() || !m_progressDialog)
+        return;
+    m_progressDialog->setWindowTitle(text);
+    if (!m_loadingMap)
+        QCoreApplication::processEvents();
+}
+
+void Lumaweave4::handleProgressUpdated(int value)
+{
+    if (!m_progressDialog)
+        return;
+    m_progressDialog->setValue(value);
+    if (value == m_progressDialog->maximum()) {
+        delete m_progressDialog;
+        m_progressDialog = nullptr;
+    }
+    if (!m_loadingMap)
+        QCoreApplication::processEvents();
+}
+
+void Lumaweave4::closeEvent(QCloseEvent *event)
+{
+    using namespace MainWindowTexts;
+    if (m_mapModel && !m_mapSaved) {
+        switch (m_dialogs->askCloseQuestion(tr(MapUnsavedTitle), tr(MapUnsavedText))) {
+        case MainWindowDialogs::CancelClose:
+            event->ignore();
+            return;
+        case MainWindowDialogs::SaveAndExit:
+            // Quit only when the map really reached its file.
+            if (!handleSaveMap()) {
+                event->ignore();
+                return;
+            }
+            break;
+        case MainWindowDialogs::ExitDiscardChanges:
+            break;
+        }
+    }
+    if (m_showFileHandler && !m_showFileHandler->isSaved()) {
+        switch (m_dialogs->askCloseQuestion(tr(ShowUnsavedTitle), tr(ShowUnsavedText))) {
+        case MainWindowDialogs::CancelClose:
+            event->ignore();
+            return;
+        case MainWindowDialogs::SaveAndExit:
+            if (!m_showFileHandler->handleSaveShowAction()) {
+                event->ignore();
+                return;
+            }
+            break;
+        case MainWindowDialogs::ExitDiscardChanges:
+            break;
+        }
+    }
+    writeSettings();
+    event->accept();
+    QCoreApplication::quit();
+}
+
+void Lumaweave4::handleQuit()
+{
+    QApplication::closeAllWindows();
+}
+
+void Lumaweave4::readSettings()
+{
+    using namespace MainWindowSettings;
+    QSettings settings{QString::fromLatin1(Organization), QString::fromLatin1(Application)};
+    const QString path = settings.value(QLatin1String(FilePath), QDir::homePath()).toString();
+    // A folder that is gone leaves the working directory as it is.
+    if (QFileInfo(path).isDir())
+        QDir::setCurrent(path);
+    m_mapFileName = settings.value(QLatin1String(MapFileName), QString()).toString();
+    m_mapSize.setWidth(settings.value(QLatin1String(MapWidth), DefaultMapSide).toInt());
+    m_mapSize.setHeight(settings.value(QLatin1String(MapHeight), DefaultMapSide).toInt());
+    form->MapViewWidget->handleSnapToGridChanged(settings.value(QLatin1String(SnapToGrid), true).toBool());
+    form->networkWidget->selectNetwork(settings.value(QLatin1String(SelectedNetwork), QString()).toString());
+    m_timelineDock->setLivePreview(settings.value(QLatin1String(LivePreview), true).toBool());
+    m_timelineDock->setLoopPlayback(settings.value(QLatin1String(LoopPlayback), true).toBool());
+    settings.setValue(QLatin1String(ColorDialogLocation), QPoint(0, 0));
+}
+
+void Lumaweave4::writeSettings()
+{
+    using namespace MainWindowSettings;
+    QSettings settings{QString::fromLatin1(Organization), QString::fromLatin1(Application)};
+    settings.setValue(QLatin1String(FilePath), QDir::currentPath());
+    settings.setValue(QLatin1String(MapFileName), m_mapFileName);
+    settings.setValue(QLatin1String(MapWidth), m_mapSize.width());
+    settings.setValue(QLatin1String(MapHeight), m_mapSize.height());
+    settings.setValue(QLatin1String(SnapToGrid), form->MapViewWidget->isSnapToGrid());
+    settings.setValue(QLatin1String(SelectedNetwork), form->networkWidget->selectedNetwork());
+    settings.setValue(QLatin1String(LivePreview), m_timelineDock->isLivePreview());
+    settings.setValue(QLatin1String(LoopPlayback), m_timelineDock->isLoopPlayback());
+}

@@ -1,0 +1,171 @@
+#pragma once
+
+#include <QLatin1String>
+#include <QSize>
+
+// Names, captions, keys and fixed values of the main window and start-up,
+// defined once.
+
+namespace MainWindowTexts {
+inline constexpr const char *Context = "Lumaweave4";
+inline constexpr const char *WindowTitle = "Lumaweave 4";
+
+inline constexpr const char *FileMenu = "&File";
+inline constexpr const char *EditMenu = "&Edit";
+inline constexpr const char *ViewMenu = "&View";
+inline constexpr const char *HelpMenu = "&Help";
+
+inline constexpr const char *OpenMap = "Open &Map...";
+inline constexpr const char *SaveMap = "Save Map";
+inline constexpr const char *SaveMapAs = "Save Map As...";
+inline constexpr const char *NewShow = "&New Show";
+inline constexpr const char *OpenShow = "&Open Show...";
+inline constexpr const char *SaveShow = "&Save Show";
+inline constexpr const char *SaveShowAs = "Save Show &As...";
+inline constexpr const char *Exit = "E&xit";
+inline constexpr const char *ZoomIn = "Zoom in";
+inline constexpr const char *ZoomOut = "Zoom out";
+inline constexpr const char *FitToScreen = "Fit to screen";
+inline constexpr const char *HideGrid = "Hide grid";
+inline constexpr const char *ShowGrid = "Show grid";
+inline constexpr const char *ToggleGrid = "Toggle grid";
+inline constexpr const char *SnapToGrid = "Snap to grid";
+inline constexpr const char *SnapOn = " (On)";
+inline constexpr const char *SnapOff = " (Off)";
+inline constexpr const char *HideProperties = "Hide properties";
+inline constexpr const char *ShowProperties = "Show properties";
+inline constexpr const char *ToggleProperties = "Toggle properties";
+inline constexpr const char *HideTimeline = "Hide timeline";
+inline constexpr const char *ShowTimeline = "Show timeline";
+inline constexpr const char *ToggleTimeline = "Toggle timeline";
+inline constexpr const char *About = "&About...";
+inline constexpr const char *Layout = "Layout";
+inline constexpr const char *Show = "Show";
+inline constexpr const char *Triggers = "Triggers";
+inline constexpr const char *Network = "Network";
+inline constexpr const char *Login = "Login";
+inline constexpr const char *CreateGroup = "Create group ";
+inline constexpr const char *CreateGroupToolTip = "Create group";
+inline constexpr const char *HideWindow = "Hide window";
+inline constexpr const char *ShowWindow = "Show window";
+inline constexpr const char *NodesSelected = "Nodes selected: %1";
+inline constexpr const char *NetworkDisabled = "Network (Disabled due to missing SSL libraries)";
+inline constexpr const char *NoSslWarning = "SSL libraries not found, disabling Network tab";
+
+inline constexpr const char *SelectMap = "Select a Map";
+inline constexpr const char *MapFilter = "Map Files (*.map)";
+inline constexpr const char *SaveMapCaption = "Save map";
+inline constexpr const char *SaveMapFilter = "Map(*.map)";
+inline constexpr const char *InvalidFileTitle = "Invalid File";
+inline constexpr const char *InvalidFileText = "This is not a valid map. Please try again.";
+inline constexpr const char *MapSaveFailedTitle = "Map not saved";
+inline constexpr const char *MapSaveFailedText = "The map could not be written to %1.";
+inline constexpr const char *MapFileType = "map";
+
+inline constexpr const char *ExitDiscard = "Exit && discard changes";
+inline constexpr const char *SaveExit = "Save && Exit";
+inline constexpr const char *MapUnsavedTitle = "Map file changes haven\u2019t been saved";
+inline constexpr const char *MapUnsavedText =
+        "<font>Your <b>map</b> changes haven\u2019t been saved. Would you like to save them now?</font>";
+inline constexpr const char *ShowUnsavedTitle = "Show file changes haven\u2019t been saved";
+inline constexpr const char *ShowUnsavedText =
+        "<font>Your <b>show</b> changes haven\u2019t been saved. Would you like to save them now?</font>";
+
+inline constexpr const char *SplashVersion = "Version: %1.%2.%3";
+}
+
+namespace MainWindowResources {
+inline constexpr QLatin1String LeftArrow(":/Lumaweave4/Resources/leftArrow.svg");
+inline constexpr QLatin1String RightArrow(":/Lumaweave4/Resources/rightArrow.svg");
+inline constexpr QLatin1String Triggers(":/Lumaweave4/Resources/triggers.svg");
+inline constexpr QLatin1String Login(":/Lumaweave4/Resources/Network page/login.svg");
+// Page action icon sets: plain, "Clicked", "Disabled".
+inline constexpr QLatin1String Prefix(":/Lumaweave4/Resources/");
+inline constexpr QLatin1String ClickedSuffix("Clicked");
+inline constexpr QLatin1String DisabledSuffix("Disabled");
+inline constexpr QLatin1String ImageExtension(".svg");
+}
+
+namespace MainWindowLayout {
+inline constexpr QSize WindowSize(1400, 750);
+inline constexpr QSize MinimumSize(1400, 600);
+inline constexpr int MenuBarHeight = 26;
+inline constexpr int ActivityToolsMinimumHeight = 72;
+inline constexpr int FileWidgetHeight = 30;
+inline constexpr int FileLayoutLeftMargin = 9;
+inline constexpr double PanelWidthFactor = 0.3;
+inline constexpr int CollapseButtonWidth = 25;
+inline constexpr int CollapseButtonTop = 4;
+inline constexpr int OverlayLeft = 35;
+inline constexpr int OverlayTop = 4;
+inline constexpr int OverlaySpacing = 10;
+inline constexpr int CreateGroupRightGap = 35;
+inline constexpr int CreateGroupTop = 10;
+inline constexpr int BalloonOffsetX = 105;
+inline constexpr int BalloonOffsetY = 200;
+inline constexpr int ToolBarEndGap = 11;
+}
+
+// The page ids of the main tool bar.
+enum MainWindowPage : int {
+    LayoutPageId = 0,
+    ShowPageId = 1,
+    TriggersPageId = 2,
+    NetworkPageId = 3,
+    LoginPageId = 4,
+};
+
+namespace MainWindowSettings {
+inline constexpr const char *Organization = "Vantrell";
+inline constexpr const char *OrganizationDomain = "vantrell.example";
+inline constexpr const char *Application = "Lumaweave 4";
+inline constexpr const char *FilePath = "/filepath";
+inline constexpr const char *MapFileName = "/map_file_name";
+inline constexpr const char *MapWidth = "/map_width";
+inline constexpr const char *MapHeight = "/map_height";
+inline constexpr const char *SnapToGrid = "Snap to grid";
+inline constexpr const char *SelectedNetwork = "Selected Network";
+inline constexpr const char *LivePreview = "/live_preview";
+inline constexpr const char *LoopPlayback = "/loop_playback";
+inline constexpr const char *ColorDialogLocation = "/color_dialog_location";
+inline constexpr int DefaultMapSide = 10000;
+}
+
+namespace StartupConstants {
+inline constexpr const char *ApplicationName = "Lumaweave4";
+inline constexpr const char *SemaphoreSuffix = "_semGateTag";
+inline constexpr const char *SegmentSuffix = "_blockStoreId";
+inline constexpr int SegmentSize = 8;
+inline constexpr int VersionMajor = 4;
+inline constexpr int VersionMinor = 0;
+inline constexpr int VersionPatch = 1;
+inline constexpr int SplashMs = 2000;
+inline constexpr const char *BaseStyle = "Windows";
+inline constexpr const char *SplashFont = "Verdana";
+inline constexpr int SplashFontPointSize = 8;
+inline constexpr int SplashNoticeBottom = 20;
+inline constexpr int SplashVersionBottom = 22;
+}
+
+namespace GroupCommandTexts {
+inline constexpr const char *DeleteGroupTitle = "Delete Group";
+inline constexpr const char *SubgroupText =
+        "You cannot delete subgroups. Please delete parent group in order to make changes.";
+inline constexpr const char *DeleteThisGroup = "Yes, delete this group";
+inline constexpr const char *GroupWithEffects =
+        "This group currently has effects associated with it in the current show. Deleting it "
+        "will remove the group from the layout and its associated effects from the timeline.";
+inline constexpr const char *DeleteGroupQuestion = "Are you sure you want to delete this group?";
+inline constexpr const char *DeleteTheseGroups = "Yes, delete these groups";
+inline constexpr const char *DeleteGroupsTitle = "Delete Multiple Groups";
+inline constexpr const char *DeleteGroupsQuestion = "Are you sure you want to delete the selected groups?";
+inline constexpr const char *GroupsWithEffects =
+        "You are deleting multiple groups that are currently in use on your show's timeline. Are "
+        "you sure you want to delete them?\n\nTimeline groups that will be removed:\n\n%1";
+inline constexpr const char *NameSeparator = ", ";
+inline constexpr const char *CreatedGroup = "Created Group";
+inline constexpr const char *AddRowTitle = "Select a group to add to the timeline...";
+inline constexpr const char *ChangeRowTitle = "Select a group...";
+inline constexpr const char *BackgroundCaption = "Select a background image";
+inline constexpr const char *BackgroundFilter = "Image Files (*.png *.jpg *.bmp *.gif)";
+}

@@ -1,0 +1,76 @@
+// The application program: one instance at a time, a splash while the main
+// window comes up, and the process-wide state brought up and taken down in
+// a fixed order.
+
+#include "app/AppConstants.h"
+#include "app/ApplicationFonts.h"
+#include "app/Lumaweave4.h"
+#include "app/MainWindowConstants.h"
+#include "app/MenuStyle.h"
+#include "app/SingleInstanceGuard.h"
+#include "app/SplashScreen.h"
+#include "color/FixtureProfileDatabase.h"
+#include "color/VTColor.h"
+#include "show/ColorEntry.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QStyleFactory>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+void installStyleSheet(QApplication &app)
+{
+    QFile sheet(AppResources::StyleSheet);
+    if (!sheet.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    const QString text = QString::fromUtf8(sheet.readAll());
+    if (!text.isEmpty())
+        app.setStyleSheet(text);
+}
+
+int run(int argc, char *argv[])
+{
+    using namespace StartupConstants;
+    QApplication app(argc, argv);
+    FixtureProfileDatabase::instance();
+    QCoreApplication::setOrganizationName(QLatin1String(MainWindowSettings::Organization));
+    QCoreApplication::setOrganizationDomain(QLatin1String(MainWindowSettings::OrganizationDomain));
+    QCoreApplication::setApplicationName(QLatin1String(ApplicationName));
+    QCoreApplication::setApplicationVersion(
+            QStringLiteral("%1.%2.%3").arg(VersionMajor).arg(VersionMinor).arg(VersionPatch));
+    qRegisterMetaType<VTColor>("VTColor");
+    qRegisterMetaType<QList<colorEntry *>>("QList<colorEntry *>");
+    loadApplicationFonts();
+    // The built-in resource sets are registered when the program loads.
+    installStyleSheet(app);
+
+    auto splash = std::make_unique<SplashScreen>();
+    splash->show();
+    QTimer::singleShot(SplashMs, splash.get(), &SplashScreen::killSplash);
+
+    auto window = std::make_unique<Lumaweave4>();
+    window->show();
+    auto *style = new MenuStyle(QStyleFactory::create(QLatin1String(BaseStyle)));
+    QApplication::setStyle(style);
+
+    const int result = app.exec();
+    window.reset();
+    splash.reset();
+    return result;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    SingleInstanceGuard guard(QLatin1String(StartupConstants::ApplicationName));
+    if (!guard.tryToRun())
+        return 0;
+    const int result = run(argc, argv);
+    guard.release();
+    return result;
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+// The main window under test: its settings in a temporary folder, and every
+// question it asks answered from a script instead of a dialog.
+
+#include "ShowTestMap.h"
+
+#include "app/Lumaweave4.h"
+#include "app/MainWindowConstants.h"
+#include "app/MainWindowDialogs.h"
+#include "panels/SelectGroupDialog.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class ScriptedDialogs : public MainWindowDialogs
+{
+public:
+    QString getOpenFileName(const QString &caption, const QString &, const QString &) override
+    {
+        asked.append(caption);
+        return openAnswer;
+    }
+    QString getSaveFileName(const QString &caption, const QString &, const QString &) override
+    {
+        asked.append(caption);
+        return saveAnswer;
+    }
+    bool askYesNo(const QString &title, const QString &) override
+    {
+        asked.append(title);
+        return yesNoAnswer;
+    }
+    void showError(const QString &title, const QString &text) override
+    {
+        asked.append(title);
+        errors.append(text);
+    }
+    CloseAnswer askCloseQuestion(const QString &title, const QString &) override
+    {
+        asked.append(title);
+        return closeAnswers.isEmpty() ? CancelClose : closeAnswers.takeFirst();
+    }
+    bool askDeleteQuestion(const QString &title, const QString &text, const QString &) override
+    {
+        asked.append(title);
+        deleteTexts.append(text);
+        return deleteAnswer;
+    }
+
+    bool runGroupChooser(SelectGroupDialog *dialog) override
+    {
+        asked.append(dialog->windowTitle());
+        if (!chosenGroup)
+            return false;
+        dialog->selectGroup(chosenGroup);
+        return dialog->getSelectedGroupId() == chosenGroup;
+    }
+
+    QString openAnswer;
+    quint64 chosenGroup = 0;
+    QString saveAnswer;
+    bool yesNoAnswer = true;
+    bool deleteAnswer = true;
+    QList<CloseAnswer> closeAnswers;
+    QStringList asked;
+    QStringList errors;
+    QStringList deleteTexts;
+};
+
+// The settings store and the working files of one test, in a temporary folder.
+struct SettingsSandbox
+{
+    QTemporaryDir dir;
+
+    SettingsSandbox()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+    }
+
+    static QSettings store()
+    {
+        return QSettings(QString::fromLatin1(MainWindowSettings::Organization),
+                         QString::fromLatin1(MainWindowSettings::Application));
+    }
+
+    // A map file of n fixtures in a row, in the sandbox.
+    QString writeMap(int fixtures, const QString &name = QStringLiteral("stage.map")) const
+    {
+        QList<QPointF> positions;
+        for (int i = 0; i < fixtures; ++i)
+            positions.append(QPointF(100 + 40 * i, 100));
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return {};
+        file.write(ShowTestMap::mapXml(positions).toUtf8());
+        return path;
+    }
+};

@@ -1,0 +1,452 @@
+#include "MainWindowTestSupport.h"
+
+#include "app/Lumaweave4Form.h"
+#include "app/undo/UndoFramework.h"
+#include "mapeditor/MapView.h"
+#include "model/MapModel.h"
+#include "panels/ElementsWidget.h"
+#include "show/ShowFileHandler.h"
+#include "timeline/TimelineDockWidget.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QUndoCommand>
+#include <QtTest>
+
+// The window's map sends its frames and lights-off frames through the
+// process-wide NetworkManager to loopback fixtures, so these tests hold the
+// lighting ports like the network tests do.
+
+namespace {
+
+class NoOpCommand : public QUndoCommand
+{
+public:
+    void redo() override {}
+    void undo() override {}
+};
+
+QStringList actionTexts(const QMenu *menu)
+{
+    QStringList texts;
+    for (const QAction *action : menu->actions())
+        texts.append(action->isSeparator() ? QStringLiteral("|") : action->text());
+    return texts;
+}
+
+// Every light-data emission of the model (all-off frames among them).
+struct OutputSpy
+{
+    QSignalSpy dmx;
+    QSignalSpy portOut;
+    QSignalSpy broadcastPortOut;
+    explicit OutputSpy(MapModel *model)
+        : dmx(model, &MapModel::signalSendDmxFrame)
+        , portOut(model, &MapModel::signalSendPortOut)
+        , broadcastPortOut(model, &MapModel::signalSendBroadcastPortOut)
+    {
+    }
+    int count() const { return int(dmx.size() + portOut.size() + broadcastPortOut.size()); }
+};
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void startsOnLayoutPageWithMapCommandsDisabled();
+    void fileAndViewMenus_data();
+    void fileAndViewMenus();
+    void editMenuUndoAndRedoFollowThePage();
+    void loadingAMapEnablesShowAndSaveMap();
+    void failedMapLoadShowsInvalidFileAndStaysOnLayout();
+    void pageSwitchToShowSwitchesLightsOffOnceAndFollowsLivePreview();
+    void closeWritesEverySettingKey();
+    void settingsAreReadAtStart();
+    void closePromptCancelKeepsTheWindow();
+    void saveAndExitQuitsOnlyWhenTheMapWasSaved();
+    void failedMapSaveIsReportedAndLeavesTheMapUnsaved();
+    void closingOnLayoutSwitchesLiveLightsOffWithoutLivePreview_data();
+    void closingOnLayoutSwitchesLiveLightsOffWithoutLivePreview();
+    void teardownLeavesNoServiceBehind();
+
+private:
+    std::unique_ptr<SettingsSandbox> m_sandbox;
+    ScriptedDialogs m_dialogs;
+    std::unique_ptr<Lumaweave4> m_window;
+
+    Lumaweave4Form *form() const { return m_window->ui(); }
+    void loadMap(int fixtures = 3)
+    {
+        m_dialogs.openAnswer = m_sandbox->writeMap(fixtures);
+        form()->actionLoad_Map->trigger();
+    }
+};
+
+void TestMainWindow::init()
+{
+    m_sandbox = std::make_unique<SettingsSandbox>();
+    m_dialogs = ScriptedDialogs();
+    m_window = std::make_unique<Lumaweave4>(nullptr, &m_dialogs);
+    m_window->elementsWidget()->setMessageHandler(
+            [this](const QString &title, const QString &) { m_dialogs.asked.append(title); });
+}
+
+void TestMainWindow::cleanup()
+{
+    m_window.reset();
+    m_sandbox.reset();
+}
+
+void TestMainWindow::startsOnLayoutPageWithMapCommandsDisabled()
+{
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QCOMPARE(Lumaweave4::currentPage, int(LayoutPageId));
+    QVERIFY(form()->actionLayout->isChecked());
+    QCOMPARE(form()->pagesStackedWidget->currentIndex(), 0);
+    QVERIFY(!form()->actionShow->isEnabled());
+    QVERIFY(!form()->actionSave_Map->isEnabled());
+    QVERIFY(!form()->actionSave_Map_As->isEnabled());
+    QVERIFY(form()->actionLoad_Map->isEnabled());
+    QVERIFY(m_window->mapModel()->isEmpty());
+    QVERIFY(m_window->timelineDock()->isHidden());
+    QVERIFY(form()->splitter->widget(2)->isHidden());
+    QVERIFY(form()->createGroupButton->isHidden());
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Lumaweave 4"));
+    QVERIFY(!form()->actionTriggers->isVisible());
+    QVERIFY(!form()->actionLogin->isVisible());
+}
+
+void TestMainWindow::fileAndViewMenus_data()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shortcut");
+    QTest::newRow("open map") << "menuMenu" << "Open &Map..." << "Ctrl+M";
+    QTest::newRow("save map") << "menuMenu" << "Save Map" << "";
+    QTest::newRow("new show") << "menuMenu" << "&New Show" << "Ctrl+N";
+    QTest::newRow("open show") << "menuMenu" << "&Open Show..." << "Ctrl+O";
+    QTest::newRow("save show") << "menuMenu" << "&Save Show" << "Ctrl+S";
+    QTest::newRow("save show as") << "menuMenu" << "Save Show &As..." << "Ctrl+Shift+S";
+    QTest::newRow("exit") << "menuMenu" << "E&xit" << "Ctrl+Q";
+    QTest::newRow("zoom in") << "menuView" << "Zoom in" << "Ctrl++";
+    QTest::newRow("fit") << "menuView" << "Fit to screen" << "Ctrl+0";
+    QTest::newRow("properties") << "menuView" << "Hide properties" << "Ctrl+P";
+    QTest::newRow("about") << "menuHelp" << "&About..." << "";
+}
+
+void TestMainWindow::fileAndViewMenus()
+{
+    QFETCH(QString, menu);
+    QFETCH(QString, text);
+    QFETCH(QString, shortcut);
+    auto *owner = m_window->findChild<QMenu *>(menu);
+    QVERIFY(owner);
+    if (text == QLatin1String("Hide properties"))
+        text = QStringLiteral("Show properties"); // the pane starts hidden
+    QAction *found = nullptr;
+    for (QAction *action : owner->actions()) {
+        if (action->text() == text)
+            found = action;
+    }
+    QVERIFY2(found, qPrintable(actionTexts(owner).join(QLatin1Char(','))));
+    QCOMPARE(found->shortcut(), QKeySequence(shortcut));
+    QCOMPARE(actionTexts(form()->menuMenu),
+             QStringList({"Open &Map...", "Save Map", "Save Map As...", "|", "&New Show",
+                          "&Open Show...", "&Save Show", "Save Show &As...", "|", "E&xit"}));
+    QStringList titles;
+    for (QAction *action : form()->menuBar->actions())
+        titles.append(action->text());
+    QCOMPARE(titles, QStringList({"&File", "&Edit", "&View", "&Help"}));
+}
+
+void TestMainWindow::editMenuUndoAndRedoFollowThePage()
+{
+    const QList<QAction *> undoRedo = UndoFramework::instance()->actions();
+    QCOMPARE(form()->menuEdit->actions().mid(0, 2), undoRedo);
+    QAction *undo = undoRedo.at(0);
+    QAction *redo = undoRedo.at(1);
+    loadMap();
+    QVERIFY(!undo->isEnabled());
+
+    UndoFramework::instance()->push(new NoOpCommand); // a map edit
+    QVERIFY(undo->isEnabled());
+    form()->actionShow->trigger();
+    QCOMPARE(Lumaweave4::currentPage, int(ShowPageId));
+    QVERIFY(!undo->isEnabled()); // the show history is empty
+
+    UndoFramework::instance()->push(new NoOpCommand); // a show edit
+    undo->trigger();
+    QVERIFY(redo->isEnabled());
+    form()->actionLayout->trigger();
+    QVERIFY(undo->isEnabled());
+    QVERIFY(!redo->isEnabled());
+
+    // With no light selected the map's edit actions are hidden.
+    QMetaObject::invokeMethod(form()->menuEdit, "aboutToShow");
+    for (QAction *action : form()->MapViewWidget->editActions())
+        QVERIFY(!action->isVisible());
+}
+
+void TestMainWindow::loadingAMapEnablesShowAndSaveMap()
+{
+    QSignalSpy loaded(m_window.get(), &Lumaweave4::signalMapIsLoaded);
+    loadMap(4);
+    QCOMPARE(loaded.size(), 1);
+    QCOMPARE(loaded.at(0).at(0).toBool(), true);
+    QCOMPARE(m_dialogs.asked, QStringList({"Select a Map"}));
+    QVERIFY(form()->actionShow->isEnabled());
+    QVERIFY(form()->actionSave_Map->isEnabled());
+    QCOMPARE(form()->MapViewWidget->lightItemCount(), 4);
+    QVERIFY(!m_window->mapModel()->simulationOnly()); // the Layout page sends frames
+    QVERIFY(m_window->isMapSaved());
+    QCOMPARE(form()->fileName->text(), QStringLiteral("stage.map"));
+    QCOMPARE(QDir::currentPath(), QDir(m_sandbox->dir.path()).canonicalPath());
+
+    // A change marks the file label; undoing all map edits clears it again.
+    UndoFramework::instance()->push(new NoOpCommand);
+    emit m_window->mapModel()->updatedLight(1);
+    QCOMPARE(form()->fileName->text(), QStringLiteral("stage.map*"));
+    UndoFramework::instance()->actions().at(0)->trigger();
+    QCOMPARE(form()->fileName->text(), QStringLiteral("stage.map"));
+}
+
+void TestMainWindow::failedMapLoadShowsInvalidFileAndStaysOnLayout()
+{
+    loadMap();
+    form()->actionNetwork->setEnabled(true);
+    form()->actionNetwork->trigger();
+    QCOMPARE(Lumaweave4::currentPage, int(NetworkPageId));
+
+    const QString broken = m_sandbox->dir.filePath(QStringLiteral("broken.map"));
+    QFile file(broken);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<not-a-map/>");
+    file.close();
+    m_dialogs.openAnswer = broken;
+    m_dialogs.asked.clear();
+    QMetaObject::invokeMethod(m_window.get(), "handleLoadMap");
+    QCOMPARE(m_dialogs.asked, QStringList({"Select a Map", "Invalid File"}));
+    QCOMPARE(Lumaweave4::currentPage, int(LayoutPageId));
+    QVERIFY(form()->actionLayout->isChecked());
+    QVERIFY(!form()->actionShow->isEnabled());
+    QVERIFY(!form()->actionSave_Map->isEnabled());
+    QVERIFY(m_window->mapFilePath().isEmpty());
+    QVERIFY(m_window->isMapSaved());
+}
+
+void TestMainWindow::pageSwitchToShowSwitchesLightsOffOnceAndFollowsLivePreview()
+{
+    loadMap();
+    m_window->timelineDock()->setLivePreview(false);
+    OutputSpy output(m_window->mapModel());
+    form()->actionShow->trigger();
+    const int offFrames = output.count();
+    QVERIFY(offFrames > 0);
+    QVERIFY(m_window->mapModel()->simulationOnly()); // Live Preview off
+    QVERIFY(!m_window->timelineDock()->isHidden());
+    QVERIFY(!form()->splitter->widget(2)->isHidden()); // first entry shows the pane
+    QVERIFY(!form()->actionSave_Map->isEnabled());
+    QVERIFY(form()->actionSave->isEnabled());
+
+    // The page already shown: nothing happens.
+    QSignalSpy canUndo(UndoFramework::instance(), &UndoFramework::signalCanUndoChanged);
+    form()->actionShow->trigger();
+    QCOMPARE(output.count(), offFrames);
+
+    form()->actionLayout->trigger();
+    m_window->timelineDock()->setLivePreview(true);
+    form()->actionShow->trigger();
+    QVERIFY(!m_window->mapModel()->simulationOnly()); // Live Preview on
+}
+
+void TestMainWindow::closeWritesEverySettingKey()
+{
+    loadMap();
+    m_window->timelineDock()->setLivePreview(false);
+    m_window->timelineDock()->setLoopPlayback(false);
+    form()->MapViewWidget->handleSnapToGridChanged(false);
+    QVERIFY(m_window->close());
+
+    QSettings settings = SettingsSandbox::store();
+    using namespace MainWindowSettings;
+    QCOMPARE(settings.value(QLatin1String(FilePath)).toString(), QDir::currentPath());
+    QCOMPARE(settings.value(QLatin1String(MapWidth)).toInt(), 10000);
+    QCOMPARE(settings.value(QLatin1String(MapHeight)).toInt(), 10000);
+    QVERIFY(settings.contains(QLatin1String(MapFileName)));
+    QVERIFY(settings.contains(QLatin1String(SelectedNetwork)));
+    QCOMPARE(settings.value(QLatin1String(SnapToGrid)).toBool(), false);
+    QCOMPARE(settings.value(QLatin1String(LivePreview)).toBool(), false);
+    QCOMPARE(settings.value(QLatin1String(LoopPlayback)).toBool(), false);
+    QCOMPARE(settings.value(QLatin1String(ColorDialogLocation)).toPoint(), QPoint(0, 0));
+}
+
+void TestMainWindow::settingsAreReadAtStart()
+{
+    m_window.reset();
+    QTemporaryDir folder;
+    {
+        QSettings settings = SettingsSandbox::store();
+        using namespace MainWindowSettings;
+        settings.setValue(QLatin1String(FilePath), folder.path());
+        settings.setValue(QLatin1String(MapFileName), QStringLiteral("kept.map"));
+        settings.setValue(QLatin1String(MapWidth), 1234);
+        settings.setValue(QLatin1String(SnapToGrid), false);
+        settings.setValue(QLatin1String(LivePreview), false);
+        settings.setValue(QLatin1String(LoopPlayback), true);
+        settings.setValue(QLatin1String(ColorDialogLocation), QPoint(40, 50));
+    }
+    m_window = std::make_unique<Lumaweave4>(nullptr, &m_dialogs);
+    QCOMPARE(QDir::currentPath(), QDir(folder.path()).canonicalPath());
+    QVERIFY(!form()->MapViewWidget->isSnapToGrid());
+    QVERIFY(!m_window->timelineDock()->isLivePreview());
+    QVERIFY(m_window->timelineDock()->isLoopPlayback());
+    QCOMPARE(SettingsSandbox::store().value(QLatin1String(MainWindowSettings::ColorDialogLocation)).toPoint(),
+             QPoint(0, 0));
+    QVERIFY(m_window->close());
+    QSettings settings = SettingsSandbox::store();
+    QCOMPARE(settings.value(QLatin1String(MainWindowSettings::MapFileName)).toString(),
+             QStringLiteral("kept.map"));
+    QCOMPARE(settings.value(QLatin1String(MainWindowSettings::MapWidth)).toInt(), 1234);
+
+    // A folder that is gone leaves the working directory as it is.
+    m_window.reset();
+    const QString before = QDir::currentPath();
+    SettingsSandbox::store().setValue(QLatin1String(MainWindowSettings::FilePath),
+                                      QStringLiteral("/no/such/folder"));
+    m_window = std::make_unique<Lumaweave4>(nullptr, &m_dialogs);
+    QCOMPARE(QDir::currentPath(), before);
+}
+
+void TestMainWindow::closePromptCancelKeepsTheWindow()
+{
+    loadMap();
+    emit m_window->mapModel()->updatedLight(1);
+    m_window->showFileHandler()->setUnsaved();
+    m_window->show();
+
+    m_dialogs.closeAnswers = {MainWindowDialogs::CancelClose};
+    QVERIFY(!m_window->close());
+    QCOMPARE(m_dialogs.asked.last(), QStringLiteral("Map file changes haven\u2019t been saved"));
+    QVERIFY(m_window->isVisible());
+    QVERIFY(!SettingsSandbox::store().contains(QLatin1String(MainWindowSettings::LivePreview)));
+
+    // Map first, then the show; Cancel on the show keeps the window too.
+    m_dialogs.asked.clear();
+    m_dialogs.closeAnswers = {MainWindowDialogs::ExitDiscardChanges, MainWindowDialogs::CancelClose};
+    QVERIFY(!m_window->close());
+    QCOMPARE(m_dialogs.asked, QStringList({"Map file changes haven\u2019t been saved",
+                                           "Show file changes haven\u2019t been saved"}));
+
+    m_dialogs.closeAnswers = {MainWindowDialogs::ExitDiscardChanges,
+                              MainWindowDialogs::ExitDiscardChanges};
+    QVERIFY(m_window->close());
+    QVERIFY(SettingsSandbox::store().contains(QLatin1String(MainWindowSettings::LivePreview)));
+}
+
+void TestMainWindow::saveAndExitQuitsOnlyWhenTheMapWasSaved()
+{
+    // A map that never had a file: Save && Exit asks for a name first.
+    QVERIFY(ShowTestMap::load(*m_window->mapModel(), {QPointF(10, 10), QPointF(50, 10)}));
+    QVERIFY(!m_window->isMapSaved());
+    QVERIFY(m_window->mapFilePath().isEmpty());
+
+    m_dialogs.closeAnswers = {MainWindowDialogs::SaveAndExit};
+    m_dialogs.saveAnswer.clear(); // the file dialog cancelled
+    QVERIFY(!m_window->close());
+    QCOMPARE(m_dialogs.asked, QStringList({"Map file changes haven\u2019t been saved", "Save map"}));
+    QVERIFY(!SettingsSandbox::store().contains(QLatin1String(MainWindowSettings::LivePreview)));
+
+    const QString path = m_sandbox->dir.filePath(QStringLiteral("named.map"));
+    m_dialogs.closeAnswers = {MainWindowDialogs::SaveAndExit};
+    m_dialogs.saveAnswer = path;
+    QVERIFY(m_window->close());
+    QVERIFY(QFile::exists(path));
+    QVERIFY(m_window->isMapSaved());
+    QCOMPARE(m_window->mapFilePath(), path);
+}
+
+void TestMainWindow::failedMapSaveIsReportedAndLeavesTheMapUnsaved()
+{
+    loadMap();
+    const QString loadedPath = m_window->mapFilePath();
+    emit m_window->mapModel()->updatedLight(1);
+    QVERIFY(!m_window->isMapSaved());
+
+    // Save As into a folder that does not exist: reported, still unsaved,
+    // no saved notice, and the map keeps its file.
+    QSignalSpy changed(m_window.get(), &Lumaweave4::signalMapChanged);
+    m_dialogs.saveAnswer = m_sandbox->dir.filePath(QStringLiteral("missing/other.map"));
+    form()->actionSave_Map_As->trigger();
+    QCOMPARE(m_dialogs.errors.size(), 1);
+    QVERIFY(!m_window->isMapSaved());
+    QCOMPARE(changed.size(), 0);
+    QCOMPARE(m_window->mapFilePath(), loadedPath);
+
+    // Save && Exit whose save fails (a folder where the file was) keeps the
+    // window open and the map unsaved.
+    QVERIFY(QFile::remove(loadedPath));
+    QVERIFY(QDir().mkdir(loadedPath));
+    m_dialogs.closeAnswers = {MainWindowDialogs::SaveAndExit};
+    QVERIFY(!m_window->close());
+    QCOMPARE(m_dialogs.errors.size(), 2);
+    QVERIFY(!m_window->isMapSaved());
+    QVERIFY(!SettingsSandbox::store().contains(QLatin1String(MainWindowSettings::LivePreview)));
+}
+
+void TestMainWindow::closingOnLayoutSwitchesLiveLightsOffWithoutLivePreview_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<bool>("livePreview");
+    QTest::addColumn<bool>("lightsOff");
+    QTest::newRow("layout, live preview off") << int(LayoutPageId) << false << true;
+    QTest::newRow("layout, live preview on") << int(LayoutPageId) << true << true;
+    QTest::newRow("show, live preview off") << int(ShowPageId) << false << false;
+    QTest::newRow("show, live preview on") << int(ShowPageId) << true << true;
+}
+
+void TestMainWindow::closingOnLayoutSwitchesLiveLightsOffWithoutLivePreview()
+{
+    QFETCH(int, page);
+    QFETCH(bool, livePreview);
+    QFETCH(bool, lightsOff);
+    // As at a start: Live Preview comes from the settings, then a map loads.
+    m_window->timelineDock()->setLivePreview(livePreview);
+    loadMap();
+    if (page == ShowPageId)
+        form()->actionShow->trigger();
+    OutputSpy output(m_window->mapModel());
+    m_window.reset();
+    QCOMPARE(output.count() > 0, lightsOff);
+}
+
+void TestMainWindow::teardownLeavesNoServiceBehind()
+{
+    loadMap();
+    form()->actionShow->trigger();
+    QPointer<UndoFramework> undo = UndoFramework::instance();
+    m_window.reset();
+    QVERIFY(undo.isNull());
+    // A new window brings the services up again and works.
+    m_window = std::make_unique<Lumaweave4>(nullptr, &m_dialogs);
+    QCOMPARE(Lumaweave4::currentPage, int(LayoutPageId));
+    loadMap();
+    QVERIFY(form()->actionShow->isEnabled());
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
