@@ -44,7 +44,14 @@ LoopbackOutput::LoopbackOutput()
     m_dravo = std::make_unique<DravoLightDataInterface>(m_manager.get());
     m_sacn = std::make_unique<SACNInterface>(m_manager.get(), BenchmarkCid);
     m_artNet = std::make_unique<ArtNetInterface>(m_manager.get());
+    QObject::connect(m_manager.get(), &NetworkManager::signalAdapterOutputChanged,
+                     m_manager.get(), [this] { ++m_outputChanges; });
     m_clock.start();
+}
+
+NetworkManager::AdapterOutput LoopbackOutput::adapterOutput() const
+{
+    return m_manager->adapterOutput(QLatin1String(AdapterAddress));
 }
 
 LoopbackOutput::~LoopbackOutput()
@@ -102,17 +109,17 @@ void LoopbackOutput::sendPortOut(const QString &ip, quint32 universe, quint8 por
     sum(ip, port, data);
 }
 
-void LoopbackOutput::sendSACNData(const QString &ip, const QByteArray &data)
+void LoopbackOutput::sendSACNData(const QString &ip, const QByteArray &data, quint8 port)
 {
     const qint64 start = m_clock.nsecsElapsed();
-    count(m_sacn->sendSACNData(ip, data), start);
+    count(m_sacn->sendSACNData(ip, data, port), start);
     sum(ip, 0x5AC0, data);
 }
 
-void LoopbackOutput::sendArtNetData(const QString &ip, const QByteArray &data)
+void LoopbackOutput::sendArtNetData(const QString &ip, const QByteArray &data, quint8 port)
 {
     const qint64 start = m_clock.nsecsElapsed();
-    count(m_artNet->sendArtNetData(ip, data), start);
+    count(m_artNet->sendArtNetData(ip, data, port), start);
     sum(ip, 0xA47, data);
 }
 

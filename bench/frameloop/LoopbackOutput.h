@@ -1,5 +1,6 @@
 #pragma once
 
+#include "network/NetworkManager.h"
 #include "show/LightDataSenders.h"
 
 #include <QElapsedTimer>
@@ -36,8 +37,8 @@ public:
                       quint16 timer, quint32 universe) override;
     void sendPortOut(const QString &ip, quint32 universe, quint8 port, quint8 flags,
                      quint16 startCode, const QByteArray &data) override;
-    void sendSACNData(const QString &ip, const QByteArray &data) override;
-    void sendArtNetData(const QString &ip, const QByteArray &data) override;
+    void sendSACNData(const QString &ip, const QByteArray &data, quint8 port) override;
+    void sendArtNetData(const QString &ip, const QByteArray &data, quint8 port) override;
     // As the application's senders: the manager holds a frame's datagrams
     // and writes them at endFrame, which counts as sending time.
     void beginFrame() override;
@@ -46,6 +47,10 @@ public:
     qint64 requests() const { return m_requests; }
     qint64 sent() const { return m_sent; }
     qint64 failed() const { return m_requests - m_sent; }
+    // The manager's count for the loopback adapter, and how often it
+    // signalled a change between clean and failing.
+    NetworkManager::AdapterOutput adapterOutput() const;
+    int outputChanges() const { return m_outputChanges; }
     // Nanoseconds spent inside the interfaces (packet building and writing).
     qint64 sendNs() const { return m_sendNs; }
 
@@ -67,5 +72,6 @@ private:
     qint64 m_sent = 0;
     qint64 m_sendNs = 0;
     bool m_checksumming = false;
+    int m_outputChanges = 0;
     quint64 m_checksum = 0;
 };

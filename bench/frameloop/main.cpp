@@ -37,6 +37,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -44,6 +45,15 @@
 namespace {
 
 constexpr int FrameIntervalMs = 25;
+
+// Log lines written while the frames run (a failing network must not flood it).
+std::atomic<int> s_logLines {0};
+QtMessageHandler s_previousHandler = nullptr;
+void countLogLine(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    ++s_logLines;
+    s_previousHandler(type, context, text);
+}
 
 struct Options
 {
@@ -359,6 +369,11 @@ int main(int argc, char *argv[])
                 script.effects, int(script.types.size()), script.rows, ShowScript::LengthMs / 1000,
                 loadedEffects);
     std::printf("files in %s%s\n", qPrintable(dir), options.outputDir.isEmpty() ? " (removed at exit)" : "");
+    // The frames start now: a script that takes the network down for a while
+    // (bench/frameloop/link-down.sh) waits for this line.
+    std::printf("frames start\n");
+    std::fflush(stdout);
+    s_previousHandler = qInstallMessageHandler(countLogLine);
 
     // --- Frames.
     show.handleLoopButtonPressed(true);
@@ -435,7 +450,14 @@ int main(int argc, char *argv[])
     report.checksum = output.checksum();
     report.displayChecksum = displayChecksum;
 
+    qInstallMessageHandler(s_previousHandler);
     report.print();
+    const NetworkManager::AdapterOutput adapter = output.adapterOutput();
+    std::printf("network: %d log lines while the frames ran; adapter %s sent %llu, failed %llu "
+                "datagrams, %d changes between clean and failing signalled\n",
+                s_logLines.load(), LoopbackOutput::AdapterAddress,
+                static_cast<unsigned long long>(adapter.sent),
+                static_cast<unsigned long long>(adapter.failed), output.outputChanges());
     if (!options.frameTimes.isEmpty() && !frames.write(options.frameTimes))
         std::fprintf(stderr, "cannot write %s\n", qPrintable(options.frameTimes));
     clearTimelineRows();

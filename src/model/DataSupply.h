@@ -125,8 +125,8 @@ signals:
     void signalSendPortOut(QString ip, uint universe, uchar port, ushort flags, ushort startCode, QByteArray dmxData);
     void signalSendBroadcastPortOut(uint universe, uchar port, ushort flags, ushort startCode, QByteArray dmxData);
     void signalSendSetValue(QString ipAddress, qulonglong serialNumber, QString propertyName, QString propertyValue);
-    void signalSendSACNData(QString ip, QByteArray dmxData);
-    void signalSendArtNetData(QString ip, QByteArray dmxData);
+    void signalSendSACNData(QString ip, QByteArray dmxData, uchar port = 1);
+    void signalSendArtNetData(QString ip, QByteArray dmxData, uchar port = 1);
     void signalSendBufferByUSBPortIndex(qulonglong serialNumber, int portIndex, QByteArray dmxData);
 
 public slots:

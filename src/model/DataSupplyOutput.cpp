@@ -120,9 +120,9 @@ void DataSupply::emitFrames()
             if (m_type == UsbDevice)
                 emit signalSendBufferByUSBPortIndex(m_serialNumber, int(i), framePayload(i, port.frameSize));
             else if (port.type == SacnPortType)
-                emit signalSendSACNData(ip, framePayload(i, port.frameSize));
+                emit signalSendSACNData(ip, framePayload(i, port.frameSize), port.number);
             else if (port.type == ArtNetPortType)
-                emit signalSendArtNetData(ip, framePayload(i, port.frameSize));
+                emit signalSendArtNetData(ip, framePayload(i, port.frameSize), port.number);
         }
         break;
     case DmxOutProtocol:

@@ -96,8 +96,8 @@ signals:
     void signalSendDmxFrame(QString ip, ushort startCode, ushort timerVal, QByteArray dmxData);
     void signalSendBroadcastDmxFrame(uint universe, ushort startCode, ushort timerVal, QByteArray dmxData);
     void signalSendPortOut(QString ip, uint universe, uchar port, ushort flags, ushort startCode, QByteArray dmxData);
-    void signalSendSACNData(QString ip, QByteArray dmxData);
-    void signalSendArtNetData(QString ip, QByteArray dmxData);
+    void signalSendSACNData(QString ip, QByteArray dmxData, uchar port = 1);
+    void signalSendArtNetData(QString ip, QByteArray dmxData, uchar port = 1);
     void signalSendBroadcastPortOut(uint universe, uchar port, ushort flags, ushort startCode, QByteArray dmxData);
     void signalSendSetValue(QString ipAddress, qulonglong serialNumber, QString propertyName, QString propertyValue);
     void signalSendPortOutSync();

@@ -25,10 +25,17 @@ void ArtNetInterface::destroyInstance()
     LightDataInterfaceInstance<ArtNetInterface>::destroy();
 }
 
-bool ArtNetInterface::sendArtNetData(const QString &destination, const QByteArray &data)
+bool ArtNetInterface::sendArtNetData(const QString &destination, const QByteArray &data,
+                                     quint8 port)
 {
     if (!m_manager)
         return false;
-    return m_manager->send(destination, buildArtDmxPacket(data, m_sequence.next()),
-                           SocketConstants::ProtocolArtNet);
+    const quint16 portAddress = streamOfPort(kArtNetPortAddress, port);
+    ArtNetSequenceCounter &sequence = m_sequences.stream(destination, portAddress);
+    const bool sent = m_manager->send(destination,
+                                      buildArtDmxPacket(data, sequence.peek(), portAddress),
+                                      SocketConstants::ProtocolArtNet);
+    if (sent)
+        sequence.advance();
+    return sent;
 }

@@ -11,7 +11,9 @@ class NetworkManager;
 
 // Turns one DMX buffer of an Art-Net output interface into an ArtDmx packet
 // and sends it through the network manager (protocol code 2); an empty
-// destination broadcasts on the selected adapter.
+// destination broadcasts on the selected adapter. Port n of an interface
+// sends Port-Address 150 + n - 1; every destination and Port-Address is a
+// stream with a sequence of its own.
 class ArtNetInterface : public QObject
 {
     Q_OBJECT
@@ -22,13 +24,14 @@ public:
     static ArtNetInterface *instance();
     static void destroyInstance();
 
-    // data byte 0 is DMX slot 1; at most 512 bytes are used.
-    bool sendArtNetData(const QString &destination, const QByteArray &data);
+    // data byte 0 is DMX slot 1; at most 512 bytes are used. port: the
+    // interface's 1-based port number.
+    bool sendArtNetData(const QString &destination, const QByteArray &data, quint8 port = 1);
 
     // The manager the interface sends through; null once it is gone.
     NetworkManager *manager() const { return m_manager; }
 
 private:
     QPointer<NetworkManager> m_manager;
-    ArtNetSequenceCounter m_sequence;
+    StreamSequences<ArtNetSequenceCounter> m_sequences;
 };

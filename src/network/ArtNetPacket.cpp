@@ -25,9 +25,9 @@ QByteArray dmxSlots(const QByteArray &data)
 }
 } // namespace
 
-QByteArray buildArtDmxPacket(const QByteArray &data, quint8 sequence)
+QByteArray buildArtDmxPacket(const QByteArray &data, quint8 sequence, quint16 portAddress)
 {
-    return ArtNetDmxPkt(data, sequence).toPacket();
+    return ArtNetDmxPkt(data, sequence, portAddress).toPacket();
 }
 
 QByteArray buildArtSyncPacket()
@@ -71,12 +71,12 @@ void ArtNetMessage::readHeader(QDataStream &stream)
 
 // ---- ArtDmx ----------------------------------------------------------------
 
-ArtNetDmxPkt::ArtNetDmxPkt(const QByteArray &data, quint8 sequence)
+ArtNetDmxPkt::ArtNetDmxPkt(const QByteArray &data, quint8 sequence, quint16 portAddress)
     : ArtNetMessage(kArtNetOpDmx),
       m_sequence(sequence),
       m_physical(0),
-      m_subUni(kArtNetSubUni),
-      m_net(kArtNetNet),
+      m_subUni(quint8(portAddress & 0xFF)),
+      m_net(quint8((portAddress >> 8) & 0x7F)),
       m_lengthHi(quint8(kArtNetDmxSlots >> 8)),
       m_lengthLo(quint8(kArtNetDmxSlots & 0xFF)),
       m_data(dmxSlots(data))

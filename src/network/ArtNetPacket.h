@@ -3,14 +3,17 @@
 #include <QByteArray>
 #include <QDataStream>
 
+#include "network/NetworkConstants.h"
+
 // Art-Net packets (protocol revision 14). Every field is written byte by
 // byte, so multi-byte values appear in the order of the layout (OpCode low
 // byte first, length high byte first).
 
 // The one entry of the sender: the ArtDmx packet (530 bytes) of a buffer
-// whose byte 0 is DMX slot 1. A shorter buffer is filled with zero slots, a
-// longer one cut at 512.
-QByteArray buildArtDmxPacket(const QByteArray &data, quint8 sequence);
+// whose byte 0 is DMX slot 1, for a 15-bit Port-Address. A shorter buffer is
+// filled with zero slots, a longer one cut at 512.
+QByteArray buildArtDmxPacket(const QByteArray &data, quint8 sequence,
+                             quint16 portAddress = kArtNetPortAddress);
 // The ArtSync packet (14 bytes).
 QByteArray buildArtSyncPacket();
 
@@ -54,7 +57,8 @@ private:
 class ArtNetDmxPkt : public ArtNetMessage
 {
 public:
-    ArtNetDmxPkt(const QByteArray &data, quint8 sequence);
+    ArtNetDmxPkt(const QByteArray &data, quint8 sequence,
+                 quint16 portAddress = kArtNetPortAddress);
     // An empty packet to read into.
     ArtNetDmxPkt();
 

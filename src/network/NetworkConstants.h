@@ -52,25 +52,37 @@ inline constexpr char kDmxStartCode = 0x00;
 // A port-out message parsed from a datagram holds exactly this many slots.
 inline constexpr int kDravoPortOutSlots = 512;
 
-// sACN (E1.31) data packet.
+// sACN (E1.31) data packet. Port 1 of an output interface sends universe
+// 150 (what single-port receivers listen to), port n universe 150 + n - 1.
 inline constexpr quint16 kSACNUniverse = 150;
 inline constexpr quint8 kSACNPriority = 100;
 inline constexpr char kSACNSourceName[] = "SOURCE LW4";
 inline constexpr int kSACNSourceNameSize = 64;
 inline constexpr int kSACNHeaderSize = 125;     // bytes before the property values
 inline constexpr int kSACNMaxSlots = 513;       // start-code slot and 512 DMX slots
+inline constexpr int kSACNDmxSlots = 512;
 inline constexpr quint8 kSACNFirstSequence = 1; // 0 is never sent
 
 // Art-Net packets (protocol revision 14).
 inline constexpr quint16 kArtNetOpDmx = 0x5000;
 inline constexpr quint16 kArtNetOpSync = 0x5200;
 inline constexpr quint8 kArtNetProtocolVersion = 14;
-inline constexpr quint8 kArtNetSubUni = 150; // Port-Address 150: Sub-Net 9, Universe 6
-inline constexpr quint8 kArtNetNet = 0;
+// Port 1 of an output interface sends Port-Address 150 (Sub-Net 9, Universe
+// 6), port n Port-Address 150 + n - 1: SubUni is its low byte, Net the next 7 bits.
+inline constexpr quint16 kArtNetPortAddress = 150;
+inline constexpr quint8 kArtNetSubUni = quint8(kArtNetPortAddress & 0xFF);
+inline constexpr quint8 kArtNetNet = quint8(kArtNetPortAddress >> 8);
 inline constexpr int kArtNetDmxSlots = 512;
 inline constexpr int kArtDmxPacketSize = 18 + kArtNetDmxSlots;
 inline constexpr int kArtSyncPacketSize = 14;
 inline constexpr quint8 kArtNetFirstSequence = 0; // only the very first packet carries 0
+
+// The universe (sACN) or Port-Address (Art-Net) of an output interface's
+// 1-based port number; port 0, which no port carries, counts as port 1.
+inline constexpr quint16 streamOfPort(quint16 first, quint8 portNumber)
+{
+    return quint16(first + (portNumber == 0 ? 0 : portNumber - 1));
+}
 
 // Settings store of the application, which keeps the installation's sACN CID.
 inline constexpr char kSettingsOrganization[] = "Vantrell";

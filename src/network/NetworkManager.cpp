@@ -13,6 +13,9 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QThread>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -27,8 +30,11 @@ NetworkAdapterSource &defaultSource()
 } // namespace
 
 NetworkManager::NetworkManager(NetworkAdapterSource source, QObject *parent)
-    : QObject(parent), m_source(std::move(source))
+    : QObject(parent), m_source(std::move(source)), m_outputSignalTimer(new QTimer(this))
 {
+    m_outputSignalTimer->setSingleShot(true);
+    connect(m_outputSignalTimer, &QTimer::timeout, this, &NetworkManager::emitOutputChanges);
+    m_outputClock.start();
 }
 
 NetworkManager::~NetworkManager()
@@ -130,7 +136,7 @@ QStringList NetworkManager::interfaceAddresses() const
 bool NetworkManager::send(const QString &destination, const QByteArray &datagram, int protocol)
 {
     using namespace SocketConstants;
-    const SocketSet *set = m_selectedSet;
+    SocketSet *set = m_selectedSet;
     if (!set)
         return false;
 
@@ -138,18 +144,25 @@ bool NetworkManager::send(const QString &destination, const QByteArray &datagram
     if (destination.isEmpty() || destination == m_selected) {
         if (m_holding)
             writeHeld();
+        bool written = false;
         switch (protocol) {
         case ProtocolDravo:
-            return set->dravo->sendBroadcast(datagram);
+            written = set->dravo->sendBroadcast(datagram);
+            break;
         case ProtocolArtNet:
-            return set->artNet->sendBroadcast(datagram);
+            written = set->artNet->sendBroadcast(datagram);
+            break;
         case ProtocolPharos:
-            return set->pharos->sendMulticast(datagram);
+            written = set->pharos->sendMulticast(datagram);
+            break;
         case ProtocolMdns:
-            return set->mdns->sendMulticast(datagram);
+            written = set->mdns->sendMulticast(datagram);
+            break;
         default:
             return false;
         }
+        recordOutput(*set, written ? 1 : 0, written ? 0 : 1);
+        return written;
     }
 
     const UdpSocketObject *socket = nullptr;
@@ -187,10 +200,12 @@ bool NetworkManager::send(const QString &destination, const QByteArray &datagram
     if (!subnetDecision(destination, &ipv4, &isIPv4) || !isIPv4)
         return false;
     if (m_holding) {
-        m_held.push_back({socket, ipv4, port, datagram});
+        m_held.push_back({set, socket, ipv4, port, datagram});
         return true;
     }
-    return socket->writeTo(ipv4, port, datagram);
+    const bool written = socket->writeTo(ipv4, port, datagram);
+    recordOutput(*set, written ? 1 : 0, written ? 0 : 1);
+    return written;
 }
 
 void NetworkManager::holdWrites()
@@ -214,10 +229,12 @@ void NetworkManager::writeHeld()
 {
     // Socket after socket, in the order of each one's first datagram; a
     // written run is marked by clearing its socket.
+    m_heldSets.clear();
     for (size_t first = 0; first < m_held.size(); ++first) {
         const UdpSocketObject *socket = m_held[first].socket;
         if (!socket)
             continue;
+        SocketSet *set = m_held[first].set;
         m_heldRun.clear();
         for (size_t i = first; i < m_held.size(); ++i) {
             const HeldWrite &held = m_held[i];
@@ -225,13 +242,63 @@ void NetworkManager::writeHeld()
                 m_heldRun.push_back({held.ipv4, held.port, held.datagram.constData(),
                                      held.datagram.size()});
         }
-        m_heldFailures += socket->writeAllTo(m_heldRun.data(), int(m_heldRun.size()));
+        const int failed = socket->writeAllTo(m_heldRun.data(), int(m_heldRun.size()));
+        m_heldFailures += failed;
+        // The frame's state is settled over all of its sockets below.
+        if (std::find(m_heldSets.begin(), m_heldSets.end(), set) == m_heldSets.end())
+            m_heldSets.push_back(set);
+        set->frameSent += int(m_heldRun.size()) - failed;
+        set->frameFailed += failed;
         for (size_t i = first; i < m_held.size(); ++i) {
             if (m_held[i].socket == socket)
                 m_held[i].socket = nullptr;
         }
     }
     m_held.clear();
+    for (SocketSet *set : m_heldSets) {
+        recordOutput(*set, set->frameSent, set->frameFailed);
+        set->frameSent = 0;
+        set->frameFailed = 0;
+    }
+}
+
+void NetworkManager::recordOutput(SocketSet &set, int sent, int failed)
+{
+    set.output.sent += quint64(sent);
+    set.output.failed += quint64(failed);
+    const bool failing = failed > 0 || (sent == 0 && set.output.failing);
+    if (failing == set.output.failing)
+        return;
+    set.output.failing = failing;
+    scheduleOutputSignal();
+}
+
+void NetworkManager::scheduleOutputSignal()
+{
+    if (m_outputSignalTimer->isActive())
+        return;
+    const qint64 since = m_outputClock.elapsed() - m_lastOutputSignalMs;
+    if (m_lastOutputSignalMs < 0 || since >= OutputSignalIntervalMs)
+        emitOutputChanges();
+    else
+        m_outputSignalTimer->start(int(OutputSignalIntervalMs - since));
+}
+
+void NetworkManager::emitOutputChanges()
+{
+    m_lastOutputSignalMs = m_outputClock.elapsed();
+    for (auto &[address, set] : m_sockets) {
+        if (set.output.failing == set.signalledFailing)
+            continue;
+        set.signalledFailing = set.output.failing;
+        emit signalAdapterOutputChanged(address, set.output.failing);
+    }
+}
+
+NetworkManager::AdapterOutput NetworkManager::adapterOutput(const QString &adapterAddress) const
+{
+    const auto it = m_sockets.find(adapterAddress);
+    return it == m_sockets.end() ? AdapterOutput() : it->second.output;
 }
 
 bool NetworkManager::sendDiscovery(const QString &adapterAddress, const QByteArray &datagram,

@@ -3,6 +3,7 @@
 #include "network/NetworkAdapterSource.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QMap>
 #include <QNetworkAddressEntry>
@@ -14,6 +15,7 @@
 #include <vector>
 
 class QThread;
+class QTimer;
 class UdpSocketObject;
 struct DatagramWrite;
 class DravoSocket;
@@ -44,6 +46,17 @@ class NetworkManager : public QObject
     Q_OBJECT
 public:
     using InterfaceInfo = QMap<QString, QMap<QString, QString>>;
+
+    // What an adapter's sends came to since its socket set was made:
+    // datagrams written and not written, and whether its last frame (or
+    // last send outside a frame) had a failure.
+    struct AdapterOutput {
+        quint64 sent = 0;
+        quint64 failed = 0;
+        bool failing = false;
+    };
+    // The least time between two signalAdapterOutputChanged emissions.
+    static constexpr int OutputSignalIntervalMs = 250;
 
     explicit NetworkManager(NetworkAdapterSource source = {}, QObject *parent = nullptr);
     // Stops and joins every worker thread.
@@ -93,6 +106,9 @@ public:
     // socket object has opened its sockets.
     void addInterface(const QNetworkAddressEntry *entry);
 
+    // The output counts of an adapter (by IPv4 text); zero for an unknown one.
+    AdapterOutput adapterOutput(const QString &adapterAddress) const;
+
     // Stops and joins every worker thread and forgets adapters and selection.
     void shutdown();
 
@@ -105,6 +121,10 @@ signals:
     void tftpMessageReceived(QByteArray datagram, QString returnAddress, ushort returnPort);
     void dnsMessageReceived(QByteArray datagram, QString returnAddress, ushort returnPort);
     void vr4MessageReceived(QByteArray datagram, QString returnAddress, ushort returnPort);
+    // An adapter went from sending cleanly to failing, or back. Throttled: at
+    // most one emission per OutputSignalIntervalMs; a change inside that time
+    // is signalled at its end, when it still holds.
+    void signalAdapterOutputChanged(QString adapterAddress, bool failing);
 
 private:
     struct SocketSet {
@@ -117,6 +137,11 @@ private:
         mDNSSocket *mdns = nullptr;
         Vistro4Socket *vistro4 = nullptr;
         QList<QThread *> threads;
+        AdapterOutput output;
+        bool signalledFailing = false;   // the state last signalled
+        // Written and failed datagrams of the frame being flushed.
+        int frameSent = 0;
+        int frameFailed = 0;
     };
 
     using Relay = void (NetworkManager::*)(QByteArray, QString, ushort);
@@ -129,8 +154,14 @@ private:
     // Writes the held datagrams, socket by socket; adds the failures to
     // m_heldFailures.
     void writeHeld();
+    // Counts datagrams of an adapter and settles whether it is failing.
+    void recordOutput(SocketSet &set, int sent, int failed);
+    // Emits the adapters' changes of state now, or once the interval allows.
+    void scheduleOutputSignal();
+    void emitOutputChanges();
 
     struct HeldWrite {
+        SocketSet *set = nullptr;
         const UdpSocketObject *socket = nullptr;
         quint32 ipv4 = 0;
         quint16 port = 0;
@@ -148,7 +179,7 @@ private:
     InterfaceInfo m_interfaceInfo;
 
     // The selected adapter, resolved once per selection for the send path.
-    const SocketSet *m_selectedSet = nullptr;
+    SocketSet *m_selectedSet = nullptr;
     quint32 m_selectedIPv4 = 0;
     quint32 m_selectedNetmask = 0;
 
@@ -157,4 +188,10 @@ private:
     std::vector<HeldWrite> m_held;
     // One socket's share of the held datagrams; kept to reuse its memory.
     std::vector<DatagramWrite> m_heldRun;
+    // The adapters of the datagrams being flushed; kept to reuse its memory.
+    std::vector<SocketSet *> m_heldSets;
+
+    QTimer *m_outputSignalTimer = nullptr;
+    QElapsedTimer m_outputClock;
+    qint64 m_lastOutputSignalMs = -1;
 };

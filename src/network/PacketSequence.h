@@ -1,12 +1,14 @@
 #pragma once
 
+#include <QHash>
+#include <QString>
 #include <QtGlobal>
 
 #include "network/NetworkConstants.h"
 
-// The one-byte sequence of sACN and ArtDmx packets: hands out its value, then
-// counts up, stepping from 255 to 1 so that 0 is never handed out again.
-// The sender owns one and passes next() to the packet builder.
+// The one-byte sequence of one stream of sACN or ArtDmx packets: hands out
+// its value, then counts up, stepping from 255 to 1 so that 0 is never
+// handed out again.
 // Plain byte without a lock: used on the sending thread only.
 class PacketSequence
 {
@@ -16,10 +18,16 @@ public:
     quint8 next()
     {
         const quint8 current = m_value;
+        advance();
+        return current;
+    }
+    // The value the next packet carries, without taking it.
+    quint8 peek() const { return m_value; }
+    void advance()
+    {
         ++m_value;
         if (m_value == 0)
             m_value = 1;
-        return current;
     }
 
 private:
@@ -38,4 +46,35 @@ class ArtNetSequenceCounter : public PacketSequence
 {
 public:
     constexpr ArtNetSequenceCounter() : PacketSequence(kArtNetFirstSequence) {}
+};
+
+// One sequence per stream: a receiver keeps the last sequence number per
+// source and universe and drops packets that seem to run backwards, so each
+// (destination, universe or Port-Address) counts on its own, whatever else
+// the sender sends. The sender takes a stream's number only for a packet the
+// network accepted: a refused send leaves no gap.
+template <typename Counter>
+class StreamSequences
+{
+public:
+    Counter &stream(const QString &destination, quint16 universe)
+    {
+        return m_streams[Key {destination, universe}];
+    }
+
+private:
+    struct Key {
+        QString destination;
+        quint16 universe = 0;
+        bool operator==(const Key &other) const
+        {
+            return universe == other.universe && destination == other.destination;
+        }
+    };
+    friend size_t qHash(const Key &key, size_t seed = 0)
+    {
+        return qHashMulti(seed, key.destination, key.universe);
+    }
+
+    QHash<Key, Counter> m_streams;
 };

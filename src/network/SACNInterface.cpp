@@ -26,10 +26,18 @@ void SACNInterface::destroyInstance()
     LightDataInterfaceInstance<SACNInterface>::destroy();
 }
 
-bool SACNInterface::sendSACNData(const QString &destination, const QByteArray &data)
+bool SACNInterface::sendSACNData(const QString &destination, const QByteArray &data,
+                                 quint8 port)
 {
-    if (!m_manager)
+    // sACN is unicast only: a send without a destination takes no number.
+    if (!m_manager || destination.isEmpty())
         return false;
-    return m_manager->send(destination, buildSACNDataPacket(data, m_sequence.next(), m_cid),
-                           SocketConstants::ProtocolSacn);
+    const quint16 universe = streamOfPort(kSACNUniverse, port);
+    SACNSequenceCounter &sequence = m_sequences.stream(destination, universe);
+    const bool sent = m_manager->send(
+            destination, buildSACNDataPacket(data, sequence.peek(), m_cid, universe),
+            SocketConstants::ProtocolSacn);
+    if (sent)
+        sequence.advance();
+    return sent;
 }

@@ -10,8 +10,10 @@
 
 class NetworkManager;
 
-// Turns one DMX buffer of an sACN output interface into an sACN data packet
-// and sends it unicast through the network manager (protocol code 1).
+// Turns one port buffer of an sACN output interface into an sACN data packet
+// and sends it unicast through the network manager (protocol code 1). Port n
+// of an interface sends universe 150 + n - 1; every destination and universe
+// is a stream with a sequence of its own.
 class SACNInterface : public QObject
 {
     Q_OBJECT
@@ -25,9 +27,10 @@ public:
     static SACNInterface *instance();
     static void destroyInstance();
 
-    // data byte 0 is the start-code slot (sent as 0), byte k DMX slot k. An
-    // empty destination sends nothing and returns false.
-    bool sendSACNData(const QString &destination, const QByteArray &data);
+    // data byte 0 is DMX slot 1; the packet puts the start code 0x00 in front
+    // and carries at most 512 slots. port: the interface's 1-based port
+    // number. An empty destination sends nothing and returns false.
+    bool sendSACNData(const QString &destination, const QByteArray &data, quint8 port = 1);
 
     // The manager the interface sends through; null once it is gone.
     NetworkManager *manager() const { return m_manager; }
@@ -35,5 +38,5 @@ public:
 private:
     QPointer<NetworkManager> m_manager;
     QUuid m_cid;
-    SACNSequenceCounter m_sequence;
+    StreamSequences<SACNSequenceCounter> m_sequences;
 };

@@ -56,9 +56,10 @@ QStringList rootLayerValues(const SACNRootLayer &root)
 }
 } // namespace
 
-QByteArray buildSACNDataPacket(const QByteArray &data, quint8 sequence, const QUuid &cid)
+QByteArray buildSACNDataPacket(const QByteArray &dmxSlots, quint8 sequence, const QUuid &cid,
+                               quint16 universe)
 {
-    return SACNData(data, sequence, cid).toPacket();
+    return SACNData(dmxSlots, sequence, cid, universe).toPacket();
 }
 
 // ---- SACNMessage -----------------------------------------------------------
@@ -142,28 +143,27 @@ QString SACNRootLayer::rootLayerToString() const
 
 // ---- SACNData --------------------------------------------------------------
 
-SACNData::SACNData(const QByteArray &data, quint8 sequence, const QUuid &cid)
-    // More than 513 slots would overflow the 12-bit length fields and make an
-    // invalid E1.31 packet: the buffer is cut to the start code and 512 slots.
-    : SACNRootLayer(int(qMin<qsizetype>(data.size(), kSACNMaxSlots)), kRootVectorData, cid),
+SACNData::SACNData(const QByteArray &dmxSlots, quint8 sequence, const QUuid &cid,
+                   quint16 universe)
+    // More than 512 slots would overflow the 12-bit length fields and make an
+    // invalid E1.31 packet: the buffer is cut to 512 slots after the start code.
+    : SACNRootLayer(1 + int(qMin<qsizetype>(dmxSlots.size(), kSACNDmxSlots)), kRootVectorData,
+                    cid),
       m_framingVector(kFramingVectorData),
       m_sourceName(sourceNameBytes()),
       m_priority(kSACNPriority),
       m_sequence(sequence),
-      m_universe(kSACNUniverse),
+      m_universe(universe),
       m_dmpVector(kDmpVectorSetProperty),
       m_addressDataType(kDmpAddressDataType),
       m_addressIncrement(1),
-      m_propertyValues(data.left(kSACNMaxSlots))
+      // Shared, not copied, when the buffer is not cut.
+      m_dmxSlots(dmxSlots.left(kSACNDmxSlots))
 {
-    const int count = int(m_propertyValues.size());
+    const int count = 1 + int(m_dmxSlots.size());
     m_propertyValueCount = quint16(count);
     m_framingFlagsAndLength = quint16(kFlags + kFramingLengthBase + count);
     m_dmpFlagsAndLength = quint16(kFlags + kDmpLengthBase + count);
-    // The caller's start-code slot is not sent: slot 0 is always the DMX
-    // start code. The buffer is copied only when it does not hold 0 already.
-    if (count > 0 && m_propertyValues.at(0) != kDmxStartCode)
-        m_propertyValues[0] = kDmxStartCode;
 }
 
 SACNData::SACNData() : SACNData(QByteArray(), 0, QUuid())
@@ -176,8 +176,8 @@ void SACNData::writeLayers(QDataStream &stream) const
     writeBlock(stream, m_sourceName);
     stream << m_priority << m_syncAddress << m_sequence << m_options << m_universe
            << m_dmpFlagsAndLength << m_dmpVector << m_addressDataType << m_firstPropertyAddress
-           << m_addressIncrement << m_propertyValueCount;
-    writeBlock(stream, m_propertyValues);
+           << m_addressIncrement << m_propertyValueCount << m_startCode;
+    writeBlock(stream, m_dmxSlots);
 }
 
 void SACNData::readLayers(QDataStream &stream)
@@ -187,11 +187,15 @@ void SACNData::readLayers(QDataStream &stream)
     stream >> m_priority >> m_syncAddress >> m_sequence >> m_options >> m_universe
         >> m_dmpFlagsAndLength >> m_dmpVector >> m_addressDataType >> m_firstPropertyAddress
         >> m_addressIncrement >> m_propertyValueCount;
-    m_propertyValues = QByteArray(m_propertyValueCount, '\0');
-    readBlockInto(stream, m_propertyValues, m_propertyValueCount);
+    // A count of 0 carries not even a start code.
+    m_startCode = 0;
+    if (m_propertyValueCount > 0)
+        stream >> m_startCode;
+    m_dmxSlots = QByteArray(qMax(0, int(m_propertyValueCount) - 1), '\0');
+    readBlockInto(stream, m_dmxSlots, m_dmxSlots.size());
 }
 
 int SACNData::packetSize() const
 {
-    return kSACNHeaderSize + int(m_propertyValues.size());
+    return kSACNHeaderSize + 1 + int(m_dmxSlots.size());
 }

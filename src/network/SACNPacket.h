@@ -6,15 +6,19 @@
 #include <QString>
 #include <QUuid>
 
+#include "network/NetworkConstants.h"
+
 // E1.31 (sACN) data packet: root layer, framing layer and DMP layer, all
-// big-endian. Every packet of the process carries the same source name,
-// priority and universe; the CID and the sequence number are given by the
+// big-endian. Every packet of the process carries the same source name and
+// priority; the universe, the CID and the sequence number are given by the
 // sender (see SACNCid.h and PacketSequence.h).
 
-// The one entry of the sender: the packet of a DMX buffer whose byte 0 is the
-// start-code slot (sent as 0x00) and byte k is DMX slot k. A buffer longer
-// than 513 slots is cut to 513, so the packet is at most 638 bytes.
-QByteArray buildSACNDataPacket(const QByteArray &data, quint8 sequence, const QUuid &cid);
+// The one entry of the sender: the packet of a port buffer whose byte 0 is
+// DMX slot 1. The property values are the start code 0x00 followed by the
+// buffer's slots; a buffer longer than 512 slots is cut to 512, so the packet
+// is at most 638 bytes.
+QByteArray buildSACNDataPacket(const QByteArray &dmxSlots, quint8 sequence, const QUuid &cid,
+                               quint16 universe = kSACNUniverse);
 
 // Abstract sACN message: the root layer and the layers below it.
 class SACNMessage
@@ -72,7 +76,9 @@ private:
 class SACNData : public SACNRootLayer
 {
 public:
-    SACNData(const QByteArray &data, quint8 sequence, const QUuid &cid);
+    // dmxSlots: slot 1 first, at most 512 are used.
+    SACNData(const QByteArray &dmxSlots, quint8 sequence, const QUuid &cid,
+             quint16 universe = kSACNUniverse);
     // An empty packet to read into.
     SACNData();
 
@@ -90,7 +96,10 @@ public:
     quint16 firstPropertyAddress() const { return m_firstPropertyAddress; }
     quint16 addressIncrement() const { return m_addressIncrement; }
     quint16 propertyValueCount() const { return m_propertyValueCount; }
-    const QByteArray &propertyValues() const { return m_propertyValues; }
+    // The first property value: the start code of the slots.
+    quint8 startCode() const { return m_startCode; }
+    // The property values after the start code: DMX slot 1 first.
+    const QByteArray &dmxSlots() const { return m_dmxSlots; }
 
     void writeLayers(QDataStream &stream) const override;
     void readLayers(QDataStream &stream) override;
@@ -113,5 +122,6 @@ private:
     quint16 m_firstPropertyAddress = 0;
     quint16 m_addressIncrement;
     quint16 m_propertyValueCount;
-    QByteArray m_propertyValues;
+    quint8 m_startCode = quint8(kDmxStartCode);
+    QByteArray m_dmxSlots;
 };

@@ -80,6 +80,12 @@ constexpr const char *HalvoBindFailedText = "Halvo socket failed to bind:";
 constexpr const char *HalvoWriteErrorText = "Halvo Socket write error: ";
 constexpr const char *Vistro4WriteErrorText = "Vistro4 Socket write error: ";
 
+// What a failing socket adds to its write-error text: the count of failures
+// since its last line (at most one a second), and the line that it sends
+// cleanly again.
+constexpr const char *WriteFailureCountText = " (%1 failed writes since the last line)";
+constexpr const char *WriteRecoveredText = "sending again after %1 failed writes";
+
 constexpr const char *SelectUnknownAdapterText = "Error setting new NIC";
 
 // Keys of NetworkManager's adapter information.

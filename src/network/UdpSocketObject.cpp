@@ -6,6 +6,7 @@
 #include <QUdpSocket>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -29,7 +30,66 @@ int lastSocketError()
 #endif
 }
 
+#ifndef Q_OS_WIN
+long platformSendTo(int descriptor, const void *data, size_t size, int flags,
+                    const sockaddr *address, unsigned addressSize)
+{
+    return long(::sendto(descriptor, data, size, flags, address, socklen_t(addressSize)));
+}
+
+int platformSendMany(int descriptor, mmsghdr *messages, unsigned count, int flags)
+{
+#ifdef Q_OS_LINUX
+    return ::sendmmsg(descriptor, messages, count, flags);
+#else
+    Q_UNUSED(descriptor);
+    Q_UNUSED(messages);
+    Q_UNUSED(count);
+    Q_UNUSED(flags);
+    errno = ENOSYS;
+    return -1;
+#endif
+}
+
+const SocketWriteCalls PlatformCalls{&platformSendTo, &platformSendMany};
+std::atomic<const SocketWriteCalls *> s_calls{&PlatformCalls};
+
+const SocketWriteCalls &writeCalls()
+{
+    return *s_calls.load(std::memory_order_relaxed);
+}
+#endif
+
 } // namespace
+
+void SocketWriteChannel::setWriteCallsForTesting(const SocketWriteCalls *calls)
+{
+#ifndef Q_OS_WIN
+    s_calls.store(calls ? calls : &PlatformCalls);
+#else
+    Q_UNUSED(calls);
+#endif
+}
+
+bool SocketWriteChannel::failsWholeBatch(int error)
+{
+    switch (error) {
+    case ENETUNREACH:
+    case ENETDOWN:
+    case ENOBUFS:
+    case EAGAIN:
+#if EWOULDBLOCK != EAGAIN
+    case EWOULDBLOCK:
+#endif
+    case EADDRNOTAVAIL:
+    case ENODEV:
+    case EBADF:
+    case ENOTSOCK:
+        return true;
+    default:
+        return false;
+    }
+}
 
 void SocketWriteChannel::attach(const QString &key, qintptr descriptor)
 {
@@ -91,16 +151,17 @@ QList<SocketWriteChannel::Result> SocketWriteChannel::writeEach(const QByteArray
     return results;
 }
 
-int SocketWriteChannel::writeMany(const DatagramWrite *writes, int count,
-                                  std::vector<int> *errors) const
+WriteBatchResult SocketWriteChannel::writeMany(const DatagramWrite *writes, int count) const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    WriteBatchResult result;
+    if (count <= 0)
+        return result;
     if (m_descriptors.isEmpty()) {
-        errors->insert(errors->end(), size_t(std::max(count, 0)), 0);
-        return 0;
+        result.failed = count;
+        return result;
     }
     const qintptr descriptor = m_descriptors.constFirst().second;
-    int written = 0;
 #ifdef Q_OS_LINUX
     // A frame's datagrams in one system call per chunk: on a busy installation
     // the calls, not the bytes, are most of the cost of sending.
@@ -125,30 +186,44 @@ int SocketWriteChannel::writeMany(const DatagramWrite *writes, int count,
             messages[i].msg_hdr.msg_iov = &vectors[i];
             messages[i].msg_hdr.msg_iovlen = 1;
         }
-        const int sent = ::sendmmsg(int(descriptor), messages, unsigned(chunk), MSG_NOSIGNAL);
+        const int sent = writeCalls().sendMany(int(descriptor), messages, unsigned(chunk),
+                                               MSG_NOSIGNAL);
         if (sent < 0) {
-            if (errno == EINTR)
+            const int error = errno;
+            if (error == EINTR)
                 continue;
-            // The first datagram of the chunk failed; the rest are tried again.
-            errors->push_back(errno);
+            result.lastError = error;
+            if (failsWholeBatch(error)) {
+                // The rest would fail the same way, one system call each.
+                result.failed += count - done;
+                break;
+            }
+            // Only the first datagram of the chunk is at fault.
+            ++result.failed;
             ++done;
             continue;
         }
-        written += sent;
+        result.written += sent;
         done += sent;
     }
 #else
     for (int i = 0; i < count; ++i) {
         const DatagramWrite &write = writes[i];
-        const Result result =
+        const Result one =
                 writeDescriptor(descriptor, write.data, write.size, write.ipv4, write.port);
-        if (result.written >= 0)
-            ++written;
-        else
-            errors->push_back(result.error);
+        if (one.written >= 0) {
+            ++result.written;
+            continue;
+        }
+        result.lastError = one.error;
+        if (failsWholeBatch(one.error)) {
+            result.failed += count - i;
+            break;
+        }
+        ++result.failed;
     }
 #endif
-    return written;
+    return result;
 }
 
 SocketWriteChannel::Result SocketWriteChannel::writeDescriptor(qintptr descriptor,
@@ -166,8 +241,9 @@ SocketWriteChannel::Result SocketWriteChannel::writeDescriptor(qintptr descripto
                               reinterpret_cast<const sockaddr *>(&address), sizeof(address));
 #else
     do {
-        result.written = ::sendto(int(descriptor), data, size_t(size), MSG_NOSIGNAL,
-                                  reinterpret_cast<const sockaddr *>(&address), sizeof(address));
+        result.written = writeCalls().sendTo(int(descriptor), data, size_t(size), MSG_NOSIGNAL,
+                                             reinterpret_cast<const sockaddr *>(&address),
+                                             sizeof(address));
     } while (result.written < 0 && errno == EINTR);
 #endif
     if (result.written < 0)
@@ -177,7 +253,7 @@ SocketWriteChannel::Result SocketWriteChannel::writeDescriptor(qintptr descripto
 
 UdpSocketObject::UdpSocketObject(const QNetworkAddressEntry *entry, const char *writeErrorText,
                                  QObject *parent)
-    : QObject(parent), m_writeErrorText(writeErrorText)
+    : QObject(parent), m_writeErrorText(writeErrorText), m_failureLog(writeErrorText)
 {
     if (entry)
         m_entry = *entry;
@@ -216,10 +292,12 @@ void UdpSocketObject::handleDisconnected()
 bool UdpSocketObject::writeTo(quint32 ipv4, quint16 port, const QByteArray &datagram) const
 {
     const SocketWriteChannel::Result result = m_writeChannel.write(datagram, ipv4, port);
-    if (result.written >= 0)
+    if (result.written >= 0) {
+        m_failureLog.succeeded();
         return true;
+    }
     if (result.error != 0)
-        logWriteError(m_writeErrorText, result.error);
+        m_failureLog.failed(1, result.error);
     return false;
 }
 
@@ -237,13 +315,14 @@ bool UdpSocketObject::writeTo(const QByteArray &destination, quint16 port,
 
 int UdpSocketObject::writeAllTo(const DatagramWrite *writes, int count) const
 {
-    std::vector<int> errors;
-    const int written = m_writeChannel.writeMany(writes, count, &errors);
-    for (int error : errors) {
-        if (error != 0)
-            logWriteError(m_writeErrorText, error);
+    const WriteBatchResult result = m_writeChannel.writeMany(writes, count);
+    if (result.failed == 0) {
+        if (result.written > 0)
+            m_failureLog.succeeded();
+    } else if (result.lastError != 0) {
+        m_failureLog.failed(result.failed, result.lastError);
     }
-    return count - written;
+    return result.failed;
 }
 
 bool UdpSocketObject::bindShared(QUdpSocket *socket, const QHostAddress &address, quint16 port)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "network/NetworkAdapterSource.h"
+#include "network/WriteFailureLog.h"
 
 #include <QByteArray>
 #include <QHostAddress>
@@ -14,6 +15,8 @@
 #include <vector>
 
 class QUdpSocket;
+struct sockaddr;
+struct mmsghdr;
 
 // One datagram of a batch write: its destination and its bytes, which the
 // caller keeps alive until the write returns.
@@ -22,6 +25,22 @@ struct DatagramWrite {
     quint16 port = 0;
     const char *data = nullptr;
     qint64 size = 0;
+};
+
+// What one batch write did: datagrams written and not written, and the errno
+// of the last failure (0 when none, or when there was no descriptor).
+struct WriteBatchResult {
+    int written = 0;
+    int failed = 0;
+    int lastError = 0;
+};
+
+// The system calls writes go through: the platform's unless a test put its
+// own in place (to make writes fail without a network).
+struct SocketWriteCalls {
+    long (*sendTo)(int descriptor, const void *data, size_t size, int flags,
+                   const sockaddr *address, unsigned addressSize);
+    int (*sendMany)(int descriptor, mmsghdr *messages, unsigned count, int flags);
 };
 
 // Writes datagrams through the descriptors of UDP sockets that live on another
@@ -53,10 +72,18 @@ public:
     // Writes through every descriptor in turn.
     QList<Result> writeEach(const QByteArray &datagram, quint32 ipv4, quint16 port) const;
     // Writes the datagrams through the first descriptor, in order, with as
-    // few system calls as the platform allows. The errno of every datagram
-    // that could not be written is appended to errors (0 for each when no
-    // descriptor is attached); returns how many were written.
-    int writeMany(const DatagramWrite *writes, int count, std::vector<int> *errors) const;
+    // few system calls as the platform allows. A failure that dooms every
+    // datagram of the socket (the network unreachable or down, no buffer
+    // space, the write would block, the address or descriptor gone) fails
+    // the rest of the batch at once; any other failure belongs to its
+    // datagram alone, and the write goes on with the next one.
+    WriteBatchResult writeMany(const DatagramWrite *writes, int count) const;
+    // Whether a write error fails every datagram of the socket, whatever
+    // its destination.
+    static bool failsWholeBatch(int error);
+
+    // null: the platform's system calls again.
+    static void setWriteCallsForTesting(const SocketWriteCalls *calls);
 
 private:
     static Result writeDescriptor(qintptr descriptor, const char *data, qint64 size,
@@ -92,13 +119,15 @@ public:
     void setAdapters(const QList<NetworkAdapter> &adapters);
 
     // One unicast datagram through the object's own write socket; false
-    // without a socket or when the write fails (logged). Safe from any thread.
+    // without a socket or when the write fails (logged: the first failure at
+    // once, then at most a line a second, and a line when writes succeed
+    // again). Safe from any thread.
     bool writeTo(quint32 ipv4, quint16 port, const QByteArray &datagram) const;
     // The same for a destination given as text (an IPv4 address).
     bool writeTo(const QByteArray &destination, quint16 port, const QByteArray &datagram) const;
     // Many unicast datagrams through the write socket, in order; returns how
-    // many could not be written, each logged like a failed writeTo. Safe from
-    // any thread.
+    // many could not be written, logged like a failed writeTo. Safe from any
+    // thread.
     int writeAllTo(const DatagramWrite *writes, int count) const;
 
 public slots:
@@ -144,6 +173,8 @@ protected:
 
 private:
     const char *m_writeErrorText;
+    // Failed unicast and batch writes of this socket, logged without flooding.
+    mutable WriteFailureLog m_failureLog;
     QList<NetworkAdapter> m_adapters;
     bool m_adaptersSet = false;
 };

@@ -38,16 +38,18 @@ void NetworkLightDataSenders::sendPortOut(const QString &ip, quint32 universe, q
         m_dravoInterface->sendPortOut(ip, universe, port, flags, startCode, data);
 }
 
-void NetworkLightDataSenders::sendSACNData(const QString &ip, const QByteArray &data)
+void NetworkLightDataSenders::sendSACNData(const QString &ip, const QByteArray &data,
+                                           quint8 port)
 {
     if (m_sacnInterface)
-        m_sacnInterface->sendSACNData(ip, data);
+        m_sacnInterface->sendSACNData(ip, data, port);
 }
 
-void NetworkLightDataSenders::sendArtNetData(const QString &ip, const QByteArray &data)
+void NetworkLightDataSenders::sendArtNetData(const QString &ip, const QByteArray &data,
+                                             quint8 port)
 {
     if (m_artNetInterface)
-        m_artNetInterface->sendArtNetData(ip, data);
+        m_artNetInterface->sendArtNetData(ip, data, port);
 }
 
 void NetworkLightDataSenders::beginFrame()
@@ -70,7 +72,8 @@ void NetworkLightDataSenders::beginFrame()
 
 void NetworkLightDataSenders::endFrame()
 {
-    // The results are ignored here as in every send: failures are logged.
+    // The results are ignored here as in every send: the manager counts and
+    // logs failures per adapter.
     for (QPointer<NetworkManager> &manager : m_holding) {
         if (manager)
             manager->flushWrites();

@@ -26,13 +26,15 @@ public:
                               quint16 timer, quint32 universe) = 0;
     virtual void sendPortOut(const QString &ip, quint32 universe, quint8 port, quint8 flags,
                              quint16 startCode, const QByteArray &data) = 0;
-    virtual void sendSACNData(const QString &ip, const QByteArray &data) = 0;
-    virtual void sendArtNetData(const QString &ip, const QByteArray &data) = 0;
+    // port: the output interface's 1-based port number.
+    virtual void sendSACNData(const QString &ip, const QByteArray &data, quint8 port) = 0;
+    virtual void sendArtNetData(const QString &ip, const QByteArray &data, quint8 port) = 0;
 };
 
 // The network's light-data interfaces: the process-wide ones by default, or
 // the given ones. Not owned; a sender that has been deleted drops its frames.
-// The senders' results are ignored: a frame that cannot be sent is dropped.
+// The senders' results are ignored here: a frame that cannot be sent is
+// dropped, and the network manager counts and logs what failed.
 class NetworkLightDataSenders : public LightDataSenders
 {
 public:
@@ -44,8 +46,8 @@ public:
                       quint16 timer, quint32 universe) override;
     void sendPortOut(const QString &ip, quint32 universe, quint8 port, quint8 flags,
                      quint16 startCode, const QByteArray &data) override;
-    void sendSACNData(const QString &ip, const QByteArray &data) override;
-    void sendArtNetData(const QString &ip, const QByteArray &data) override;
+    void sendSACNData(const QString &ip, const QByteArray &data, quint8 port) override;
+    void sendArtNetData(const QString &ip, const QByteArray &data, quint8 port) override;
     // The network managers hold the frame's datagrams until endFrame.
     void beginFrame() override;
     void endFrame() override;

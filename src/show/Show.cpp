@@ -323,14 +323,14 @@ void Show::handleSendPortOut(QString ip, uint universe, uchar port, ushort flags
     m_senders->sendPortOut(ip, universe, port, quint8(flags), 0, dmxData);
 }
 
-void Show::handleSendSACNData(QString ip, QByteArray dmxData)
+void Show::handleSendSACNData(QString ip, QByteArray dmxData, uchar port)
 {
-    m_senders->sendSACNData(ip, dmxData);
+    m_senders->sendSACNData(ip, dmxData, port);
 }
 
-void Show::handleSendArtNetData(QString ip, QByteArray dmxData)
+void Show::handleSendArtNetData(QString ip, QByteArray dmxData, uchar port)
 {
-    m_senders->sendArtNetData(ip, dmxData);
+    m_senders->sendArtNetData(ip, dmxData, port);
 }
 
 void Show::handleInitializeProgressDialog(int total)

@@ -135,8 +135,8 @@ public slots:
     void handleSendDmxFrame(QString ip, ushort startCode, ushort timerVal, QByteArray dmxData);
     void handleSendPortOut(QString ip, uint universe, uchar port, ushort flags, ushort startCode,
                            QByteArray dmxData);
-    void handleSendSACNData(QString ip, QByteArray dmxData);
-    void handleSendArtNetData(QString ip, QByteArray dmxData);
+    void handleSendSACNData(QString ip, QByteArray dmxData, uchar port);
+    void handleSendArtNetData(QString ip, QByteArray dmxData, uchar port);
 
     void handleInitializeProgressDialog(int total);
     void handleUpdatedGroup(qulonglong groupID);

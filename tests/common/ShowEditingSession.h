@@ -84,8 +84,8 @@ public:
     void sendPortOut(const QString &, quint32, quint8, quint8, quint16, const QByteArray &) override
     {
     }
-    void sendSACNData(const QString &, const QByteArray &) override {}
-    void sendArtNetData(const QString &, const QByteArray &) override {}
+    void sendSACNData(const QString &, const QByteArray &, quint8) override {}
+    void sendArtNetData(const QString &, const QByteArray &, quint8) override {}
 };
 
 struct ShowEditingSession

@@ -50,12 +50,14 @@ struct Recorder
                          [this](uint universe, uchar port, ushort flags, ushort startCode, QByteArray data) {
                              requests.append({"broadcast port out", {}, universe, port, flags, startCode, data});
                          });
-        QObject::connect(&model, &MapModel::signalSendSACNData, &context, [this](QString ip, QByteArray data) {
-            requests.append({"sacn", ip, 0, -1, -1, -1, data});
-        });
-        QObject::connect(&model, &MapModel::signalSendArtNetData, &context, [this](QString ip, QByteArray data) {
-            requests.append({"artnet", ip, 0, -1, -1, -1, data});
-        });
+        QObject::connect(&model, &MapModel::signalSendSACNData, &context,
+                         [this](QString ip, QByteArray data, uchar port) {
+                             requests.append({"sacn", ip, 0, port, -1, -1, data});
+                         });
+        QObject::connect(&model, &MapModel::signalSendArtNetData, &context,
+                         [this](QString ip, QByteArray data, uchar port) {
+                             requests.append({"artnet", ip, 0, port, -1, -1, data});
+                         });
         QObject::connect(&model, &MapModel::signalSendBufferByUSBPortIndex, &context,
                          [this](qulonglong serial, int index, QByteArray data) {
                              requests.append({"usb", {}, serial, index, -1, -1, data});
@@ -131,6 +133,8 @@ private slots:
     void unroutedFixtureKeepsColour();
     void laterFixtureWinsOverlap();
     void lastChannelsOfTheUniverse();
+    void layoutBytes_data();
+    void layoutBytes();
     void frameSizesFollowFixtures();
     void payloadsAreCopies();
     void nothingToSend();
@@ -317,6 +321,11 @@ void tst_FrameOutput::emission()
         } else if (!request.kind.startsWith("broadcast")) {
             QCOMPARE(request.ip, QString("10.0.0.7"));
         }
+        // sACN and Art-Net requests name their port: port 1 first, then port 2.
+        if (request.kind == "sacn")
+            QCOMPARE(request.port, 1);
+        if (request.kind == "artnet")
+            QCOMPARE(request.port, 2);
     }
     if (requests.value(0) == "broadcast dmx 512")
         QCOMPARE(recorder.requests.first().target, 9ull);
@@ -362,6 +371,92 @@ void tst_FrameOutput::lastChannelsOfTheUniverse()
     map.model.updateLights();
     QCOMPARE(recorder.kinds(), QStringList{"port out 512"});
     QCOMPARE(recorder.requests.first().data.right(3), QByteArray(3, '\0'));
+}
+
+void tst_FrameOutput::layoutBytes_data()
+{
+    QTest::addColumn<QString>("fixture");      // serial number and raw property tokens
+    QTest::addColumn<VTColor>("colour");
+    QTest::addColumn<bool>("profileOutput");
+    QTest::addColumn<QByteArray>("expected");  // from the fixture's first channel on
+
+    // Full intensity, then the channel levels.
+    const auto levels = [](std::initializer_list<int> values) {
+        QList<double> result {1.0};
+        for (int v : values)
+            result.append(v / 255.0);
+        return result;
+    };
+    // Built-in devices: a linear wash RGBW (profile 6) and a flood RGBAW
+    // (profile 1), known by their serial numbers.
+    const QString rgbwWash = "<sn>285212673</sn><properties><LED_CHEMISTRY>2</LED_CHEMISTRY>%1</properties>";
+    const QString rgbawFlood = "<sn>140685948747777</sn><properties><LED_CHEMISTRY>3</LED_CHEMISTRY>%1</properties>";
+    const QString generic = "<properties><LED_CHEMISTRY>%1</LED_CHEMISTRY>%2</properties>";
+    const QString sixteenBit = "<INPUT_RESOLUTION>0</INPUT_RESOLUTION>";
+    const QString halfMode = "<BRISK_MULTI_CH_ENABLE>1</BRISK_MULTI_CH_ENABLE>";
+    const VTColor rgb = VTColor::fromRgb(10, 20, 30);
+    const VTColor rgbw = VTColor::fromNchannelF(levels({10, 20, 30, 40}), 3, 6, false);
+    const VTColor rgbaw = VTColor::fromNchannelF(levels({10, 20, 30, 40, 50}), 2, 1, false);
+    const VTColor white = VTColor::fromNchannelF(levels({200}), 4, 4, false);
+
+    QTest::newRow("RGB") << generic.arg("0", "") << rgb << false << bytes({10, 20, 30});
+    QTest::newRow("RGB, 16 bit") << generic.arg("0", sixteenBit) << rgb << false
+                                 << bytes({10, 10, 20, 20, 30, 30});
+    QTest::newRow("RGBW") << rgbwWash.arg("") << rgbw << false << bytes({10, 20, 30, 40});
+    QTest::newRow("RGBW, 16 bit") << rgbwWash.arg(sixteenBit) << rgbw << false
+                                  << bytes({10, 10, 20, 20, 30, 30, 40, 40});
+    QTest::newRow("RGBAW") << rgbawFlood.arg("") << rgbaw << false << bytes({10, 20, 30, 40, 50});
+    QTest::newRow("RGBAW, half mode: both halves alike") << rgbawFlood.arg(halfMode) << rgbaw << false
+            << bytes({10, 20, 30, 40, 50, 10, 20, 30, 40, 50});
+    QTest::newRow("white only") << generic.arg("11", "") << white << false << bytes({200});
+    QTest::newRow("tunable white (RGB-WWW), half mode") << generic.arg("254", halfMode) << rgb << false
+            << bytes({10, 20, 30, 0, 0, 0});
+    // Profile output of a built-in device: the colour translated into the
+    // fixture's own profile, resolution and channel count by the colour
+    // library (an empty expectation: worked out from the fixture).
+    QTest::newRow("profile output, RGB") << generic.arg("0", "") << rgb << true << bytes({10, 20, 30});
+    QTest::newRow("profile output, RGBW") << rgbwWash.arg("") << rgb << true << QByteArray();
+    QTest::newRow("profile output, RGBAW, 16 bit") << rgbawFlood.arg(sixteenBit) << rgb << true
+            << QByteArray();
+}
+
+// The bytes of one fixture of each channel layout, as the frame carries
+// them; the bytes around the fixture stay zero.
+void tst_FrameOutput::layoutBytes()
+{
+    QFETCH(QString, fixture);
+    QFETCH(VTColor, colour);
+    QFETCH(bool, profileOutput);
+    QFETCH(QByteArray, expected);
+    constexpr int Channel = 100;
+    MapModel model;
+    model.setProfileOutput(profileOutput);
+    Light *light = addLight(model, 1, 0, 0,
+                            QString("<c>5</c><pn>0</pn><ch>%1</ch>%2").arg(Channel).arg(fixture));
+    DataSupply *supply = makeSupply("<s>5</s><ip>10.0.0.7</ip><v>2</v><l>1</l>");
+    model.loadDataSupply(supply);
+    supply->updateBufferSizes();
+    Recorder recorder(model);
+    light->setColor(colour, 1);
+    if (expected.isEmpty()) {
+        // The fixture's colour of this frame (the write lands in the layout
+        // of the fixture's profile) translated for the fixture.
+        QVERIFY(light->huelockProfileId() != 0);
+        char translated[16] = {};
+        const int count = light->color().toProfileDmx(
+                translated, sizeof translated, light->huelockProfileId(), light->huelockEnabled(),
+                light->bytesPerChannel(), int(light->dimmingCurve()), light->dmxChannelCount() & 0xFF);
+        QCOMPARE(count, light->dmxChannelCount());
+        expected = QByteArray(translated, count);
+    }
+    QVERIFY(expected.count('\0') < expected.size());
+    model.updateLights();
+    QCOMPARE(recorder.requests.size(), 1);
+    const QByteArray frame = recorder.requests.first().data;
+    QCOMPARE(frame.mid(Channel, expected.size()).toHex(' '), expected.toHex(' '));
+    QCOMPARE(frame.left(Channel), QByteArray(Channel, '\0'));
+    QCOMPARE(frame.mid(Channel + expected.size()),
+             QByteArray(frame.size() - Channel - expected.size(), '\0'));
 }
 
 // Frame sizes follow the fixtures: moved channels, a wider layout and

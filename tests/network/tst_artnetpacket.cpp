@@ -14,6 +14,8 @@ private slots:
     void artDmxLayout_data();
     void artDmxLayout();
     void artDmxReadBack();
+    void portAddressOfEachPort_data();
+    void portAddressOfEachPort();
     void sequenceStartsAtZeroOnce();
     void artSync();
 };
@@ -78,6 +80,32 @@ void tst_ArtNetPacket::artDmxReadBack()
     QCOMPARE(shortRead.data().size(), 512);
     QCOMPARE(shortRead.data().left(22), buffer.left(22));
     QCOMPARE(shortRead.data().mid(22), QByteArray(490, '\0'));
+}
+
+void tst_ArtNetPacket::portAddressOfEachPort_data()
+{
+    QTest::addColumn<int>("port");
+    QTest::addColumn<int>("subUni");
+    QTest::addColumn<int>("net");
+    QTest::newRow("port 1: Port-Address 150") << 1 << 150 << 0;
+    QTest::newRow("port 0 counts as port 1") << 0 << 150 << 0;
+    QTest::newRow("port 2: 151") << 2 << 151 << 0;
+    QTest::newRow("port 107: 256, into the Net byte") << 107 << 0 << 1;
+    QTest::newRow("port 255: 404") << 255 << 0x94 << 1;
+}
+
+void tst_ArtNetPacket::portAddressOfEachPort()
+{
+    QFETCH(int, port);
+    QFETCH(int, subUni);
+    QFETCH(int, net);
+    const quint16 portAddress = streamOfPort(kArtNetPortAddress, quint8(port));
+    const QByteArray packet = buildArtDmxPacket(QByteArray(4, '\1'), 3, portAddress);
+    QCOMPARE(quint8(packet.at(14)), quint8(subUni));
+    QCOMPARE(quint8(packet.at(15)), quint8(net));
+    ArtNetDmxPkt read;
+    read.readPacket(packet);
+    QCOMPARE(read.toPacket(), packet);
 }
 
 void tst_ArtNetPacket::sequenceStartsAtZeroOnce()

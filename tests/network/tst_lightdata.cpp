@@ -50,6 +50,7 @@ private slots:
     void dravoDatagramsShareOneSequence();
     void destinationOutsideSubnetSendsNothing();
     void sequenceCounterStartsAtOneAndWraps();
+    void refusedSendsTakeNoSequence();
     void processWideSendersAreDeletedSafely();
     void sendCost_data();
     void sendCost();
@@ -103,8 +104,7 @@ void TestLightData::sacnFrameIsUnicastOnly()
     LoopbackReceiver receiver{Fixture, SacnPort};
     LoopbackReceiver broadcast{Broadcast, SacnPort};
     SACNInterface sacn(m_manager.get(), TestCid);
-    QByteArray frame = ramp(513);
-    frame[0] = char(0x55); // the start-code slot is sent as 0
+    const QByteArray frame = ramp(512); // byte 0 is DMX slot 1
 
     QVERIFY(sacn.sendSACNData(FixtureText, frame));
     const auto received = receiver.waitFor(1);
@@ -112,7 +112,7 @@ void TestLightData::sacnFrameIsUnicastOnly()
     QCOMPARE(received.first().data.size(), 638);
     QCOMPARE(received.first().senderPort, SacnPort);
     QCOMPARE(received.first().data.at(125), char(0));
-    QCOMPARE(received.first().data.mid(126), frame.mid(1));
+    QCOMPARE(received.first().data.mid(126), frame);
 
     // Without an address an sACN interface sends nothing.
     QVERIFY(!sacn.sendSACNData(QString(), frame));
@@ -205,6 +205,33 @@ void TestLightData::sequenceCounterStartsAtOneAndWraps()
     QCOMPARE(last.next(), 4294967295u);
     QCOMPARE(last.next(), 0u);
     QCOMPARE(last.next(), 1u);
+}
+
+// A send that goes nowhere (no destination, outside the subnet) leaves its
+// stream's numbers alone: the receiver sees 1, 2, ... with no gap.
+void TestLightData::refusedSendsTakeNoSequence()
+{
+    LoopbackReceiver sacnReceiver{Fixture, SacnPort};
+    LoopbackReceiver artNetReceiver{Fixture, ArtNetPort};
+    SACNInterface sacn(m_manager.get(), TestCid);
+    ArtNetInterface artNet(m_manager.get());
+    const QByteArray frame = ramp(24);
+    const QString outside = QStringLiteral("127.1.0.9");
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(!sacn.sendSACNData(QString(), frame));
+        QVERIFY(!sacn.sendSACNData(outside, frame));
+        QVERIFY(!artNet.sendArtNetData(outside, frame));
+        QVERIFY(sacn.sendSACNData(FixtureText, frame));
+        QVERIFY(artNet.sendArtNetData(FixtureText, frame));
+    }
+    QList<int> sacnSequences;
+    for (const auto &datagram : sacnReceiver.waitFor(3))
+        sacnSequences.append(quint8(datagram.data.at(111)));
+    QCOMPARE(sacnSequences, (QList<int>{1, 2, 3}));
+    QList<int> artNetSequences;
+    for (const auto &datagram : artNetReceiver.waitFor(3))
+        artNetSequences.append(quint8(datagram.data.at(12)));
+    QCOMPARE(artNetSequences, (QList<int>{0, 1, 2}));
 }
 
 void TestLightData::processWideSendersAreDeletedSafely()

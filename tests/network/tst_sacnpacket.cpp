@@ -33,9 +33,9 @@ private slots:
     void initTestCase();
     void fieldOffsets_data();
     void fieldOffsets();
-    void startCodeSlotSentAsZero();
-    void emptyBufferWritesNoSlot();
-    void overlongBufferClampedTo513();
+    void startCodeThenSlotsFromOne();
+    void emptyBufferWritesStartCodeOnly();
+    void overlongBufferClampedTo512Slots();
     void readBack();
     void rootLayerForms();
     void sequenceSkipsZero();
@@ -52,20 +52,25 @@ void tst_SACNPacket::initTestCase()
 
 void tst_SACNPacket::fieldOffsets_data()
 {
+    // slotCount: property values, the start code and the buffer's DMX slots.
     QTest::addColumn<int>("slotCount");
-    QTest::newRow("513 slots, 638 bytes") << 513;
-    QTest::newRow("one slot") << 1;
-    QTest::newRow("25 slots") << 25;
+    QTest::addColumn<int>("universe");
+    QTest::newRow("512 DMX slots, 638 bytes") << 513 << 150;
+    QTest::newRow("start code only") << 1 << 150;
+    QTest::newRow("24 DMX slots, port 2's universe") << 25 << 151;
 }
 
 void tst_SACNPacket::fieldOffsets()
 {
     QFETCH(int, slotCount);
-    QByteArray buffer(slotCount, '\0');
-    for (int i = 1; i < slotCount; ++i)
-        buffer[i] = char(i);
+    QFETCH(int, universe);
+    QByteArray buffer(slotCount - 1, '\0');
+    for (int i = 0; i < buffer.size(); ++i)
+        buffer[i] = char(i + 1);
 
-    const QByteArray packet = buildSACNDataPacket(buffer, 77, kCid);
+    const QByteArray packet = universe == kSACNUniverse
+            ? buildSACNDataPacket(buffer, 77, kCid)
+            : buildSACNDataPacket(buffer, 77, kCid, quint16(universe));
     QCOMPARE(packet.size(), 125 + slotCount);
     QCOMPARE(be16(packet, 0), quint16(0x0010));                          // preamble
     QCOMPARE(be16(packet, 2), quint16(0x0000));                          // post-amble
@@ -81,14 +86,15 @@ void tst_SACNPacket::fieldOffsets()
     QCOMPARE(be16(packet, 109), quint16(0));                             // sync address
     QCOMPARE(quint8(packet.at(111)), quint8(77));                        // sequence
     QCOMPARE(quint8(packet.at(112)), quint8(0));                         // options
-    QCOMPARE(be16(packet, 113), quint16(150));                           // universe
+    QCOMPARE(be16(packet, 113), quint16(universe));                      // universe
     QCOMPARE(be16(packet, 115), quint16(0x7000 + 10 + slotCount));       // DMP length
     QCOMPARE(quint8(packet.at(117)), quint8(0x02));                      // DMP vector
     QCOMPARE(quint8(packet.at(118)), quint8(0xA1));                      // address/data type
     QCOMPARE(be16(packet, 119), quint16(0));                             // first address
     QCOMPARE(be16(packet, 121), quint16(1));                             // increment
     QCOMPARE(be16(packet, 123), quint16(slotCount));                     // value count
-    QCOMPARE(packet.mid(125), buffer);                                   // slots
+    QCOMPARE(quint8(packet.at(125)), quint8(0));                         // start code
+    QCOMPARE(packet.mid(126), buffer);                                   // slots 1..n
 
     // Each length field runs from its own offset to the end of the packet.
     QCOMPARE(be16(packet, 16) & 0x0FFF, int(packet.size()) - 16);
@@ -96,14 +102,19 @@ void tst_SACNPacket::fieldOffsets()
     QCOMPARE(be16(packet, 115) & 0x0FFF, int(packet.size()) - 115);
 }
 
-void tst_SACNPacket::startCodeSlotSentAsZero()
+// The port buffer's byte 0 is DMX slot 1, as for the other protocols: the
+// start code goes in front of it and slot 512 is sent.
+void tst_SACNPacket::startCodeThenSlotsFromOne()
 {
-    QByteArray buffer(513, char(0x11));
+    QByteArray buffer(512, char(0x11));
     buffer[0] = char(0xFF);
+    buffer[511] = char(0xEE);
     const QByteArray packet = buildSACNDataPacket(buffer, 1, kCid);
     QCOMPARE(packet.size(), 638);
     QCOMPARE(quint8(packet.at(125)), quint8(0x00));
-    QCOMPARE(packet.mid(126), buffer.mid(1));
+    QCOMPARE(quint8(packet.at(126)), quint8(0xFF)); // slot 1
+    QCOMPARE(quint8(packet.at(637)), quint8(0xEE)); // slot 512
+    QCOMPARE(packet.mid(126), buffer);
     QCOMPARE(be16(packet, 123), quint16(513));
     QCOMPARE(be16(packet, 16), quint16(0x7000 + 622));
     QCOMPARE(be16(packet, 38), quint16(0x7000 + 600));
@@ -111,20 +122,21 @@ void tst_SACNPacket::startCodeSlotSentAsZero()
     QCOMPARE(quint8(buffer.at(0)), quint8(0xFF)); // the caller's buffer is untouched
 }
 
-void tst_SACNPacket::emptyBufferWritesNoSlot()
+void tst_SACNPacket::emptyBufferWritesStartCodeOnly()
 {
     const QByteArray packet = buildSACNDataPacket(QByteArray(), 1, kCid);
-    QCOMPARE(packet.size(), 125);
-    QCOMPARE(be16(packet, 123), quint16(0));
-    QCOMPARE(be16(packet, 16), quint16(0x7000 + 109));
-    QCOMPARE(be16(packet, 115), quint16(0x7000 + 10));
+    QCOMPARE(packet.size(), 126);
+    QCOMPARE(be16(packet, 123), quint16(1));
+    QCOMPARE(quint8(packet.at(125)), quint8(0));
+    QCOMPARE(be16(packet, 16), quint16(0x7000 + 110));
+    QCOMPARE(be16(packet, 115), quint16(0x7000 + 11));
 }
 
-// More than 513 slots would overflow the 12-bit length fields; the packet
-// stays a valid 638-byte E1.31 packet with the first 513 slots.
-void tst_SACNPacket::overlongBufferClampedTo513()
+// More than 512 DMX slots would overflow the 12-bit length fields; the
+// packet stays a valid 638-byte E1.31 packet with the first 512 slots.
+void tst_SACNPacket::overlongBufferClampedTo512Slots()
 {
-    for (const int slotCount : {514, 600, 4096, 70000}) {
+    for (const int slotCount : {513, 600, 4096, 70000}) {
         QByteArray buffer(slotCount, char(0x22));
         const QByteArray packet = buildSACNDataPacket(buffer, 1, kCid);
         QCOMPARE(packet.size(), 638);
@@ -139,9 +151,9 @@ void tst_SACNPacket::overlongBufferClampedTo513()
 
 void tst_SACNPacket::readBack()
 {
-    QByteArray buffer(100, char(0x33));
-    buffer[0] = 0;
-    const SACNData built(buffer, 200, kCid);
+    QByteArray buffer(99, char(0x33));
+    buffer[0] = char(0x44);
+    const SACNData built(buffer, 200, kCid, 160);
     SACNData read;
     read.readPacket(built.toPacket());
     QCOMPARE(read.preambleSize(), quint16(0x10));
@@ -153,26 +165,28 @@ void tst_SACNPacket::readBack()
     QCOMPARE(read.sourceName(), built.sourceName());
     QCOMPARE(read.priority(), quint8(100));
     QCOMPARE(read.sequenceNumber(), quint8(200));
-    QCOMPARE(read.universe(), quint16(150));
+    QCOMPARE(read.universe(), quint16(160));
     QCOMPARE(read.dmpFlagsAndLength(), built.dmpFlagsAndLength());
     QCOMPARE(read.dmpVector(), quint8(2));
     QCOMPARE(read.addressAndDataType(), quint8(0xA1));
     QCOMPARE(read.addressIncrement(), quint16(1));
     QCOMPARE(read.propertyValueCount(), quint16(100));
-    QCOMPARE(read.propertyValues(), buffer);
+    QCOMPARE(read.startCode(), quint8(0));
+    QCOMPARE(read.dmxSlots(), buffer);
     QCOMPARE(read.toPacket(), built.toPacket());
 
     // A count beyond the packet: the values keep the count, the missing ones 0.
     QByteArray cut = built.toPacket().left(130);
     SACNData truncated;
     truncated.readPacket(cut);
-    QCOMPARE(truncated.propertyValues().size(), 100);
-    QCOMPARE(truncated.propertyValues().mid(5), QByteArray(95, '\0'));
+    QCOMPARE(truncated.dmxSlots().size(), 99);
+    QCOMPARE(truncated.dmxSlots().left(4), buffer.left(4));
+    QCOMPARE(truncated.dmxSlots().mid(4), QByteArray(95, '\0'));
 }
 
 void tst_SACNPacket::rootLayerForms()
 {
-    const SACNData packet(QByteArray(513, '\0'), 1, kCid);
+    const SACNData packet(QByteArray(512, '\0'), 1, kCid);
     QString cidText;
     for (const char byte : kCid.toRfc4122())
         cidText += QString::number(quint8(byte));

@@ -279,9 +279,9 @@ void tst_WireFuzz::sacnAndArtNetPackets()
     int failures = 0;
     for (int i = 0; i < 3000; ++i) {
         const QByteArray buffer = randomBytes(rng, rng.bounded(2000));
-        const qsizetype slots513 = qMin<qsizetype>(buffer.size(), kSACNMaxSlots);
-        const QByteArray sacn = buildSACNDataPacket(buffer, quint8(i), cid);
-        failures += sacn.size() != kSACNHeaderSize + slots513;
+        const qsizetype values = 1 + qMin<qsizetype>(buffer.size(), kSACNDmxSlots);
+        const QByteArray sacn = buildSACNDataPacket(buffer, quint8(i), cid, quint16(i));
+        failures += sacn.size() != kSACNHeaderSize + values;
         const QByteArray artDmx = buildArtDmxPacket(buffer, quint8(i));
         failures += artDmx.size() != kArtDmxPacketSize;
 

@@ -60,13 +60,13 @@ public:
     {
         frames.append({PortOut, ip, data, flags, port, 0, universe, startCode, begun, inside});
     }
-    void sendSACNData(const QString &ip, const QByteArray &data) override
+    void sendSACNData(const QString &ip, const QByteArray &data, quint8 port) override
     {
-        frames.append({Sacn, ip, data, 0, 0, 0, 0, 0, begun, inside});
+        frames.append({Sacn, ip, data, 0, port, 0, 0, 0, begun, inside});
     }
-    void sendArtNetData(const QString &ip, const QByteArray &data) override
+    void sendArtNetData(const QString &ip, const QByteArray &data, quint8 port) override
     {
-        frames.append({ArtNet, ip, data, 0, 0, 0, 0, 0, begun, inside});
+        frames.append({ArtNet, ip, data, 0, port, 0, 0, 0, begun, inside});
     }
 
     int countPortOut(quint8 port) const

@@ -1,10 +1,6 @@
-#include "LoopbackNetwork.h"
+#include "LoopbackSenders.h"
 #include "tst_showfakes.h"
 
-#include "network/ArtNetInterface.h"
-#include "network/DravoLightDataInterface.h"
-#include "network/NetworkManager.h"
-#include "network/SACNInterface.h"
 #include "network/SocketConstants.h"
 
 #include <QStandardPaths>
@@ -36,11 +32,7 @@ private slots:
     void playingShowSendsEveryFramePerPort();
 
 private:
-    std::unique_ptr<NetworkManager> m_manager;
-    std::unique_ptr<DravoLightDataInterface> m_dravo;
-    std::unique_ptr<SACNInterface> m_sacn;
-    std::unique_ptr<ArtNetInterface> m_artNet;
-    std::unique_ptr<NetworkLightDataSenders> m_senders;
+    std::unique_ptr<LoopbackSenders> m_output;
 };
 
 void TestShowNetwork::initTestCase()
@@ -52,22 +44,12 @@ void TestShowNetwork::initTestCase()
 
 void TestShowNetwork::init()
 {
-    m_manager = std::make_unique<NetworkManager>(LoopbackNetwork::source(
-            {LoopbackNetwork::adapter(QStringLiteral("127.0.0.2"), 16)}));
-    m_manager->refreshInterfaces();
-    m_dravo = std::make_unique<DravoLightDataInterface>(m_manager.get());
-    m_sacn = std::make_unique<SACNInterface>(m_manager.get());
-    m_artNet = std::make_unique<ArtNetInterface>(m_manager.get());
-    m_senders = std::make_unique<NetworkLightDataSenders>(m_dravo.get(), m_sacn.get(), m_artNet.get());
+    m_output = std::make_unique<LoopbackSenders>();
 }
 
 void TestShowNetwork::cleanup()
 {
-    m_senders.reset();
-    m_artNet.reset();
-    m_sacn.reset();
-    m_dravo.reset();
-    m_manager.reset();
+    m_output.reset();
 }
 
 void TestShowNetwork::modelFramesReachTheSupply()
@@ -77,7 +59,7 @@ void TestShowNetwork::modelFramesReachTheSupply()
     LoopbackReceiver artNet {Supply, ArtNetPort};
     QVERIFY(dravo.isBound() && sacn.isBound() && artNet.isBound());
 
-    ShowSession s(m_senders.get());
+    ShowSession s(m_output->senders.get());
     const QByteArray frame(24, char(0x7F));
     emit s.model.signalSendPortOut(SupplyText, 0xFFFFFFFF, 1, 0, 0, frame);
     emit s.model.signalSendDmxFrame(SupplyText, 0, 0, frame);
@@ -99,7 +81,7 @@ void TestShowNetwork::playingShowSendsEveryFramePerPort()
     LoopbackReceiver dravo {Supply, DravoPort};
     QVERIFY(dravo.isBound());
 
-    ShowSession s(m_senders.get());
+    ShowSession s(m_output->senders.get());
     QVERIFY(s.model.loadMap(DataDir + QStringLiteral("/show13_stage.map"),
                             QStringLiteral("show13_stage.map"), QString()));
     QVERIFY(s.open(DataDir + QStringLiteral("/show13_basic.sho")));

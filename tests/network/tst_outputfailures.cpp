@@ -1,0 +1,298 @@
+#include "LoopbackNetwork.h"
+
+#include "network/NetworkManager.h"
+#include "network/SocketConstants.h"
+#include "network/UdpSocketObject.h"
+#include "network/WriteFailureLog.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <atomic>
+#include <cerrno>
+#include <memory>
+
+using namespace SocketConstants;
+
+namespace {
+
+const QString AdapterText = QStringLiteral("127.0.0.2");
+const QHostAddress Fixture(QStringLiteral("127.0.0.9"));
+
+// Write system calls that fail as a test tells them, counting every call;
+// writes they let through go to the platform (loopback only).
+struct FailingCalls
+{
+    static inline std::atomic<int> linkError {0};          // every write fails with it
+    static inline std::atomic<quint32> faultyDestination {0}; // only this one fails
+    static inline std::atomic<int> sendToCalls {0};
+    static inline std::atomic<int> sendManyCalls {0};
+
+    static void reset()
+    {
+        linkError = 0;
+        faultyDestination = 0;
+        sendToCalls = 0;
+        sendManyCalls = 0;
+    }
+
+    static long sendTo(int descriptor, const void *data, size_t size, int flags,
+                       const sockaddr *address, unsigned addressSize)
+    {
+        ++sendToCalls;
+        if (linkError) {
+            errno = linkError;
+            return -1;
+        }
+        return long(::sendto(descriptor, data, size, flags, address, socklen_t(addressSize)));
+    }
+
+    static int sendMany(int descriptor, mmsghdr *messages, unsigned count, int flags)
+    {
+        ++sendManyCalls;
+        if (linkError) {
+            errno = linkError;
+            return -1;
+        }
+        // Like the kernel: what precedes the faulty destination goes out; a
+        // call that starts with it fails.
+        for (unsigned i = 0; i < count; ++i) {
+            const auto *to = static_cast<const sockaddr_in *>(messages[i].msg_hdr.msg_name);
+            if (faultyDestination && ntohl(to->sin_addr.s_addr) == faultyDestination) {
+                if (i == 0) {
+                    errno = EHOSTUNREACH;
+                    return -1;
+                }
+                count = i;
+                break;
+            }
+        }
+        return ::sendmmsg(descriptor, messages, count, flags);
+    }
+};
+
+const SocketWriteCalls Calls {&FailingCalls::sendTo, &FailingCalls::sendMany};
+
+// The failure log's clock, moved by hand.
+std::atomic<qint64> s_nowMs {0};
+qint64 testClock()
+{
+    return s_nowMs.load();
+}
+
+} // namespace
+
+// Output on a failing network: a dead link costs one system call per socket
+// and frame, the log gets a line per socket and second at most, and the
+// network manager counts what each adapter sent and failed.
+class tst_OutputFailures : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void deadLinkCostsOneCallPerSocket_data();
+    void deadLinkCostsOneCallPerSocket();
+    void faultyDestinationFailsAlone();
+    void logThrottledPerSocket();
+    void unheldWritesThrottledToo();
+    void countsAndThrottledSignal();
+
+private:
+    // One frame: datagrams to each of the fixtures on the sACN and Dravo
+    // sockets; returns what flushWrites reported.
+    int frame(int perSocket);
+
+    std::unique_ptr<NetworkManager> m_manager;
+};
+
+void tst_OutputFailures::initTestCase()
+{
+    LoopbackNetwork::restrictToLoopback();
+    SocketWriteChannel::setWriteCallsForTesting(&Calls);
+    WriteFailureLog::setClockForTesting(&testClock);
+}
+
+void tst_OutputFailures::init()
+{
+    FailingCalls::reset();
+    s_nowMs = 0;
+    m_manager = std::make_unique<NetworkManager>(
+            LoopbackNetwork::source({LoopbackNetwork::adapter(AdapterText, 16)}));
+    m_manager->refreshInterfaces();
+    QCOMPARE(m_manager->selectedInterface(), AdapterText);
+}
+
+void tst_OutputFailures::cleanup()
+{
+    m_manager.reset();
+    FailingCalls::reset();
+}
+
+int tst_OutputFailures::frame(int perSocket)
+{
+    m_manager->holdWrites();
+    for (int i = 0; i < perSocket; ++i) {
+        const QString to = QStringLiteral("127.0.1.%1").arg(i % 200 + 1);
+        m_manager->send(to, QByteArray(100, char(i)), ProtocolSacn);
+        m_manager->send(to, QByteArray(100, char(i)), ProtocolDravo);
+    }
+    return m_manager->flushWrites();
+}
+
+void tst_OutputFailures::deadLinkCostsOneCallPerSocket_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::newRow("network unreachable") << int(ENETUNREACH);
+    QTest::newRow("network down") << int(ENETDOWN);
+    QTest::newRow("no buffer space") << int(ENOBUFS);
+    QTest::newRow("would block") << int(EAGAIN);
+    QTest::newRow("adapter address gone") << int(EADDRNOTAVAIL);
+}
+
+// 300 datagrams per socket (five chunks of sendmmsg) on a dead link: one
+// failing system call per socket, every datagram counted as failed.
+void tst_OutputFailures::deadLinkCostsOneCallPerSocket()
+{
+    QFETCH(int, error);
+    FailingCalls::linkError = error;
+    for (int i = 1; i <= 3; ++i) {
+        FailingCalls::sendManyCalls = 0;
+        QCOMPARE(frame(300), 600);
+        QCOMPARE(FailingCalls::sendManyCalls.load(), 2);
+        QCOMPARE(m_manager->adapterOutput(AdapterText).failed, quint64(600 * i));
+    }
+    QCOMPARE(m_manager->adapterOutput(AdapterText).sent, quint64(0));
+    QCOMPARE(FailingCalls::sendToCalls.load(), 0);
+}
+
+// A fault of one destination (its host unreachable) fails its datagrams
+// alone: the rest of the frame still goes out.
+void tst_OutputFailures::faultyDestinationFailsAlone()
+{
+    LoopbackReceiver before {QHostAddress(QStringLiteral("127.0.1.1")), SacnPort};
+    LoopbackReceiver after {QHostAddress(QStringLiteral("127.0.1.3")), SacnPort};
+    QVERIFY(before.isBound() && after.isBound());
+    FailingCalls::faultyDestination = QHostAddress(QStringLiteral("127.0.1.2")).toIPv4Address();
+    // Destinations 1, 2, 3, 1, 2, 3: the two datagrams to .2 fail.
+    m_manager->holdWrites();
+    for (int i = 0; i < 6; ++i)
+        m_manager->send(QStringLiteral("127.0.1.%1").arg(i % 3 + 1), QByteArray(1, char(i)), ProtocolSacn);
+    QCOMPARE(m_manager->flushWrites(), 2);
+    QCOMPARE(before.waitFor(2).size(), 2);
+    QCOMPARE(after.waitFor(2).size(), 2);
+    const NetworkManager::AdapterOutput output = m_manager->adapterOutput(AdapterText);
+    QCOMPARE(output.sent, quint64(4));
+    QCOMPARE(output.failed, quint64(2));
+    QVERIFY(output.failing);
+}
+
+// A link down for 2.5 s at 40 frames a second: each socket logs its first
+// failure at once, then one line a second with the count, then one line
+// when it sends again; every line begins with the socket's own text.
+void tst_OutputFailures::logThrottledPerSocket()
+{
+    LoopbackLogCapture log;
+    FailingCalls::linkError = ENETUNREACH;
+    for (int i = 0; i < 100; ++i) {
+        s_nowMs = i * 25;
+        QCOMPARE(frame(10), 20);
+    }
+    const QString sacnText = QString::fromLatin1(SacnTexts.writeError);
+    const QString dravoText = QString::fromLatin1(DravoTexts.writeError);
+    const QStringList sacnLines = log.linesContaining(sacnText);
+    QCOMPARE(sacnLines.size(), 3); // at 0 ms, 1000 ms and 2000 ms
+    QCOMPARE(log.linesContaining(dravoText).size(), 3);
+    QVERIFY(sacnLines.at(0).startsWith(sacnText + QString::number(ENETUNREACH) + ' '));
+    QVERIFY2(!sacnLines.at(0).contains(QStringLiteral("failed writes")), qPrintable(sacnLines.at(0)));
+    // 9 of the first frame after its line, then 40 frames of 10 up to 1000 ms.
+    QVERIFY2(sacnLines.at(1).endsWith(QString::fromLatin1(WriteFailureCountText).arg(9 + 390 + 10)),
+             qPrintable(sacnLines.at(1)));
+    QVERIFY2(sacnLines.at(2).endsWith(QString::fromLatin1(WriteFailureCountText).arg(400)),
+             qPrintable(sacnLines.at(2)));
+    QCOMPARE(log.lines().size(), 6);
+
+    FailingCalls::linkError = 0;
+    s_nowMs = 2500;
+    QCOMPARE(frame(10), 0);
+    QCOMPARE(frame(10), 0);
+    QCOMPARE(log.linesContaining(sacnText).size(), 4);
+    QCOMPARE(log.linesContaining(sacnText).last(),
+             sacnText + QString::fromLatin1(WriteRecoveredText).arg(1000));
+    QCOMPARE(log.linesContaining(dravoText).last(),
+             dravoText + QString::fromLatin1(WriteRecoveredText).arg(1000));
+    QCOMPARE(log.lines().size(), 8);
+
+    // A new failure after recovery is logged at once again.
+    FailingCalls::linkError = ENOBUFS;
+    s_nowMs = 2600;
+    frame(1);
+    QCOMPARE(log.linesContaining(sacnText).size(), 5);
+}
+
+// Writes outside a frame (one system call each) are throttled the same way.
+void tst_OutputFailures::unheldWritesThrottledToo()
+{
+    LoopbackLogCapture log;
+    FailingCalls::linkError = ENETUNREACH;
+    for (int i = 0; i < 50; ++i) {
+        s_nowMs = i * 10;
+        QVERIFY(!m_manager->send(Fixture.toString(), QByteArray("x"), ProtocolArtNet));
+    }
+    QCOMPARE(FailingCalls::sendToCalls.load(), 50);
+    QCOMPARE(log.linesContaining(QString::fromLatin1(ArtNetTexts.writeError)).size(), 1);
+    FailingCalls::linkError = 0;
+    QVERIFY(m_manager->send(Fixture.toString(), QByteArray("x"), ProtocolArtNet));
+    QCOMPARE(log.linesContaining(QString::fromLatin1(ArtNetTexts.writeError)).last(),
+             QString::fromLatin1(ArtNetTexts.writeError)
+                     + QString::fromLatin1(WriteRecoveredText).arg(50));
+    const NetworkManager::AdapterOutput output = m_manager->adapterOutput(AdapterText);
+    QCOMPARE(output.sent, quint64(1));
+    QCOMPARE(output.failed, quint64(50));
+    QVERIFY(!output.failing);
+}
+
+// The manager signals an adapter's change from clean to failing and back,
+// at most once per interval: a flapping link does not flood the receiver,
+// and the last state always arrives.
+void tst_OutputFailures::countsAndThrottledSignal()
+{
+    QSignalSpy changes(m_manager.get(), &NetworkManager::signalAdapterOutputChanged);
+    QCOMPARE(frame(5), 0);
+    QCOMPARE(changes.size(), 0); // clean from the start: nothing to say
+    QCOMPARE(m_manager->adapterOutput(AdapterText).sent, quint64(10));
+    QVERIFY(!m_manager->adapterOutput(AdapterText).failing);
+    QCOMPARE(m_manager->adapterOutput(QStringLiteral("127.0.0.77")).sent, quint64(0));
+
+    FailingCalls::linkError = ENETUNREACH;
+    QCOMPARE(frame(5), 10);
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(changes.at(0).at(0).toString(), AdapterText);
+    QCOMPARE(changes.at(0).at(1).toBool(), true);
+
+    // Flapping inside the interval: held back, then the state at its end.
+    for (int i = 0; i < 40; ++i) {
+        FailingCalls::linkError = i % 2 ? ENETUNREACH : 0;
+        frame(1);
+    }
+    QCOMPARE(changes.size(), 1);
+    QVERIFY(m_manager->adapterOutput(AdapterText).failing);
+    FailingCalls::linkError = 0;
+    QCOMPARE(frame(5), 0);
+    QVERIFY(!m_manager->adapterOutput(AdapterText).failing);
+    QTRY_COMPARE_WITH_TIMEOUT(changes.size(), 2, 2 * NetworkManager::OutputSignalIntervalMs + 500);
+    QCOMPARE(changes.at(1).at(1).toBool(), false);
+
+    const NetworkManager::AdapterOutput output = m_manager->adapterOutput(AdapterText);
+    QCOMPARE(output.sent + output.failed, quint64(10 + 10 + 40 * 2 + 10));
+    QCOMPARE(output.failed, quint64(10 + 20 * 2));
+}
+
+QTEST_GUILESS_MAIN(tst_OutputFailures)
+#include "tst_outputfailures.moc"
