@@ -90,10 +90,22 @@ public:
     void setColor(const VTColor &color, int priority);
     // The same effect's write of the colour painted on the map, by the same
     // rules; call it right after setColor for the same priority.
-    void setDisplayColor(const QColor &color, int priority);
+    void setDisplayColor(const QColor &color, int priority)
+    {
+        if (*m_displayColorsWanted)
+            writeDisplayColor(color, priority);
+    }
     // The same with displayRgba8(color) already worked out: callers that
     // write one colour to many fixtures ask for its components once.
-    void setDisplayColor(const QColor &color, QRgb rgba, int priority);
+    void setDisplayColor(const QColor &color, QRgb rgba, int priority)
+    {
+        if (*m_displayColorsWanted)
+            writeDisplayColor(color, rgba, priority);
+    }
+    // False in a frame of a model whose display colours nobody asked for
+    // (MapModel::requestDisplayColors): the display writes above then do
+    // nothing, and effects may skip working the colours out.
+    bool displayColorsWanted() const { return *m_displayColorsWanted; }
     void setColorAlpha(double alpha);
     // Master brightness: every level scaled by the factor, kind and channels
     // kept.
@@ -195,6 +207,8 @@ private:
     void applyDeviceInfo();
     quint32 mappedValue(const QString &name) const;
     void refreshZeroColor();
+    void writeDisplayColor(const QColor &color, int priority);
+    void writeDisplayColor(const QColor &color, QRgb rgba, int priority);
     // The layout half of the cache key, from the layout members; the bytes
     // of the last conversion no longer count.
     void refreshCacheKey();
@@ -223,6 +237,9 @@ private:
     // The display colour's 8-bit components (displayRgba8), kept beside it
     // so that blending over it need not ask the colour for them.
     QRgb m_displayRgba = 0;
+    // The model's answer to whether this frame works out display colours;
+    // always yes outside a model.
+    const bool *m_displayColorsWanted;
     // The all-zero colour of the current layout (shared by the fixtures of
     // that layout), kept so that the per-frame reset is a plain copy.
     const VTColor *m_zeroColor = nullptr;
