@@ -92,14 +92,10 @@ int colorChannelsFor(quint32 ledChemistry, quint32 colorControlMode, qint32 whit
     return channels;
 }
 
-// Outside a model every frame's display colours are wanted.
-const bool AlwaysWanted = true;
-
 } // namespace
 
 Light::Light()
-    : m_displayColorsWanted(&AlwaysWanted)
-    , m_name(ModelTexts::DefaultLightName)
+    : m_name(ModelTexts::DefaultLightName)
     , m_propertyMapper(PropertyMapper::instance())
     , m_deviceDictionary(DeviceDictionary::instance())
 {
@@ -168,7 +164,6 @@ void Light::setMapModel(MapModel *model)
     // A light taken out of its model forgets it: it must not reach into a
     // model that no longer owns it.
     m_mapModel = model;
-    m_displayColorsWanted = model ? model->displayColorsWantedFlag() : &AlwaysWanted;
     if (!model)
         return;
     connect(this, &Light::msg, model, &MapModel::msg);

@@ -2,6 +2,7 @@
 
 #include "color/VTColor.h"
 #include "model/DmxBytesCache.h"
+#include "model/MapModel.h"
 #include "model/Pose.h"
 
 #include <QColor>
@@ -14,7 +15,6 @@
 #include <array>
 
 class DeviceDictionary;
-class MapModel;
 class MapNode;
 namespace MapXml {
 class TextWriter;
@@ -92,20 +92,21 @@ public:
     // rules; call it right after setColor for the same priority.
     void setDisplayColor(const QColor &color, int priority)
     {
-        if (*m_displayColorsWanted)
+        if (displayColorsWanted())
             writeDisplayColor(color, priority);
     }
     // The same with displayRgba8(color) already worked out: callers that
     // write one colour to many fixtures ask for its components once.
     void setDisplayColor(const QColor &color, QRgb rgba, int priority)
     {
-        if (*m_displayColorsWanted)
+        if (displayColorsWanted())
             writeDisplayColor(color, rgba, priority);
     }
     // False in a frame of a model whose display colours nobody asked for
     // (MapModel::requestDisplayColors): the display writes above then do
-    // nothing, and effects may skip working the colours out.
-    bool displayColorsWanted() const { return *m_displayColorsWanted; }
+    // nothing, and effects may skip working the colours out. Always true
+    // outside a model.
+    bool displayColorsWanted() const { return !m_mapModel || m_mapModel->displayColorsWanted(); }
     void setColorAlpha(double alpha);
     // Master brightness: every level scaled by the factor, kind and channels
     // kept.
@@ -237,9 +238,6 @@ private:
     // The display colour's 8-bit components (displayRgba8), kept beside it
     // so that blending over it need not ask the colour for them.
     QRgb m_displayRgba = 0;
-    // The model's answer to whether this frame works out display colours;
-    // always yes outside a model.
-    const bool *m_displayColorsWanted;
     // The all-zero colour of the current layout (shared by the fixtures of
     // that layout), kept so that the per-frame reset is a plain copy.
     const VTColor *m_zeroColor = nullptr;
@@ -276,5 +274,7 @@ private:
     qint32 m_whiteInputMode = 1;
 };
 
+// Fixtures sit side by side in 64-byte slots: a few bytes more cost a line.
+static_assert(sizeof(Light) <= 512, "a fixture fills eight cache lines at most");
 static_assert(Light::MaxDmxBytes == DmxBytesCache::BlockSize,
               "a cache entry holds the bytes of the widest layout");

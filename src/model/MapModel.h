@@ -49,8 +49,6 @@ public:
     // of the frame whose colours it will read at its propertiesCompiled.
     void requestDisplayColors() { m_displayColorsRequested = true; }
     bool displayColorsWanted() const { return m_displayColorsWanted; }
-    // Where the model keeps that answer, for its fixtures to read per write.
-    const bool *displayColorsWantedFlag() const { return &m_displayColorsWanted; }
 
     // Take ownership on success; on failure the caller keeps the object.
     bool loadDataSupply(DataSupply *supply);

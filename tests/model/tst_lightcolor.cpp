@@ -212,12 +212,13 @@ void tst_LightColor::displayColorsOnDemand()
     MapModel model;
     model.setSimulationOnly(true);   // a frame's output only resets the fixtures
     Light *light = addLight(model, 1);
-    const auto frame = [&](const QColor &color) {
+    bool everyOutputWritten = true;   // the output colour, in every frame
+    const auto frame = [&](const QColor &color) -> QColor {
         light->setColor(VTColor(color), 1);
         light->setDisplayColor(color, 1);
         light->setDisplayColor(color, displayRgba8(color), 1);   // averaged in: the same colour
         const QColor shown = light->displayColor();
-        QVERIFY(!light->color().isBlack());   // the output colour in every frame
+        everyOutputWritten &= !light->color().isBlack();
         model.updateLights();
         return shown;
     };
@@ -236,6 +237,8 @@ void tst_LightColor::displayColorsOnDemand()
 
     model.setDisplayColorsOnDemand(false);
     QCOMPARE(frame(Qt::red), QColor(Qt::red));
+
+    QVERIFY(everyOutputWritten);
 
     model.setDisplayColorsOnDemand(true);
     light->setMapModel(nullptr);             // outside a model: always wanted
