@@ -65,6 +65,9 @@ struct Options
     QString frameTimes;
     bool checksum = false;
     int receiverCpu = -1;
+    // The map view repaints on every fifth frame: only those frames work out
+    // display colours (with --checksum, every frame).
+    int displayEvery = 5;
 };
 
 // With --checksum the effects that use chance draw the same numbers in every
@@ -115,7 +118,14 @@ bool parseOptions(const QCoreApplication &app, Options *options)
                                                         "puts it, which under taskset is the frames' "
                                                         "own processor)."),
                                          QStringLiteral("CPU"));
-    parser.addOptions({fixtures, frames, timer, seconds, output, checksum, frameTimes, receiverCpu});
+    const QCommandLineOption displayEvery(QStringLiteral("display-every"),
+                                          QStringLiteral("Work out the display colours, as the map view "
+                                                         "asks for them, in every Nth frame (default 5, "
+                                                         "as the view repaints; 1 with --checksum, which "
+                                                         "reads them in every frame)."),
+                                          QStringLiteral("N"), QStringLiteral("5"));
+    parser.addOptions({fixtures, frames, timer, seconds, output, checksum, frameTimes, receiverCpu,
+                       displayEvery});
     parser.process(app);
 
     bool ok = true;
@@ -129,14 +139,16 @@ bool parseOptions(const QCoreApplication &app, Options *options)
     options->timer = parser.isSet(timer);
     options->outputDir = parser.value(output);
     options->checksum = parser.isSet(checksum);
+    options->displayEvery = options->checksum ? 1 : parser.value(displayEvery).toInt(&ok);
+    all &= ok && options->displayEvery > 0;
     options->frameTimes = parser.value(frameTimes);
     if (parser.isSet(receiverCpu)) {
         options->receiverCpu = parser.value(receiverCpu).toInt(&ok);
         all &= ok && options->receiverCpu >= 0;
     }
     if (!all)
-        std::fprintf(stderr, "fixtures, frames and seconds must be positive whole numbers, the "
-                             "receiver's processor a processor number\n");
+        std::fprintf(stderr, "fixtures, frames, seconds and display-every must be positive whole "
+                             "numbers, the receiver's processor a processor number\n");
     return all;
 }
 
@@ -389,6 +401,15 @@ int main(int argc, char *argv[])
     // The colours painted on the map, read after the effects and before the
     // frame's output resets them: speedups must leave them unchanged too.
     quint64 displayChecksum = 0;
+    // As the map view: display colours on demand, asked for ahead of the
+    // frames whose colours are read (the first frame's too).
+    model.requestDisplayColors();
+    model.setDisplayColorsOnDemand(true);
+    int compiledFrames = 0;
+    QObject::connect(engine, &EffectEngine::propertiesCompiled, [&] {
+        if (++compiledFrames % options.displayEvery == 0)
+            model.requestDisplayColors();
+    });
     if (options.checksum) {
         QObject::connect(engine, &EffectEngine::propertiesCompiled, [&] {
             for (const Light *light : model.lights()) {

@@ -2,6 +2,7 @@
 
 #include "color/VTColor.h"
 #include "model/DmxBytesCache.h"
+#include "model/MapModel.h"
 #include "model/Pose.h"
 
 #include <QColor>
@@ -14,7 +15,6 @@
 #include <array>
 
 class DeviceDictionary;
-class MapModel;
 class MapNode;
 namespace MapXml {
 class TextWriter;
@@ -90,10 +90,23 @@ public:
     void setColor(const VTColor &color, int priority);
     // The same effect's write of the colour painted on the map, by the same
     // rules; call it right after setColor for the same priority.
-    void setDisplayColor(const QColor &color, int priority);
+    void setDisplayColor(const QColor &color, int priority)
+    {
+        if (displayColorsWanted())
+            writeDisplayColor(color, priority);
+    }
     // The same with displayRgba8(color) already worked out: callers that
     // write one colour to many fixtures ask for its components once.
-    void setDisplayColor(const QColor &color, QRgb rgba, int priority);
+    void setDisplayColor(const QColor &color, QRgb rgba, int priority)
+    {
+        if (displayColorsWanted())
+            writeDisplayColor(color, rgba, priority);
+    }
+    // False in a frame of a model whose display colours nobody asked for
+    // (MapModel::requestDisplayColors): the display writes above then do
+    // nothing, and effects may skip working the colours out. Always true
+    // outside a model.
+    bool displayColorsWanted() const { return !m_mapModel || m_mapModel->displayColorsWanted(); }
     void setColorAlpha(double alpha);
     // Master brightness: every level scaled by the factor, kind and channels
     // kept.
@@ -197,6 +210,8 @@ private:
     void applyDeviceInfo();
     quint32 mappedValue(const QString &name) const;
     void refreshZeroColor();
+    void writeDisplayColor(const QColor &color, int priority);
+    void writeDisplayColor(const QColor &color, QRgb rgba, int priority);
     // The layout half of the cache key, from the layout members; the bytes
     // of the last conversion no longer count.
     void refreshCacheKey();
@@ -261,5 +276,7 @@ private:
     qint32 m_whiteInputMode = 1;
 };
 
+// Fixtures sit side by side in 64-byte slots: a few bytes more cost a line.
+static_assert(sizeof(Light) <= 512, "a fixture fills eight cache lines at most");
 static_assert(Light::MaxDmxBytes == DmxBytesCache::BlockSize,
               "a cache entry holds the bytes of the widest layout");

@@ -85,15 +85,15 @@ void Light::setColor(const VTColor &color, int priority)
     }
 }
 
-void Light::setDisplayColor(const QColor &color, int priority)
+void Light::writeDisplayColor(const QColor &color, int priority)
 {
     const bool replaces = m_firstDisplayWrite || m_displayPriority < priority;
     if (!replaces && m_displayPriority != priority)
         return;
-    setDisplayColor(color, displayRgba8(color), priority);
+    writeDisplayColor(color, displayRgba8(color), priority);
 }
 
-void Light::setDisplayColor(const QColor &color, QRgb rgba, int priority)
+void Light::writeDisplayColor(const QColor &color, QRgb rgba, int priority)
 {
     const bool replaces = m_firstDisplayWrite || m_displayPriority < priority;
     if (!replaces && m_displayPriority != priority)

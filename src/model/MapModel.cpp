@@ -199,10 +199,20 @@ void MapModel::updateLights()
     if (m_simulationOnly) {
         for (Light *light : std::as_const(lightHash))
             light->resetColor();
-        return;
+    } else {
+        for (DataSupply *supply : suppliesInHashOrder())
+            supply->updateLights();
     }
-    for (DataSupply *supply : suppliesInHashOrder())
-        supply->updateLights();
+    // This frame's display colours are reset: the next frame's are wanted
+    // when a view asked for them.
+    m_displayColorsWanted = !m_displayColorsOnDemand || m_displayColorsRequested;
+    m_displayColorsRequested = false;
+}
+
+void MapModel::setDisplayColorsOnDemand(bool onDemand)
+{
+    m_displayColorsOnDemand = onDemand;
+    m_displayColorsWanted = !onDemand || m_displayColorsRequested;
 }
 
 const std::vector<DataSupply *> &MapModel::suppliesInHashOrder()

@@ -41,6 +41,15 @@ public:
     bool simulationOnly() const { return m_simulationOnly; }
     void setProfileOutput(bool profileOutput) { m_profileOutput = profileOutput; }
     bool profileOutput() const { return m_profileOutput; }
+    // The colours the map paints cost a share of every frame, though a view
+    // reads them at most every few frames. On demand, only a frame after
+    // requestDisplayColors() works them out (the others leave every fixture's
+    // display colour black); otherwise, as by default, every frame does.
+    void setDisplayColorsOnDemand(bool onDemand);
+    // The next frame works out the display colours; a view asks for it ahead
+    // of the frame whose colours it will read at its propertiesCompiled.
+    void requestDisplayColors() { m_displayColorsRequested = true; }
+    bool displayColorsWanted() const { return m_displayColorsWanted; }
 
     // Take ownership on success; on failure the caller keeps the object.
     bool loadDataSupply(DataSupply *supply);
@@ -125,6 +134,9 @@ private:
     QString m_imageFile;
     bool m_simulationOnly = false;
     bool m_profileOutput = false;
+    bool m_displayColorsOnDemand = false;
+    bool m_displayColorsRequested = false;
+    bool m_displayColorsWanted = true;
     quint64 m_membershipRevision = 1;
     quint64 m_positionRevision = 1;
     quint64 m_lightRevision = 1;

@@ -64,6 +64,7 @@ private slots:
     void displayColor();
     void opaqueWriteIsTheBlend();
     void resetColor();
+    void displayColorsOnDemand();
     void scaleBrightness_data();
     void scaleBrightness();
     void writeDmx_data();
@@ -202,6 +203,47 @@ void tst_LightColor::resetColor()
         light->setColor(VTColor(QColor(Qt::blue)), 1);   // lower than before the reset, still taken
         QVERIFY(!light->color().isBlack());
     }
+}
+
+// On demand, only a frame a view asked for ahead works out display colours;
+// the output colour is written in every frame all the same.
+void tst_LightColor::displayColorsOnDemand()
+{
+    MapModel model;
+    model.setSimulationOnly(true);   // a frame's output only resets the fixtures
+    Light *light = addLight(model, 1);
+    bool everyOutputWritten = true;   // the output colour, in every frame
+    const auto frame = [&](const QColor &color) -> QColor {
+        light->setColor(VTColor(color), 1);
+        light->setDisplayColor(color, 1);
+        light->setDisplayColor(color, displayRgba8(color), 1);   // averaged in: the same colour
+        const QColor shown = light->displayColor();
+        everyOutputWritten &= !light->color().isBlack();
+        model.updateLights();
+        return shown;
+    };
+
+    QVERIFY(light->displayColorsWanted());   // by default every frame
+    QCOMPARE(frame(Qt::red), QColor(Qt::red));
+
+    model.setDisplayColorsOnDemand(true);
+    QVERIFY(!light->displayColorsWanted());
+    QCOMPARE(frame(Qt::red), QColor(Qt::black));
+    model.requestDisplayColors();            // for the next frame, not this one
+    QCOMPARE(frame(Qt::green), QColor(Qt::black));
+    QVERIFY(light->displayColorsWanted());
+    QCOMPARE(frame(Qt::blue), QColor(Qt::blue));
+    QCOMPARE(frame(Qt::red), QColor(Qt::black));   // asked for once, worked out once
+
+    model.setDisplayColorsOnDemand(false);
+    QCOMPARE(frame(Qt::red), QColor(Qt::red));
+
+    QVERIFY(everyOutputWritten);
+
+    model.setDisplayColorsOnDemand(true);
+    light->setMapModel(nullptr);             // outside a model: always wanted
+    QVERIFY(light->displayColorsWanted());
+    light->setMapModel(&model);
 }
 
 // Master brightness scales every level of the colour where it is held: the
