@@ -7,6 +7,7 @@
 //    nominal grid, and frames dropped).
 // Run it inside a network namespace of its own, as every program here.
 
+#include "../common/FrameStartProbe.h"
 #include "FrameStatistics.h"
 #include "ShowEditingSession.h"
 #include "ShowTestMap.h"
@@ -46,35 +47,6 @@ namespace {
 constexpr int Rows = 200;
 constexpr int EffectsPerRow = 10;
 constexpr int FrameIntervalMs = 25;
-
-// Runs first in every frame and notes when the frame started.
-class FrameStartProbe : public Effect
-{
-public:
-    FrameStartProbe(const QElapsedTimer &clock, const DriftCorrector &drift)
-        : Effect(nullptr, 0), m_clock(clock), m_drift(drift)
-    {
-        m_type = QStringLiteral("Frame start");
-        setActive(true);
-    }
-    QDomElement toXml(QDomDocument &document) override { return createXmlElement(document); }
-    int typeId() const override { return -1; }
-    quint32 cycleTimeMs() const override { return 0; }
-    bool resolveTargets() override { return true; }
-    void render() override
-    {
-        starts.push_back(m_clock.nsecsElapsed());
-        accumulators.push_back(m_drift.accumulator());
-    }
-    void fromXml(const QDomNode *) override {}
-
-    std::vector<qint64> starts;
-    std::vector<int> accumulators;
-
-private:
-    const QElapsedTimer &m_clock;
-    const DriftCorrector &m_drift;
-};
 
 Spread spreadOf(std::vector<qint64> ns)
 {
