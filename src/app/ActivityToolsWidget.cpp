@@ -2,7 +2,7 @@
 
 #include "AppConstants.h"
 #include "NetworkConnectionsStatusWidget.h"
-#include "StyledWidget.h"
+#include "colorpicker/StyledWidgetPaint.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -310,7 +310,7 @@ bool ActivityToolsWidget::eventFilter(QObject *watched, QEvent *event)
 void ActivityToolsWidget::paintEvent(QPaintEvent *event)
 {
     Q_UNUSED(event)
-    paintStyledBackground(this);
+    ColorPickerLib::paintStyledBackground(this);
 }
 
 void ActivityToolsWidget::changeEvent(QEvent *event)

@@ -1,7 +1,7 @@
 #include "NetworkConnectionsStatusWidget.h"
 
 #include "AppConstants.h"
-#include "StyledWidget.h"
+#include "colorpicker/StyledWidgetPaint.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -120,5 +120,5 @@ void NetworkConnectionsStatusWidget::handleStatusChanged(const QString &networkN
 void NetworkConnectionsStatusWidget::paintEvent(QPaintEvent *event)
 {
     Q_UNUSED(event)
-    paintStyledBackground(this);
+    ColorPickerLib::paintStyledBackground(this);
 }

@@ -1,6 +1,6 @@
 #include "StatusMessage.h"
 
-#include "StyledWidget.h"
+#include "colorpicker/StyledWidgetPaint.h"
 
 #include <QCoreApplication>
 #include <QEasingCurve>
@@ -154,5 +154,5 @@ void StatusMessage::deleteStatusMessage()
 void StatusMessage::paintEvent(QPaintEvent *event)
 {
     Q_UNUSED(event)
-    paintStyledBackground(this);
+    ColorPickerLib::paintStyledBackground(this);
 }

@@ -4,6 +4,7 @@
 #include "colorpicker/ColorMimeData.h"
 #include "colorpicker/LW3ProjectHelper.h"
 #include "colorpicker/PerUserFolder.h"
+#include "show/WaitCursor.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -11,8 +12,6 @@
 #include <QDomElement>
 #include <QFile>
 #include <QFileInfo>
-#include <QCursor>
-#include <QGuiApplication>
 #include <QMimeData>
 #include <QSaveFile>
 
@@ -28,28 +27,6 @@ QString latin(const char *text)
 {
     return QString::fromLatin1(text);
 }
-
-// Shows the wait cursor for its lifetime, where there is a screen to show it.
-class WaitCursor
-{
-public:
-    WaitCursor()
-        : m_shown(qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr)
-    {
-        if (m_shown)
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~WaitCursor()
-    {
-        if (m_shown)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-
-private:
-    bool m_shown;
-};
 
 bool parseFile(const QString &path, QDomDocument &document, bool log)
 {

@@ -1,7 +1,6 @@
 #include "controllers/NetworkPage.h"
 
-#include <QPainter>
-#include <QStyleOption>
+#include "colorpicker/StyledWidgetPaint.h"
 
 NetworkPage::NetworkPage(QWidget *parent)
     : QWidget(parent)
@@ -19,8 +18,5 @@ void NetworkPage::selectNetwork(const QString &ip)
 void NetworkPage::paintEvent(QPaintEvent *event)
 {
     Q_UNUSED(event);
-    QStyleOption option;
-    option.initFrom(this);
-    QPainter painter(this);
-    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    ColorPickerLib::paintStyledBackground(this);
 }

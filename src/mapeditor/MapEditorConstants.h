@@ -112,17 +112,6 @@ inline constexpr int ScrollMargin = 10;
 inline constexpr int PointerScrollMargin = 5;
 // Group id of the selection preview: every light of the model.
 inline constexpr quint64 AllLightsGroup = 0xFFFFFFFFu;
-// Activity tool bar ids the map view handles.
-enum ActivityId : int {
-    Clone = 9,
-    RectangleTool = 11,
-    FreeTool = 16,
-    AddMode = 17,
-    ExcludeMode = 18,
-    ReplaceMode = 19,
-    ClearSelection = 20,
-    InvertSelection = 21,
-};
 } // namespace MapViewSettings
 
 namespace MapArrange {

@@ -1,5 +1,6 @@
 #include "mapeditor/MapView.h"
 
+#include "app/ActivityToolButtonId.h"
 #include "app/undo/UndoFramework.h"
 #include "mapeditor/ArcSelection.h"
 #include "mapeditor/FreeSelection.h"
@@ -755,17 +756,17 @@ void MapView::handleActivityToolButtonClicked(int id)
 {
     BaseSelection *tools[] = {m_rectangleTool, m_circleTool, m_polygonTool,
                               m_arcTool,       m_lassoTool,  m_freeTool};
-    if (id >= RectangleTool && id <= FreeTool) {
+    if (id >= RectangleSelectionButtonId && id <= FreeSelectionButtonId) {
         clearToolNow();
         m_currentTool->clear();
-        m_currentTool = tools[id - RectangleTool];
-    } else if (id == AddMode) {
+        m_currentTool = tools[id - RectangleSelectionButtonId];
+    } else if (id == AddToSelectionButtonId) {
         m_selectionMode = SelectionTools::Add;
-    } else if (id == ExcludeMode) {
+    } else if (id == ExcludeSelectionButtonId) {
         m_selectionMode = SelectionTools::Exclude;
-    } else if (id == ReplaceMode) {
+    } else if (id == SingleSelectionButtonId) {
         m_selectionMode = SelectionTools::Replace;
-    } else if (id == ActivityId::ClearSelection) {
+    } else if (id == ClearSelectionButtonId) {
         takeSnapshot();
         dropGroupSelection();
         clearSelection();
@@ -773,7 +774,7 @@ void MapView::handleActivityToolButtonClicked(int id)
         emit signalClearDeviceTreeSelection();
         UndoFramework::instance()->setActionsEnabled(true);
         releaseMouse();
-    } else if (id == ActivityId::InvertSelection) {
+    } else if (id == InvertSelectionButtonId) {
         invertSelectionRecorded();
     }
     m_currentTool->setMode(m_selectionMode);

@@ -1,6 +1,7 @@
 #include "panels/ElementsWidget.h"
 
 #include "app/DialogWindowFlags.h"
+#include "colorpicker/StyledWidgetPaint.h"
 #include "model/Group.h"
 #include "model/MapModel.h"
 #include "panels/EffectsTreeView.h"
@@ -8,8 +9,6 @@
 
 #include <QAction>
 #include <QMessageBox>
-#include <QPainter>
-#include <QStyleOption>
 #include <QVBoxLayout>
 
 ElementsWidget::ElementsWidget(QWidget *parent)
@@ -103,8 +102,5 @@ void ElementsWidget::handleClearGroupTreeSelection() {}
 void ElementsWidget::paintEvent(QPaintEvent *event)
 {
     Q_UNUSED(event);
-    QStyleOption option;
-    option.initFrom(this);
-    QPainter painter(this);
-    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    ColorPickerLib::paintStyledBackground(this);
 }

@@ -1,9 +1,7 @@
 #include "panels/PropertiesWidget.h"
 
+#include "colorpicker/StyledWidgetPaint.h"
 #include "panels/PanelConstants.h"
-
-#include <QPainter>
-#include <QStyleOption>
 
 PropertiesWidget::PropertiesWidget(QWidget *parent)
     : QWidget(parent)
@@ -38,8 +36,5 @@ void PropertiesWidget::handleReset()
 void PropertiesWidget::paintEvent(QPaintEvent *event)
 {
     Q_UNUSED(event);
-    QStyleOption option;
-    option.initFrom(this);
-    QPainter painter(this);
-    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    ColorPickerLib::paintStyledBackground(this);
 }

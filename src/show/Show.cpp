@@ -19,43 +19,16 @@
 #include "show/ShowFileConstants.h"
 #include "show/ShowPlaybackConstants.h"
 #include "show/TimelineRows.h"
+#include "show/WaitCursor.h"
 #include "show/effects/CustomRainbowEffect.h"
 
 #include <QCoreApplication>
 #include <QDomDocument>
-#include <QCursor>
-#include <QGuiApplication>
 #include <QMetaProperty>
 #include <QSet>
 #include <QTimer>
 
 #include <algorithm>
-
-namespace {
-
-// The application's wait cursor while it lives (when there is a GUI).
-class WaitCursor
-{
-public:
-    WaitCursor()
-        : m_shown(qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr)
-    {
-        if (m_shown)
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~WaitCursor()
-    {
-        if (m_shown)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-
-private:
-    bool m_shown;
-};
-
-} // namespace
 
 Show::Show(LightDataSenders *senders)
     : m_senders(senders)

@@ -1,6 +1,7 @@
 #include "LoadedMapView.h"
 #include "MapEditorTestSupport.h"
 
+#include "app/ActivityToolButtonId.h"
 #include "app/undo/UndoFramework.h"
 #include "mapeditor/GraphicItemGroup.h"
 #include "mapeditor/MapGraphicsView.h"
@@ -177,7 +178,7 @@ void TestMapView::invertFromMenuIsRecorded()
     QVERIFY(map.previewMatchesSelection());
     mapHistory()->undo();
     QCOMPARE(selectedSet(map.view), (QSet<quint64> {1, 2}));
-    map.view.handleActivityToolButtonClicked(MapViewSettings::InvertSelection);
+    map.view.handleActivityToolButtonClicked(InvertSelectionButtonId);
     QCOMPARE(mapHistory()->count(), 1);
 }
 
