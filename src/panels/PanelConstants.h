@@ -15,3 +15,14 @@ inline constexpr int MinimumWidth = 240;
 namespace SelectGroupTexts {
 inline constexpr const char *DefaultTitle = "Select a group to add the effect to...";
 }
+
+namespace ColorPickerDialogTexts {
+inline constexpr const char *FormTitle = "Dialog";
+inline constexpr const char *Title = "Select a color...";
+}
+
+namespace ColorPickerDialogLayout {
+// The dialog cannot be resized.
+inline constexpr int Width = 410;
+inline constexpr int Height = 740;
+}

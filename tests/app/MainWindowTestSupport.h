@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TemporarySettings.h"
+
 // The main window under test: its settings in a temporary folder, and every
 // question it asks answered from a script instead of a dialog.
 
@@ -74,16 +76,8 @@ public:
 };
 
 // The settings store and the working files of one test, in a temporary folder.
-struct SettingsSandbox
+struct SettingsSandbox : TemporarySettings
 {
-    QTemporaryDir dir;
-
-    SettingsSandbox()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
-    }
 
     static QSettings store()
     {

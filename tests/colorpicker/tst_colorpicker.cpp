@@ -21,6 +21,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "TemporarySettings.h"
+
 using namespace ColorPickerLib;
 
 namespace {
@@ -43,14 +45,12 @@ class TestColorPicker : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_settingsDir;
+    TemporarySettings m_settings;
 
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        QVERIFY(m_settingsDir.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settingsDir.path());
+        QVERIFY(m_settings.dir.isValid());
         QCOMPARE(initColorPickerResources(), 1);
     }
 

@@ -14,6 +14,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "TemporarySettings.h"
+
 #include <memory>
 
 using namespace ColorPickerLib;
@@ -67,15 +69,12 @@ class TestFavorites : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_settingsDir;
+    TemporarySettings m_settings;
 
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        QVERIFY(m_settingsDir.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settingsDir.path());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settingsDir.path());
+        QVERIFY(m_settings.dir.isValid());
     }
 
     void init()
