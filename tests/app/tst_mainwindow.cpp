@@ -20,6 +20,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QUndoCommand>
+#include <QTimer>
 #include <QtTest>
 
 // The window's map sends its frames and lights-off frames through the
@@ -73,6 +74,7 @@ private slots:
     void editMenuUndoAndRedoFollowThePage();
     void loadingAMapEnablesShowAndSaveMap();
     void failedMapLoadShowsInvalidFileAndStaysOnLayout();
+    void nothingElseRunsWhileAMapLoads();
     void pageSwitchToShowSwitchesLightsOffOnceAndFollowsLivePreview();
     void closeWritesEverySettingKey();
     void settingsAreReadAtStart();
@@ -247,6 +249,23 @@ void TestMainWindow::failedMapLoadShowsInvalidFileAndStaysOnLayout()
     QVERIFY(!form()->actionSave_Map->isEnabled());
     QVERIFY(m_window->mapFilePath().isEmpty());
     QVERIFY(m_window->isMapSaved());
+}
+
+// Timers, frame ticks and the user's clicks wait until the model is whole:
+// while a map loads, the progress dialog must not run the event loop.
+void TestMainWindow::nothingElseRunsWhileAMapLoads()
+{
+    loadMap(40); // a second load first clears a model that has lights
+    QSignalSpy loaded(m_window.get(), &Lumaweave4::signalMapIsLoaded);
+    int loadsSeenByTheTimer = -1;
+    QTimer::singleShot(0, m_window.get(), [&] { loadsSeenByTheTimer = loaded.size(); });
+    m_dialogs.openAnswer = m_sandbox->writeMap(300, QStringLiteral("second.map"));
+    form()->actionLoad_Map->trigger();
+    QCOMPARE(loaded.size(), 1);
+    QCOMPARE(loadsSeenByTheTimer, -1);
+    QCoreApplication::processEvents();
+    QCOMPARE(loadsSeenByTheTimer, 1);
+    QCOMPARE(form()->MapViewWidget->lightItemCount(), 300);
 }
 
 void TestMainWindow::pageSwitchToShowSwitchesLightsOffOnceAndFollowsLivePreview()
