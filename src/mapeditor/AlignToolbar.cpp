@@ -1,11 +1,11 @@
 #include "mapeditor/AlignToolbar.h"
 
 #include "mapeditor/ArrangeConstants.h"
+#include "mapeditor/ArrangeWidgetParts.h"
 #include "mapeditor/InputState.h"
 
 #include <QAction>
 #include <QButtonGroup>
-#include <QFile>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -31,12 +31,6 @@ QHBoxLayout *buttonRow(QLatin1String name)
     layout->setObjectName(name);
     layout->setSpacing(AlignToolbarLayout::ButtonSpacing);
     return layout;
-}
-
-QString loadStyleSheet()
-{
-    QFile file(AlignToolbarResources::StyleSheet);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 } // namespace
@@ -123,7 +117,7 @@ AlignToolbar::AlignToolbar(QWidget *parent)
     , m_form(std::make_unique<Form>())
 {
     m_form->setupUi(this);
-    setStyleSheet(loadStyleSheet());
+    setStyleSheet(arrangeStyleSheet());
 
     m_menu = new QMenu(this);
     m_menu->setWindowFlag(Qt::NoDropShadowWindowHint);

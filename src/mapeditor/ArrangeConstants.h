@@ -48,7 +48,7 @@ inline constexpr int ButtonSpacing = 1;
 } // namespace AlignToolbarLayout
 
 namespace AlignToolbarResources {
-inline constexpr QLatin1String StyleSheet(":/Lumaweave4/Resources/AlignToolbar.qss");
+inline constexpr QLatin1String StyleSheet(":/Lumaweave4/Resources/Arrange.qss");
 inline constexpr QLatin1String DistributeToGrid(":/Lumaweave4/Resources/AlignToolbarIcons/distributeHamburger.svg");
 inline constexpr QLatin1String DistributeHorizontally(
         ":/Lumaweave4/Resources/AlignToolbarIcons/distributeHorizontal.svg");

@@ -2,7 +2,7 @@
 
 #include "app/DialogWindowFlags.h"
 #include "mapeditor/ArrangeConstants.h"
-#include "mapeditor/ArrangeDialogButtons.h"
+#include "mapeditor/ArrangeWidgetParts.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -103,6 +103,7 @@ CloningSelectionDialog::CloningSelectionDialog(QWidget *parent)
     , m_form(std::make_unique<Form>())
 {
     m_form->setupUi(this);
+    setStyleSheet(arrangeStyleSheet());
     setWindowFlags(DialogWindowFlags);
     setWindowTitle(CloningTexts::Title);
     m_form->rowsLabel->setText(CloningTexts::Rows);

@@ -1,6 +1,7 @@
 #include "mapeditor/FreeSelectionSliderWidget.h"
 
 #include "mapeditor/ArrangeConstants.h"
+#include "mapeditor/ArrangeWidgetParts.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -69,6 +70,7 @@ FreeSelectionSliderWidget::FreeSelectionSliderWidget(QWidget *parent)
     , m_form(std::make_unique<Form>())
 {
     m_form->setupUi(this);
+    setStyleSheet(arrangeStyleSheet());
     connect(m_form->freeSelectionSlider, &QSlider::valueChanged, this,
             &FreeSelectionSliderWidget::signalSliderValueChanged);
 }

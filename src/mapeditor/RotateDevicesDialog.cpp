@@ -2,7 +2,7 @@
 
 #include "app/DialogWindowFlags.h"
 #include "mapeditor/ArrangeConstants.h"
-#include "mapeditor/ArrangeDialogButtons.h"
+#include "mapeditor/ArrangeWidgetParts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -57,6 +57,7 @@ RotateDevicesDialog::RotateDevicesDialog(QWidget *parent)
     , m_form(std::make_unique<Form>())
 {
     m_form->setupUi(this);
+    setStyleSheet(arrangeStyleSheet());
     setWindowFlags(DialogWindowFlags);
     setWindowTitle(RotateDevicesTexts::Title);
     m_form->angleLabel->setText(RotateDevicesTexts::Angle);

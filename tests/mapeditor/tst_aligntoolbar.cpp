@@ -160,7 +160,7 @@ void TestAlignToolbar::rotateDirection()
 // Every picture the tool bar's sheet and actions name is built in.
 void TestAlignToolbar::picturesExist()
 {
-    QFile sheet(QStringLiteral(":/Lumaweave4/Resources/AlignToolbar.qss"));
+    QFile sheet(QStringLiteral(":/Lumaweave4/Resources/Arrange.qss"));
     QVERIFY(sheet.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(sheet.readAll());
     QStringList paths {":/Lumaweave4/Resources/AlignToolbarIcons/distributeHamburger.svg",

@@ -1,8 +1,11 @@
-#include "mapeditor/ArrangeDialogButtons.h"
+#include "mapeditor/ArrangeWidgetParts.h"
+
+#include "mapeditor/ArrangeConstants.h"
 
 #include <QBoxLayout>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFile>
 
 QDialogButtonBox *addOkCancelButtons(QDialog *dialog, QBoxLayout *layout)
 {
@@ -12,4 +15,13 @@ QDialogButtonBox *addOkCancelButtons(QDialog *dialog, QBoxLayout *layout)
     QObject::connect(buttonBox, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(buttonBox, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     return buttonBox;
+}
+
+const QString &arrangeStyleSheet()
+{
+    static const QString sheet = [] {
+        QFile file(AlignToolbarResources::StyleSheet);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }();
+    return sheet;
 }
