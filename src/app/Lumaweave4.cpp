@@ -236,8 +236,19 @@ void Lumaweave4::connectSubsystems()
     connect(mapView, &MapView::signalCreateNewGroup, this, &Lumaweave4::handleCreateNewGroup);
     connect(mapView, &MapView::signalResizeWidget, this, &Lumaweave4::handleMapViewResizeWidget);
     connect(mapView, &MapView::signalScrollBarIsVisible, this, &Lumaweave4::handleScrollBarIsVisible);
+    connect(form->freeSelectionSliderWidget, &FreeSelectionSliderWidget::signalSliderValueChanged, mapView,
+            &MapView::signalSliderValueChanged);
     connect(mapView, &MapView::signalDropEffectOnSelectedLights, m_timelineDock,
             &TimelineDockWidget::signalDropEffectOnSelectedLights);
+    connect(form->alignToolbar, &AlignToolbar::signalAlignFixtures, mapView, &MapView::handleAlignSelectedFixtures);
+    connect(form->alignToolbar, &AlignToolbar::signalFormGridOfSelectedFixtures, mapView,
+            &MapView::handleFormGridOfSelectedFixtures);
+    connect(form->alignToolbar, &AlignToolbar::signalDistributeFixtures, mapView,
+            &MapView::handleDistributeSelectedFixtures);
+    connect(form->alignToolbar, &AlignToolbar::signalClockWiseRotation, mapView,
+            &MapView::handleClockwiseRotationAction);
+    connect(form->alignToolbar, &AlignToolbar::signalCounterClockwiseRotation, mapView,
+            &MapView::handleCounterClockwiseRotationAction);
     connect(form->elementsCollapsedButton, &QPushButton::clicked, m_elementsWidget,
             &ElementsWidget::hideButtonClicked);
     connect(form->elementsCollapsedButton, &QPushButton::clicked, this,

@@ -192,8 +192,12 @@ void Lumaweave4Form::setupUi(QMainWindow *window)
     createGroupButton = new QPushButton(MapViewWidget);
     createGroupButton->setObjectName(QStringLiteral("createGroupButton"));
     createGroupButton->setGeometry(1130, 80, 132, 32);
-    freeSelectionSliderWidget = overlay(MapViewWidget, "freeSelectionSliderWidget", {60, 10, 286, 28});
-    alignToolbar = overlay(MapViewWidget, "alignToolbar", {370, 10, 241, 31});
+    freeSelectionSliderWidget = new FreeSelectionSliderWidget(MapViewWidget);
+    freeSelectionSliderWidget->setObjectName(QStringLiteral("freeSelectionSliderWidget"));
+    freeSelectionSliderWidget->setGeometry(60, 10, 286, 28);
+    alignToolbar = new AlignToolbar(MapViewWidget);
+    alignToolbar->setObjectName(QStringLiteral("alignToolbar"));
+    alignToolbar->setGeometry(370, 10, 241, 31);
     backgroundCustomToolButtonToolTip =
             overlay(MapViewWidget, "backgroundCustomToolButtonToolTip", {680, 380, 287, 194});
     backgroundCustomToolButtonToolTip->hide();

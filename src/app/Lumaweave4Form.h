@@ -1,5 +1,9 @@
 #pragma once
 
+// Complete types: the window's pieces use these overlays as widgets.
+#include "mapeditor/AlignToolbar.h"
+#include "mapeditor/FreeSelectionSliderWidget.h"
+
 class ElementsWidget;
 class MapView;
 class NetworkPage;
@@ -41,8 +45,8 @@ struct Lumaweave4Form
     // the background balloon are laid over the map view in their places.
     QWidget *mapViewNavigationWidget = nullptr;
     QPushButton *createGroupButton = nullptr;
-    QWidget *freeSelectionSliderWidget = nullptr;
-    QWidget *alignToolbar = nullptr;
+    FreeSelectionSliderWidget *freeSelectionSliderWidget = nullptr;
+    AlignToolbar *alignToolbar = nullptr;
     QWidget *backgroundCustomToolButtonToolTip = nullptr;
     QLabel *selectedNodesLabel = nullptr;
     QWidget *layoutWidget1 = nullptr;

@@ -151,6 +151,7 @@ void MapView::buildContextMenu()
             &MapView::handleCounterClockwiseRotationAction);
     connect(m_flipHorizontalAction, &QAction::triggered, this, &MapView::flipSelectionHorizontally);
     connect(m_flipVerticalAction, &QAction::triggered, this, &MapView::flipSelectionVertically);
+    connect(m_rotateByAngleAction, &QAction::triggered, this, &MapView::handleCustomRotationAction);
     // Inverting from the menu is an edit like the tool bar's: one undo step.
     connect(m_invertSelectionAction, &QAction::triggered, this, &MapView::invertSelectionRecorded);
     connect(m_snapToGridAction, &QAction::triggered, this, &MapView::signalSnapToGridTriggered);
@@ -756,7 +757,9 @@ void MapView::handleActivityToolButtonClicked(int id)
 {
     BaseSelection *tools[] = {m_rectangleTool, m_circleTool, m_polygonTool,
                               m_arcTool,       m_lassoTool,  m_freeTool};
-    if (id >= RectangleSelectionButtonId && id <= FreeSelectionButtonId) {
+    if (id == CloneSelectionButtonId) {
+        runCloneDialog();
+    } else if (id >= RectangleSelectionButtonId && id <= FreeSelectionButtonId) {
         clearToolNow();
         m_currentTool->clear();
         m_currentTool = tools[id - RectangleSelectionButtonId];

@@ -24,6 +24,7 @@ class MapGraphicsView;
 class MapModel;
 class PolygonSelection;
 class QAction;
+class QDialog;
 class QFrame;
 class QGraphicsItem;
 class QGraphicsItemGroup;
@@ -76,6 +77,9 @@ public:
     using MessageHandler = std::function<void(QWidget *parent, const QString &title, const QString &text)>;
     void setMessageHandler(MessageHandler handler) { m_showMessage = std::move(handler); }
     QRectF selectionBounds() const { return m_selectionBounds; }
+    // Runs the arrange dialogs; exec() unless replaced (tests).
+    using DialogRunner = std::function<int(QDialog &dialog)>;
+    void setDialogRunner(DialogRunner runner) { m_runDialog = std::move(runner); }
 
     // For tests and the benchmark.
     MapGraphicsScene *scene() const { return m_scene; }
@@ -157,6 +161,8 @@ public slots:
     void flipSelectionVertically();
     void flipSelectionHorizontally();
     void formGrid(int rows, int columns, int spacing);
+    void handleFormGridOfSelectedFixtures();
+    void handleCustomRotationAction();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -191,6 +197,8 @@ private:
     QList<quint64> lightsUnder(QGraphicsItemGroup *ghost) const;
     QGraphicsItemGroup *ghostOf(const QList<quint64> &ids);
     void destroyGhost(QGraphicsItemGroup *ghost);
+    int runDialog(QDialog &dialog);
+    void runCloneDialog();
     void zoomAbout(const QPoint &viewportPos, double scale);
 
     QGridLayout *m_gridLayout = nullptr;
@@ -245,4 +253,5 @@ private:
     QTimer *m_toolClearTimer = nullptr;
     BaseSelection *m_toolToClear = nullptr;
     MessageHandler m_showMessage;
+    DialogRunner m_runDialog;
 };

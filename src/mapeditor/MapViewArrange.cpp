@@ -6,8 +6,11 @@
 #include "app/DialogWindowFlags.h"
 #include "app/undo/UndoFramework.h"
 #include "mapeditor/BaseSelection.h"
+#include "mapeditor/CloningSelectionDialog.h"
+#include "mapeditor/FormGridDialog.h"
 #include "mapeditor/MapGraphicsScene.h"
 #include "mapeditor/MapUndoCommands.h"
+#include "mapeditor/RotateDevicesDialog.h"
 #include "mapeditor/SimLight.h"
 #include "model/MapModel.h"
 
@@ -90,6 +93,20 @@ void MapView::handleDistributeSelectedFixtures(Qt::Orientation orientation)
     UndoFramework::instance()->push(command);
 }
 
+int MapView::runDialog(QDialog &dialog)
+{
+    return m_runDialog ? m_runDialog(dialog) : dialog.exec();
+}
+
+void MapView::handleFormGridOfSelectedFixtures()
+{
+    if (m_selection.isEmpty())
+        return;
+    FormGridDialog dialog(this);
+    if (runDialog(dialog) == QDialog::Accepted)
+        formGrid(dialog.getRows(), dialog.getColumns(), dialog.getSpacing());
+}
+
 void MapView::formGrid(int rows, int columns, int spacing)
 {
     const QList<QGraphicsItem *> all = selectedGraphicsItems();
@@ -165,6 +182,15 @@ bool MapView::cloneStep(QGraphicsItemGroup *ghost, bool vertical, const QSet<QGr
     return false;
 }
 
+void MapView::runCloneDialog()
+{
+    if (m_selection.isEmpty())
+        return;
+    CloningSelectionDialog dialog(this);
+    if (runDialog(dialog) == QDialog::Accepted)
+        cloneSelection(dialog.getRows(), dialog.getColumns(), dialog.getRowsSpace(), dialog.getColumnsSpace());
+}
+
 void MapView::cloneSelection(int rowNumber, int columnNumber, int rowSpacing, int columnSpacing)
 {
     takeSnapshot();
@@ -208,6 +234,13 @@ void MapView::handleClockwiseRotationAction()
 void MapView::handleCounterClockwiseRotationAction()
 {
     rotateSelection(-MapArrange::QuarterTurn);
+}
+
+void MapView::handleCustomRotationAction()
+{
+    RotateDevicesDialog dialog(this);
+    if (runDialog(dialog) == QDialog::Accepted)
+        rotateSelection(dialog.getAngle());
 }
 
 void MapView::rotateSelection(int angle)
