@@ -2,7 +2,9 @@
 
 #include "app/MainWindowConstants.h"
 #include "controllers/NetworkPage.h"
+#include "mapeditor/BackgroundCustomToolButtonToolTip.h"
 #include "mapeditor/MapView.h"
+#include "mapeditor/MapViewNavigation.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -188,15 +190,19 @@ void Lumaweave4Form::setupUi(QMainWindow *window)
     splitter->addWidget(MapViewWidget);
     elementsCollapsedButton = collapseButton(MapViewWidget, "elementsCollapsedButton", 0);
     propertiesCollapsedButton = collapseButton(MapViewWidget, "propertiesCollapsedButton", 1250);
-    mapViewNavigationWidget = overlay(MapViewWidget, "mapViewNavigationWidget", {590, 590, 264, 34});
+    mapViewNavigationWidget = new MapViewNavigation(MapViewWidget);
+    mapViewNavigationWidget->setObjectName(QStringLiteral("mapViewNavigationWidget"));
+    // Wide enough for every button the bar shows, its background button too.
+    mapViewNavigationWidget->setGeometry(QRect(QPoint(590, 590), mapViewNavigationWidget->sizeHint()));
+    mapViewNavigationWidget->setStyleSheet(QString());
     createGroupButton = new QPushButton(MapViewWidget);
     createGroupButton->setObjectName(QStringLiteral("createGroupButton"));
     createGroupButton->setGeometry(1130, 80, 132, 32);
     freeSelectionSliderWidget = overlay(MapViewWidget, "freeSelectionSliderWidget", {60, 10, 286, 28});
     alignToolbar = overlay(MapViewWidget, "alignToolbar", {370, 10, 241, 31});
-    backgroundCustomToolButtonToolTip =
-            overlay(MapViewWidget, "backgroundCustomToolButtonToolTip", {680, 380, 287, 194});
-    backgroundCustomToolButtonToolTip->hide();
+    backgroundCustomToolButtonToolTip = new BackgroundCustomToolButtonToolTip(MapViewWidget);
+    backgroundCustomToolButtonToolTip->setObjectName(QStringLiteral("backgroundCustomToolButtonToolTip"));
+    backgroundCustomToolButtonToolTip->setGeometry(680, 380, 287, 194);
     selectedNodesLabel = new QLabel(MapViewWidget);
     selectedNodesLabel->setObjectName(QStringLiteral("selectedNodesLabel"));
     selectedNodesLabel->setGeometry(630, 10, 160, 28);
