@@ -332,7 +332,7 @@ void Lumaweave4::connectMenus()
     // The grid and snap actions work the navigation bar's buttons.
     MapViewNavigation *navigation = form->mapViewNavigationWidget;
     connect(form->actionToggleGrid, &QAction::triggered, navigation,
-            [navigation] { navigation->handleActionToggleGrid(); });
+            &MapViewNavigation::handleActionToggleGrid);
     connect(form->actionSnapToGrid, &QAction::triggered, navigation,
             &MapViewNavigation::handleSnapToGridTriggered);
     connect(mapView, &MapView::signalUpdateMainMenu, this, &Lumaweave4::updateMainMenu);
