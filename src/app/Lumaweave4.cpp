@@ -12,7 +12,9 @@
 #include "color/WhiteGamutModel.h"
 #include "colorpicker/VTColorLibrary.h"
 #include "controllers/NetworkPage.h"
+#include "mapeditor/BackgroundCustomToolButtonToolTip.h"
 #include "mapeditor/MapView.h"
+#include "mapeditor/MapViewNavigation.h"
 #include "model/DeviceDictionary.h"
 #include "model/Light.h"
 #include "model/MapModel.h"
@@ -90,6 +92,7 @@ Lumaweave4::Lumaweave4(QWidget *parent, MainWindowDialogs *dialogs)
     m_timelineDock->hide();
     hideElementsPropertiesWidget();
     form->splitter->setChildrenCollapsible(false);
+    form->mapViewNavigationWidget->setFullSize(form->mapViewNavigationWidget->frameSize());
 
     connectSubsystems();
 
@@ -157,6 +160,7 @@ void Lumaweave4::connectSubsystems()
 {
     connectMenus();
     MapView *mapView = form->MapViewWidget;
+    MapViewNavigation *navigation = form->mapViewNavigationWidget;
     NetworkPage *networkPage = form->networkWidget;
     EffectsTreeView *effects = m_elementsWidget->effectsTreeView();
 
@@ -234,6 +238,7 @@ void Lumaweave4::connectSubsystems()
 
     connect(form->createGroupButton, &QPushButton::clicked, this, &Lumaweave4::handleCreateNewGroup);
     connect(mapView, &MapView::signalCreateNewGroup, this, &Lumaweave4::handleCreateNewGroup);
+    connect(mapView, &MapView::zoomChanged, navigation, &MapViewNavigation::handleZoomChanged);
     connect(mapView, &MapView::signalResizeWidget, this, &Lumaweave4::handleMapViewResizeWidget);
     connect(mapView, &MapView::signalScrollBarIsVisible, this, &Lumaweave4::handleScrollBarIsVisible);
     connect(form->freeSelectionSliderWidget, &FreeSelectionSliderWidget::signalSliderValueChanged, mapView,
@@ -255,6 +260,7 @@ void Lumaweave4::connectSubsystems()
             &Lumaweave4::handleElementsCollapsedButtonClicked);
     connect(form->propertiesCollapsedButton, &QPushButton::toggled, this,
             &Lumaweave4::handlePropertiesCollapsedButtonClicked);
+    connectNavigation();
 
     connect(m_activityToolsWidget, &ActivityToolsWidget::signalActionOpenMapTriggered, this,
             &Lumaweave4::handleLoadMap);
@@ -271,6 +277,41 @@ void Lumaweave4::connectSubsystems()
     connect(networkPage, &NetworkPage::signalSetStatusMessage, this, &Lumaweave4::showStatusMessage);
     connect(UndoFramework::instance(), &UndoFramework::signalCanUndoChanged, this,
             &Lumaweave4::handleCanUndoChanged);
+}
+
+// The navigation bar to the map view and the activity tool bar (the map view
+// before the tool bar), and the background balloon to its handlers here.
+void Lumaweave4::connectNavigation()
+{
+    MapView *mapView = form->MapViewWidget;
+    MapViewNavigation *navigation = form->mapViewNavigationWidget;
+    BackgroundCustomToolButtonToolTip *balloon = form->backgroundCustomToolButtonToolTip;
+    using Balloon = BackgroundCustomToolButtonToolTip;
+    connect(navigation, &MapViewNavigation::zoomOut, mapView, &MapView::zoomOut);
+    connect(navigation, &MapViewNavigation::zoomIn, mapView, &MapView::zoomIn);
+    connect(navigation, &MapViewNavigation::zoomToFit, mapView, &MapView::zoomToFit);
+    connect(navigation, &MapViewNavigation::toggleGrid, mapView, &MapView::handleToggleGrid);
+    connect(navigation, &MapViewNavigation::moveCanvas, mapView, &MapView::handleMoveCanvas);
+    connect(navigation, &MapViewNavigation::signalZoomPercentageChanged, mapView,
+            &MapView::handleZoomPercentageChanged);
+    connect(navigation, &MapViewNavigation::toggleSelection, mapView, &MapView::handleSelectionToggled);
+    connect(navigation, &MapViewNavigation::toggleMoveTool, mapView, &MapView::handleMoveToolToggled);
+    connect(navigation, &MapViewNavigation::toggleSelection, m_activityToolsWidget,
+            &ActivityToolsWidget::handleSelectionToggled);
+    connect(navigation, &MapViewNavigation::toggleMoveTool, m_activityToolsWidget,
+            &ActivityToolsWidget::handleMoveToolToggled);
+    connect(navigation, &MapViewNavigation::signalShowBackgroundToolTip, balloon,
+            &Balloon::showBackgroundToolTip);
+    connect(balloon, &Balloon::signalBrowseBackgroundImagePushButtonClicked, this,
+            &Lumaweave4::handleBrowseBackgroundImage);
+    connect(balloon, &Balloon::signalRemoveBackgroundImage, this, &Lumaweave4::handleRemoveBackgroundImage);
+    connect(balloon, &Balloon::signalScalingBackgroundImageOptionChanged, this,
+            &Lumaweave4::handleScalingBackgroundImageOptionChanged);
+    connect(balloon, &Balloon::signalBackgroundImageOpacityChanged, this,
+            &Lumaweave4::handleBackgroundImageOpacityChanged);
+    connect(balloon, &Balloon::signalBackgroundColorChanged, this, &Lumaweave4::handleBackgroundColorChanged);
+    connect(navigation, &MapViewNavigation::signalSnapToGridStateChanged, mapView,
+            &MapView::handleSnapToGridChanged);
 }
 
 void Lumaweave4::connectMenus()
@@ -299,18 +340,20 @@ void Lumaweave4::connectMenus()
     connect(form->actionZoomIn, &QAction::triggered, mapView, &MapView::zoomIn);
     connect(form->actionZoomOut, &QAction::triggered, mapView, &MapView::zoomOut);
     connect(form->actionFitToScreen, &QAction::triggered, mapView, &MapView::zoomToFit);
-    // The grid and snap actions work the navigation bar's buttons; until the
-    // bar is laid over the view they reach the view directly.
-    connect(form->actionToggleGrid, &QAction::triggered, mapView, [mapView] { mapView->handleToggleGrid(); });
-    connect(form->actionSnapToGrid, &QAction::triggered, mapView,
-            [mapView] { mapView->handleSnapToGridChanged(!mapView->isSnapToGrid()); });
+    // The grid and snap actions work the navigation bar's buttons.
+    MapViewNavigation *navigation = form->mapViewNavigationWidget;
+    connect(form->actionToggleGrid, &QAction::triggered, navigation,
+            &MapViewNavigation::handleActionToggleGrid);
+    connect(form->actionSnapToGrid, &QAction::triggered, navigation,
+            &MapViewNavigation::handleSnapToGridTriggered);
     connect(mapView, &MapView::signalUpdateMainMenu, this, &Lumaweave4::updateMainMenu);
     connect(form->actionToggleProperties, &QAction::triggered, this,
             [this] { handleHideandShowPropertiesPanel(); });
     connect(form->actionToggleTimeline, &QAction::triggered, this, [this] { handleToggleTimeline(); });
     connect(m_timelineDock, &TimelineDockWidget::signalUpdateMainMenu, this, &Lumaweave4::updateMainMenu);
     connect(form->actionAbout, &QAction::triggered, this, &Lumaweave4::handleAboutActionTriggered);
-    connect(mapView, &MapView::signalSnapToGridTriggered, mapView, &MapView::handleSnapToGridChanged);
+    connect(mapView, &MapView::signalSnapToGridTriggered, navigation,
+            &MapViewNavigation::handleSnapToGridTriggered);
     updateMainMenu();
 }
 

@@ -138,6 +138,7 @@ private:
     void initToolBar();
     void connectSubsystems();
     void connectMenus();
+    void connectNavigation();
     void connectModel();
     void connectMapView();
     void readSettings();

@@ -4,6 +4,7 @@
 #include "app/MainWindowDialogs.h"
 #include "app/StatusMessage.h"
 #include "app/undo/UndoFramework.h"
+#include "mapeditor/BackgroundCustomToolButtonToolTip.h"
 #include "mapeditor/GroupUndoCommands.h"
 #include "mapeditor/MapView.h"
 #include "model/Group.h"
@@ -166,6 +167,7 @@ void Lumaweave4::handleBrowseBackgroundImage()
     QDir::setCurrent(QFileInfo(path).absolutePath());
     if (m_mapModel)
         m_mapModel->setImageFile(path);
+    form->backgroundCustomToolButtonToolTip->setBackgroundImageName(QFileInfo(path).fileName());
     form->MapViewWidget->setBackgroundImage(path);
 }
 

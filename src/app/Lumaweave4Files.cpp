@@ -5,7 +5,9 @@
 #include "app/MainWindowDialogs.h"
 #include "app/undo/UndoFramework.h"
 #include "controllers/NetworkPage.h"
+#include "mapeditor/BackgroundCustomToolButtonToolTip.h"
 #include "mapeditor/MapView.h"
+#include "mapeditor/MapViewNavigation.h"
 #include "model/MapModel.h"
 #include "panels/ElementsWidget.h"
 #include "panels/PropertiesWidget.h"
@@ -61,6 +63,8 @@ bool Lumaweave4::loadMapFile(const QString &filePath)
         form->MapViewWidget->setMapModel(m_mapModel, int(m_show->getFrameRate()));
         emit loadedLightsMap(m_mapModel->lights());
         form->MapViewWidget->setBackgroundImage(m_mapModel->imageFile());
+        form->backgroundCustomToolButtonToolTip->setBackgroundImageName(
+                afterLastSlash(m_mapModel->imageFile()));
         handleSelectionCountChanged();
         m_timelineDock->updateRows();
         m_timelineDock->updateTimeline();
@@ -271,7 +275,8 @@ void Lumaweave4::readSettings()
     m_mapFileName = settings.value(QLatin1String(MapFileName), QString()).toString();
     m_mapSize.setWidth(settings.value(QLatin1String(MapWidth), DefaultMapSide).toInt());
     m_mapSize.setHeight(settings.value(QLatin1String(MapHeight), DefaultMapSide).toInt());
-    form->MapViewWidget->handleSnapToGridChanged(settings.value(QLatin1String(SnapToGrid), true).toBool());
+    form->mapViewNavigationWidget->setSnapToGridChecked(
+            settings.value(QLatin1String(SnapToGrid), true).toBool());
     form->networkWidget->selectNetwork(settings.value(QLatin1String(SelectedNetwork), QString()).toString());
     m_timelineDock->setLivePreview(settings.value(QLatin1String(LivePreview), true).toBool());
     m_timelineDock->setLoopPlayback(settings.value(QLatin1String(LoopPlayback), true).toBool());
@@ -286,7 +291,7 @@ void Lumaweave4::writeSettings()
     settings.setValue(QLatin1String(MapFileName), m_mapFileName);
     settings.setValue(QLatin1String(MapWidth), m_mapSize.width());
     settings.setValue(QLatin1String(MapHeight), m_mapSize.height());
-    settings.setValue(QLatin1String(SnapToGrid), form->MapViewWidget->isSnapToGrid());
+    settings.setValue(QLatin1String(SnapToGrid), form->mapViewNavigationWidget->isSnapToGridChecked());
     settings.setValue(QLatin1String(SelectedNetwork), form->networkWidget->selectedNetwork());
     settings.setValue(QLatin1String(LivePreview), m_timelineDock->isLivePreview());
     settings.setValue(QLatin1String(LoopPlayback), m_timelineDock->isLoopPlayback());

@@ -2,7 +2,9 @@
 
 #include "app/MainWindowConstants.h"
 #include "controllers/NetworkPage.h"
+#include "mapeditor/BackgroundCustomToolButtonToolTip.h"
 #include "mapeditor/MapView.h"
+#include "mapeditor/MapViewNavigation.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -64,18 +66,6 @@ QPushButton *collapseButton(QWidget *parent, const char *name, int x)
     icon.addFile(RightArrow, QSize(), QIcon::Normal, QIcon::On);
     button->setIcon(icon);
     return button;
-}
-
-QWidget *overlay(QWidget *parent, const char *name, const QRect &geometry)
-{
-    auto *widget = new QWidget(parent);
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(geometry);
-    // Holds its place over the map until the piece that belongs there
-    // fills it: nothing of it shows.
-    widget->setAttribute(Qt::WA_TransparentForMouseEvents);
-    widget->setStyleSheet(QStringLiteral("background: transparent;"));
-    return widget;
 }
 
 } // namespace
@@ -188,7 +178,11 @@ void Lumaweave4Form::setupUi(QMainWindow *window)
     splitter->addWidget(MapViewWidget);
     elementsCollapsedButton = collapseButton(MapViewWidget, "elementsCollapsedButton", 0);
     propertiesCollapsedButton = collapseButton(MapViewWidget, "propertiesCollapsedButton", 1250);
-    mapViewNavigationWidget = overlay(MapViewWidget, "mapViewNavigationWidget", {590, 590, 264, 34});
+    mapViewNavigationWidget = new MapViewNavigation(MapViewWidget);
+    mapViewNavigationWidget->setObjectName(QStringLiteral("mapViewNavigationWidget"));
+    // Wide enough for every button the bar shows, its background button too.
+    mapViewNavigationWidget->setGeometry(QRect(QPoint(590, 590), mapViewNavigationWidget->sizeHint()));
+    mapViewNavigationWidget->setStyleSheet(QString());
     createGroupButton = new QPushButton(MapViewWidget);
     createGroupButton->setObjectName(QStringLiteral("createGroupButton"));
     createGroupButton->setGeometry(1130, 80, 132, 32);
@@ -198,9 +192,9 @@ void Lumaweave4Form::setupUi(QMainWindow *window)
     alignToolbar = new AlignToolbar(MapViewWidget);
     alignToolbar->setObjectName(QStringLiteral("alignToolbar"));
     alignToolbar->setGeometry(370, 10, 241, 31);
-    backgroundCustomToolButtonToolTip =
-            overlay(MapViewWidget, "backgroundCustomToolButtonToolTip", {680, 380, 287, 194});
-    backgroundCustomToolButtonToolTip->hide();
+    backgroundCustomToolButtonToolTip = new BackgroundCustomToolButtonToolTip(MapViewWidget);
+    backgroundCustomToolButtonToolTip->setObjectName(QStringLiteral("backgroundCustomToolButtonToolTip"));
+    backgroundCustomToolButtonToolTip->setGeometry(680, 380, 287, 194);
     selectedNodesLabel = new QLabel(MapViewWidget);
     selectedNodesLabel->setObjectName(QStringLiteral("selectedNodesLabel"));
     selectedNodesLabel->setGeometry(630, 10, 160, 28);

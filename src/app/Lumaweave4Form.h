@@ -4,8 +4,10 @@
 #include "mapeditor/AlignToolbar.h"
 #include "mapeditor/FreeSelectionSliderWidget.h"
 
+class BackgroundCustomToolButtonToolTip;
 class ElementsWidget;
 class MapView;
+class MapViewNavigation;
 class NetworkPage;
 class QAction;
 class QFrame;
@@ -43,11 +45,11 @@ struct Lumaweave4Form
     QPushButton *propertiesCollapsedButton = nullptr;
     // The navigation bar, the free-selection slider, the align tool bar and
     // the background balloon are laid over the map view in their places.
-    QWidget *mapViewNavigationWidget = nullptr;
+    MapViewNavigation *mapViewNavigationWidget = nullptr;
     QPushButton *createGroupButton = nullptr;
     FreeSelectionSliderWidget *freeSelectionSliderWidget = nullptr;
     AlignToolbar *alignToolbar = nullptr;
-    QWidget *backgroundCustomToolButtonToolTip = nullptr;
+    BackgroundCustomToolButtonToolTip *backgroundCustomToolButtonToolTip = nullptr;
     QLabel *selectedNodesLabel = nullptr;
     QWidget *layoutWidget1 = nullptr;
     QVBoxLayout *propertiesLayout = nullptr;

@@ -3,7 +3,9 @@
 #include "app/Lumaweave4Form.h"
 #include "app/MainWindowConstants.h"
 #include "app/undo/UndoFramework.h"
+#include "mapeditor/BackgroundCustomToolButtonToolTip.h"
 #include "mapeditor/MapView.h"
+#include "mapeditor/MapViewNavigation.h"
 #include "model/MapModel.h"
 #include "panels/ElementsWidget.h"
 #include "panels/PropertiesWidget.h"
@@ -117,10 +119,12 @@ void Lumaweave4::enterPage(int page)
     case LayoutPageId:
         onLayout();
         m_propertiesWidget->setHintVisible(false);
+        form->mapViewNavigationWidget->setShowPageMode(false);
         break;
     case ShowPageId:
         onShow();
         m_propertiesWidget->setHintVisible(true);
+        form->mapViewNavigationWidget->setShowPageMode(true);
         break;
     case NetworkPageId:
         onNetwork();
@@ -224,8 +228,8 @@ void Lumaweave4::updateMainMenu()
     form->actionToggleGrid->setEnabled(mapOrShow);
     form->actionToggleGrid->setText(tr(mapView->isGridVisible() ? HideGrid : ShowGrid));
     form->actionSnapToGrid->setEnabled(mapPage);
-    form->actionSnapToGrid->setText(tr(SnapToGrid)
-                                    + tr(mapView->isSnapToGrid() ? SnapOn : SnapOff));
+    const bool snapping = form->mapViewNavigationWidget->isSnapToGridChecked();
+    form->actionSnapToGrid->setText(tr(SnapToGrid) + tr(snapping ? SnapOn : SnapOff));
     form->actionToggleProperties->setEnabled(mapOrShow);
     form->actionToggleProperties->setText(
             tr(m_propertiesWidget && m_propertiesWidget->isVisibleTo(this) ? HideProperties

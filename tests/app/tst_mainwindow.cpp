@@ -298,7 +298,7 @@ void TestMainWindow::closeWritesEverySettingKey()
     loadMap();
     m_window->timelineDock()->setLivePreview(false);
     m_window->timelineDock()->setLoopPlayback(false);
-    form()->MapViewWidget->handleSnapToGridChanged(false);
+    form()->actionSnapToGrid->trigger(); // snapping off, as the View menu does it
     QVERIFY(m_window->close());
 
     QSettings settings = SettingsSandbox::store();
