@@ -3,7 +3,10 @@
 #include "app/Lumaweave4Form.h"
 #include "app/undo/UndoFramework.h"
 #include "color/VTColor.h"
+#include "model/Group.h"
+#include "model/MapModel.h"
 #include "panels/EffectPropertyModel.h"
+#include "panels/GroupPropertyModel.h"
 #include "panels/PropertiesWidget.h"
 #include "panels/PropertySortFilterProxyModel.h"
 #include "show/Effect.h"
@@ -12,6 +15,7 @@
 
 #include <QDir>
 #include <QSignalSpy>
+#include <QPushButton>
 #include <QTableView>
 #include <QUndoStack>
 #include <QtTest>
@@ -37,6 +41,7 @@ private slots:
     void cleanup();
     void selectingAnEffectShowsItsPropertiesAndAnEditIsUndoable();
     void selectionOffTheShowPageLeavesThePanel();
+    void aSelectedGroupShowsItsProperties();
     void singleGroupFlagSwitchesThePage_data();
     void singleGroupFlagSwitchesThePage();
 
@@ -123,6 +128,22 @@ void TestMainWindowProperties::selectionOffTheShowPageLeavesThePanel()
     QCOMPARE(panel->currentPage(), PropertiesWidget::InfoPage);
     QVERIFY(!panel->proxyModel()->sourceModel()
             || !qobject_cast<EffectPropertyModel *>(panel->proxyModel()->sourceModel()));
+}
+
+void TestMainWindowProperties::aSelectedGroupShowsItsProperties()
+{
+    Group *group = m_window->mapModel()->groups().begin().value();
+    PropertiesWidget *panel = m_window->propertiesWidget();
+    QSignalSpy highlighted(m_window.get(), &Lumaweave4::signalSelectEffect);
+    m_window->handleGroupSelection(new GroupPropertyModel(group, false));
+    QCOMPARE(panel->currentPage(), PropertiesWidget::PropertiesPage);
+    QVERIFY(!panel->deleteGroupButton()->isHidden());
+    QCOMPARE(panel->tableView()->model()->index(0, 1).data().toString(), group->getName());
+    QCOMPARE(highlighted.last().at(0).toString(), QString());
+
+    // The map deleting any group sends the panel back to its info page.
+    emit m_window->mapModel()->deletedGroup(quint64(0x7777));
+    QCOMPARE(panel->currentPage(), PropertiesWidget::InfoPage);
 }
 
 void TestMainWindowProperties::singleGroupFlagSwitchesThePage_data()
