@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStandardItemModel>
+#include <QPainter>
 #include <QTableView>
 #include <QToolButton>
 #include <QtTest>
@@ -98,6 +100,8 @@ private slots:
     void paletteEditAndDelete();
     void delegateActionsNeedPressAndReleaseOnOneRow();
     void delegateEditors();
+    void delegatePaintsPalettes_data();
+    void delegatePaintsPalettes();
 
 private:
     // The view row of a caption, -1 when not shown.
@@ -496,6 +500,60 @@ void TestPropertiesWidget::delegateEditors()
     auto *line = view->findChild<QLineEdit *>();
     QVERIFY(line);
     QVERIFY(line->styleSheet().isEmpty());
+}
+
+void TestPropertiesWidget::delegatePaintsPalettes_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::newRow("empty: the add icon first") << 0;
+    QTest::newRow("three and the add icon") << 3;
+    QTest::newRow("six and more dots") << 6;
+    QTest::newRow("ten look like six") << 10;
+}
+
+void TestPropertiesWidget::delegatePaintsPalettes()
+{
+    QFETCH(int, count);
+    const QList<QColor> colours {Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::cyan, Qt::magenta};
+    const auto render = [](int entries) {
+        QList<colorEntry> store(entries);
+        QList<colorEntry *> palette;
+        const QList<QColor> cycle {Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::cyan, Qt::magenta};
+        for (int i = 0; i < entries; ++i) {
+            store[i].color = VTColor(cycle.at(i % cycle.size()));
+            palette.append(&store[i]);
+        }
+        QStandardItemModel model(1, 1);
+        model.setData(model.index(0, 0), QVariant::fromValue(palette), Qt::DisplayRole);
+        QImage image(200, 24, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        QStyleOptionViewItem option;
+        option.rect = image.rect();
+        EffectItemDelegate delegate;
+        delegate.paint(&painter, option, model.index(0, 0));
+        return image;
+    };
+    const QImage image = render(count);
+    // Slot i is 19 pixels on from slot i - 1; the row is 24 high, so the
+    // swatches sit 3 pixels down.
+    const auto centre = [&image](int slot) { return image.pixelColor(19 * slot + 9, 3 + 9); };
+    const int swatches = std::min(count, 6);
+    for (int i = 0; i < swatches; ++i)
+        QCOMPARE(centre(i), colours.at(i));
+    if (count < 6) {
+        QCOMPARE(centre(count), QColor(Qt::white)); // the plus of the add icon
+        return;
+    }
+    // "..." in the seventh slot, nothing after it; ten colours look like six.
+    bool dots = false;
+    for (int x = 19 * 6; x < 19 * 7; ++x) {
+        for (int y = 0; y < 24; ++y)
+            dots = dots || image.pixelColor(x, y).lightness() > 128;
+    }
+    QVERIFY(dots);
+    QCOMPARE(centre(7), QColor(Qt::black));
+    QCOMPARE(image, render(6));
 }
 
 QTEST_MAIN(TestPropertiesWidget)
