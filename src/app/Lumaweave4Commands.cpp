@@ -9,6 +9,7 @@
 #include "mapeditor/MapView.h"
 #include "model/Group.h"
 #include "model/MapModel.h"
+#include "panels/EffectPropertyModel.h"
 #include "panels/EffectsTreeView.h"
 #include "panels/ElementsWidget.h"
 #include "panels/PropertiesWidget.h"
@@ -141,7 +142,10 @@ void Lumaweave4::handleEffectsSelection(Effect *effect)
         emit signalSelectEffect(QString());
         return;
     }
-    // The effect's property table comes with the properties panel.
+    auto *model = new EffectPropertyModel(effect);
+    connect(model, &EffectPropertyModel::signalPropertyChanged, m_show,
+            &Show::handleEffectPropertyChanged);
+    m_propertiesWidget->showEffectProperties(model);
     emit signalSelectEffect(effect->type());
 }
 

@@ -1,14 +1,30 @@
 #pragma once
 
+#include <QPoint>
+#include <QPointer>
 #include <QWidget>
 
-class MapModel;
-class QAbstractItemModel;
+#include <memory>
 
-// The properties panel beside the map view: the info page and the property
-// table of the selected effect or group. This is the panel's outward face:
-// every signal, slot and call the main window uses, over an empty panel; the
-// pages themselves come with the panel's own work.
+class EffectItemDelegate;
+class EffectPropertyModel;
+class MapModel;
+class PropertiesWidgetDialogs;
+class PropertySortFilterProxyModel;
+class QAbstractItemDelegate;
+class QAbstractItemModel;
+class QLabel;
+class QModelIndex;
+class QPushButton;
+class QStackedWidget;
+class QTableView;
+class QToolButton;
+
+// The properties panel beside the map view: an info page with a hint, and a
+// property table of the selected effect or group. Values that cannot be
+// typed are edited through dialogs; every change ends as setData on the
+// property model, which hands it on to the show, so the panel itself never
+// writes an effect.
 class PropertiesWidget : public QWidget
 {
     Q_OBJECT
@@ -16,12 +32,25 @@ public:
     enum PageIndex : int { InfoPage = 0, PropertiesPage = 1 };
 
     explicit PropertiesWidget(QWidget *parent = nullptr);
+    ~PropertiesWidget() override;
 
     void setMapModel(MapModel *model) { m_mapModel = model; }
-    void setHintVisible(bool visible) { m_hintVisible = visible; }
-    bool isHintVisible() const { return m_hintVisible; }
+    void setHintVisible(bool visible);
+    bool isHintVisible() const;
+    // Installs the model and owns it from then on; the one shown before is
+    // deleted.
+    void showEffectProperties(EffectPropertyModel *model);
     void showGroupProperties(QAbstractItemModel *groupModel);
-    PageIndex currentPage() const { return m_page; }
+    void setTableModel(QAbstractItemModel *model);
+    PageIndex currentPage() const;
+
+    // Tests answer the dialogs; the panel keeps the default otherwise.
+    void setDialogs(std::unique_ptr<PropertiesWidgetDialogs> dialogs);
+
+    QTableView *tableView() const { return m_tableView; }
+    QPushButton *deleteGroupButton() const { return m_deleteGroupButton; }
+    PropertySortFilterProxyModel *proxyModel() const { return m_proxyModel; }
+    EffectItemDelegate *effectDelegate() const { return m_effectDelegate; }
 
 signals:
     void signalPropertyTableResets();
@@ -32,12 +61,42 @@ public slots:
     void updateModel();
     void handleDeletedGroup();
     void handleReset();
+    void handleEditColor(QModelIndex index);
+    void handleEditColorPalette(QModelIndex index);
+    void handleDeleteColor(QModelIndex index, int colorIndex, QPoint mousePos);
+    void handleLoadAnimation(QModelIndex index);
+    void handleLoadImage(QModelIndex index);
+    void handleSelectDirectory(QModelIndex index);
+    void handleSelectFile(QModelIndex index);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void buildForm();
+    // Where a dialog of the given width opens first: its right edge at the
+    // panel's left, the tops level.
+    QPoint defaultDialogPosition(int dialogWidth) const;
+    void askAndLoad(const QModelIndex &index, const char *title, const char *text);
+    // Start folder of a file or folder choice: the cell's path, else the
+    // process's current directory.
+    static QString startPath(const QModelIndex &sourceIndex);
+    void writeToSource(const QModelIndex &sourceIndex, const QVariant &value);
+
+    // Form
+    QStackedWidget *m_stack = nullptr;
+    QToolButton *m_hintButton = nullptr;
+    QLabel *m_hintLabel = nullptr;
+    QLabel *m_pageLabel = nullptr;
+    QTableView *m_tableView = nullptr;
+    QPushButton *m_deleteGroupButton = nullptr;
+
+    QAbstractItemDelegate *m_defaultDelegate = nullptr;
+    EffectItemDelegate *m_effectDelegate = nullptr;
     MapModel *m_mapModel = nullptr;
-    PageIndex m_page = InfoPage;
-    bool m_hintVisible = false;
+    PropertySortFilterProxyModel *m_proxyModel = nullptr;
+    QPoint m_paletteDialogPos;
+    // The model shown; it may go earlier with its effect or group.
+    QPointer<QAbstractItemModel> m_model;
+    std::unique_ptr<PropertiesWidgetDialogs> m_dialogs;
 };
