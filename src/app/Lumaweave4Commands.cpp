@@ -4,7 +4,7 @@
 #include "app/MainWindowDialogs.h"
 #include "app/StatusMessage.h"
 #include "app/undo/UndoFramework.h"
-#include "mapeditor/GroupUndoCommands.h"
+#include "app/undo/GroupUndoCommands.h"
 #include "mapeditor/MapView.h"
 #include "model/Group.h"
 #include "model/MapModel.h"
