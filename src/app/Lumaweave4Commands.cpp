@@ -8,6 +8,7 @@
 #include "mapeditor/MapView.h"
 #include "model/Group.h"
 #include "model/MapModel.h"
+#include "panels/CreateGroupDialog.h"
 #include "panels/EffectsTreeView.h"
 #include "panels/ElementsWidget.h"
 #include "panels/PropertiesWidget.h"
@@ -16,6 +17,7 @@
 #include "show/Show.h"
 #include "timeline/TimelineDockWidget.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 
@@ -44,7 +46,10 @@ void Lumaweave4::handleCreateNewGroup()
 {
     if (form->MapViewWidget->selectedCount() <= 0)
         return;
-    // The new-group dialog comes with the side panels.
+    // The dialog pushes the new group's undo step itself.
+    CreateGroupDialog dialog(m_mapModel, form->MapViewWidget->selectedLightIds(), this);
+    if (m_dialogs->runGroupDialog(&dialog))
+        qDebug().noquote() << GroupCommandTexts::CreatedGroup;
 }
 
 void Lumaweave4::handleDeleteSelectedGroups()
