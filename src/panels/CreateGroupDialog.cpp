@@ -116,7 +116,13 @@ CreateGroupDialog::CreateGroupDialog(MapModel *model, Group *group, QWidget *par
     showReorderWidget(true);
 }
 
-CreateGroupDialog::~CreateGroupDialog() = default;
+CreateGroupDialog::~CreateGroupDialog()
+{
+    // A dialog closed while the name field has the focus hides in the base
+    // class's destructor, and the field then reports the end of editing to
+    // a dialog that is gone.
+    disconnect(form->lineEditGroupName, nullptr, this, nullptr);
+}
 
 void CreateGroupDialog::connectButtons()
 {

@@ -89,6 +89,7 @@ private slots:
     void emptyNameBecomesNewGroup();
     void cancelChangesNothing_data();
     void cancelChangesNothing();
+    void closingWhileTheNameIsEditedIsSafe();
 
 private:
     // A nested group of the lights made through the create dialog.
@@ -538,6 +539,20 @@ void TestGroupDialog::cancelChangesNothing()
     QCOMPARE(changes.size(), 0);
     QCOMPARE(group->getName(), QStringLiteral("Hall"));
     QCOMPARE(childrenText(*m_model, *group), QStringLiteral("abc"));
+}
+
+void TestGroupDialog::closingWhileTheNameIsEditedIsSafe()
+{
+    // The field's end of editing comes while the dialog is destroyed.
+    auto dialog = std::make_unique<CreateGroupDialog>(m_model.get(), AllNine);
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    dialog->activateWindow();
+    dialog->ui()->lineEditGroupName->setFocus();
+    QTRY_VERIFY(dialog->ui()->lineEditGroupName->hasFocus());
+    dialog->ui()->lineEditGroupName->clear();
+    dialog.reset();
+    QCOMPARE(mapHistory()->count(), 0);
 }
 
 QTEST_MAIN(TestGroupDialog)
