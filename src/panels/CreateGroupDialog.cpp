@@ -17,6 +17,7 @@
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace {
 
@@ -340,14 +341,18 @@ void CreateGroupDialog::acceptModify(const QString &name)
     rebuildModifiedGroup(name);
 }
 
-bool CreateGroupDialog::heldByAnotherGroup(quint64 uid, quint64 except) const
+QSet<quint64> CreateGroupDialog::heldByOtherGroups(quint64 except) const
 {
+    // Single-light groups hold only their light, never a group.
+    QSet<quint64> held;
     const QHash<quint64, Group *> groups = m_mapModel->groups();
     for (const Group *group : groups) {
-        if (group->uid() != except && group->type() != Group::SingleLight && group->hasChild(uid))
-            return true;
+        if (group->uid() == except || group->type() == Group::SingleLight)
+            continue;
+        for (quint64 child : group->children())
+            held.insert(child);
     }
-    return false;
+    return held;
 }
 
 void CreateGroupDialog::rebuildModifiedGroup(const QString &name)
@@ -355,7 +360,8 @@ void CreateGroupDialog::rebuildModifiedGroup(const QString &name)
     WaitCursor wait;
     // A group that another group holds stays as it is there; the rebuilt
     // one is a new group, undone as a creation.
-    if (heldByAnotherGroup(m_groupUid, m_groupUid)) {
+    const QSet<quint64> held = heldByOtherGroups(m_groupUid);
+    if (held.contains(m_groupUid)) {
         m_groupUid = m_mapModel->newUid();
         auto *group = new Group(Group::Nested, m_groupUid, name);
         UndoFramework::instance()->push(new CreateGroupCommand(m_mapModel, group, false));
@@ -370,7 +376,7 @@ void CreateGroupDialog::rebuildModifiedGroup(const QString &name)
     // shares stays, or that group would lose it.
     const QList<quint64> children = old->children();
     for (quint64 child : children) {
-        if (holdsGroups(m_mapModel->getGroup(child)) && !heldByAnotherGroup(child, m_groupUid))
+        if (holdsGroups(m_mapModel->getGroup(child)) && !held.contains(child))
             m_mapModel->deleteGroup(child);
     }
     m_mapModel->deleteGroup(m_groupUid);

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QSet>
 
 #include <functional>
 #include <memory>
@@ -72,7 +73,8 @@ private:
     // The group rebuilt under its uid or, when another group holds it, made
     // anew under a new one.
     void rebuildModifiedGroup(const QString &name);
-    bool heldByAnotherGroup(quint64 uid, quint64 except) const;
+    // Uids that groups other than `except` hold.
+    QSet<quint64> heldByOtherGroups(quint64 except) const;
 
     std::unique_ptr<CreateGroupDialogForm> form;
     MapModel *m_mapModel;
