@@ -4,11 +4,12 @@
 #include "app/MainWindowDialogs.h"
 #include "app/StatusMessage.h"
 #include "app/undo/UndoFramework.h"
+#include "app/undo/GroupUndoCommands.h"
 #include "mapeditor/BackgroundCustomToolButtonToolTip.h"
-#include "mapeditor/GroupUndoCommands.h"
 #include "mapeditor/MapView.h"
 #include "model/Group.h"
 #include "model/MapModel.h"
+#include "panels/CreateGroupDialog.h"
 #include "panels/EffectPropertyModel.h"
 #include "panels/EffectsTreeView.h"
 #include "panels/ElementsWidget.h"
@@ -18,6 +19,7 @@
 #include "show/Show.h"
 #include "timeline/TimelineDockWidget.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 
@@ -46,7 +48,10 @@ void Lumaweave4::handleCreateNewGroup()
 {
     if (form->MapViewWidget->selectedCount() <= 0)
         return;
-    // The new-group dialog comes with the side panels.
+    // The dialog pushes the new group's undo step itself.
+    CreateGroupDialog dialog(m_mapModel, form->MapViewWidget->selectedLightIds(), this);
+    if (m_dialogs->runGroupDialog(&dialog))
+        qDebug().noquote() << GroupCommandTexts::CreatedGroup;
 }
 
 void Lumaweave4::handleDeleteSelectedGroups()

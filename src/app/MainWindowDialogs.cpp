@@ -2,6 +2,7 @@
 
 #include "app/DialogWindowFlags.h"
 #include "app/MainWindowConstants.h"
+#include "panels/CreateGroupDialog.h"
 #include "panels/SelectGroupDialog.h"
 
 #include <QAbstractButton>
@@ -80,6 +81,11 @@ bool WidgetMainWindowDialogs::askDeleteQuestion(const QString &title, const QStr
 }
 
 bool WidgetMainWindowDialogs::runGroupChooser(SelectGroupDialog *dialog)
+{
+    return dialog->exec() == QDialog::Accepted;
+}
+
+bool WidgetMainWindowDialogs::runGroupDialog(CreateGroupDialog *dialog)
 {
     return dialog->exec() == QDialog::Accepted;
 }

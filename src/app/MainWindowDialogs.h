@@ -5,6 +5,7 @@
 
 #include <QString>
 
+class CreateGroupDialog;
 class SelectGroupDialog;
 
 // Every question the main window asks the user: the show file handler's file
@@ -20,6 +21,9 @@ public:
                                    const QString &yesText) = 0;
     // Runs the group chooser; true when a group was chosen.
     virtual bool runGroupChooser(SelectGroupDialog *dialog) = 0;
+    // Runs the group dialog; true when it was accepted (it has then made
+    // its change itself).
+    virtual bool runGroupDialog(CreateGroupDialog *dialog) = 0;
 };
 
 // The same questions as modal dialogs over the main window.
@@ -38,6 +42,7 @@ public:
     bool askDeleteQuestion(const QString &title, const QString &text,
                            const QString &yesText) override;
     bool runGroupChooser(SelectGroupDialog *dialog) override;
+    bool runGroupDialog(CreateGroupDialog *dialog) override;
 
     // The close prompt, built but not shown.
     static std::unique_ptr<QMessageBox> createCloseBox(QWidget *parent, const QString &title,

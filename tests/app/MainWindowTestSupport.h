@@ -10,6 +10,7 @@
 #include "app/Lumaweave4.h"
 #include "app/MainWindowConstants.h"
 #include "app/MainWindowDialogs.h"
+#include "panels/CreateGroupDialog.h"
 #include "panels/SelectGroupDialog.h"
 
 #include <QFile>
@@ -18,6 +19,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 class ScriptedDialogs : public MainWindowDialogs
@@ -64,8 +66,20 @@ public:
         return dialog->getSelectedGroupId() == chosenGroup;
     }
 
+    // Works the group dialog as a user would; without a script it is cancelled.
+    bool runGroupDialog(CreateGroupDialog *dialog) override
+    {
+        asked.append(dialog->windowTitle());
+        if (groupDialogScript)
+            groupDialogScript(dialog);
+        else
+            dialog->reject();
+        return dialog->result() == QDialog::Accepted;
+    }
+
     QString openAnswer;
     quint64 chosenGroup = 0;
+    std::function<void(CreateGroupDialog *)> groupDialogScript;
     QString saveAnswer;
     bool yesNoAnswer = true;
     bool deleteAnswer = true;

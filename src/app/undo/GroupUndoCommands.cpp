@@ -1,6 +1,5 @@
-#include "mapeditor/GroupUndoCommands.h"
+#include "app/undo/GroupUndoCommands.h"
 
-#include "mapeditor/MapEditorConstants.h"
 #include "model/Group.h"
 #include "model/MapModel.h"
 
