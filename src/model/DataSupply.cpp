@@ -248,6 +248,7 @@ void DataSupply::sizeFrames(bool refreshLayouts)
     for (Port &port : m_ports)
         port.frameSize = -1;   // the largest last channel so far; -1: no fixture
     m_routes.clear();
+    m_routesForeignLights = false;
     for (Light *light : m_resolvedLights) {
         if (!light)
             continue;
@@ -255,6 +256,7 @@ void DataSupply::sizeFrames(bool refreshLayouts)
         if (index < 0)
             continue;
         m_routes.push_back({light, size_t(index)});
+        m_routesForeignLights |= light->dataSupplyUid() != m_uid;
         if (refreshLayouts)
             light->lastDmxChannel();
         // A fixture whose colour is wider than its footprint writes every
