@@ -148,6 +148,7 @@ void BenchReport::print() const
     std::printf("  %-34s %9s %9s %9s\n", "per frame (ms)", "median", "p99", "max");
     printSpread("compute (effects, DMX, frames)", compute);
     printSpread("compute + send", total);
+    printSpread("of which output (bytes to sockets)", output);
     std::printf("  datagrams: %lld sent, %lld received, %lld lost, %lld send failures, %.0f per second\n",
                 datagramsSent, datagramsReceived, datagramsSent - datagramsReceived, sendFailures,
                 datagramsPerSecond);
@@ -183,6 +184,7 @@ void BenchReport::print() const
         {QStringLiteral("frames"), frames},
         {QStringLiteral("compute_ms"), json(compute)},
         {QStringLiteral("total_ms"), json(total)},
+        {QStringLiteral("output_ms"), json(output)},
         {QStringLiteral("datagrams_sent"), datagramsSent},
         {QStringLiteral("datagrams_received"), datagramsReceived},
         {QStringLiteral("datagrams_lost"), datagramsSent - datagramsReceived},

@@ -42,10 +42,13 @@ public:
         m_compute.reserve(frames);
         m_allocations.reserve(frames);
         m_outputAllocations.reserve(frames);
+        m_output.reserve(frames);
     }
-    void add(qint64 totalNs, qint64 sendNs, qint64 allocations = 0, qint64 outputAllocations = 0)
+    void add(qint64 totalNs, qint64 sendNs, qint64 allocations = 0, qint64 outputAllocations = 0,
+             qint64 outputNs = 0)
     {
         m_total.push_back(totalNs);
+        m_output.push_back(outputNs);
         m_compute.push_back(totalNs - sendNs);
         m_allocations.push_back(allocations);
         m_outputAllocations.push_back(outputAllocations);
@@ -53,6 +56,7 @@ public:
     int size() const { return int(m_total.size()); }
     Spread total() const { return Spread::ofNs(m_total); }
     Spread compute() const { return Spread::ofNs(m_compute); }
+    Spread output() const { return Spread::ofNs(m_output); }
     AllocationFigures allocations() const { return AllocationFigures::of(m_allocations); }
     AllocationFigures outputAllocations() const { return AllocationFigures::of(m_outputAllocations); }
     // One line per frame: index, compute and total in ms; false when the
@@ -64,6 +68,7 @@ private:
     std::vector<qint64> m_compute;
     std::vector<qint64> m_allocations;
     std::vector<qint64> m_outputAllocations;
+    std::vector<qint64> m_output;
 };
 
 // How the real frame clock kept time: each frame's start against the
@@ -102,6 +107,7 @@ struct BenchReport
     int frames = 0;
     Spread compute;
     Spread total;
+    Spread output;
     qint64 datagramsSent = 0;
     qint64 datagramsReceived = 0;
     qint64 sendFailures = 0;

@@ -412,9 +412,16 @@ int main(int argc, char *argv[])
     // the show connected first.
     qint64 outputStart = 0;
     qint64 outputAllocations = 0;
-    QObject::connect(engine, &EffectEngine::propertiesCompiled, [&] { outputStart = allocationCount(); });
-    QObject::connect(engine, &EffectEngine::EngineTick,
-                     [&] { outputAllocations = allocationCount() - outputStart; });
+    qint64 outputStartNs = 0;
+    qint64 outputNs = 0;
+    QObject::connect(engine, &EffectEngine::propertiesCompiled, [&] {
+        outputStart = allocationCount();
+        outputStartNs = clock.nsecsElapsed();
+    });
+    QObject::connect(engine, &EffectEngine::EngineTick, [&] {
+        outputAllocations = allocationCount() - outputStart;
+        outputNs = clock.nsecsElapsed() - outputStartNs;
+    });
 
     if (!options.timer) {
         auto *stepped = static_cast<SteppedClock *>(engine->clock());
@@ -429,7 +436,7 @@ int main(int argc, char *argv[])
             engine->tick(now);
             const qint64 elapsed = clock.nsecsElapsed() - start;
             frames.add(elapsed, output.sendNs() - sendBefore, allocationCount() - allocations,
-                       outputAllocations);
+                       outputAllocations, outputNs);
         }
     } else {
         // The probe runs first in every frame: the root re-joins behind it.
@@ -446,7 +453,7 @@ int main(int argc, char *argv[])
         QObject::connect(engine, &EffectEngine::EngineTick, [&] {
             const qint64 allocations = allocationCount();
             frames.add(clock.nsecsElapsed() - probe.starts.back(), output.sendNs() - sendBefore,
-                       allocations - allocationsAtLastFrame, outputAllocations);
+                       allocations - allocationsAtLastFrame, outputAllocations, outputNs);
             allocationsAtLastFrame = allocations;
         });
         show.play();
@@ -464,6 +471,7 @@ int main(int argc, char *argv[])
     report.frames = frames.size();
     report.compute = frames.compute();
     report.total = frames.total();
+    report.output = frames.output();
     report.datagramsSent = sent;
     report.datagramsReceived = received;
     report.sendFailures = output.failed();
