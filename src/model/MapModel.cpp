@@ -1,5 +1,6 @@
 #include "model/MapModel.h"
 
+#include "color/FixtureProfileDatabase.h"
 #include "model/DataSupply.h"
 #include "model/DataSupplyWorkers.h"
 #include "model/Group.h"
@@ -247,8 +248,13 @@ void MapModel::setOutputThreads(int threads)
     if (threads == outputThreads())
         return;
     m_outputWorkers.reset();
-    if (threads > 1)
-        m_outputWorkers = std::make_unique<DataSupplyWorkers>(threads);
+    if (threads == 1)
+        return;
+    m_outputWorkers = std::make_unique<DataSupplyWorkers>(threads);
+    // Profiles the store has not made yet are made here, not on the threads
+    // that write frames (supplies sized later do the same for their fixtures).
+    for (const Light *light : std::as_const(lightHash))
+        profileForFlag(light->huelockProfileId(), light->huelockEnabled());
 }
 
 int MapModel::outputThreads() const
