@@ -23,6 +23,13 @@ QJsonObject json(const Spread &s)
             {QStringLiteral("max"), s.max}};
 }
 
+QJsonObject json(const AllocationFigures &a)
+{
+    return {{QStringLiteral("mean"), a.mean}, {QStringLiteral("median"), a.median},
+            {QStringLiteral("p99"), a.p99}, {QStringLiteral("max"), a.max},
+            {QStringLiteral("frames_without"), a.framesWithout}};
+}
+
 void printSpread(const char *label, const Spread &s)
 {
     std::printf("  %-34s %9.3f %9.3f %9.3f\n", label, s.median, s.p99, s.max);
@@ -44,6 +51,24 @@ Spread Spread::ofNs(std::vector<qint64> values)
     s.p99 = ms(rank(0.99));
     s.max = ms(values.back());
     return s;
+}
+
+AllocationFigures AllocationFigures::of(std::vector<qint64> counts)
+{
+    AllocationFigures a;
+    if (counts.empty())
+        return a;
+    std::sort(counts.begin(), counts.end());
+    qint64 sum = 0;
+    for (const qint64 count : counts) {
+        sum += count;
+        a.framesWithout += count == 0;
+    }
+    a.mean = double(sum) / double(counts.size());
+    a.median = counts[(counts.size() - 1) / 2];
+    a.p99 = counts[std::min(counts.size(), size_t(std::ceil(0.99 * double(counts.size())))) - 1];
+    a.max = counts.back();
+    return a;
 }
 
 bool FrameSeries::write(const QString &path) const
@@ -118,14 +143,23 @@ TimerFigures TimerFigures::from(std::vector<qint64> startsNs, const std::vector<
 
 void BenchReport::print() const
 {
-    std::printf("\n%d fixtures, %d frames\n", fixtures, frames);
+    std::printf("\n%d fixtures, %d frames, %d output thread%s\n", fixtures, frames, threads,
+                threads == 1 ? "" : "s");
     std::printf("  %-34s %9s %9s %9s\n", "per frame (ms)", "median", "p99", "max");
     printSpread("compute (effects, DMX, frames)", compute);
     printSpread("compute + send", total);
+    printSpread("of which output (bytes to sockets)", output);
     std::printf("  datagrams: %lld sent, %lld received, %lld lost, %lld send failures, %.0f per second\n",
                 datagramsSent, datagramsReceived, datagramsSent - datagramsReceived, sendFailures,
                 datagramsPerSecond);
-    std::printf("  heap allocations per frame: %.1f\n", allocationsPerFrame);
+    std::printf("  heap allocations per frame: %.1f over the run; per frame median %lld, p99 %lld, "
+                "max %lld, %d of %d frames without any\n",
+                allocationsPerFrame, allocations.median, allocations.p99, allocations.max,
+                allocations.framesWithout, frames);
+    std::printf("  heap allocations in the output (DMX bytes, frames, datagrams, sending): median "
+                "%lld, p99 %lld, max %lld, %d frames without any\n",
+                outputAllocations.median, outputAllocations.p99, outputAllocations.max,
+                outputAllocations.framesWithout);
     std::printf("  memory: %.1f MB after loading the map, %.1f MB peak\n", rssAfterLoadMb, peakRssMb);
     std::printf("  map file (%.1f MB): load %.3f s, save %.3f s\n", double(mapBytes) / 1e6, mapLoadS, mapSaveS);
     std::printf("  show file (%.1f kB): open %.3f s, save %.3f s\n", double(showBytes) / 1e3, showOpenS,
@@ -150,12 +184,16 @@ void BenchReport::print() const
         {QStringLiteral("frames"), frames},
         {QStringLiteral("compute_ms"), json(compute)},
         {QStringLiteral("total_ms"), json(total)},
+        {QStringLiteral("output_ms"), json(output)},
         {QStringLiteral("datagrams_sent"), datagramsSent},
         {QStringLiteral("datagrams_received"), datagramsReceived},
         {QStringLiteral("datagrams_lost"), datagramsSent - datagramsReceived},
         {QStringLiteral("send_failures"), sendFailures},
         {QStringLiteral("datagrams_per_s"), std::round(datagramsPerSecond)},
+        {QStringLiteral("threads"), threads},
         {QStringLiteral("allocations_per_frame"), allocationsPerFrame},
+        {QStringLiteral("allocations"), json(allocations)},
+        {QStringLiteral("output_allocations"), json(outputAllocations)},
         {QStringLiteral("peak_rss_mb"), peakRssMb},
         {QStringLiteral("map_load_s"), mapLoadS},
         {QStringLiteral("map_save_s"), mapSaveS},

@@ -16,18 +16,49 @@ struct Spread
     static Spread ofNs(std::vector<qint64> values);
 };
 
-// Per-frame times: the whole frame, and the part spent sending.
+// Heap allocations per frame: the mean, the distribution, and how many
+// frames made none.
+struct AllocationFigures
+{
+    double mean = 0.0;
+    qint64 median = 0;
+    qint64 p99 = 0;
+    qint64 max = 0;
+    int framesWithout = 0;
+
+    static AllocationFigures of(std::vector<qint64> counts);
+};
+
+// Per-frame times: the whole frame, and the part spent sending; and the
+// frame's heap allocations, in all and in its output (from the end of the
+// effects' work to the datagrams' leaving).
 class FrameSeries
 {
 public:
-    void add(qint64 totalNs, qint64 sendNs)
+    // Room for that many frames, so that adding one allocates nothing.
+    void reserve(size_t frames)
+    {
+        m_total.reserve(frames);
+        m_compute.reserve(frames);
+        m_allocations.reserve(frames);
+        m_outputAllocations.reserve(frames);
+        m_output.reserve(frames);
+    }
+    void add(qint64 totalNs, qint64 sendNs, qint64 allocations = 0, qint64 outputAllocations = 0,
+             qint64 outputNs = 0)
     {
         m_total.push_back(totalNs);
+        m_output.push_back(outputNs);
         m_compute.push_back(totalNs - sendNs);
+        m_allocations.push_back(allocations);
+        m_outputAllocations.push_back(outputAllocations);
     }
     int size() const { return int(m_total.size()); }
     Spread total() const { return Spread::ofNs(m_total); }
     Spread compute() const { return Spread::ofNs(m_compute); }
+    Spread output() const { return Spread::ofNs(m_output); }
+    AllocationFigures allocations() const { return AllocationFigures::of(m_allocations); }
+    AllocationFigures outputAllocations() const { return AllocationFigures::of(m_outputAllocations); }
     // One line per frame: index, compute and total in ms; false when the
     // file cannot be written.
     bool write(const QString &path) const;
@@ -35,6 +66,9 @@ public:
 private:
     std::vector<qint64> m_total;
     std::vector<qint64> m_compute;
+    std::vector<qint64> m_allocations;
+    std::vector<qint64> m_outputAllocations;
+    std::vector<qint64> m_output;
 };
 
 // How the real frame clock kept time: each frame's start against the
@@ -73,11 +107,15 @@ struct BenchReport
     int frames = 0;
     Spread compute;
     Spread total;
+    Spread output;
     qint64 datagramsSent = 0;
     qint64 datagramsReceived = 0;
     qint64 sendFailures = 0;
     double datagramsPerSecond = 0.0;
     double allocationsPerFrame = 0.0;
+    AllocationFigures allocations;
+    AllocationFigures outputAllocations;
+    int threads = 1;
     double peakRssMb = 0.0;
     double rssAfterLoadMb = 0.0;
     double mapLoadS = 0.0;

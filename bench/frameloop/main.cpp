@@ -69,6 +69,8 @@ struct Options
     // The map view repaints on every fifth frame: only those frames work out
     // display colours (with --checksum, every frame).
     int displayEvery = 5;
+    // Threads that write the output interfaces' frames (the model's setting).
+    int threads = 1;
 };
 
 // With --checksum the effects that use chance draw the same numbers in every
@@ -125,8 +127,14 @@ bool parseOptions(const QCoreApplication &app, Options *options)
                                                          "as the view repaints; 1 with --checksum, which "
                                                          "reads them in every frame)."),
                                           QStringLiteral("N"), QStringLiteral("5"));
+    const QCommandLineOption threads(QStringLiteral("threads"),
+                                     QStringLiteral("Write the output interfaces' frames on N threads, "
+                                                    "the frame's own included (default 1: one after "
+                                                    "another on the frame's thread). Under taskset, "
+                                                    "give as many processors."),
+                                     QStringLiteral("N"), QStringLiteral("1"));
     parser.addOptions({fixtures, frames, timer, seconds, output, checksum, frameTimes, receiverCpu,
-                       displayEvery});
+                       displayEvery, threads});
     parser.process(app);
 
     bool ok = true;
@@ -142,14 +150,17 @@ bool parseOptions(const QCoreApplication &app, Options *options)
     options->checksum = parser.isSet(checksum);
     options->displayEvery = options->checksum ? 1 : parser.value(displayEvery).toInt(&ok);
     all &= ok && options->displayEvery > 0;
+    options->threads = parser.value(threads).toInt(&ok);
+    all &= ok && options->threads > 0 && options->threads <= MapModel::MaxOutputThreads;
     options->frameTimes = parser.value(frameTimes);
     if (parser.isSet(receiverCpu)) {
         options->receiverCpu = parser.value(receiverCpu).toInt(&ok);
         all &= ok && options->receiverCpu >= 0;
     }
     if (!all)
-        std::fprintf(stderr, "fixtures, frames, seconds and display-every must be positive whole "
-                             "numbers, the receiver's processor a processor number\n");
+        std::fprintf(stderr, "fixtures, frames, seconds, display-every and threads (at most %d) must "
+                             "be positive whole numbers, the receiver's processor a processor "
+                             "number\n", MapModel::MaxOutputThreads);
     return all;
 }
 
@@ -271,6 +282,8 @@ int main(int argc, char *argv[])
     report.mapLoadS = seconds(timer);
     // As the application does after every map load.
     model.setProfileOutput(true);
+    model.setOutputThreads(options.threads);
+    report.threads = model.outputThreads();
     report.rssAfterLoadMb = rssMb();
 
     // --- Show: written as a show file, opened through the show file handler.
@@ -362,6 +375,9 @@ int main(int argc, char *argv[])
     QElapsedTimer clock;
     clock.start();
     FrameSeries frames;
+    // Made before the frames, so that recording one allocates nothing.
+    frames.reserve(size_t(options.timer ? options.seconds * 2 * (1000 / FrameIntervalMs) + 1000
+                                        : options.frames));
     const qint64 allocationsBefore = allocationCount();
     const qint64 sentBefore = output.sent();
     const qint64 receivedBefore = counter.count();
@@ -391,6 +407,22 @@ int main(int argc, char *argv[])
         });
     }
 
+    // The output's allocations: from the last of the effects' work (the
+    // handlers above ran) to the end of the frame's sending, whose handler
+    // the show connected first.
+    qint64 outputStart = 0;
+    qint64 outputAllocations = 0;
+    qint64 outputStartNs = 0;
+    qint64 outputNs = 0;
+    QObject::connect(engine, &EffectEngine::propertiesCompiled, [&] {
+        outputStart = allocationCount();
+        outputStartNs = clock.nsecsElapsed();
+    });
+    QObject::connect(engine, &EffectEngine::EngineTick, [&] {
+        outputAllocations = allocationCount() - outputStart;
+        outputNs = clock.nsecsElapsed() - outputStartNs;
+    });
+
     if (!options.timer) {
         auto *stepped = static_cast<SteppedClock *>(engine->clock());
         show.play();
@@ -399,9 +431,12 @@ int main(int argc, char *argv[])
             now = now.addMSecs(FrameIntervalMs);
             stepped->setNow(now);
             const qint64 sendBefore = output.sendNs();
+            const qint64 allocations = allocationCount();
             const qint64 start = clock.nsecsElapsed();
             engine->tick(now);
-            frames.add(clock.nsecsElapsed() - start, output.sendNs() - sendBefore);
+            const qint64 elapsed = clock.nsecsElapsed() - start;
+            frames.add(elapsed, output.sendNs() - sendBefore, allocationCount() - allocations,
+                       outputAllocations, outputNs);
         }
     } else {
         // The probe runs first in every frame: the root re-joins behind it.
@@ -411,9 +446,15 @@ int main(int argc, char *argv[])
         engine->addEffect(&probe);
         engine->addEffect(root);
         qint64 sendBefore = 0;
+        // On the real clock a frame's allocations are all since the last
+        // frame's end, the event loop's included.
+        qint64 allocationsAtLastFrame = allocationCount();
         QObject::connect(&show, &Show::signalPropertiesCompiled, [&] { sendBefore = output.sendNs(); });
         QObject::connect(engine, &EffectEngine::EngineTick, [&] {
-            frames.add(clock.nsecsElapsed() - probe.starts.back(), output.sendNs() - sendBefore);
+            const qint64 allocations = allocationCount();
+            frames.add(clock.nsecsElapsed() - probe.starts.back(), output.sendNs() - sendBefore,
+                       allocations - allocationsAtLastFrame, outputAllocations, outputNs);
+            allocationsAtLastFrame = allocations;
         });
         show.play();
         QTimer::singleShot(options.seconds * 1000, &app, &QCoreApplication::quit);
@@ -430,11 +471,14 @@ int main(int argc, char *argv[])
     report.frames = frames.size();
     report.compute = frames.compute();
     report.total = frames.total();
+    report.output = frames.output();
     report.datagramsSent = sent;
     report.datagramsReceived = received;
     report.sendFailures = output.failed();
     report.datagramsPerSecond = double(sent) / (double(loopNs) / 1e9);
     report.allocationsPerFrame = frames.size() ? double(allocationCount() - allocationsBefore) / frames.size() : 0.0;
+    report.allocations = frames.allocations();
+    report.outputAllocations = frames.outputAllocations();
     report.peakRssMb = peakRssMb();
     report.checksummed = options.checksum;
     report.checksum = output.checksum();

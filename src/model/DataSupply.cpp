@@ -1,5 +1,7 @@
 #include "model/DataSupply.h"
 
+#include "color/FixtureProfileDatabase.h"
+
 #include "model/DeviceDictionary.h"
 #include "model/Light.h"
 #include "model/MapModel.h"
@@ -248,6 +250,7 @@ void DataSupply::sizeFrames(bool refreshLayouts)
     for (Port &port : m_ports)
         port.frameSize = -1;   // the largest last channel so far; -1: no fixture
     m_routes.clear();
+    m_routesForeignLights = false;
     for (Light *light : m_resolvedLights) {
         if (!light)
             continue;
@@ -255,6 +258,11 @@ void DataSupply::sizeFrames(bool refreshLayouts)
         if (index < 0)
             continue;
         m_routes.push_back({light, size_t(index)});
+        m_routesForeignLights |= light->dataSupplyUid() != m_uid;
+        // The profile store makes a profile it has not seen on first use:
+        // here, on the model's thread, not on a thread that writes frames.
+        if (m_mapModel && m_mapModel->outputThreads() > 1)
+            profileForFlag(light->huelockProfileId(), light->huelockEnabled());
         if (refreshLayouts)
             light->lastDmxChannel();
         // A fixture whose colour is wider than its footprint writes every

@@ -141,6 +141,22 @@ public slots:
     // nothing to send.
     bool updateLights();
 
+public:
+    // updateLights in three steps, so that a model can write many supplies'
+    // frames at once. prepareFrame, on the model's thread, re-resolves the
+    // fixtures and sizes the frames where the model changed; false when
+    // there is nothing to send. writeFrame writes the fixtures' bytes into
+    // the port buffers and payloads and resets the fixtures: it touches
+    // nothing but this supply and the fixtures it routes, so supplies that
+    // share no fixture can write on different threads at once. emitFrames,
+    // on the model's thread again, emits the send requests.
+    bool prepareFrame();
+    void writeFrame();
+    void emitFrames();
+    // Whether a routed fixture names another output interface as its own
+    // (a fixture listed by two): such a supply's frames are written alone.
+    bool routesForeignLights() const { return m_routesForeignLights; }
+
 private:
     template<typename Writer>
     void writeElement(Writer &writer) const;
@@ -159,9 +175,8 @@ private:
     // fixtures recompute their channel layouts first.
     void sizeFrames(bool refreshLayouts);
     bool frameSizesCurrent() const;
-    // The first `size` bytes of port i's buffer as a payload.
-    const QByteArray &framePayload(size_t index, int size);
-    void emitFrames();
+    // Copies the first `size` bytes of port i's buffer into its payload.
+    void writePayload(Port &port, int size);
 
     qint32 m_dmxBufferSize;
     QList<quint64> m_lightUids;
@@ -201,6 +216,7 @@ private:
     std::vector<Route> m_routes;
     // What the frame sizes and routes were last computed from.
     bool m_frameSizesStale = true;
+    bool m_routesForeignLights = false;
     quint64 m_sizedLightRevision = 0;
     quint64 m_sizedMembershipRevision = 0;
 };

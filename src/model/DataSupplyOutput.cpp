@@ -71,6 +71,15 @@ bool DataSupply::frameSizesCurrent() const
 
 bool DataSupply::updateLights()
 {
+    if (!prepareFrame())
+        return false;
+    writeFrame();
+    emitFrames();
+    return true;
+}
+
+bool DataSupply::prepareFrame()
+{
     if (!m_mapModel)
         return false;
     // Fixtures added to or taken from the model re-resolve the list, so no
@@ -81,7 +90,11 @@ bool DataSupply::updateLights()
         return false;
     if (!frameSizesCurrent())
         sizeFrames(false);
+    return true;
+}
 
+void DataSupply::writeFrame()
+{
     for (Port &port : m_ports)
         port.buffer.fill(0);
     // In list order: where two fixtures overlap, the later one's bytes win.
@@ -94,20 +107,21 @@ bool DataSupply::updateLights()
         route.light->writeDmx(m_ports[route.port].buffer.data(), BufferSize);
         route.light->resetColor();
     }
-    emitFrames();
-    return true;
+    // Broadcast frames carry the whole universe; every other frame its size.
+    const bool whole = m_type == DravoBroadcast && m_protocolVersion != PerPortProtocol;
+    const size_t payloads = m_protocolVersion == DmxOutProtocol ? 1 : m_ports.size();
+    for (size_t i = 0; i < payloads; ++i)
+        writePayload(m_ports[i], whole ? BufferSize : m_ports[i].frameSize);
 }
 
-const QByteArray &DataSupply::framePayload(size_t index, int size)
+void DataSupply::writePayload(Port &port, int size)
 {
-    Port &port = m_ports[index];
     // A receiver that kept the last payload keeps it as it was: the next one
     // is a fresh array.
     if (!port.frame.isDetached() || port.frame.capacity() < size)
         port.frame = QByteArray(BufferSize, Qt::Uninitialized);
     port.frame.resize(size);
     std::memcpy(port.frame.data(), port.buffer.data(), size_t(size));
-    return port.frame;
 }
 
 void DataSupply::emitFrames()
@@ -118,20 +132,20 @@ void DataSupply::emitFrames()
         for (size_t i = 0; i < m_ports.size(); ++i) {
             const Port &port = m_ports[i];
             if (m_type == UsbDevice)
-                emit signalSendBufferByUSBPortIndex(m_serialNumber, int(i), framePayload(i, port.frameSize));
+                emit signalSendBufferByUSBPortIndex(m_serialNumber, int(i), port.frame);
             else if (port.type == SacnPortType)
-                emit signalSendSACNData(ip, framePayload(i, port.frameSize), port.number);
+                emit signalSendSACNData(ip, port.frame, port.number);
             else if (port.type == ArtNetPortType)
-                emit signalSendArtNetData(ip, framePayload(i, port.frameSize), port.number);
+                emit signalSendArtNetData(ip, port.frame, port.number);
         }
         break;
     case DmxOutProtocol:
         if (m_missing)
             break;
         if (m_type == DravoBroadcast)
-            emit signalSendBroadcastDmxFrame(m_universe, 0, 0, framePayload(0, BufferSize));
+            emit signalSendBroadcastDmxFrame(m_universe, 0, 0, m_ports.front().frame);
         else if (m_ports.front().frameSize != 0)
-            emit signalSendDmxFrame(ip, 0, 0, framePayload(0, m_ports.front().frameSize));
+            emit signalSendDmxFrame(ip, 0, 0, m_ports.front().frame);
         break;
     case PortOutProtocol:
     case PortOutProtocolV3:
@@ -140,10 +154,10 @@ void DataSupply::emitFrames()
             if (m_type == DravoBroadcast) {
                 if (!m_missing)
                     emit signalSendBroadcastPortOut(AnyUniverse, port.number, quint16(port.flags),
-                                                    port.startCode, framePayload(i, BufferSize));
+                                                    port.startCode, port.frame);
             } else if (port.frameSize != 0) {
                 emit signalSendPortOut(ip, AnyUniverse, port.number, quint16(port.flags), port.startCode,
-                                       framePayload(i, port.frameSize));
+                                       port.frame);
             }
         }
         break;

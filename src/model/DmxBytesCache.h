@@ -29,7 +29,16 @@ public:
     static constexpr int Capacity = 512;
 
     // The store, made on first use.
-    static DmxBytesCache *instance() { return s_store ? s_store.get() : create(); }
+    static DmxBytesCache *instance()
+    {
+        if (t_threadStore)
+            return t_threadStore;
+        return s_store ? s_store.get() : create();
+    }
+    // A store of the calling thread's own, which instance() gives on that
+    // thread instead of the shared one (null: the shared one again): the
+    // threads that write frames side by side each keep one.
+    static void setThreadStore(DmxBytesCache *store) { t_threadStore = store; }
     // The store when one exists, else null.
     static DmxBytesCache *existing();
     // Drops the entry of that key; the store itself goes when it is empty.
@@ -65,6 +74,7 @@ public:
     DmxBytesCache &operator=(const DmxBytesCache &) = delete;
 
 private:
+    static inline thread_local DmxBytesCache *t_threadStore = nullptr;
     static constexpr int TableSize = 2 * Capacity;   // open addressing, power of two
     static constexpr qint16 Empty = -1;
 

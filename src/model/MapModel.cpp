@@ -1,6 +1,8 @@
 #include "model/MapModel.h"
 
+#include "color/FixtureProfileDatabase.h"
 #include "model/DataSupply.h"
+#include "model/DataSupplyWorkers.h"
 #include "model/Group.h"
 #include "model/Light.h"
 #include "model/ModelConstants.h"
@@ -199,7 +201,7 @@ void MapModel::updateLights()
     if (m_simulationOnly) {
         for (Light *light : std::as_const(lightHash))
             light->resetColor();
-    } else {
+    } else if (!m_outputWorkers || !writeFramesSideBySide()) {
         for (DataSupply *supply : suppliesInHashOrder())
             supply->updateLights();
     }
@@ -207,6 +209,57 @@ void MapModel::updateLights()
     // when a view asked for them.
     m_displayColorsWanted = !m_displayColorsOnDemand || m_displayColorsRequested;
     m_displayColorsRequested = false;
+}
+
+bool MapModel::writeFramesSideBySide()
+{
+    m_frameSupplies.clear();
+    for (DataSupply *supply : suppliesInHashOrder()) {
+        if (!supply->prepareFrame())
+            continue;
+        // A fixture listed by two supplies is written by the first and reset
+        // for the second: only one after the other gives that.
+        if (supply->routesForeignLights()) {
+            for (DataSupply *prepared : m_frameSupplies) {
+                prepared->writeFrame();
+                prepared->emitFrames();
+            }
+            m_frameSupplies.clear();
+            supply->writeFrame();
+            supply->emitFrames();
+            continue;
+        }
+        m_frameSupplies.push_back(supply);
+    }
+    m_outputWorkers->run(
+            m_frameSupplies.size(),
+            [](void *supplies, size_t i) {
+                (*static_cast<std::vector<DataSupply *> *>(supplies))[i]->writeFrame();
+            },
+            &m_frameSupplies);
+    for (DataSupply *supply : m_frameSupplies)
+        supply->emitFrames();
+    return true;
+}
+
+void MapModel::setOutputThreads(int threads)
+{
+    threads = qBound(1, threads, MaxOutputThreads);
+    if (threads == outputThreads())
+        return;
+    m_outputWorkers.reset();
+    if (threads == 1)
+        return;
+    m_outputWorkers = std::make_unique<DataSupplyWorkers>(threads);
+    // Profiles the store has not made yet are made here, not on the threads
+    // that write frames (supplies sized later do the same for their fixtures).
+    for (const Light *light : std::as_const(lightHash))
+        profileForFlag(light->huelockProfileId(), light->huelockEnabled());
+}
+
+int MapModel::outputThreads() const
+{
+    return m_outputWorkers ? m_outputWorkers->threadCount() : 1;
 }
 
 void MapModel::setDisplayColorsOnDemand(bool onDemand)

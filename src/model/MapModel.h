@@ -7,9 +7,11 @@
 #include <QRect>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 class DataSupply;
+class DataSupplyWorkers;
 class Group;
 class Light;
 
@@ -50,6 +52,13 @@ public:
     // of the frame whose colours it will read at its propertiesCompiled.
     void requestDisplayColors() { m_displayColorsRequested = true; }
     bool displayColorsWanted() const { return m_displayColorsWanted; }
+    // Threads that write the output interfaces' frames side by side (1, the
+    // default: the model's own thread writes them one after another). The
+    // send requests leave in the same order either way, on the model's
+    // thread, after every frame is written. Clamped to 1..MaxOutputThreads.
+    void setOutputThreads(int threads);
+    int outputThreads() const;
+    static constexpr int MaxOutputThreads = 64;
 
     // Take ownership on success; on failure the caller keeps the object.
     bool loadDataSupply(DataSupply *supply);
@@ -125,11 +134,16 @@ private:
     // membership: walking the sparse hash every frame costs more than the
     // few supplies it holds.
     const std::vector<DataSupply *> &suppliesInHashOrder();
+    // One frame with the supplies' bytes written on the output threads.
+    bool writeFramesSideBySide();
 
     QHash<quint64, Light *> lightHash;
     QHash<quint64, Group *> groupHash;
     QHash<quint64, DataSupply *> dataSupplyHash;
     std::vector<DataSupply *> m_supplyOrder;
+    std::unique_ptr<DataSupplyWorkers> m_outputWorkers;
+    // The supplies with a frame to send this frame; kept to reuse its memory.
+    std::vector<DataSupply *> m_frameSupplies;
     quint64 m_supplyOrderRevision = 0;
     QString m_imageFile;
     bool m_simulationOnly = false;

@@ -32,9 +32,11 @@ bool ArtNetInterface::sendArtNetData(const QString &destination, const QByteArra
         return false;
     const quint16 portAddress = streamOfPort(kArtNetPortAddress, port);
     ArtNetSequenceCounter &sequence = m_sequences.stream(destination, portAddress);
-    const bool sent = m_manager->send(destination,
-                                      buildArtDmxPacket(data, sequence.peek(), portAddress),
-                                      SocketConstants::ProtocolArtNet);
+    const bool sent = m_manager->sendBuilt(
+            destination, SocketConstants::ProtocolArtNet, kArtDmxPacketSize, [&](char *out) {
+                return writeArtDmxPacket(out, data.constData(), data.size(), sequence.peek(),
+                                         portAddress);
+            });
     if (sent)
         sequence.advance();
     return sent;

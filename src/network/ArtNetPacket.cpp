@@ -27,7 +27,31 @@ QByteArray dmxSlots(const QByteArray &data)
 
 QByteArray buildArtDmxPacket(const QByteArray &data, quint8 sequence, quint16 portAddress)
 {
-    return ArtNetDmxPkt(data, sequence, portAddress).toPacket();
+    QByteArray packet(kArtDmxPacketSize, Qt::Uninitialized);
+    writeArtDmxPacket(packet.data(), data.constData(), data.size(), sequence, portAddress);
+    return packet;
+}
+
+// The fields of ArtNetDmxPkt::write, in its order.
+qsizetype writeArtDmxPacket(char *out, const char *data, qsizetype size, quint8 sequence,
+                            quint16 portAddress)
+{
+    const qsizetype slotCount = qBound(qsizetype(0), size, qsizetype(kArtNetDmxSlots));
+    WireWriter wire(out);
+    wire.bytes(artNetId().constData(), kArtNetIdSize);
+    wire.u8(quint8(kArtNetOpDmx & 0xFF));
+    wire.u8(quint8(kArtNetOpDmx >> 8));
+    wire.u8(0);
+    wire.u8(kArtNetProtocolVersion);
+    wire.u8(sequence);
+    wire.u8(0);   // physical
+    wire.u8(quint8(portAddress & 0xFF));
+    wire.u8(quint8((portAddress >> 8) & 0x7F));
+    wire.u8(quint8(kArtNetDmxSlots >> 8));
+    wire.u8(quint8(kArtNetDmxSlots & 0xFF));
+    wire.bytes(data, slotCount);
+    wire.zeros(kArtNetDmxSlots - slotCount);
+    return wire.size();
 }
 
 QByteArray buildArtSyncPacket()

@@ -14,6 +14,10 @@
 // filled with zero slots, a longer one cut at 512.
 QByteArray buildArtDmxPacket(const QByteArray &data, quint8 sequence,
                              quint16 portAddress = kArtNetPortAddress);
+// The same packet written in place into `out`, which has room for
+// kArtDmxPacketSize bytes; returns its size. Allocates nothing.
+qsizetype writeArtDmxPacket(char *out, const char *data, qsizetype size, quint8 sequence,
+                            quint16 portAddress = kArtNetPortAddress);
 // The ArtSync packet (14 bytes).
 QByteArray buildArtSyncPacket();
 

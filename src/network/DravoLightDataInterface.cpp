@@ -33,13 +33,13 @@ bool DravoLightDataInterface::sendDmxFrame(const QString &destination, const QBy
 {
     if (!m_manager)
         return false;
-    QByteArray withStartCode;
-    withStartCode.reserve(data.size() + 1);
-    withStartCode.append(kDmxStartCode);
-    withStartCode.append(data);
-    const QByteArray datagram = DravoMessageProcessor::buildDmxOut(
-            SequenceCounter::instance()->next(), port, flags, timer, universe, withStartCode);
-    return m_manager->send(destination, datagram, SocketConstants::ProtocolDravo);
+    // The start code goes in front of the data, in place.
+    const qsizetype size = DravoMessageProcessor::DmxOutFixedSize + 1 + data.size();
+    return m_manager->sendBuilt(destination, SocketConstants::ProtocolDravo, size, [&](char *out) {
+        return DravoMessageProcessor::writeDmxOut(out, SequenceCounter::instance()->next(), port,
+                                                  flags, timer, universe, data.constData(),
+                                                  data.size(), &kDmxStartCode);
+    });
 }
 
 bool DravoLightDataInterface::sendPortOut(const QString &destination, quint32 universe,
@@ -48,7 +48,10 @@ bool DravoLightDataInterface::sendPortOut(const QString &destination, quint32 un
 {
     if (!m_manager)
         return false;
-    const QByteArray datagram = DravoMessageProcessor::buildPortOut(
-            SequenceCounter::instance()->next(), port, flags, universe, startCode, data);
-    return m_manager->send(destination, datagram, SocketConstants::ProtocolDravo);
+    const qsizetype size = DravoMessageProcessor::PortOutFixedSize + data.size();
+    return m_manager->sendBuilt(destination, SocketConstants::ProtocolDravo, size, [&](char *out) {
+        return DravoMessageProcessor::writePortOut(out, SequenceCounter::instance()->next(), port,
+                                                   flags, universe, startCode, data.constData(),
+                                                   data.size());
+    });
 }

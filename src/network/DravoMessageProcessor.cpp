@@ -3,19 +3,74 @@
 #include <QDebug>
 
 #include "network/NetworkConstants.h"
+#include "network/WireStream.h"
 
 QByteArray DravoMessageProcessor::buildDmxOut(quint32 sequence, quint8 port, quint8 flags,
                                               quint16 timer, quint32 universe,
                                               const QByteArray &data)
 {
-    return DravoDMXOut(sequence, port, flags, timer, universe, data).toDatagram();
+    QByteArray datagram(DmxOutFixedSize + data.size(), Qt::Uninitialized);
+    writeDmxOut(datagram.data(), sequence, port, flags, timer, universe, data.constData(),
+                data.size());
+    return datagram;
 }
 
 QByteArray DravoMessageProcessor::buildPortOut(quint32 sequence, quint8 port, quint8 flags,
                                                quint32 universe, quint16 startCode,
                                                const QByteArray &data)
 {
-    return DravoPortOut(sequence, universe, port, flags, startCode, data).toDatagram();
+    QByteArray datagram(PortOutFixedSize + data.size(), Qt::Uninitialized);
+    datagram.truncate(writePortOut(datagram.data(), sequence, port, flags, universe, startCode,
+                                   data.constData(), data.size()));
+    return datagram;
+}
+
+namespace {
+// DravoHeader::writeHeader, little-endian.
+void writeDravoHeader(WireWriter &wire, quint16 type, quint32 sequence)
+{
+    wire.le32(kDravoMagic);
+    wire.le16(kDravoVersion);
+    wire.le16(type);
+    wire.le32(sequence);
+}
+} // namespace
+
+// The fields of DravoDMXOut::writePayload after the header.
+qsizetype DravoMessageProcessor::writeDmxOut(char *out, quint32 sequence, quint8 port,
+                                             quint8 flags, quint16 timer, quint32 universe,
+                                             const char *data, qsizetype size, const char *lead)
+{
+    WireWriter wire(out);
+    writeDravoHeader(wire, DravoType::DmxOut, sequence);
+    wire.u8(port);
+    wire.u8(flags);
+    wire.le16(timer);
+    wire.le32(universe);
+    if (lead)
+        wire.bytes(lead, 1);
+    wire.bytes(data, size);
+    return wire.size();
+}
+
+// The fields of DravoPortOut::writePayload after the header: the 16-bit
+// length field, and no more data than it counts.
+qsizetype DravoMessageProcessor::writePortOut(char *out, quint32 sequence, quint8 port,
+                                              quint8 flags, quint32 universe,
+                                              quint16 startCode, const char *data,
+                                              qsizetype size)
+{
+    const auto length = quint16(size);
+    WireWriter wire(out);
+    writeDravoHeader(wire, DravoType::PortOut, sequence);
+    wire.le32(universe);
+    wire.u8(port);
+    wire.u8(0);   // pad
+    wire.le16(quint16(flags));
+    wire.le16(length);
+    wire.le16(startCode);
+    wire.bytes(data, qMin<qsizetype>(length, size));
+    return wire.size();
 }
 
 template <typename Message>

@@ -35,6 +35,18 @@ public:
     // wire field with a zero upper byte.
     static QByteArray buildPortOut(quint32 sequence, quint8 port, quint8 flags, quint32 universe,
                                    quint16 startCode, const QByteArray &data);
+    // The bytes of each before its data.
+    static constexpr int DmxOutFixedSize = 20;
+    static constexpr int PortOutFixedSize = 24;
+    // The same datagrams written in place into `out`, which has room for the
+    // fixed part and the data; return the datagram's size. Allocate nothing.
+    // writeDmxOut puts `lead` (the start code, when not null) before the data.
+    static qsizetype writeDmxOut(char *out, quint32 sequence, quint8 port, quint8 flags,
+                                 quint16 timer, quint32 universe, const char *data,
+                                 qsizetype size, const char *lead = nullptr);
+    static qsizetype writePortOut(char *out, quint32 sequence, quint8 port, quint8 flags,
+                                  quint32 universe, quint16 startCode, const char *data,
+                                  qsizetype size);
 
 public slots:
     // Same arguments as the sockets' received-datagram signal.

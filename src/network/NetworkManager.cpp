@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -135,13 +136,36 @@ QStringList NetworkManager::interfaceAddresses() const
 
 bool NetworkManager::send(const QString &destination, const QByteArray &datagram, int protocol)
 {
+    return sendBuilt(destination, protocol, datagram.size(), [&datagram](char *out) {
+        if (!datagram.isEmpty())
+            std::memcpy(out, datagram.constData(), size_t(datagram.size()));
+        return datagram.size();
+    });
+}
+
+char *NetworkManager::datagramRoom(qsizetype size)
+{
+    std::vector<char> &storage = m_holding ? m_heldBytes : m_scratch;
+    const size_t used = m_holding ? size_t(m_heldUsed) : 0;
+    // Grows, by at least half, only while frames outgrow it; never shrinks.
+    if (storage.size() < used + size_t(size))
+        storage.resize(std::max(used + size_t(size), storage.size() + storage.size() / 2));
+    return storage.data() + used;
+}
+
+bool NetworkManager::sendRoom(const QString &destination, const char *data, qsizetype size,
+                              int protocol)
+{
     using namespace SocketConstants;
     SocketSet *set = m_selectedSet;
     if (!set)
         return false;
+    // Sent while the room is still valid; no copy is made.
+    const QByteArray datagram = QByteArray::fromRawData(data, size);
 
     // An empty destination, or the adapter itself, means everyone on its network.
     if (destination.isEmpty() || destination == m_selected) {
+        // Writing what is held leaves the held storage (and data) in place.
         if (m_holding)
             writeHeld();
         bool written = false;
@@ -200,7 +224,9 @@ bool NetworkManager::send(const QString &destination, const QByteArray &datagram
     if (!subnetDecision(destination, &ipv4, &isIPv4) || !isIPv4)
         return false;
     if (m_holding) {
-        m_held.push_back({set, socket, ipv4, port, datagram});
+        // Built at the end of the held storage: it only has to be kept.
+        m_held.push_back({set, socket, ipv4, port, m_heldUsed, size});
+        m_heldUsed += size;
         return true;
     }
     const bool written = socket->writeTo(ipv4, port, datagram);
@@ -239,8 +265,8 @@ void NetworkManager::writeHeld()
         for (size_t i = first; i < m_held.size(); ++i) {
             const HeldWrite &held = m_held[i];
             if (held.socket == socket)
-                m_heldRun.push_back({held.ipv4, held.port, held.datagram.constData(),
-                                     held.datagram.size()});
+                m_heldRun.push_back({held.ipv4, held.port, m_heldBytes.data() + held.offset,
+                                     held.size});
         }
         const int failed = socket->writeAllTo(m_heldRun.data(), int(m_heldRun.size()));
         m_heldFailures += failed;
@@ -255,6 +281,7 @@ void NetworkManager::writeHeld()
         }
     }
     m_held.clear();
+    m_heldUsed = 0;
     for (SocketSet *set : m_heldSets) {
         recordOutput(*set, set->frameSent, set->frameFailed);
         set->frameSent = 0;
@@ -327,7 +354,7 @@ bool NetworkManager::subnetDecision(const QString &destination, quint32 *ipv4, b
 {
     if (!m_selectedSet)
         return false;
-    *ipv4 = QHostAddress(destination).toIPv4Address(isIPv4);
+    *ipv4 = destinationIPv4(destination, isIPv4);
     const quint64 key = (quint64(m_selectedIPv4) << 32) | *ipv4;
     const auto cached = m_subnetCache.constFind(key);
     if (cached != m_subnetCache.constEnd())
@@ -337,6 +364,20 @@ bool NetworkManager::subnetDecision(const QString &destination, quint32 *ipv4, b
     const bool inside = *ipv4 == m_selectedIPv4 || (network <= *ipv4 && *ipv4 <= broadcast);
     m_subnetCache.insert(key, inside);
     return inside;
+}
+
+quint32 NetworkManager::destinationIPv4(const QString &destination, bool *isIPv4)
+{
+    const auto cached = m_destinationCache.constFind(destination);
+    if (cached != m_destinationCache.constEnd()) {
+        *isIPv4 = *cached >= 0;
+        return *isIPv4 ? quint32(*cached) : 0;
+    }
+    const quint32 ipv4 = QHostAddress(destination).toIPv4Address(isIPv4);
+    if (m_destinationCache.size() >= DestinationCacheLimit)
+        m_destinationCache.clear();
+    m_destinationCache.insert(destination, *isIPv4 ? qint64(ipv4) : qint64(-1));
+    return ipv4;
 }
 
 void NetworkManager::addInterface(const QNetworkAddressEntry *entry)

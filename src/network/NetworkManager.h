@@ -87,6 +87,18 @@ public:
     // While writes are held, a unicast datagram is queued and true means
     // queued: flushWrites reports the ones that could not be written.
     bool send(const QString &destination, const QByteArray &datagram, int protocol);
+    // The same for a datagram built in place: build(char *out) writes at most
+    // maxSize bytes at out and returns how many it wrote. While writes are
+    // held, it writes straight into the held datagrams' storage, which is
+    // kept from frame to frame: a frame's sends allocate nothing once the
+    // storage has grown to its size. build runs whether or not the datagram
+    // can be sent.
+    template <typename Build>
+    bool sendBuilt(const QString &destination, int protocol, qsizetype maxSize, Build &&build)
+    {
+        char *out = datagramRoom(maxSize);
+        return sendRoom(destination, out, build(out), protocol);
+    }
     // Holds the unicast datagrams of send until flushWrites, so that a frame's
     // datagrams leave together, with one system call per socket and chunk
     // rather than one each. A broadcast or multicast send while holding first
@@ -151,6 +163,13 @@ private:
     // The subnet decision for a destination; ipv4 receives the destination's
     // IPv4 value (0 when it is none).
     bool subnetDecision(const QString &destination, quint32 *ipv4, bool *isIPv4);
+    // The destination's IPv4 value, parsed once per destination text.
+    quint32 destinationIPv4(const QString &destination, bool *isIPv4);
+    // Room for a datagram of up to size bytes: the end of the held storage
+    // while holding, else a scratch buffer. Valid until the next call.
+    char *datagramRoom(qsizetype size);
+    // Sends the datagram that was built in the room datagramRoom gave.
+    bool sendRoom(const QString &destination, const char *data, qsizetype size, int protocol);
     // Writes the held datagrams, socket by socket; adds the failures to
     // m_heldFailures.
     void writeHeld();
@@ -165,7 +184,9 @@ private:
         const UdpSocketObject *socket = nullptr;
         quint32 ipv4 = 0;
         quint16 port = 0;
-        QByteArray datagram;
+        // The datagram's place in m_heldBytes.
+        qsizetype offset = 0;
+        qsizetype size = 0;
     };
 
     NetworkAdapterSource m_source;
@@ -173,6 +194,10 @@ private:
     bool m_scanned = false;
     // (selected adapter IPv4 << 32 | destination IPv4) -> inside the subnet.
     QHash<quint64, bool> m_subnetCache;
+    // Destination text -> IPv4 value, or -1 for a text that is no IPv4
+    // address; emptied when it grows past DestinationCacheLimit.
+    QHash<QString, qint64> m_destinationCache;
+    static constexpr int DestinationCacheLimit = 4096;
     QMap<QString, QNetworkAddressEntry> m_adapters;
     std::map<QString, SocketSet> m_sockets;
     QString m_selected;
@@ -186,6 +211,12 @@ private:
     bool m_holding = false;
     int m_heldFailures = 0;
     std::vector<HeldWrite> m_held;
+    // The held datagrams' bytes, back to back (m_heldUsed of them); kept
+    // from frame to frame to reuse its memory.
+    std::vector<char> m_heldBytes;
+    qsizetype m_heldUsed = 0;
+    // Where a datagram is built while writes are not held.
+    std::vector<char> m_scratch;
     // One socket's share of the held datagrams; kept to reuse its memory.
     std::vector<DatagramWrite> m_heldRun;
     // The adapters of the datagrams being flushed; kept to reuse its memory.

@@ -34,9 +34,11 @@ bool SACNInterface::sendSACNData(const QString &destination, const QByteArray &d
         return false;
     const quint16 universe = streamOfPort(kSACNUniverse, port);
     SACNSequenceCounter &sequence = m_sequences.stream(destination, universe);
-    const bool sent = m_manager->send(
-            destination, buildSACNDataPacket(data, sequence.peek(), m_cid, universe),
-            SocketConstants::ProtocolSacn);
+    const bool sent = m_manager->sendBuilt(
+            destination, SocketConstants::ProtocolSacn, kSACNMaxPacketSize, [&](char *out) {
+                return writeSACNDataPacket(out, data.constData(), data.size(), sequence.peek(),
+                                           m_cid, universe);
+            });
     if (sent)
         sequence.advance();
     return sent;

@@ -59,7 +59,47 @@ QStringList rootLayerValues(const SACNRootLayer &root)
 QByteArray buildSACNDataPacket(const QByteArray &dmxSlots, quint8 sequence, const QUuid &cid,
                                quint16 universe)
 {
-    return SACNData(dmxSlots, sequence, cid, universe).toPacket();
+    QByteArray packet(kSACNMaxPacketSize, Qt::Uninitialized);
+    packet.truncate(writeSACNDataPacket(packet.data(), dmxSlots.constData(), dmxSlots.size(),
+                                        sequence, cid, universe));
+    return packet;
+}
+
+// The fields of SACNRootLayer::writeRootLayer and SACNData::writeLayers, in
+// their order; the golden packets of the tests hold the two to one form.
+qsizetype writeSACNDataPacket(char *out, const char *dmxSlots, qsizetype size, quint8 sequence,
+                              const QUuid &cid, quint16 universe)
+{
+    // More than 512 slots would overflow the 12-bit length fields.
+    const qsizetype slotCount = qBound(qsizetype(0), size, qsizetype(kSACNDmxSlots));
+    const int count = 1 + int(slotCount);   // the start code and the slots
+    WireWriter wire(out);
+    wire.be16(kPreambleSize);
+    wire.be16(kPostambleSize);
+    wire.bytes(acnPacketIdentifierBytes().constData(), kAcnPidSize);
+    wire.be16(quint16(kFlags + kRootLengthBase + count));
+    wire.be32(kRootVectorData);
+    wire.be32(cid.data1);
+    wire.be16(cid.data2);
+    wire.be16(cid.data3);
+    wire.bytes(reinterpret_cast<const char *>(cid.data4), sizeof cid.data4);
+    wire.be16(quint16(kFlags + kFramingLengthBase + count));
+    wire.be32(kFramingVectorData);
+    wire.bytes(sourceNameBytes().constData(), kSACNSourceNameSize);
+    wire.u8(kSACNPriority);
+    wire.be16(0);   // synchronization address
+    wire.u8(sequence);
+    wire.u8(0);     // options
+    wire.be16(universe);
+    wire.be16(quint16(kFlags + kDmpLengthBase + count));
+    wire.u8(kDmpVectorSetProperty);
+    wire.u8(kDmpAddressDataType);
+    wire.be16(0);   // first property address
+    wire.be16(1);   // address increment
+    wire.be16(quint16(count));
+    wire.u8(quint8(kDmxStartCode));
+    wire.bytes(dmxSlots, slotCount);
+    return wire.size();
 }
 
 // ---- SACNMessage -----------------------------------------------------------

@@ -19,6 +19,12 @@
 // is at most 638 bytes.
 QByteArray buildSACNDataPacket(const QByteArray &dmxSlots, quint8 sequence, const QUuid &cid,
                                quint16 universe = kSACNUniverse);
+// The largest data packet: the header, the start code and 512 slots.
+inline constexpr int kSACNMaxPacketSize = kSACNHeaderSize + kSACNMaxSlots;
+// The same packet written in place into `out`, which has room for
+// kSACNMaxPacketSize bytes; returns the packet's size. Allocates nothing.
+qsizetype writeSACNDataPacket(char *out, const char *dmxSlots, qsizetype size, quint8 sequence,
+                              const QUuid &cid, quint16 universe = kSACNUniverse);
 
 // Abstract sACN message: the root layer and the layers below it.
 class SACNMessage

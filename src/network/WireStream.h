@@ -4,6 +4,8 @@
 #include <QDataStream>
 #include <QIODevice>
 
+#include <cstring>
+
 // Writing and reading a wire format through a data stream of a fixed byte
 // order. The output array is reserved at its final size up front, so a packet
 // is written without growing its buffer on the way.
@@ -42,3 +44,53 @@ inline void writeBlock(QDataStream &stream, const QByteArray &block)
 {
     stream.writeRawData(block.constData(), int(block.size()));
 }
+
+// Writes a wire format straight into memory the caller owns (a datagram
+// buffer reused from frame to frame): the frame path builds its packets
+// without a stream, a device or an array of their own. The caller gives room
+// for everything written.
+class WireWriter
+{
+public:
+    explicit WireWriter(char *out) : m_begin(out), m_at(out) {}
+
+    void u8(quint8 value) { *m_at++ = char(value); }
+    void be16(quint16 value)
+    {
+        u8(quint8(value >> 8));
+        u8(quint8(value));
+    }
+    void be32(quint32 value)
+    {
+        be16(quint16(value >> 16));
+        be16(quint16(value));
+    }
+    void le16(quint16 value)
+    {
+        u8(quint8(value));
+        u8(quint8(value >> 8));
+    }
+    void le32(quint32 value)
+    {
+        le16(quint16(value));
+        le16(quint16(value >> 16));
+    }
+    void bytes(const char *data, qsizetype size)
+    {
+        if (size > 0)
+            std::memcpy(m_at, data, size_t(size));
+        m_at += qMax<qsizetype>(0, size);
+    }
+    void zeros(qsizetype size)
+    {
+        if (size > 0)
+            std::memset(m_at, 0, size_t(size));
+        m_at += qMax<qsizetype>(0, size);
+    }
+    // Bytes written so far.
+    qsizetype size() const { return m_at - m_begin; }
+
+private:
+    char *m_begin;
+    char *m_at;
+};

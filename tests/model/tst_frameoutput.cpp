@@ -115,6 +115,35 @@ struct SmallMap
     QList<Light *> lights;
 };
 
+// Six supplies of every frame format, each with fixtures on its ports.
+struct MixedMap
+{
+    MixedMap()
+    {
+        const QString twoPorts = "<pl><p><pn>1</pn><pt>%1</pt></p><p><pn>2</pn><pt>%2</pt></p></pl>";
+        const QStringList supplies {"<v>1</v>", "<v>2</v>" + twoPorts.arg(1).arg(1),
+                                    "<v>0</v>" + twoPorts.arg(6).arg(7), "<v>3</v>" + twoPorts.arg(1).arg(1),
+                                    "<v>0</v>" + twoPorts.arg(7).arg(6), "<v>2</v>" + twoPorts.arg(1).arg(1)};
+        quint64 uid = 1;
+        for (int s = 0; s < supplies.size(); ++s) {
+            QString children = QString("<s>%1</s><ip>10.0.0.%1</ip>").arg(s + 1) + supplies.at(s);
+            for (int i = 0; i < 6; ++i, ++uid) {
+                children += QString("<l>%1</l>").arg(uid, 0, 16);
+                lights.append(addLight(model, uid, 0, 0,
+                                       QString("<c>%1</c><pn>%2</pn><ch>%3</ch><properties><LED_CHEMISTRY>0"
+                                               "</LED_CHEMISTRY></properties>")
+                                           .arg(s + 1).arg(i % 2).arg(3 * i + 40 * s)));
+            }
+            DataSupply *supply = makeSupply(children);
+            model.loadDataSupply(supply);
+            supply->updateBufferSizes();
+        }
+    }
+
+    MapModel model;
+    QList<Light *> lights;
+};
+
 } // namespace
 
 class tst_FrameOutput : public QObject
@@ -138,6 +167,7 @@ private slots:
     void frameSizesFollowFixtures();
     void payloadsAreCopies();
     void nothingToSend();
+    void outputThreadsKeepRequestsAndOrder();
 };
 
 void tst_FrameOutput::initTestCase()
@@ -526,6 +556,44 @@ void tst_FrameOutput::nothingToSend()
     QVERIFY(usb.supply->updateLights());
     QCOMPARE(usbRecorder.kinds(), QStringList{"usb 0"});
     QVERIFY(recorder.requests.isEmpty());
+}
+
+// Written on several threads, the frames come out as the same requests, in
+// the same order, as written one supply after another, and leave the same
+// fixtures reset.
+void tst_FrameOutput::outputThreadsKeepRequestsAndOrder()
+{
+    MixedMap alone;
+    MixedMap together;
+    together.model.setOutputThreads(4);
+    QCOMPARE(together.model.outputThreads(), 4);
+    QCOMPARE(alone.model.outputThreads(), 1);
+    Recorder aloneRequests(alone.model);
+    Recorder togetherRequests(together.model);
+    for (int frame = 0; frame < 3; ++frame) {
+        for (int i = 0; i < alone.lights.size(); ++i) {
+            const VTColor color = VTColor::fromRgb((9 * i + frame) % 256, 40 * frame, 255 - i);
+            alone.lights.at(i)->setColor(color, 1);
+            together.lights.at(i)->setColor(color, 1);
+        }
+        alone.model.updateLights();
+        together.model.updateLights();
+        QCOMPARE(togetherRequests.kinds(), aloneRequests.kinds());
+        QVERIFY(aloneRequests.requests.size() > 6);
+        for (int i = 0; i < aloneRequests.requests.size(); ++i) {
+            const Request &a = aloneRequests.requests.at(i);
+            const Request &b = togetherRequests.requests.at(i);
+            QCOMPARE(b.ip, a.ip);
+            QCOMPARE(b.port, a.port);
+            QCOMPARE(b.data.toHex(' '), a.data.toHex(' '));
+        }
+        for (int i = 0; i < alone.lights.size(); ++i)
+            QCOMPARE(isReset(*together.lights.at(i)), isReset(*alone.lights.at(i)));
+        aloneRequests.requests.clear();
+        togetherRequests.requests.clear();
+    }
+    together.model.setOutputThreads(1);
+    QCOMPARE(together.model.outputThreads(), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_FrameOutput)

@@ -4,6 +4,7 @@
 #include "color/FixtureProfileDatabase.h"
 #include "model/DeviceDictionary.h"
 #include "model/PropertyMapper.h"
+#include "network/SequenceCounter.h"
 #include "network/SocketConstants.h"
 #include "show/Show.h"
 
@@ -12,6 +13,15 @@
 #include <QtTest>
 
 #include <memory>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <atomic>
+#include <thread>
+
+// The address sanitizer's allocation hooks (its runtime's own interface).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(
+        void (*mallocHook)(const volatile void *, size_t), void (*freeHook)(const volatile void *));
+#endif
 
 using namespace SocketConstants;
 using namespace ModelBuilder;
@@ -54,7 +64,9 @@ quint16 be16(const QByteArray &bytes, int offset)
 class WireMap
 {
 public:
-    void addSupply(const QString &address, const QString &children, const QStringList &fixtures)
+    // shared: fixtures of earlier supplies that this one lists too.
+    void addSupply(const QString &address, const QString &children, const QStringList &fixtures,
+                   const QList<quint64> &shared = {})
     {
         const quint64 supplyUid = quint64(m_supplies.size() + 1);
         QString xml = QStringLiteral("<s>%1</s><t>%2</t><ip>%3</ip>")
@@ -62,6 +74,8 @@ public:
                               .arg(DataSupply::DravoIp)
                               .arg(address)
                       + children;
+        for (const quint64 uid : shared)
+            xml += QStringLiteral("<l>%1</l>").arg(uid, 0, 16);
         for (const QString &fixture : fixtures) {
             const QStringList place = fixture.split(':');
             const quint64 uid = quint64(lights.size() + 1);
@@ -91,6 +105,24 @@ QString twoPorts(int type)
             .arg(type);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// Heap allocations of one thread while counting is on.
+std::atomic<bool> s_countingAllocations {false};
+std::atomic<long> s_allocations {0};
+std::thread::id s_countedThread;
+
+void countAllocation(const volatile void *, size_t)
+{
+    if (s_countingAllocations.load(std::memory_order_relaxed)
+        && std::this_thread::get_id() == s_countedThread)
+        s_allocations.fetch_add(1, std::memory_order_relaxed);
+}
+
+void ignoreFree(const volatile void *)
+{
+}
+#endif
+
 } // namespace
 
 // Frames of the map model through the show's real senders onto loopback, as
@@ -107,8 +139,15 @@ private slots:
     void sameSlotsOnEveryProtocol();
     void portsSendTheirOwnUniverse();
     void sequencesCountPerStream();
+    void outputThreadsSendTheSameDatagrams();
+    void steadyFramesAllocateNothing_data();
+    void steadyFramesAllocateNothing();
 
 private:
+    // Every datagram a mixed map sends in a few frames with changing
+    // colours, written on that many threads: per destination, in arrival
+    // order, as "address: hex".
+    QStringList playMixedMap(int threads);
     std::unique_ptr<LoopbackSenders> m_output;
     std::unique_ptr<Show> m_show;
 };
@@ -258,6 +297,128 @@ void tst_WireFrames::sequencesCountPerStream()
     const QMap<int, QList<int>> artNetExpected {{150, {0, 1, 2}}, {151, {0, 1, 2}}};
     QCOMPARE(sequences(artNetA, ArtDmxSubUniOffset, ArtDmxSequenceOffset, true), artNetExpected);
     QCOMPARE(sequences(artNetB, ArtDmxSubUniOffset, ArtDmxSequenceOffset, true), artNetExpected);
+}
+
+QStringList tst_WireFrames::playMixedMap(int threads)
+{
+    // Fresh senders and sequences, so that two plays number alike.
+    cleanup();
+    SequenceCounter::destroyInstance();
+    init();
+
+    const QStringList addresses {"127.0.0.21", "127.0.0.22", "127.0.0.23", "127.0.0.24",
+                                 "127.0.0.25", "127.0.0.26"};
+    std::vector<std::unique_ptr<LoopbackReceiver>> receivers;
+    for (int i = 0; i < addresses.size(); ++i) {
+        const quint16 port = i < 2 ? DravoPort : i < 4 ? SacnPort : ArtNetPort;
+        receivers.push_back(std::make_unique<LoopbackReceiver>(QHostAddress(addresses.at(i)), port));
+        if (!receivers.back()->isBound())
+            return {QStringLiteral("cannot receive at ") + addresses.at(i)};
+    }
+    const QString portOut = QStringLiteral(
+            "<v>2</v><pl><p><pn>1</pn></p><p><pn>2</pn></p><p><pn>3</pn></p></pl>");
+    WireMap map;
+    map.addSupply(addresses.at(0), QStringLiteral("<v>1</v>"), {"0:0", "0:3", "0:100", "0:509"});
+    map.addSupply(addresses.at(1), portOut, {"0:0", "1:6", "2:30", "2:33"});
+    map.addSupply(addresses.at(2), twoPorts(SacnPortType), {"0:0", "1:0", "1:507"});
+    // Fixture 1 is listed by a second supply as well: the first writes it,
+    // the second finds it reset, on any number of threads.
+    map.addSupply(addresses.at(3), twoPorts(SacnPortType), {"0:9", "1:12"}, {1});
+    map.addSupply(addresses.at(4), twoPorts(ArtNetPortType), {"0:0", "1:3", "1:300"});
+    map.addSupply(addresses.at(5), twoPorts(ArtNetPortType), {"0:60", "1:90"});
+    map.model.setOutputThreads(threads);
+    if (map.model.outputThreads() != threads)
+        return {QStringLiteral("threads not set")};
+    m_show->setMapModel(&map.model);
+
+    constexpr int Frames = 4;
+    for (int frame = 0; frame < Frames; ++frame) {
+        for (int i = 0; i < map.lights.size(); ++i) {
+            const int v = 7 * i + 31 * frame;
+            map.lights.at(i)->setColor(VTColor::fromRgb(v % 256, (v + 80) % 256, (3 * v) % 256), 1);
+        }
+        m_output->senders->beginFrame();
+        map.model.updateLights();
+        m_output->senders->endFrame();
+    }
+    // Dravo: one DMX-out, or three port-outs; the rest two ports each.
+    const int perFrame[] = {1, 3, 2, 2, 2, 2};
+    QStringList datagrams;
+    for (size_t i = 0; i < receivers.size(); ++i) {
+        const auto received = receivers[i]->waitFor(perFrame[i] * Frames);
+        if (received.size() != perFrame[i] * Frames)
+            datagrams.append(QStringLiteral("%1: %2 datagrams").arg(addresses.at(int(i))).arg(received.size()));
+        for (const auto &datagram : received)
+            datagrams.append(addresses.at(int(i)) + QStringLiteral(": ") + QString::fromLatin1(datagram.data.toHex()));
+    }
+    m_show->setMapModel(nullptr);
+    return datagrams;
+}
+
+// The output interfaces' frames written on several threads put the same
+// datagrams on the wire, byte for byte and in the same order per
+// destination, as written one after another.
+void tst_WireFrames::outputThreadsSendTheSameDatagrams()
+{
+    const QStringList alone = playMixedMap(1);
+    QCOMPARE(alone.size(), 4 * 12);
+    for (const int threads : {2, 3, 8}) {
+        const QStringList together = playMixedMap(threads);
+        QCOMPARE(together.size(), alone.size());
+        for (int i = 0; i < alone.size(); ++i)
+            QCOMPARE(together.at(i), alone.at(i));
+    }
+}
+
+void tst_WireFrames::steadyFramesAllocateNothing_data()
+{
+    QTest::addColumn<int>("threads");
+    QTest::newRow("one thread") << 1;
+    QTest::newRow("three threads") << 3;
+}
+
+// Once the first frames have sized what the output keeps (payloads, held
+// datagrams, stream numbers, parsed addresses), a frame of steady colours
+// allocates nothing on its way from the fixtures to the sockets.
+void tst_WireFrames::steadyFramesAllocateNothing()
+{
+#if !defined(__SANITIZE_ADDRESS__)
+    QSKIP("counts allocations through the address sanitizer's hooks");
+#else
+    QFETCH(int, threads);
+    static const bool hooked = __sanitizer_install_malloc_and_free_hooks(countAllocation, ignoreFree) > 0;
+    QVERIFY(hooked);
+    LoopbackReceiver dravo {QHostAddress(DravoSupply), DravoPort};
+    LoopbackReceiver sacn {QHostAddress(SacnSupply), SacnPort};
+    LoopbackReceiver artNet {QHostAddress(ArtNetSupply), ArtNetPort};
+    QVERIFY(dravo.isBound() && sacn.isBound() && artNet.isBound());
+    WireMap map;
+    map.addSupply(DravoSupply, QStringLiteral("<v>1</v>"), {"0:0", "0:509"});
+    map.addSupply(SacnSupply, twoPorts(SacnPortType), {"0:0", "1:30"});
+    map.addSupply(ArtNetSupply, twoPorts(ArtNetPortType), {"0:0", "1:30"});
+    map.addSupply(QStringLiteral("127.0.0.16"),
+                  QStringLiteral("<v>3</v><pl><p><pn>1</pn></p><p><pn>2</pn></p></pl>"), {"0:0", "1:9"});
+    map.model.setOutputThreads(threads);
+    m_show->setMapModel(&map.model);
+
+    constexpr int WarmUp = 3;
+    constexpr int Counted = 5;
+    s_countedThread = std::this_thread::get_id();
+    for (int frame = 0; frame < WarmUp + Counted; ++frame) {
+        for (int i = 0; i < map.lights.size(); ++i)
+            map.lights.at(i)->setColor(VTColor::fromRgb(10 * i, 100, 200 - i), 1);
+        s_countingAllocations = frame >= WarmUp;
+        m_output->senders->beginFrame();
+        map.model.updateLights();
+        m_output->senders->endFrame();
+        s_countingAllocations = false;
+    }
+    QCOMPARE(s_allocations.exchange(0), 0L);
+    QCOMPARE(m_output->manager->adapterOutput(QStringLiteral("127.0.0.2")).failed, 0ull);
+    QCOMPARE(dravo.waitFor(WarmUp + Counted).size(), WarmUp + Counted);
+    QCOMPARE(sacn.waitFor(2 * (WarmUp + Counted)).size(), 2 * (WarmUp + Counted));
+    QCOMPARE(artNet.waitFor(2 * (WarmUp + Counted)).size(), 2 * (WarmUp + Counted));
+#endif
 }
 
 QTEST_GUILESS_MAIN(tst_WireFrames)
