@@ -54,6 +54,7 @@ void MapGraphicsScene::registerLight(SimLight *light)
         return;
     m_lightIndex.insert(light, m_lights.size());
     m_lights.append(light);
+    ++m_lightsRevision;
 }
 
 void MapGraphicsScene::unregisterLight(SimLight *light)
@@ -64,6 +65,7 @@ void MapGraphicsScene::unregisterLight(SimLight *light)
     // Swap with the last entry: removal stays constant-time.
     const qsizetype index = found.value();
     m_lightIndex.erase(found);
+    ++m_lightsRevision;
     SimLight *last = m_lights.takeLast();
     if (last != light) {
         m_lights[index] = last;

@@ -52,6 +52,10 @@ public:
     // hit tests over a whole installation need not ask the general index.
     void registerLight(SimLight *light);
     void unregisterLight(SimLight *light);
+    // The fixture items in the order the scene paints them; the revision
+    // moves whenever an item joins or leaves it.
+    const QList<SimLight *> &lightItems() const { return m_lights; }
+    quint64 lightsRevision() const { return m_lightsRevision; }
     // Ids of the fixtures whose shape the item's shape touches.
     QList<quint64> lightsCollidingWith(const QGraphicsItem *item) const;
 
@@ -85,4 +89,5 @@ private:
     QList<quint64> m_lightsUnderDrop;
     QList<SimLight *> m_lights;
     QHash<SimLight *, qsizetype> m_lightIndex;
+    quint64 m_lightsRevision = 1;
 };

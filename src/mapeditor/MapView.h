@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mapeditor/LiveColorSnapshot.h"
 #include "mapeditor/MapEditorConstants.h"
 #include "model/Light.h"
 
@@ -121,6 +122,9 @@ signals:
 
 public slots:
     void clear();
+    // One show frame, inside it (on the engine's thread when frames run
+    // there): every few frames the frame's display colours are taken for
+    // the next paint, the frame before asked to work them out.
     void updateLights();
     void zoomIn();
     void zoomOut();
@@ -176,6 +180,9 @@ private:
     void tearDownPreview();
     void takeSnapshot() { m_selectionSnapshot = m_selection; }
     void repaintItems();
+    void takeLiveColors();
+    // The latest colours a frame took, into the items; on the GUI thread.
+    void applyLiveColors();
     void emptySelection();
     void invertSelectionRecorded();
     void clearToolNow();
@@ -245,4 +252,5 @@ private:
     QTimer *m_toolClearTimer = nullptr;
     BaseSelection *m_toolToClear = nullptr;
     MessageHandler m_showMessage;
+    LiveColorSnapshot m_liveColors;
 };
