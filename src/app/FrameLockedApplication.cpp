@@ -1,6 +1,7 @@
 #include "app/FrameLockedApplication.h"
 
 #include <QAbstractEventDispatcher>
+#include <QThread>
 
 FrameLockedApplication::FrameLockedApplication(int &argc, char **argv)
     : QApplication(argc, argv)
@@ -36,6 +37,9 @@ bool FrameLockedApplication::isPaintEvent(const QEvent *event)
 
 bool FrameLockedApplication::notify(QObject *receiver, QEvent *event)
 {
+    // Events of other threads (the frame thread's own timer) pass as they are.
+    if (QThread::currentThread() != thread())
+        return QApplication::notify(receiver, event);
     FrameLock &frame = FrameLock::instance();
     if (isPaintEvent(event)) {
         frame.lock();
