@@ -108,6 +108,23 @@ void MapGraphicsScene::refreshLightColor(const SimLight *light)
         m_paintEntries[size_t(slot)].color = light->color().rgba();
 }
 
+void MapGraphicsScene::setLightColors(const std::vector<QColor> &colors)
+{
+    // The items lie all over the heap: fetching a few ahead keeps the walk
+    // from waiting on every one of them.
+    constexpr qsizetype Ahead = 8;
+    const qsizetype count = std::min(qsizetype(colors.size()), m_lights.size());
+    for (qsizetype i = 0; i < count; ++i) {
+#if defined(__GNUC__)
+        if (i + Ahead < count)
+            __builtin_prefetch(m_lights[i + Ahead], 1);
+#endif
+        const QColor &color = colors[size_t(i)];
+        m_lights[i]->setColorOnly(color);
+        m_paintEntries[size_t(i)].color = color.rgba();
+    }
+}
+
 QList<quint64> MapGraphicsScene::lightsCollidingWith(const QGraphicsItem *item) const
 {
     QList<quint64> ids;

@@ -62,6 +62,9 @@ public:
     // entry in the paint list follows.
     void refreshLightEntry(const SimLight *light);
     void refreshLightColor(const SimLight *light);
+    // Colours for every fixture item, in lightItems() order (a frame's live
+    // colours): items and paint list in one pass.
+    void setLightColors(const std::vector<QColor> &colors);
     // Ids of the fixtures whose shape the item's shape touches.
     QList<quint64> lightsCollidingWith(const QGraphicsItem *item) const;
 

@@ -321,10 +321,7 @@ void MapView::applyLiveColors()
     // Colours taken before an item joined or left no longer fit the list.
     if (!colors || revision != m_scene->lightsRevision())
         return;
-    const QList<SimLight *> &items = m_scene->lightItems();
-    const size_t count = std::min(colors->size(), size_t(items.size()));
-    for (size_t i = 0; i < count; ++i)
-        items[qsizetype(i)]->setColorQuietly((*colors)[i]);
+    m_scene->setLightColors(*colors);
 }
 
 void MapView::setRefreshCount(int c)

@@ -34,6 +34,8 @@ public:
     // Fill colour without repainting, for changes of many items at once
     // that the caller follows with one repaint.
     void setColorQuietly(const QColor &color);
+    // The colour alone, for the map scene that keeps its paint list itself.
+    void setColorOnly(const QColor &color) { m_color = color; }
     // Fill from the light's current display colour, without repainting: the
     // caller updates the scene once for all items.
     void refreshColor();
