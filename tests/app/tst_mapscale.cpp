@@ -28,6 +28,7 @@ private slots:
     void cleanup() { EngineClock::setFramesOnOwnThread(false); }
     void framesTickWhileTheMapPaintsSlowly();
     void paintedColoursAreAFramesColours();
+    void framesTickWhileADialogsLoopWaits();
 };
 
 namespace {
@@ -167,6 +168,37 @@ void TestMapScale::paintedColoursAreAFramesColours()
         FrameLocker frame;
         engine.reset();
     }
+}
+
+void TestMapScale::framesTickWhileADialogsLoopWaits()
+{
+    // A handler that opens a modal loop (as a dialog's exec does) holds the
+    // lock for its event; while the loop waits for input, frames go on.
+    MapModel model;
+    TickLog log;
+    QElapsedTimer clock;
+    clock.start();
+    std::unique_ptr<EffectEngine> engine;
+    {
+        FrameLocker frame;
+        engine = std::make_unique<EffectEngine>(&model, nullptr, FrameMs);
+        connect(engine.get(), &EffectEngine::EngineTick, engine.get(),
+                [&](const QDateTime &) { log.add(clock.nsecsElapsed()); }, Qt::DirectConnection);
+    }
+    size_t framesInLoop = 0;
+    bool lockedAfterLoop = false;
+    QTimer::singleShot(0, engine.get(), [&] {
+        const size_t before = log.all().size();
+        QEventLoop dialog;
+        QTimer::singleShot(8 * FrameMs, &dialog, &QEventLoop::quit);
+        dialog.exec();
+        framesInLoop = log.all().size() - before;
+        lockedAfterLoop = FrameLock::instance().isHeldByCurrentThread();
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(lockedAfterLoop, 5000);
+    QVERIFY2(framesInLoop >= 2, qPrintable(QString::number(framesInLoop)));
+    QVERIFY(!FrameLock::instance().isHeldByCurrentThread());
+    engine.reset();
 }
 
 int main(int argc, char **argv)
