@@ -1,10 +1,11 @@
 // The map view on a generated installation, offscreen.
 //
 // Figures: loading 100,000 fixtures into the view (items created, view
-// fitted); one live-colour repaint of all items (colours taken, viewport
-// painted); the frame clock of a 10,000-fixture show ticking beside those
-// repaints, on the GUI thread and on a thread of its own; one rectangle
-// drag update over every fixture; select-all and its undo; memory per item.
+// fitted); live-colour repaints of all items while a show plays on them;
+// the frame clock of a 10,000-fixture show while the view repaints without
+// pause, on its frame thread as the program runs it and, for comparison, on
+// the GUI thread; one rectangle drag update over every fixture; select-all
+// and its undo; memory per item. Run it pinned (taskset) and note the load.
 
 #include "Installation.h"
 
@@ -16,8 +17,11 @@
 #include "mapeditor/SimLight.h"
 #include "model/Light.h"
 #include "model/MapModel.h"
+#include "app/FrameLockedApplication.h"
 #include "show/EffectEngine.h"
 #include "show/EngineClock.h"
+#include "show/FrameLock.h"
+#include "show/effects/ChasingRainbowEffect.h"
 #include "show/effects/SelectionEffect.h"
 
 #include <QApplication>
@@ -73,17 +77,6 @@ double threadCpuMs()
     return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
-// Every fixture gets a colour as a playing show would give it.
-void paintShowColours(MapModel &model, int frame)
-{
-    const QHash<quint64, Light *> lights = model.lights();
-    int i = 0;
-    for (Light *light : lights) {
-        light->resetColor();
-        light->setDisplayColor(QColor::fromHsv((i++ + frame * 7) % 360, 255, 255), 1);
-    }
-}
-
 struct ClockFigures
 {
     double p99 = 0;
@@ -111,84 +104,152 @@ ClockFigures clockFigures(std::vector<qint64> ticks)
     return f;
 }
 
-// Repaints the view's items every fifth frame's worth of time while the
-// engine runs; returns the engine's tick times.
-ClockFigures runClockBesideRepaints(MapView &view, MapModel &mapModel, MapModel &engineModel,
-                                    bool ownThread, double *worstPaintMs)
+QString loadAverage()
 {
-    std::vector<qint64> ticks;
-    ticks.reserve(ClockRunMs / FrameMs + 16);
-    QElapsedTimer clock;
-    clock.start();
-    QThread thread;
-    QObject context;
-    EffectEngine *engine = nullptr;
-    SelectionEffect *effect = nullptr;
-    auto build = [&]() {
-        QList<Effect *> none;
-        engine = new EffectEngine(&engineModel, &none, FrameMs);
-        effect = new SelectionEffect(&engineModel, 0xFFFFFFFFu);
-        effect->resolveTargets();
-        effect->setActive(true);
-        engine->addEffect(effect);
-        QObject::connect(engine, &EffectEngine::EngineTick, engine,
-                         [&](const QDateTime &) { ticks.push_back(clock.nsecsElapsed()); },
-                         Qt::DirectConnection);
-        engine->pause(false);
-    };
-    auto tearDown = [&]() {
-        engine->pause(true);
-        engine->removeEffect(effect);
-        delete effect;
-        delete engine;
-    };
-    if (ownThread) {
-        context.moveToThread(&thread);
-        thread.start(QThread::TimeCriticalPriority);
-        QMetaObject::invokeMethod(&context, build, Qt::BlockingQueuedConnection);
-    } else {
-        build();
-    }
-    QTimer repaint;
-    int frame = 0;
-    *worstPaintMs = 0;
-    QObject::connect(&repaint, &QTimer::timeout, [&]() {
-        paintShowColours(mapModel, ++frame);
-        QElapsedTimer paint;
-        paint.start();
-        view.setRefreshCount(1);
-        view.updateLights();
-        view.updateLights();
-        view.graphicsView()->viewport()->repaint();
-        *worstPaintMs = std::max(*worstPaintMs, ms(paint));
-    });
-    repaint.start(5 * FrameMs);
-    QEventLoop loop;
-    QTimer::singleShot(ClockRunMs, &loop, &QEventLoop::quit);
-    loop.exec();
-    repaint.stop();
-    if (ownThread) {
-        QMetaObject::invokeMethod(&context, tearDown, Qt::BlockingQueuedConnection);
-        thread.quit();
-        thread.wait();
-    } else {
-        tearDown();
-    }
-    // Skip the warm-up second.
-    std::vector<qint64> settled;
-    for (qint64 t : ticks) {
-        if (t > 1000000000LL)
-            settled.push_back(t);
-    }
-    return clockFigures(settled);
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("?");
+    return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2);
 }
+
+struct PaintFigures
+{
+    std::vector<double> ms;
+    double worst() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
+    double quantile(double q) const
+    {
+        if (ms.empty())
+            return 0;
+        std::vector<double> sorted = ms;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted[std::min(sorted.size() - 1, size_t(sorted.size() * q))];
+    }
+};
+
+// One engine with one effect over every fixture of the model, on its own
+// frame thread or on this one; its tick times are recorded.
+class BenchEngine
+{
+public:
+    BenchEngine(MapModel &model, bool ownThread, bool rainbow, QElapsedTimer &clock)
+    {
+        EngineClock::setFramesOnOwnThread(ownThread);
+        FrameLocker frame;
+        QList<Effect *> none;
+        m_engine = new EffectEngine(&model, &none, FrameMs);
+        if (rainbow) {
+            auto *effect = new ChasingRainbowEffect(&model, Installation::AllZonesGroup);
+            effect->setBegin(0);
+            effect->setEnd(3600000);
+            effect->setCycleTime(3.0);
+            effect->setStartTime(m_engine->clock()->now());
+            m_effect = effect;
+        } else {
+            m_effect = new SelectionEffect(&model, 0xFFFFFFFFu);
+        }
+        m_effect->resolveTargets();
+        m_effect->setActive(true);
+        m_engine->addEffect(m_effect);
+        m_ticks.reserve(4096);
+        QObject::connect(m_engine, &EffectEngine::EngineTick, m_engine,
+                         [this, &clock](const QDateTime &) { m_ticks.push_back(clock.nsecsElapsed()); },
+                         Qt::DirectConnection);
+        m_engine->pause(false);
+        EngineClock::setFramesOnOwnThread(false);
+    }
+    ~BenchEngine()
+    {
+        FrameLocker frame;
+        m_engine->pause(true);
+        m_engine->removeEffect(m_effect);
+        delete m_engine;
+        delete m_effect;
+    }
+    EffectEngine *engine() const { return m_engine; }
+    // The ticks after the first second (warm-up).
+    ClockFigures figures(qint64 fromNs) const
+    {
+        std::vector<qint64> settled;
+        for (qint64 t : m_ticks) {
+            if (t > fromNs)
+                settled.push_back(t);
+        }
+        return clockFigures(settled);
+    }
+
+private:
+    EffectEngine *m_engine = nullptr;
+    Effect *m_effect = nullptr;
+    std::vector<qint64> m_ticks;
+};
+
+void runEventLoop(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Every paint of the view's viewport, in wall time and in this thread's
+// processor time (the machine is shared: wall time counts waits for a core
+// too); optionally asking for the next paint at the end of each.
+class PaintProbe : public QObject
+{
+public:
+    PaintProbe(MapView &view, bool continuous)
+        : m_view(view)
+    {
+        m_next.setSingleShot(true);
+        m_next.setInterval(0);
+        QObject::connect(&m_next, &QTimer::timeout, [this] { m_view.graphicsView()->viewport()->update(); });
+        m_view.graphicsView()->viewport()->installEventFilter(this);
+        m_view.graphicsView()->setAfterPaint([this, continuous](qint64 ns) {
+            wall.ms.push_back(ns / 1e6);
+            cpu.ms.push_back(threadCpuMs() - m_cpuAtStart);
+            if (continuous)
+                m_next.start();
+        });
+        if (continuous)
+            m_view.graphicsView()->viewport()->update();
+    }
+    ~PaintProbe() override
+    {
+        m_next.stop();
+        m_view.graphicsView()->viewport()->removeEventFilter(this);
+        m_view.graphicsView()->setAfterPaint(nullptr);
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_cpuAtStart = threadCpuMs();
+        return false;
+    }
+    QString text() const
+    {
+        return QStringLiteral("%1 paints, wall worst %2 / p95 %3 / median %4 ms, cpu worst %5 / median %6 ms")
+                .arg(wall.ms.size())
+                .arg(wall.worst(), 0, 'f', 1)
+                .arg(wall.quantile(0.95), 0, 'f', 1)
+                .arg(wall.quantile(0.5), 0, 'f', 1)
+                .arg(cpu.worst(), 0, 'f', 1)
+                .arg(cpu.quantile(0.5), 0, 'f', 1);
+    }
+    PaintFigures wall;
+    PaintFigures cpu;
+
+private:
+    MapView &m_view;
+    QTimer m_next;
+    double m_cpuAtStart = 0;
+};
 } // namespace
 
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    FrameLockedApplication app(argc, argv);
+    std::printf("machine load at start                %s\n", qPrintable(loadAverage()));
     QTemporaryDir dir;
     MapModel model;
     MapModel engineModel;
@@ -222,22 +283,28 @@ int main(int argc, char **argv)
     std::printf("memory per fixture item          %.0f bytes\n",
                 (after - before) * 1024.0 / std::max(1, view.lightItemCount()));
 
-    // One live-colour repaint: colours taken from every light, then one
-    // paint of the viewport.
-    double refreshWorst = 0;
-    double paintWorst = 0;
-    for (int frame = 0; frame < 10; ++frame) {
-        paintShowColours(model, frame);
-        view.setRefreshCount(1);
-        timer.restart();
-        view.updateLights();
-        view.updateLights();
-        refreshWorst = std::max(refreshWorst, ms(timer));
-        timer.restart();
-        view.graphicsView()->viewport()->repaint();
-        paintWorst = std::max(paintWorst, ms(timer));
+    // Live colours while the show plays: the engine on the view's 100,000
+    // fixtures on its frame thread, the view taking every fifth frame's
+    // colours and painting them when the frame has published them.
+    {
+        QElapsedTimer clock;
+        clock.start();
+        PaintProbe paints(view, false);
+        BenchEngine show(model, true, true, clock);
+        QObject::connect(show.engine(), &EffectEngine::propertiesCompiled, &view, &MapView::updateLights,
+                         Qt::DirectConnection);
+        runEventLoop(ClockRunMs);
+        const ClockFigures f = show.figures(1000000000LL);
+        QSet<QRgb> shown;
+        for (const Light *light : model.lights()) {
+            if (const SimLight *item = view.lightItem(light->uid()))
+                shown.insert(item->color().rgba());
+        }
+        std::printf("live-colour repaint, all items (limit 25): %s; %d colours shown\n",
+                    qPrintable(paints.text()), int(shown.size()));
+        std::printf("  its show's clock at 100,000        %d frames, p99 deviation %.2f ms, worst %.2f ms, %d dropped\n",
+                    f.frames, f.p99, f.worst, f.dropped);
     }
-    std::printf("live colours taken, all items    %.1f ms worst of 10 (limit 25)\n", refreshWorst);
     // "--grab <file>": the fitted view, and a close-up with a selection.
     const int grabAt = int(QCoreApplication::arguments().indexOf(QStringLiteral("--grab")));
     if (grabAt > 0 && grabAt + 1 < QCoreApplication::arguments().size()) {
@@ -249,15 +316,26 @@ int main(int argc, char **argv)
         view.grab().save(QString(path).replace(QStringLiteral(".png"), QStringLiteral("-close.png")));
         view.clearSelection();
     }
-    std::printf("viewport paint of all items      %.1f ms worst of 10\n", paintWorst);
 
-    for (bool ownThread : {false, true}) {
-        double worstPaint = 0;
-        const ClockFigures f = runClockBesideRepaints(view, model, engineModel, ownThread, &worstPaint);
-        std::printf("frame clock %s: %d frames, p99 deviation %.2f ms, worst %.2f ms, %d dropped"
-                    " (repaint worst %.1f ms)\n",
-                    ownThread ? "on its own thread" : "on the GUI thread", f.frames, f.p99, f.worst,
-                    f.dropped, worstPaint);
+    // The clock of a 10,000-fixture show while the view repaints without
+    // pause: on its frame thread, as the program runs it, and for
+    // comparison on the GUI thread.
+    for (bool ownThread : {true, false}) {
+        QElapsedTimer clock;
+        clock.start();
+        ClockFigures f;
+        QString paints;
+        {
+            BenchEngine show(engineModel, ownThread, false, clock);
+            PaintProbe repaint(view, true);
+            runEventLoop(ClockRunMs);
+            f = show.figures(1000000000LL);
+            paints = repaint.text();
+        }
+        std::printf("clock at 10,000, %s: %d frames, p99 deviation %.2f ms, worst %.2f ms, %d dropped\n"
+                    "  beside %s\n",
+                    ownThread ? "own thread" : "GUI thread", f.frames, f.p99, f.worst, f.dropped,
+                    qPrintable(paints));
     }
 
     // Rectangle drag over every fixture.
@@ -297,5 +375,6 @@ int main(int argc, char **argv)
     const double undo = ms(timer);
     std::printf("select-all %.1f ms, its undo %.1f ms (limit 200); %d selected after undo\n", selectAll, undo,
                 view.selectedCount());
+    std::printf("machine load at end                  %s\n", qPrintable(loadAverage()));
     return 0;
 }

@@ -186,7 +186,10 @@ void Lumaweave4::connectSubsystems()
     connect(this, &Lumaweave4::signalMapChanged, this, &Lumaweave4::handleMapFileChanged);
     connect(this, &Lumaweave4::signalMapChanged, networkPage, &NetworkPage::signalFilesChanged);
 
-    connect(m_show, &Show::signalPropertiesCompiled, mapView, &MapView::updateLights);
+    // Inside the frame, on the engine's thread: the view copies the frame's
+    // display colours before the model resets them, and paints them later.
+    connect(m_show, &Show::signalPropertiesCompiled, mapView, &MapView::updateLights,
+            Qt::DirectConnection);
     connect(m_show, &Show::signalSelectEffect, this, &Lumaweave4::handleEffectsSelection);
     connect(m_show, &Show::signalInitializeProgressDialog, this, &Lumaweave4::createProgressDialog);
     connect(m_show, &Show::signalProgressStarted, this, &Lumaweave4::handleProgressStarted);

@@ -14,6 +14,9 @@ inline constexpr double LightItemSize = 8.0;
 // z value of selected fixtures, of the move group and of dragged-over fixtures.
 inline constexpr double RaisedZ = 3.0;
 inline constexpr double RestZ = 0.0;
+// Below this many device pixels a side, fixtures are painted as pixel
+// blocks into one image instead of one fill each.
+inline constexpr double PixelBlockSide = 6.0;
 } // namespace MapItems
 
 namespace MapColors {

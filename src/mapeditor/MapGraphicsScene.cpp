@@ -11,6 +11,9 @@
 #include <QPainter>
 #include <QVarLengthArray>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 // A side cut down to a multiple of the grid step, plus the grid's border.
 double gridSide(double side)
@@ -53,7 +56,11 @@ void MapGraphicsScene::registerLight(SimLight *light)
     if (m_lightIndex.contains(light))
         return;
     m_lightIndex.insert(light, m_lights.size());
+    light->setSceneSlot(int(m_lights.size()));
     m_lights.append(light);
+    m_paintEntries.emplace_back();
+    fillEntry(m_paintEntries.back(), light);
+    ++m_lightsRevision;
 }
 
 void MapGraphicsScene::unregisterLight(SimLight *light)
@@ -64,10 +71,57 @@ void MapGraphicsScene::unregisterLight(SimLight *light)
     // Swap with the last entry: removal stays constant-time.
     const qsizetype index = found.value();
     m_lightIndex.erase(found);
+    ++m_lightsRevision;
+    light->setSceneSlot(-1);
     SimLight *last = m_lights.takeLast();
+    const PaintEntry lastEntry = m_paintEntries.back();
+    m_paintEntries.pop_back();
     if (last != light) {
         m_lights[index] = last;
+        m_paintEntries[size_t(index)] = lastEntry;
         m_lightIndex[last] = index;
+        last->setSceneSlot(int(index));
+    }
+}
+
+void MapGraphicsScene::fillEntry(PaintEntry &entry, const SimLight *light) const
+{
+    const QTransform toScene = light->sceneTransform();
+    entry.plain = !light->parentItem() && toScene.type() <= QTransform::TxTranslate;
+    entry.rect = entry.plain ? light->rect().translated(toScene.dx(), toScene.dy()) : QRectF();
+    entry.color = light->color().rgba();
+    entry.raised = light->zValue() > MapItems::RestZ;
+    entry.visible = light->isVisible();
+}
+
+void MapGraphicsScene::refreshLightEntry(const SimLight *light)
+{
+    const int slot = light->sceneSlot();
+    if (slot >= 0 && size_t(slot) < m_paintEntries.size())
+        fillEntry(m_paintEntries[size_t(slot)], light);
+}
+
+void MapGraphicsScene::refreshLightColor(const SimLight *light)
+{
+    const int slot = light->sceneSlot();
+    if (slot >= 0 && size_t(slot) < m_paintEntries.size())
+        m_paintEntries[size_t(slot)].color = light->color().rgba();
+}
+
+void MapGraphicsScene::setLightColors(const std::vector<QColor> &colors)
+{
+    // The items lie all over the heap: fetching a few ahead keeps the walk
+    // from waiting on every one of them.
+    constexpr qsizetype Ahead = 8;
+    const qsizetype count = std::min(qsizetype(colors.size()), m_lights.size());
+    for (qsizetype i = 0; i < count; ++i) {
+#if defined(__GNUC__)
+        if (i + Ahead < count)
+            __builtin_prefetch(m_lights[i + Ahead], 1);
+#endif
+        const QColor &color = colors[size_t(i)];
+        m_lights[i]->setColorOnly(color);
+        m_paintEntries[size_t(i)].color = color.rgba();
     }
 }
 
@@ -217,23 +271,76 @@ void MapGraphicsScene::drawLights(QPainter *painter, const QRectF &exposed)
     // the items (a transform and a paint call each) costs several times
     // what the fills themselves do. Raised fixtures (selected, highlighted)
     // come second, so they stay on top as their z value says.
-    for (const bool raised : {false, true}) {
-        for (const SimLight *light : std::as_const(m_lights)) {
-            if ((light->zValue() > MapItems::RestZ) != raised || !light->isVisible())
-                continue;
-            const QTransform &toScene = light->sceneTransform();
-            if (toScene.type() <= QTransform::TxTranslate) {
-                const QRectF rect = light->rect().translated(toScene.dx(), toScene.dy());
-                if (rect.intersects(exposed))
-                    painter->fillRect(rect, light->color());
-            } else if (light->sceneBoundingRect().intersects(exposed)) {
-                const QTransform view = painter->worldTransform();
-                painter->setWorldTransform(toScene, true);
-                painter->fillRect(light->rect(), light->color());
-                painter->setWorldTransform(view);
-            }
-        }
+    const QTransform &world = painter->worldTransform();
+    if (world.type() <= QTransform::TxScale
+        && std::max(std::abs(world.m11()), std::abs(world.m22())) * MapItems::LightItemSize
+                   < MapItems::PixelBlockSide) {
+        drawLightsAsPixelBlocks(painter, exposed);
+        return;
     }
+    forEachShownLight([&](qsizetype i, const PaintEntry &entry) {
+        if (entry.plain) {
+            if (entry.rect.intersects(exposed))
+                painter->fillRect(entry.rect, QColor::fromRgba(entry.color));
+            return;
+        }
+        const SimLight *light = m_lights[i];
+        if (light->sceneBoundingRect().intersects(exposed)) {
+            const QTransform view = painter->worldTransform();
+            painter->setWorldTransform(light->sceneTransform(), true);
+            painter->fillRect(light->rect(), QColor::fromRgba(entry.color));
+            painter->setWorldTransform(view);
+        }
+    });
+}
+
+void MapGraphicsScene::drawLightsAsPixelBlocks(QPainter *painter, const QRectF &exposed)
+{
+    // Zoomed out, a fixture covers a few pixels: the pixels that a fill
+    // without antialiasing would cover are written straight into one image
+    // (at least one pixel, so that no fixture vanishes), and the image is
+    // drawn once. A turned fixture covers its bounding box.
+    const QTransform world = painter->worldTransform();
+    const QRect target = world.mapRect(exposed).toAlignedRect();
+    if (target.isEmpty())
+        return;
+    if (m_pixelBlocks.size() != target.size())
+        m_pixelBlocks = QImage(target.size(), QImage::Format_ARGB32_Premultiplied);
+    m_pixelBlocks.fill(Qt::transparent);
+    const int width = m_pixelBlocks.width();
+    const int height = m_pixelBlocks.height();
+    const qsizetype stride = m_pixelBlocks.bytesPerLine() / qsizetype(sizeof(QRgb));
+    auto *pixels = reinterpret_cast<QRgb *>(m_pixelBlocks.bits());
+    const double sx = world.m11();
+    const double sy = world.m22();
+    const double dx = world.dx() - target.left();
+    const double dy = world.dy() - target.top();
+    forEachShownLight([&](qsizetype i, const PaintEntry &entry) {
+        const QRectF rect = entry.plain ? entry.rect : m_lights[i]->sceneBoundingRect();
+        double left = rect.left() * sx + dx;
+        double right = rect.right() * sx + dx;
+        double top = rect.top() * sy + dy;
+        double bottom = rect.bottom() * sy + dy;
+        if (left > right)
+            std::swap(left, right);
+        if (top > bottom)
+            std::swap(top, bottom);
+        int x0 = qRound(left);
+        int y0 = qRound(top);
+        const int x1 = std::min(width, std::max(x0 + 1, qRound(right)));
+        const int y1 = std::min(height, std::max(y0 + 1, qRound(bottom)));
+        x0 = std::max(0, x0);
+        y0 = std::max(0, y0);
+        if (x0 >= x1 || y0 >= y1)
+            return;
+        const QRgb colour = qPremultiply(entry.color);
+        for (int y = y0; y < y1; ++y)
+            std::fill(pixels + y * stride + x0, pixels + y * stride + x1, colour);
+    });
+    painter->save();
+    painter->resetTransform();
+    painter->drawImage(target.topLeft(), m_pixelBlocks);
+    painter->restore();
 }
 
 void MapGraphicsScene::deleteDropMarker()

@@ -3,11 +3,13 @@
 #include <QColor>
 #include <QGraphicsScene>
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QRectF>
 #include <QSize>
 
 #include <memory>
+#include <vector>
 
 class BackgroundImageSettings;
 class QGraphicsEllipseItem;
@@ -52,6 +54,17 @@ public:
     // hit tests over a whole installation need not ask the general index.
     void registerLight(SimLight *light);
     void unregisterLight(SimLight *light);
+    // The fixture items in the order the scene paints them; the revision
+    // moves whenever an item joins or leaves it.
+    const QList<SimLight *> &lightItems() const { return m_lights; }
+    quint64 lightsRevision() const { return m_lightsRevision; }
+    // A fixture item's colour, place, stacking or visibility changed: its
+    // entry in the paint list follows.
+    void refreshLightEntry(const SimLight *light);
+    void refreshLightColor(const SimLight *light);
+    // Colours for every fixture item, in lightItems() order (a frame's live
+    // colours): items and paint list in one pass.
+    void setLightColors(const std::vector<QColor> &colors);
     // Ids of the fixtures whose shape the item's shape touches.
     QList<quint64> lightsCollidingWith(const QGraphicsItem *item) const;
 
@@ -71,6 +84,7 @@ protected:
 private:
     void setGeometry(double x, double y, double width, double height);
     void drawLights(QPainter *painter, const QRectF &exposed);
+    void drawLightsAsPixelBlocks(QPainter *painter, const QRectF &exposed);
     void updateLightsUnderDrag();
     void deleteDropMarker();
 
@@ -83,6 +97,37 @@ private:
     QColor m_gridColor;
     QGraphicsEllipseItem *m_dropMarker = nullptr;
     QList<quint64> m_lightsUnderDrop;
+    // What a paint needs of each fixture, beside m_lights in its order: one
+    // pass over a compact array instead of three lookups into every item.
+    struct PaintEntry
+    {
+        QRectF rect;        // in the scene; for a plain item only
+        QRgb color = 0;
+        bool raised = false;
+        bool visible = true;
+        // Turned, or carried by a group: painted from the item itself.
+        bool plain = true;
+    };
+    void fillEntry(PaintEntry &entry, const SimLight *light) const;
+    // Every visible fixture, raised ones (selected, highlighted) last so that
+    // they stay on top as their z value says.
+    template<typename Paint>
+    void forEachShownLight(Paint paint) const
+    {
+        const qsizetype count = m_lights.size();
+        for (const bool raised : {false, true}) {
+            for (qsizetype i = 0; i < count; ++i) {
+                const PaintEntry &entry = m_paintEntries[size_t(i)];
+                if (entry.raised == raised && entry.visible)
+                    paint(i, entry);
+            }
+        }
+    }
+
     QList<SimLight *> m_lights;
+    std::vector<PaintEntry> m_paintEntries;
     QHash<SimLight *, qsizetype> m_lightIndex;
+    quint64 m_lightsRevision = 1;
+    // The fixtures of a zoomed-out paint, kept between paints.
+    QImage m_pixelBlocks;
 };

@@ -1,5 +1,8 @@
 #include "mapeditor/MapGraphicsView.h"
 
+#include "show/FrameLock.h"
+
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPointingDevice>
 
@@ -33,4 +36,16 @@ bool MapGraphicsView::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QGraphicsView::eventFilter(watched, event);
+}
+
+void MapGraphicsView::paintEvent(QPaintEvent *event)
+{
+    FramePaintUnlocker frameRunsOn;
+    QElapsedTimer paint;
+    paint.start();
+    if (m_beforePaint)
+        m_beforePaint();
+    QGraphicsView::paintEvent(event);
+    if (m_afterPaint)
+        m_afterPaint(paint.nsecsElapsed());
 }

@@ -28,6 +28,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSet>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -47,6 +48,7 @@ MapView::MapView(QWidget *parent)
     m_view = new MapGraphicsView(m_frame);
     m_viewLayout->addWidget(m_view);
     m_view->setScene(m_scene);
+    m_view->setBeforePaint([this] { applyLiveColors(); });
     setAttribute(Qt::WA_MouseTracking);
     setEnabled(true);
 
@@ -229,6 +231,10 @@ void MapView::setMapModel(MapModel *model, int framesPerSecond)
     m_selectionEffect->setActive(false);
     m_selectionEngine->pause(true);
     model->setSimulationOnly(true);
+    // Frames work the display colours out only for the frames the view
+    // reads; the first frame's are wanted.
+    model->requestDisplayColors();
+    model->setDisplayColorsOnDemand(true);
     connect(model, &MapModel::deletedGroup, this, &MapView::handleDeletedGroup, Qt::UniqueConnection);
 }
 
@@ -282,10 +288,41 @@ void MapView::updateLights()
 {
     if (m_refreshCounter >= m_refreshLimit) {
         m_refreshCounter = 0;
-        repaintItems();
+        takeLiveColors();
     } else {
         ++m_refreshCounter;
+        if (m_refreshCounter >= m_refreshLimit && m_mapModel)
+            m_mapModel->requestDisplayColors();
     }
+}
+
+void MapView::takeLiveColors()
+{
+    // Only the fixtures are read here, never the items a paint may be
+    // drawing at the same time.
+    const QList<SimLight *> &items = m_scene->lightItems();
+    std::vector<QColor> &colors = m_liveColors.writeBuffer();
+    colors.resize(size_t(items.size()));
+    for (qsizetype i = 0; i < items.size(); ++i)
+        colors[size_t(i)] = SimLight::shownColor(*items[i]->light());
+    m_liveColors.publish(m_scene->lightsRevision());
+    QWidget *viewport = m_view->viewport();
+    if (QThread::currentThread() == thread()) {
+        applyLiveColors();
+        viewport->update();
+    } else {
+        QMetaObject::invokeMethod(viewport, [viewport] { viewport->update(); }, Qt::QueuedConnection);
+    }
+}
+
+void MapView::applyLiveColors()
+{
+    quint64 revision = 0;
+    const std::vector<QColor> *colors = m_liveColors.takeLatest(&revision);
+    // Colours taken before an item joined or left no longer fit the list.
+    if (!colors || revision != m_scene->lightsRevision())
+        return;
+    m_scene->setLightColors(*colors);
 }
 
 void MapView::setRefreshCount(int c)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mapeditor/LiveColorSnapshot.h"
 #include "mapeditor/MapEditorConstants.h"
 #include "model/Light.h"
 
@@ -125,6 +126,9 @@ signals:
 
 public slots:
     void clear();
+    // One show frame, inside it (on the engine's thread when frames run
+    // there): every few frames the frame's display colours are taken for
+    // the next paint, the frame before asked to work them out.
     void updateLights();
     void zoomIn();
     void zoomOut();
@@ -182,6 +186,9 @@ private:
     void tearDownPreview();
     void takeSnapshot() { m_selectionSnapshot = m_selection; }
     void repaintItems();
+    void takeLiveColors();
+    // The latest colours a frame took, into the items; on the GUI thread.
+    void applyLiveColors();
     void emptySelection();
     void invertSelectionRecorded();
     void clearToolNow();
@@ -254,4 +261,5 @@ private:
     BaseSelection *m_toolToClear = nullptr;
     MessageHandler m_showMessage;
     DialogRunner m_runDialog;
+    LiveColorSnapshot m_liveColors;
 };

@@ -69,11 +69,18 @@ void SimLight::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidge
 
 void SimLight::setColor(const QColor &color)
 {
-    m_color = color;
+    setColorQuietly(color);
     if (m_mapScene)
         m_mapScene->update(sceneBoundingRect());
     else
         update();
+}
+
+void SimLight::setColorQuietly(const QColor &color)
+{
+    m_color = color;
+    if (m_mapScene)
+        m_mapScene->refreshLightColor(this);
 }
 
 QVariant SimLight::itemChange(GraphicsItemChange change, const QVariant &value)
@@ -86,6 +93,7 @@ QVariant SimLight::itemChange(GraphicsItemChange change, const QVariant &value)
         case ItemZValueHasChanged:
         case ItemVisibleHasChanged:
         case ItemParentHasChanged:
+            m_mapScene->refreshLightEntry(this);
             m_mapScene->update();
             break;
         default:
@@ -128,7 +136,7 @@ QColor SimLight::shownColor(const Light &light)
 
 void SimLight::refreshColor()
 {
-    m_color = shownColor(*m_light);
+    setColorQuietly(shownColor(*m_light));
 }
 
 quint64 SimLight::lightId() const

@@ -33,7 +33,9 @@ public:
     void resetColor();
     // Fill colour without repainting, for changes of many items at once
     // that the caller follows with one repaint.
-    void setColorQuietly(const QColor &color) { m_color = color; }
+    void setColorQuietly(const QColor &color);
+    // The colour alone, for the map scene that keeps its paint list itself.
+    void setColorOnly(const QColor &color) { m_color = color; }
     // Fill from the light's current display colour, without repainting: the
     // caller updates the scene once for all items.
     void refreshColor();
@@ -42,6 +44,9 @@ public:
     Light *light() const { return m_light; }
     quint64 lightId() const;
     QPointF cachedPos() const { return m_cachedPos; }
+    // The item's place in the map scene's fixture list; -1 outside one.
+    int sceneSlot() const { return m_sceneSlot; }
+    void setSceneSlot(int slot) { m_sceneSlot = slot; }
 
     // Writes x and y into the light's pose, its other members kept.
     void syncLightPosition(double x, double y);
@@ -74,6 +79,7 @@ private:
     double m_height;
     QColor m_color;
     MapGraphicsScene *m_mapScene = nullptr;
+    int m_sceneSlot = -1;
 };
 
 // Ids of the fixture items that collide with the item's shape, in the

@@ -307,8 +307,11 @@ void NetworkManager::scheduleOutputSignal()
     const qint64 since = m_outputClock.elapsed() - m_lastOutputSignalMs;
     if (m_lastOutputSignalMs < 0 || since >= OutputSignalIntervalMs)
         emitOutputChanges();
-    else
+    else if (QThread::currentThread() == thread())
         m_outputSignalTimer->start(int(OutputSignalIntervalMs - since));
+    else
+        // A frame sending from its own thread: the timer is this thread's.
+        QMetaObject::invokeMethod(this, [this] { scheduleOutputSignal(); }, Qt::QueuedConnection);
 }
 
 void NetworkManager::emitOutputChanges()

@@ -3,13 +3,14 @@
 #include "model/MapModel.h"
 #include "show/Effect.h"
 #include "show/EngineClock.h"
+#include "show/FrameLock.h"
 
 #include <algorithm>
 
 EffectEngine::EffectEngine(MapModel *model, QList<Effect *> *initial, int interval,
                            std::unique_ptr<EngineClock> clock)
     : m_model(model)
-    , m_clock(clock ? std::move(clock) : std::make_unique<PreciseEngineClock>())
+    , m_clock(clock ? std::move(clock) : EngineClock::createDefault())
     , m_drift(interval)
 {
     if (initial) {
@@ -32,6 +33,7 @@ void EffectEngine::addEffect(Effect *effect)
 {
     if (!effect)
         return;
+    FrameLocker frame;
     m_roots.append(effect);
     if (m_roots.size() > 1)
         sortEffects();
@@ -41,11 +43,13 @@ void EffectEngine::removeEffect(Effect *effect)
 {
     if (!effect)
         return;
+    FrameLocker frame;
     m_roots.removeOne(effect);
 }
 
 void EffectEngine::sortEffects()
 {
+    FrameLocker frame;
     std::stable_sort(m_roots.begin(), m_roots.end(), [](const Effect *a, const Effect *b) {
         return quint32(a->priority()) < quint32(b->priority());
     });
@@ -74,6 +78,9 @@ void EffectEngine::handleTimer()
 
 void EffectEngine::tick(const QDateTime &now)
 {
+    // Already held when the clock runs frames on its own thread; taken here
+    // for frames run by hand.
+    FrameLocker frame;
     // A shared copy: roots added or removed during the frame count from the
     // next one, and copying allocates nothing.
     const QList<Effect *> roots = m_roots;

@@ -17,6 +17,9 @@ class MapModel;
 // frame's colours as compiled, has the model turn the lights' colours into
 // output frames, signals the frame's time and re-arms the timer with an
 // interval corrected for drift. Runs from construction until paused.
+// Frames run on the clock's thread (see FrameThreadEngineClock), holding the
+// frame lock; the signals are then emitted there, so that receivers which
+// must act inside the frame connect directly.
 class EffectEngine : public QObject
 {
     Q_OBJECT

@@ -64,15 +64,19 @@ void Show::setMapModel(MapModel *model)
     m_engine = new EffectEngine(model, nullptr, int(1000 / m_frameRate),
                                 m_clockFactory ? m_clockFactory() : nullptr);
     // The frame's datagrams are held from the end of the effects' work until
-    // the engine's tick, and leave together.
-    connect(m_engine, &EffectEngine::propertiesCompiled, this, &Show::handleFrameOutputStarting);
-    connect(m_engine, &EffectEngine::propertiesCompiled, this, &Show::signalPropertiesCompiled);
-    connect(m_engine, &EffectEngine::EngineTick, this, &Show::handleLastEngineTick);
+    // the engine's tick, and leave together. Directly: inside the frame, on
+    // whatever thread the engine ticks on (it holds the frame lock there).
+    connect(m_engine, &EffectEngine::propertiesCompiled, this, &Show::handleFrameOutputStarting,
+            Qt::DirectConnection);
+    connect(m_engine, &EffectEngine::propertiesCompiled, this, &Show::signalPropertiesCompiled,
+            Qt::DirectConnection);
+    connect(m_engine, &EffectEngine::EngineTick, this, &Show::handleLastEngineTick, Qt::DirectConnection);
 
-    connect(model, &MapModel::signalSendDmxFrame, this, &Show::handleSendDmxFrame);
-    connect(model, &MapModel::signalSendPortOut, this, &Show::handleSendPortOut);
-    connect(model, &MapModel::signalSendSACNData, this, &Show::handleSendSACNData);
-    connect(model, &MapModel::signalSendArtNetData, this, &Show::handleSendArtNetData);
+    connect(model, &MapModel::signalSendDmxFrame, this, &Show::handleSendDmxFrame, Qt::DirectConnection);
+    connect(model, &MapModel::signalSendPortOut, this, &Show::handleSendPortOut, Qt::DirectConnection);
+    connect(model, &MapModel::signalSendSACNData, this, &Show::handleSendSACNData, Qt::DirectConnection);
+    connect(model, &MapModel::signalSendArtNetData, this, &Show::handleSendArtNetData,
+            Qt::DirectConnection);
     connect(model, &MapModel::updatedGroup, this, &Show::handleUpdatedGroup);
 
     m_rootEffect = new MetaEffect(model, 0);

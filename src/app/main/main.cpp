@@ -4,6 +4,7 @@
 
 #include "app/AppConstants.h"
 #include "app/ApplicationFonts.h"
+#include "app/FrameLockedApplication.h"
 #include "app/Lumaweave4.h"
 #include "app/MainWindowConstants.h"
 #include "app/MenuStyle.h"
@@ -12,6 +13,8 @@
 #include "color/FixtureProfileDatabase.h"
 #include "color/VTColor.h"
 #include "show/ColorEntry.h"
+#include "show/EngineClock.h"
+#include "show/FrameLock.h"
 
 #include <QApplication>
 #include <QFile>
@@ -35,7 +38,10 @@ void installStyleSheet(QApplication &app)
 int run(int argc, char *argv[])
 {
     using namespace StartupConstants;
-    QApplication app(argc, argv);
+    FrameLockedApplication app(argc, argv);
+    // The show's frames tick on a thread of their own: painting the map
+    // cannot hold the frame clock back.
+    EngineClock::setFramesOnOwnThread(true);
     FixtureProfileDatabase::instance();
     QCoreApplication::setOrganizationName(QLatin1String(MainWindowSettings::Organization));
     QCoreApplication::setOrganizationDomain(QLatin1String(MainWindowSettings::OrganizationDomain));
@@ -52,13 +58,22 @@ int run(int argc, char *argv[])
     splash->show();
     QTimer::singleShot(SplashMs, splash.get(), &SplashScreen::killSplash);
 
-    auto window = std::make_unique<Lumaweave4>();
-    window->show();
+    // Outside any event, building and tearing down the window edit what
+    // frames read: they hold the frame lock themselves.
+    std::unique_ptr<Lumaweave4> window;
+    {
+        FrameLocker frame;
+        window = std::make_unique<Lumaweave4>();
+        window->show();
+    }
     auto *style = new MenuStyle(QStyleFactory::create(QLatin1String(BaseStyle)));
     QApplication::setStyle(style);
 
     const int result = app.exec();
-    window.reset();
+    {
+        FrameLocker frame;
+        window.reset();
+    }
     splash.reset();
     return result;
 }

@@ -1,0 +1,211 @@
+#include <QtTest>
+
+#include "../mapeditor/LoadedMapView.h"
+
+#include "app/FrameLockedApplication.h"
+#include "mapeditor/MapEditorConstants.h"
+#include "show/EffectEngine.h"
+#include "show/EngineClock.h"
+#include "show/FrameLock.h"
+#include "show/effects/FixedColorEffect.h"
+
+#include <QElapsedTimer>
+#include <QMutex>
+#include <QThread>
+#include <QTimer>
+
+#include <memory>
+#include <vector>
+
+// Frames on their own thread beside the map view: a slow paint of the map
+// holds no frame back, an edit (an event) never runs beside a frame, and
+// what the view paints is what a frame showed.
+class TestMapScale : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { EngineClock::setFramesOnOwnThread(true); }
+    void cleanup() { EngineClock::setFramesOnOwnThread(false); }
+    void framesTickWhileTheMapPaintsSlowly();
+    void paintedColoursAreAFramesColours();
+    void framesTickWhileADialogsLoopWaits();
+};
+
+namespace {
+
+constexpr int FrameMs = 25;
+constexpr int SlowPaintMs = 120;
+
+// Frame times of an engine, taken on its thread.
+struct TickLog
+{
+    QMutex mutex;
+    std::vector<qint64> ticks;
+
+    void add(qint64 t)
+    {
+        QMutexLocker guard(&mutex);
+        ticks.push_back(t);
+    }
+    std::vector<qint64> all()
+    {
+        QMutexLocker guard(&mutex);
+        return ticks;
+    }
+};
+
+} // namespace
+
+void TestMapScale::framesTickWhileTheMapPaintsSlowly()
+{
+    LoadedView map(ShowTestMap::grid(4, 4, 24));
+    QElapsedTimer clock;
+    clock.start();
+    TickLog log;
+    std::unique_ptr<EffectEngine> engine;
+    {
+        FrameLocker frame;
+        engine = std::make_unique<EffectEngine>(&map.model, nullptr, FrameMs);
+        QVERIFY(dynamic_cast<FrameThreadEngineClock *>(engine->clock()));
+        connect(engine.get(), &EffectEngine::EngineTick, engine.get(),
+                [&](const QDateTime &) { log.add(clock.nsecsElapsed()); }, Qt::DirectConnection);
+    }
+
+    // Every paint sleeps, then asks for the next one.
+    std::vector<std::pair<qint64, qint64>> paints;
+    QWidget *viewport = map.view.graphicsView()->viewport();
+    map.view.graphicsView()->setAfterPaint([&](qint64) {
+        const qint64 start = clock.nsecsElapsed();
+        QThread::msleep(SlowPaintMs);
+        paints.emplace_back(start, clock.nsecsElapsed());
+        QTimer::singleShot(0, viewport, [viewport] { viewport->update(); });
+    });
+    // An edit that takes a while: no frame may run while it is handled.
+    bool editSawNoFrame = false;
+    QTimer::singleShot(3 * SlowPaintMs, &map.view, [&] {
+        const size_t before = log.all().size();
+        QThread::msleep(SlowPaintMs / 2);
+        editSawNoFrame = log.all().size() == before;
+    });
+    viewport->update();
+    QTest::qWait(8 * SlowPaintMs);
+    map.view.graphicsView()->setAfterPaint(nullptr);
+    engine.reset();
+
+    const std::vector<qint64> ticks = log.all();
+    QVERIFY2(paints.size() >= 3, qPrintable(QString::number(paints.size())));
+    int ticksDuringPaints = 0;
+    for (qint64 t : ticks) {
+        for (const auto &paint : paints) {
+            if (t > paint.first && t < paint.second)
+                ++ticksDuringPaints;
+        }
+    }
+    // A paint lasts several frames; frames go on through it.
+    QVERIFY2(ticksDuringPaints >= int(paints.size()), qPrintable(QString::number(ticksDuringPaints)));
+    qint64 longestGap = 0;
+    for (size_t i = 1; i < ticks.size(); ++i)
+        longestGap = std::max(longestGap, ticks[i] - ticks[i - 1]);
+    // Far less than a paint, whatever the load of the machine running this.
+    QVERIFY2(longestGap < qint64(SlowPaintMs) * 1000000 * 3 / 4, qPrintable(QString::number(longestGap / 1e6)));
+    QVERIFY(editSawNoFrame);
+}
+
+void TestMapScale::paintedColoursAreAFramesColours()
+{
+    LoadedView map(ShowTestMap::grid(4, 4, 24));
+    map.view.setMapEditingEnabled(false);
+    map.view.setRefreshCount(1);
+    std::unique_ptr<EffectEngine> engine;
+    // Blue over the map, red on the first fixture.
+    std::unique_ptr<FixedColorEffect> blue;
+    std::unique_ptr<FixedColorEffect> red;
+    QHash<quint64, QColor> shown;
+    int framesTaken = 0;
+    {
+        FrameLocker frame;
+        engine = std::make_unique<EffectEngine>(&map.model, nullptr, FrameMs);
+        const QDateTime start = engine->clock()->now();
+        blue = std::make_unique<FixedColorEffect>(&map.model, ShowTestMap::AllGroup);
+        red = std::make_unique<FixedColorEffect>(&map.model, ShowTestMap::FirstLight);
+        blue->setColor(VTColor::fromRgb(0, 0, 255));
+        red->setColor(VTColor::fromRgb(255, 0, 0));
+        red->setPriority(2);
+        for (FixedColorEffect *effect : {blue.get(), red.get()}) {
+            effect->setBegin(0);
+            effect->setEnd(3600000);
+            effect->setStartTime(start);
+            effect->resolveTargets();
+            effect->setActive(true);
+            engine->addEffect(effect);
+        }
+        // The frame's colours as the map shows them, in every frame whose
+        // display colours were worked out: the frames the view takes.
+        connect(engine.get(), &EffectEngine::propertiesCompiled, engine.get(), [&] {
+            if (!map.model.displayColorsWanted())
+                return;
+            ++framesTaken;
+            const QHash<quint64, Light *> lights = map.model.lights();
+            for (auto it = lights.cbegin(); it != lights.cend(); ++it)
+                shown.insert(it.key(), SimLight::shownColor(*it.value()));
+        }, Qt::DirectConnection);
+        connect(engine.get(), &EffectEngine::propertiesCompiled, &map.view, &MapView::updateLights,
+                Qt::DirectConnection);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(framesTaken >= 3, 5000);
+    {
+        FrameLocker frame;
+        engine->pause(true);
+    }
+    map.view.graphicsView()->viewport()->repaint();
+
+    QCOMPARE(shown.size(), 16);
+    QCOMPARE(shown.value(ShowTestMap::FirstLight), QColor(255, 0, 0));
+    QCOMPARE(shown.value(ShowTestMap::FirstLight + 1), QColor(0, 0, 255));
+    for (auto it = shown.cbegin(); it != shown.cend(); ++it)
+        QCOMPARE(map.view.lightItem(it.key())->color().rgba(), it.value().rgba());
+    {
+        FrameLocker frame;
+        engine.reset();
+    }
+}
+
+void TestMapScale::framesTickWhileADialogsLoopWaits()
+{
+    // A handler that opens a modal loop (as a dialog's exec does) holds the
+    // lock for its event; while the loop waits for input, frames go on.
+    MapModel model;
+    TickLog log;
+    QElapsedTimer clock;
+    clock.start();
+    std::unique_ptr<EffectEngine> engine;
+    {
+        FrameLocker frame;
+        engine = std::make_unique<EffectEngine>(&model, nullptr, FrameMs);
+        connect(engine.get(), &EffectEngine::EngineTick, engine.get(),
+                [&](const QDateTime &) { log.add(clock.nsecsElapsed()); }, Qt::DirectConnection);
+    }
+    size_t framesInLoop = 0;
+    bool lockedAfterLoop = false;
+    QTimer::singleShot(0, engine.get(), [&] {
+        const size_t before = log.all().size();
+        QEventLoop dialog;
+        QTimer::singleShot(8 * FrameMs, &dialog, &QEventLoop::quit);
+        dialog.exec();
+        framesInLoop = log.all().size() - before;
+        lockedAfterLoop = FrameLock::instance().isHeldByCurrentThread();
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(lockedAfterLoop, 5000);
+    QVERIFY2(framesInLoop >= 2, qPrintable(QString::number(framesInLoop)));
+    QVERIFY(!FrameLock::instance().isHeldByCurrentThread());
+    engine.reset();
+}
+
+int main(int argc, char **argv)
+{
+    FrameLockedApplication app(argc, argv);
+    TestMapScale test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_mapscale.moc"

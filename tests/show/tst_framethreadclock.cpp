@@ -1,0 +1,113 @@
+#include <QtTest>
+
+#include "show/EffectEngine.h"
+#include "show/EngineClock.h"
+#include "show/FrameLock.h"
+
+#include <QAtomicInt>
+#include <QThread>
+
+#include <memory>
+
+// The frame clock on its own thread: frames run there holding the frame
+// lock, a pause holds from the moment it returns, and an engine goes away
+// cleanly even while a frame waits for the lock.
+class TestFrameThreadClock : public QObject
+{
+    Q_OBJECT
+private slots:
+    void framesRunOnTheClocksThreadHoldingTheLock();
+    void pauseHoldsFromItsReturn();
+    void engineGoesWhileAFrameWaits();
+    void lockPrefersAWaitingFrame();
+};
+
+namespace {
+constexpr int FrameMs = 10;
+
+struct Rig
+{
+    Rig()
+    {
+        engine = std::make_unique<EffectEngine>(nullptr, nullptr, FrameMs,
+                                                std::make_unique<FrameThreadEngineClock>());
+        QObject::connect(engine.get(), &EffectEngine::EngineTick, engine.get(), [this](const QDateTime &) {
+            frameThread.storeRelaxed(QThread::currentThread());
+            if (FrameLock::instance().isHeldByCurrentThread())
+                lockedFrames.fetchAndAddRelaxed(1);
+            frames.fetchAndAddRelaxed(1);
+        }, Qt::DirectConnection);
+    }
+    std::unique_ptr<EffectEngine> engine;
+    QAtomicInt frames;
+    QAtomicInt lockedFrames;
+    QAtomicPointer<QThread> frameThread;
+};
+} // namespace
+
+void TestFrameThreadClock::framesRunOnTheClocksThreadHoldingTheLock()
+{
+    Rig rig;
+    QTRY_VERIFY_WITH_TIMEOUT(rig.frames.loadRelaxed() >= 3, 5000);
+    auto *clock = static_cast<FrameThreadEngineClock *>(rig.engine->clock());
+    QCOMPARE(rig.frameThread.loadRelaxed(), clock->thread());
+    QVERIFY(rig.frameThread.loadRelaxed() != QThread::currentThread());
+    QCOMPARE(rig.lockedFrames.loadRelaxed(), rig.frames.loadRelaxed());
+    QVERIFY(!FrameLock::instance().isHeldByCurrentThread());
+}
+
+void TestFrameThreadClock::pauseHoldsFromItsReturn()
+{
+    Rig rig;
+    QTRY_VERIFY_WITH_TIMEOUT(rig.frames.loadRelaxed() >= 2, 5000);
+    rig.engine->pause(true);
+    QVERIFY(!rig.engine->clock()->isActive());
+    const int paused = rig.frames.loadRelaxed();
+    QTest::qWait(8 * FrameMs);
+    QCOMPARE(rig.frames.loadRelaxed(), paused);
+    rig.engine->pause(false);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.frames.loadRelaxed() > paused + 2, 5000);
+}
+
+void TestFrameThreadClock::engineGoesWhileAFrameWaits()
+{
+    Rig rig;
+    QTRY_VERIFY_WITH_TIMEOUT(rig.frames.loadRelaxed() >= 1, 5000);
+    FrameLocker edit;
+    const int before = rig.frames.loadRelaxed();
+    // The timer expires meanwhile; its frame waits for the lock held here.
+    QThread::msleep(5 * FrameMs);
+    QCOMPARE(rig.frames.loadRelaxed(), before);
+    rig.engine.reset();
+    QCOMPARE(rig.frames.loadRelaxed(), before);
+}
+
+void TestFrameThreadClock::lockPrefersAWaitingFrame()
+{
+    // Another thread's edit waits while a frame waits, so that a busy
+    // editor cannot keep the frames out.
+    Rig rig;
+    QTRY_VERIFY_WITH_TIMEOUT(rig.frames.loadRelaxed() >= 1, 5000);
+    QAtomicInt editDoneAfterFrames(-1);
+    std::unique_ptr<QThread> editor;
+    int before = 0;
+    {
+        FrameLocker held;
+        before = rig.frames.loadRelaxed();
+        QThread::msleep(3 * FrameMs);
+        editor.reset(QThread::create([&] {
+            FrameLocker edit;
+            editDoneAfterFrames.storeRelaxed(rig.frames.loadRelaxed());
+        }));
+        editor->start();
+        QThread::msleep(2 * FrameMs);
+        QCOMPARE(rig.frames.loadRelaxed(), before);
+    }
+    editor->wait();
+    // The frame that waited through the hold ran before the edit.
+    QVERIFY(editDoneAfterFrames.loadRelaxed() > before);
+    rig.engine->pause(true);
+}
+
+QTEST_GUILESS_MAIN(TestFrameThreadClock)
+#include "tst_framethreadclock.moc"
