@@ -15,6 +15,7 @@
 
 #include <array>
 
+class ColorInLayouts;
 class DeviceDictionary;
 class MapNode;
 namespace MapXml {
@@ -90,6 +91,9 @@ public:
     // (laid over what is there by the colour's alpha), an equal priority is
     // averaged in, a lower one is ignored.
     void setColor(const VTColor &color, int priority);
+    // The same for a colour written into many fixtures: converted into each
+    // layout once, not once per fixture.
+    void setColor(const ColorInLayouts &color, int priority);
     // The same effect's write of the colour painted on the map, by the same
     // rules; call it right after setColor for the same priority.
     void setDisplayColor(const QColor &color, int priority)
@@ -217,6 +221,8 @@ private:
     void notifyUpdated();
     void notifyPositionUpdated();
     void notifyPropertyUpdated(const QString &name, const QString &value);
+    template<typename Top>
+    void writeColor(const Top &top, int priority);
     void writeDisplayColor(const QColor &color, int priority);
     void writeDisplayColor(const QColor &color, QRgb rgba, int priority);
     // The layout half of the cache key, from the layout members; the bytes
