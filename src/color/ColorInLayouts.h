@@ -15,6 +15,12 @@ public:
     explicit ColorInLayouts(const VTColor &color) : m_color(color) {}
 
     const VTColor &color() const { return m_color; }
+    // Starts over with another colour: no conversion kept.
+    void reset(const VTColor &color)
+    {
+        m_color = color;
+        m_count = 0;
+    }
     // color().convertTo(kind, type, profile, variant), the same colour every
     // time, converted only the first time a layout is asked for.
     const VTColor &convertedTo(int kind, int type, int profile, int variant) const;
