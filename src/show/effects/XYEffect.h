@@ -24,6 +24,8 @@ class XYEffect : public Effect
 public:
     static constexpr double DefaultPeriod = 10.0;
 
+    ~XYEffect() override;
+
     QDomElement toXml(QDomDocument &document) override = 0;
     quint32 cycleTimeMs() const override;
     // Takes the group's fixtures and bounds and prepares the per-fixture
@@ -48,7 +50,6 @@ signals:
 
 protected:
     XYEffect(MapModel *model, quint64 groupId);
-    ~XYEffect() override;
 
     // Per-fixture data from the positions, relative to the centre point.
     virtual void preparePattern() = 0;
