@@ -153,15 +153,23 @@ QList<double> channelRatiosForXy(int profileId, bool huelockEnabled, const QPoin
 QList<double> channelRatiosForProfile(const FixtureProfile &profile, const QPointF &xy,
                                       bool normalise)
 {
+    QList<double> ratios;
+    channelRatiosForProfile(profile, xy, normalise, ratios);
+    return ratios;
+}
+
+void channelRatiosForProfile(const FixtureProfile &profile, const QPointF &xy, bool normalise,
+                             QList<double> &ratios)
+{
     using namespace ChannelRatioSolver;
 
     const int n = qMax(profile.channelCount(), 0);
-    QList<double> ratios(n, 0.0);
+    ratios.fill(0.0, n);
     const QList<double> &xs = profile.xValues();
     const QList<double> &ys = profile.yValues();
     const QList<double> &zs = profile.zValues();
     if (n == 0 || xs.size() < n || ys.size() < n || zs.size() < n)
-        return ratios;
+        return;
 
     double luminanceSum = 0.0;
     for (double y : ys)
@@ -171,7 +179,7 @@ QList<double> channelRatiosForProfile(const FixtureProfile &profile, const QPoin
     // An undefined target or a zero sum or y would only divide by zero below.
     if (!std::isfinite(x) || !std::isfinite(y) || y == 0.0 || luminanceSum == 0.0
         || !std::isfinite(luminanceSum))
-        return ratios;
+        return;
 
     // Set-up.
     const double shift = luminanceSum / WhiteShiftDivisor;
@@ -215,7 +223,7 @@ QList<double> channelRatiosForProfile(const FixtureProfile &profile, const QPoin
             break;
         }
         if (!hasNegativeReducedCost(tableau, excluded))
-            return ratios; // no mixture of the channels gives this chromaticity
+            return; // no mixture of the channels gives this chromaticity
     }
 
     // Phase 2 set-up: bound the mixture by its largest channel.
@@ -230,7 +238,7 @@ QList<double> channelRatiosForProfile(const FixtureProfile &profile, const QPoin
     if (boundRow == NoIndex)
         boundRow = lastLeavingRow;
     if (boundRow == NoIndex)
-        return ratios;
+        return;
     for (int k = 0; k < tableau.columnCount(); ++k)
         tableau.at(0, k) += tableau.at(boundRow, k);
     for (int j = 1; j <= n; ++j) {
@@ -262,7 +270,7 @@ QList<double> channelRatiosForProfile(const FixtureProfile &profile, const QPoin
             ratio = -ratio / objective;
         if (!std::isfinite(ratio)) {
             ratios.fill(0.0);
-            return ratios;
+            return;
         }
         ratios[j] = ratio;
     }
@@ -270,8 +278,7 @@ QList<double> channelRatiosForProfile(const FixtureProfile &profile, const QPoin
     // then solve again by the search that cannot stall. An answer that meets
     // the target stays, brightest or not.
     if (!allZero(ratios) && !mixMeets(profile, ratios, xy, normalise))
-        return brightestMixtureRatios(profile, xy, normalise);
-    return ratios;
+        ratios = brightestMixtureRatios(profile, xy, normalise);
 }
 
 namespace ChannelRatioSolver {

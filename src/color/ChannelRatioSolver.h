@@ -16,6 +16,10 @@ QList<double> channelRatiosForXy(int profileId, bool huelockEnabled, const QPoin
                                  bool normalise);
 QList<double> channelRatiosForProfile(const FixtureProfile &profile, const QPointF &xy,
                                       bool normalise);
+// The same into a list the caller keeps, which needs no allocation once it
+// has held as many channels.
+void channelRatiosForProfile(const FixtureProfile &profile, const QPointF &xy, bool normalise,
+                             QList<double> &ratios);
 
 // The simplex's answer is checked: ratios whose mix misses xy (or leaves
 // 0..1) are replaced by those of brightestMixtureRatios.
@@ -51,7 +55,8 @@ public:
 
 private:
     int m_channels;
-    QVarLengthArray<double, 64> m_cells;
+    // Room for eight channels ((8 + 4) rows of 8 + 2 columns) without the heap.
+    QVarLengthArray<double, 120> m_cells;
 };
 
 // Per column: the row in which its variable is basic, 0 for none.

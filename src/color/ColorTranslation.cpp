@@ -134,17 +134,20 @@ private:
     Entry m_entries[1 << SlotBits];
 };
 
-QList<quint16> valuesForTarget(const TranslationSide &target, const FixtureProfile &targetProfile,
-                               const QPointF &xy, double intensity, bool normalise)
+// The target's values for xy at the intensity, into `values`: lists the
+// caller keeps need no allocation once they have held as many channels.
+void valuesForTarget(const TranslationSide &target, const FixtureProfile &targetProfile,
+                     const QPointF &xy, double intensity, bool normalise, QList<quint16> &values)
 {
     using namespace ColorTranslation;
-    QList<double> ratios = channelRatiosForProfile(targetProfile, xy, normalise);
+    thread_local QList<double> ratios;
+    channelRatiosForProfile(targetProfile, xy, normalise, ratios);
     // A colour the channels cannot mix (or one the solver's rules give up
     // on) shows as the nearest colour they can, never as black.
     if (std::isfinite(xy.x()) && std::isfinite(xy.y())
         && std::all_of(ratios.cbegin(), ratios.cend(), [](double r) { return r == 0.0; }))
         ratios = ChannelRatioSolver::nearestMixtureRatios(targetProfile, xy, normalise);
-    return toTargetValues(scaleToLevels16(intensity, ratios), target);
+    appendTargetValues(scaleToLevels16(intensity, ratios), target, values);
 }
 
 } // namespace
@@ -247,7 +250,10 @@ QList<quint16> translateChannels(QList<quint16> values, const TranslationSide &s
     // targetProfile, xy) with the pair's own work done once.
     const QPointF mapped =
             GamutMapping::mapPrepared(MappingMemo::local().prepared(sourceProfile, targetProfile), xy);
-    return valuesForTarget(target, targetProfile, mapped, intensity, normalise);
+    // The source values are read: their list takes the target's values.
+    values.clear();
+    valuesForTarget(target, targetProfile, mapped, intensity, normalise, values);
+    return values;
 }
 
 namespace ColorTranslation {
@@ -328,15 +334,22 @@ QList<quint16> toTargetValues(const Level16List &levels, const TranslationSide &
 {
     QList<quint16> values;
     values.reserve(levels.size());
+    appendTargetValues(levels, target, values);
+    return values;
+}
+
+void appendTargetValues(const Level16List &levels, const TranslationSide &target, QList<quint16> &values)
+{
     for (quint16 level : levels)
         values.append(inverseDimmingCurve(level, target.sixteenBit, valueCurve(target)));
-    return values;
 }
 
 QList<quint16> translatedChannelLevels(const TranslationSide &target, const QPointF &xy,
                                        double intensity, bool normalise)
 {
-    return valuesForTarget(target, profileOf(target), xy, intensity, normalise);
+    QList<quint16> values;
+    valuesForTarget(target, profileOf(target), xy, intensity, normalise, values);
+    return values;
 }
 
 } // namespace ColorTranslation

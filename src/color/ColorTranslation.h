@@ -79,6 +79,8 @@ double translationIntensity(const QList<quint16> &values, const TranslationSide 
 Level16List scaleToLevels16(double intensity, const QList<double> &ratios);
 // Levels as values in the target's resolution, through its curve.
 QList<quint16> toTargetValues(const Level16List &levels, const TranslationSide &target);
+// The same appended to a list the caller keeps.
+void appendTargetValues(const Level16List &levels, const TranslationSide &target, QList<quint16> &values);
 QList<quint16> translatedChannelLevels(const TranslationSide &target, const QPointF &xy,
                                        double intensity, bool normalise);
 

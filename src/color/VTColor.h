@@ -12,6 +12,7 @@
 #include <array>
 #include <type_traits>
 
+class ColorInLayouts;
 class QDataStream;
 class QDebug;
 
@@ -143,6 +144,10 @@ public:
     // kind; an invalid bottom gives the invalid colour. `mode` is always
     // NormalBlendMode.
     static VTColor blend(const VTColor &top, const VTColor &bottom, int mode, double amount);
+    // The same blend of top.color(), whose conversions into the bottom's
+    // layout top keeps: one conversion per layout for a colour laid over
+    // many fixtures.
+    static VTColor blend(const ColorInLayouts &top, const VTColor &bottom, double amount);
     // blend(b, a, NormalBlendMode, amount): amount 0 gives a, 1 gives an opaque b.
     static VTColor mix(const VTColor &a, const VTColor &b, double amount)
     {
@@ -193,6 +198,11 @@ private:
         ct.rgb.blue = blue;
     }
     void storeHsv(qint32 hue, quint32 saturation, quint32 value, quint32 alpha, int profile);
+    // blend, with convert(kind, type, profile, variant) giving the top's
+    // conversions into the bottom's layout.
+    template <typename Convert>
+    static VTColor blendWith(const VTColor &top, const VTColor &bottom, double amount,
+                             const Convert &convert);
     void rewriteYxyMember(int member, double value);
     // setNchannelF without a list: intensity, then `count` channel levels.
     void storeNchannelF(double intensity, const double *levels, int count, int type,

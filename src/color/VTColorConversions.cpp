@@ -3,6 +3,8 @@
 
 #include "color/VTColor.h"
 
+#include "color/ColorInLayouts.h"
+
 #include "color/ColorConstants.h"
 #include "color/FixtureLevels.h"
 #include "color/FixtureProfile.h"
@@ -600,6 +602,23 @@ std::array<quint32, 3> rgbComponents(const VTColor &colour)
 
 VTColor VTColor::blend(const VTColor &top, const VTColor &bottom, int /*mode*/, double amount)
 {
+    return blendWith(top, bottom, amount, [&top](int kind, int type, int profile, int variant) {
+        return top.convertTo(kind, type, profile, variant);
+    });
+}
+
+VTColor VTColor::blend(const ColorInLayouts &top, const VTColor &bottom, double amount)
+{
+    return blendWith(top.color(), bottom, amount,
+                     [&top](int kind, int type, int profile, int variant) -> const VTColor & {
+                         return top.convertedTo(kind, type, profile, variant);
+                     });
+}
+
+template <typename Convert>
+VTColor VTColor::blendWith(const VTColor &top, const VTColor &bottom, double amount,
+                           const Convert &convert)
+{
     // An invalid top keeps its stored values: opaque, components zero (black).
     const double w = toF(top.alpha) * amount;
     const double a = w + (1.0 - w) * toF(bottom.alpha);
@@ -646,7 +665,7 @@ VTColor VTColor::blend(const VTColor &top, const VTColor &bottom, int /*mode*/, 
                 && top.huelockEnabled == bottom.huelockEnabled;
         const VTColor converted = sameLayout
                 ? VTColor()
-                : top.convertTo(Nchannel, bottom.colorType, bottom.profileId, bottomVariant);
+                : convert(Nchannel, bottom.colorType, bottom.profileId, bottomVariant);
         const VTColor &topLevels = sameLayout ? top : converted;
         // Channels pair by index over the top's count; a channel the bottom
         // does not hold counts as 0 there.
@@ -669,7 +688,7 @@ VTColor VTColor::blend(const VTColor &top, const VTColor &bottom, int /*mode*/, 
         const bool keepTop = top.spec == Rgb && top.profileId == bottom.profileId;
         const VTColor converted = keepTop || unweightedPlainTop
                 ? VTColor()
-                : top.convertTo(bottom.spec, bottom.colorType, bottom.profileId, bottomVariant);
+                : convert(bottom.spec, bottom.colorType, bottom.profileId, bottomVariant);
         const std::array<quint32, 3> t = rgbComponents(keepTop ? top : converted);
         if (opaque) {
             result.storeRgb(t[0], t[1], t[2], MaxStored, bottom.profileId);

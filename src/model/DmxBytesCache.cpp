@@ -37,7 +37,7 @@ quint64 bitsOf(double value)
 
 } // namespace
 
-std::unique_ptr<DmxBytesCache> DmxBytesCache::s_store;
+thread_local std::unique_ptr<DmxBytesCache> DmxBytesCache::s_store;
 
 DmxBytesCache *DmxBytesCache::create()
 {

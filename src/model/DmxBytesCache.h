@@ -7,14 +7,21 @@
 #include <array>
 #include <memory>
 
-// Process-wide least-recently-used store of converted DMX bytes, shared by
-// every fixture: lights of one layout showing one colour convert it once.
+// Least-recently-used store of converted DMX bytes, one per thread that
+// writes frames, shared by every fixture that thread writes: lights of one
+// layout showing one colour convert it once. (A store of its own per thread
+// lets output interfaces be written in parallel without a lock.)
 //
 // Each entry has a cost of (entries held before it was inserted) / 10, and the
 // least recently used entries go while the total would exceed MaxTotalCost:
 // the store holds about 450 entries once filled, fewer when late (expensive)
 // entries dominate. All memory is taken when the store is made, so lookups
 // and inserts on the frame path never allocate.
+//
+// A lookup and an insert cost about as much as a conversion: the store pays
+// only when most lookups hit. When in a window of lookups too few do (a show
+// of ever-changing colours), findOrConvert steps aside for a while and
+// converts without it, then tries the store again.
 class DmxBytesCache
 {
 public:
@@ -28,20 +35,28 @@ public:
     // More entries than the cost rule ever lets in.
     static constexpr int Capacity = 512;
 
-    // The store, made on first use.
+    // Lookups of findOrConvert judged together, the share of them that must
+    // hit for the store to pay, and the conversions made without the store
+    // when they do not.
+    static constexpr int WindowLookups = 4096;
+    static constexpr int PayingHitPercent = 60;
+    static constexpr int AsideConversions = 8 * WindowLookups;
+
+    // The calling thread's store, made on first use; a thread given a store
+    // of its own (setThreadStore) gets that one.
     static DmxBytesCache *instance()
     {
         if (t_threadStore)
             return t_threadStore;
         return s_store ? s_store.get() : create();
     }
-    // A store of the calling thread's own, which instance() gives on that
-    // thread instead of the shared one (null: the shared one again): the
-    // threads that write frames side by side each keep one.
+    // A store the calling thread keeps outside this class (the output
+    // workers own theirs); null goes back to the thread's own store.
     static void setThreadStore(DmxBytesCache *store) { t_threadStore = store; }
-    // The store when one exists, else null.
+    // The calling thread's store when one exists, else null.
     static DmxBytesCache *existing();
-    // Drops the entry of that key; the store itself goes when it is empty.
+    // Drops the entry of that key from the calling thread's store; the store
+    // itself goes when it is empty.
     static void release(const DmxCacheKey &key);
 
     // The bytes stored under the key (the entry becomes the most recently
@@ -52,15 +67,24 @@ public:
     void insert(const DmxCacheKey &key, const Block &bytes);
     // find(key); on a miss, convert() makes the bytes (without using the
     // store), which are stored under the key as insert does, without a
-    // second search for the key. Returns the bytes found or made.
+    // second search for the key. Returns the bytes found or made. While the
+    // store steps aside, only convert() (no hit or miss counted).
     template <typename Convert>
     const Block &findOrConvert(const DmxCacheKey &key, Convert convert)
     {
+        if (m_asideLeft > 0) {
+            --m_asideLeft;
+            return convert();
+        }
         quint32 hash = 0;
-        if (const Block *bytes = find(key, &hash))
+        const Block *bytes = find(key, &hash);
+        judgeLookup(bytes != nullptr);
+        if (bytes)
             return *bytes;
         return insertAbsent(key, hash, convert());
     }
+    // True while findOrConvert converts without the store.
+    bool steppingAside() const { return m_asideLeft > 0; }
     bool remove(const DmxCacheKey &key);
     void clear();
 
@@ -90,6 +114,18 @@ private:
 
     // instance() when there is no store yet.
     static DmxBytesCache *create();
+    // Counts a lookup of findOrConvert; at the end of a window, steps aside
+    // when too few of its lookups hit.
+    void judgeLookup(bool hit)
+    {
+        m_windowHits += hit ? 1 : 0;
+        if (++m_windowCount < WindowLookups)
+            return;
+        if (m_windowHits * 100 < PayingHitPercent * WindowLookups)
+            m_asideLeft = AsideConversions;
+        m_windowCount = 0;
+        m_windowHits = 0;
+    }
     Q_ALWAYS_INLINE static quint32 hashOf(const DmxCacheKey &key);
     // find, leaving the key's hash in *hash on a miss.
     const Block *find(const DmxCacheKey &key, quint32 *hash);
@@ -104,8 +140,8 @@ private:
     Q_ALWAYS_INLINE const Block &store(const DmxCacheKey &key, quint32 hash, int cost,
                                        const Block &bytes);
 
-    // The store that instance() returns, once made.
-    static std::unique_ptr<DmxBytesCache> s_store;
+    // The store that instance() returns on this thread, once made.
+    static thread_local std::unique_ptr<DmxBytesCache> s_store;
 
     std::array<Entry, Capacity> m_entries;
     std::array<qint16, TableSize> m_table;   // entry index per slot, or Empty
@@ -120,4 +156,7 @@ private:
     int m_totalCost = 0;
     quint64 m_hits = 0;
     quint64 m_misses = 0;
+    int m_windowCount = 0;
+    int m_windowHits = 0;
+    int m_asideLeft = 0;
 };

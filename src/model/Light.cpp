@@ -158,26 +158,37 @@ void Light::setDmxChannel(int channel)
     updateChannelLayout();
     if (DataSupply *supply = m_mapModel ? m_mapModel->getDataSupply(m_dataSupplyUid) : nullptr)
         supply->setDMXBufSize(m_dmxChannelCount + channel - 1);
-    emit updatedLight(m_uid);
+    notifyUpdated();
 }
 
 void Light::setMapModel(MapModel *model)
 {
-    if (m_mapModel) {
-        disconnect(this, &Light::msg, m_mapModel, &MapModel::msg);
-        disconnect(this, &Light::updatedLight, m_mapModel, &MapModel::updatedLight);
-        disconnect(this, &Light::updatedLightPosition, m_mapModel, &MapModel::updatedLightPosition);
-        disconnect(this, &Light::updatedLightProperty, m_mapModel, &MapModel::updatedLightProperty);
-    }
     // A light taken out of its model forgets it: it must not reach into a
     // model that no longer owns it.
     m_mapModel = model;
-    if (!model)
-        return;
-    connect(this, &Light::msg, model, &MapModel::msg);
-    connect(this, &Light::updatedLight, model, &MapModel::updatedLight);
-    connect(this, &Light::updatedLightPosition, model, &MapModel::updatedLightPosition);
-    connect(this, &Light::updatedLightProperty, model, &MapModel::updatedLightProperty);
+}
+
+// The model hears first, as it did when it relayed the light's signals:
+// its counters have moved before anyone listening to the light asks.
+void Light::notifyUpdated()
+{
+    if (m_mapModel)
+        emit m_mapModel->updatedLight(m_uid);
+    emit updatedLight(m_uid);
+}
+
+void Light::notifyPositionUpdated()
+{
+    if (m_mapModel)
+        emit m_mapModel->updatedLightPosition(m_uid);
+    emit updatedLightPosition(m_uid);
+}
+
+void Light::notifyPropertyUpdated(const QString &name, const QString &value)
+{
+    if (m_mapModel)
+        emit m_mapModel->updatedLightProperty(m_uid, name, value);
+    emit updatedLightProperty(m_uid, name, value);
 }
 
 bool Light::operator<(const Light &other) const
@@ -204,7 +215,7 @@ void Light::setPose(const Pose &pose)
     const bool moved = pose.x != m_pose.x || pose.y != m_pose.y;
     m_pose = pose;
     if (moved)
-        emit updatedLightPosition(m_uid);
+        notifyPositionUpdated();
 }
 
 void Light::setProperty(const QString &name, const QString &value)
@@ -217,7 +228,7 @@ void Light::setProperty(const QString &name, const QString &value)
             break;
         }
     }
-    emit updatedLightProperty(m_uid, name, value);
+    notifyPropertyUpdated(name, value);
 }
 
 quint32 Light::mappedValue(const QString &name) const
@@ -276,8 +287,8 @@ void Light::applyStartupChannel(const QString &name)
         return;
     bool ok = false;
     const int channel = name.mid(PropertyNames::StartupChannelN.size()).toInt(&ok);
-    const auto colors = m_properties.find(PropertyNames::StartupColors);
-    if (!ok || colors == m_properties.end())
+    QString *colors = m_properties.find(PropertyNames::StartupColors);
+    if (!ok || !colors)
         return;
     const int width = std::clamp(m_propertyMapper->byteWidth(PropertyNames::StartupColors), 1, 8);
     // A channel outside the field has no byte of its own: writing it would
@@ -286,8 +297,8 @@ void Light::applyStartupChannel(const QString &name)
         return;
     const quint64 level = m_properties.value(name).toUInt() & 0xFFu;
     const int shift = 8 * (width - channel);
-    const quint64 packed = (colors.value().toULongLong() & ~(quint64(0xFFu) << shift)) | (level << shift);
-    colors.value() = QString::number(packed);
+    const quint64 packed = (colors->toULongLong() & ~(quint64(0xFFu) << shift)) | (level << shift);
+    *colors = QString::number(packed);
 }
 
 void Light::updateChannelLayout()
@@ -315,7 +326,7 @@ void Light::updateChannelLayout()
         const QString deviceName = m_deviceDictionary->deviceNameFor(m_serialNumber, deviceInfo);
         if (!deviceName.isEmpty() && !sameName(deviceName, ModelTexts::UnknownDevice)) {
             m_name = deviceName;
-            emit updatedLight(m_uid);
+            notifyUpdated();
         }
     }
 
@@ -386,11 +397,11 @@ void Light::copyFrom(const Light &other)
     m_modelName = other.m_modelName;
 
     m_properties.clear();
-    for (auto it = other.m_properties.constBegin(); it != other.m_properties.constEnd(); ++it)
-        setProperty(it.key(), it.value());
+    for (const LightProperties::Entry &property : other.m_properties)
+        setProperty(property.first, property.second);
     m_additionalData = other.m_additionalData;
     updateChannelLayout();
-    emit updatedLight(m_uid);
+    notifyUpdated();
 }
 
 // Power/data supplies and Ethernet fixtures show their serial number in the
@@ -547,14 +558,15 @@ void Light::readAdditionalData(const Node &node)
 void Light::finishReading()
 {
     updateChannelLayout();
+    m_properties.squeeze();
     const QString chemistry = m_propertyMapper->tokenValueToDisplay(PropertyTokens::LedChemistry,
                                                                     QString::number(m_ledChemistry));
     const QString model = m_deviceDictionary->modelNameFor(m_serialNumber, chemistry);
     if (!sameName(model, ModelTexts::UnknownDevice)) {
         m_modelName = model;
-        emit updatedLight(m_uid);
+        notifyUpdated();
     }
-    emit updatedLight(m_uid);
+    notifyUpdated();
 }
 
 template<typename Writer>
@@ -581,7 +593,7 @@ void Light::writeElement(Writer &writer) const
     writer.text(LightTags::HuelockIoMode, QString::number(m_huelockIoMode));
 
     const QStringList tokens = writer.deviceTokens(*m_deviceDictionary, m_serialNumber, PropertyTokens::LedChemistry);
-    MapXml::writeProperties(writer, m_properties, tokens, *m_propertyMapper);
+    MapXml::writeProperties(writer, m_properties.toHash(), tokens, *m_propertyMapper);
 
     // Additional data in key order, so the same map gives the same file.
     writer.begin(LightTags::AdditionalData);

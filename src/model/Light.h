@@ -2,6 +2,7 @@
 
 #include "color/VTColor.h"
 #include "model/DmxBytesCache.h"
+#include "model/LightProperties.h"
 #include "model/MapModel.h"
 #include "model/Pose.h"
 
@@ -14,6 +15,7 @@
 
 #include <array>
 
+class ColorInLayouts;
 class DeviceDictionary;
 class MapNode;
 namespace MapXml {
@@ -72,7 +74,8 @@ public:
     quint32 dimmingCurve() const { return m_dimmingCurve; }
     bool halfFullMode() const { return m_halfFullMode; }
     QString modelName() const { return m_modelName; }
-    const QHash<QString, QString> &properties() const { return m_properties; }
+    // A copy: the light keeps its properties in a compact list.
+    QHash<QString, QString> properties() const { return m_properties.toHash(); }
     const QHash<QString, QString> &additionalData() const { return m_additionalData; }
     const VTColor &color() const { return m_color; }
     const QColor &displayColor() const { return m_displayColor; }
@@ -88,6 +91,9 @@ public:
     // (laid over what is there by the colour's alpha), an equal priority is
     // averaged in, a lower one is ignored.
     void setColor(const VTColor &color, int priority);
+    // The same for a colour written into many fixtures: converted into each
+    // layout once, not once per fixture.
+    void setColor(const ColorInLayouts &color, int priority);
     // The same effect's write of the colour painted on the map, by the same
     // rules; call it right after setColor for the same priority.
     void setDisplayColor(const QColor &color, int priority)
@@ -163,8 +169,9 @@ public:
     // The same element, straight into the map file's text.
     void writeXml(MapXml::TextWriter &writer) const;
 
-    // Relays the light's signals through the model's signals of the same
-    // names; a null model only ends the relay.
+    // The model whose signals of the same names the light's updates are
+    // also emitted through (told directly: a connection per signal and
+    // fixture costs more memory than the fixture); null ends that.
     void setMapModel(MapModel *model);
     MapModel *mapModel() const { return m_mapModel; }
 
@@ -210,6 +217,12 @@ private:
     void applyDeviceInfo();
     quint32 mappedValue(const QString &name) const;
     void refreshZeroColor();
+    // The light's update signals, and the model's of the same names.
+    void notifyUpdated();
+    void notifyPositionUpdated();
+    void notifyPropertyUpdated(const QString &name, const QString &value);
+    template<typename Top>
+    void writeColor(const Top &top, int priority);
     void writeDisplayColor(const QColor &color, int priority);
     void writeDisplayColor(const QColor &color, QRgb rgba, int priority);
     // The layout half of the cache key, from the layout members; the bytes
@@ -262,7 +275,7 @@ private:
     quint32 m_ledChemistry = 0;
     qint32 m_location = 0;
     QString m_modelName;
-    QHash<QString, QString> m_properties;
+    LightProperties m_properties;
     QHash<QString, QString> m_additionalData;
     PropertyMapper *m_propertyMapper;
     DeviceDictionary *m_deviceDictionary;

@@ -3,6 +3,7 @@
 
 #include "model/Light.h"
 
+#include "color/ColorInLayouts.h"
 #include "color/DisplayColor.h"
 #include "model/MapModel.h"
 
@@ -61,6 +62,26 @@ Q_NEVER_INLINE void layDisplayColorOver(const QColor &top, QRgb topRgba, double 
     shown = blendDisplayColor(top, topRgba, shown, shownRgba, amount, &shownRgba);
 }
 
+const VTColor &topColor(const VTColor &top)
+{
+    return top;
+}
+
+const VTColor &topColor(const ColorInLayouts &top)
+{
+    return top.color();
+}
+
+VTColor blendOver(const VTColor &top, const VTColor &bottom, double amount)
+{
+    return VTColor::blend(top, bottom, VTColor::NormalBlendMode, amount);
+}
+
+VTColor blendOver(const ColorInLayouts &top, const VTColor &bottom, double amount)
+{
+    return VTColor::blend(top, bottom, amount);
+}
+
 } // namespace
 
 const VTColor &Light::lastColor() const
@@ -70,18 +91,30 @@ const VTColor &Light::lastColor() const
 
 void Light::setColor(const VTColor &color, int priority)
 {
+    writeColor(color, priority);
+}
+
+void Light::setColor(const ColorInLayouts &color, int priority)
+{
+    writeColor(color, priority);
+}
+
+template<typename Top>
+void Light::writeColor(const Top &top, int priority)
+{
     if (m_firstColorWrite || m_colorPriority < priority) {
         m_firstColorWrite = false;
-        if (!layOpaqueOver(color, m_color))
-            m_color = VTColor::blend(color, m_color, VTColor::NormalBlendMode, 1.0);
+        if (!layOpaqueOver(topColor(top), m_color))
+            m_color = blendOver(top, m_color, 1.0);
         m_colorWriteCount = 1;
         m_colorPriority = priority;
     } else if (m_colorPriority == priority) {
         // Running average of the equal-priority writes of the frame: the new
-        // colour weighs 1 / (n + 1).
+        // colour weighs 1 / (n + 1) (mix(m_color, colour, w) is the colour
+        // laid over with weight w).
         const quint32 n = m_colorWriteCount;
         m_colorWriteCount = n + 1;
-        m_color = VTColor::mix(m_color, color, 1.0 / double(n + 1));
+        m_color = blendOver(top, m_color, 1.0 / double(n + 1));
     }
 }
 

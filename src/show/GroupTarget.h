@@ -5,6 +5,7 @@
 #include <QPointer>
 
 class Group;
+class ColorInLayouts;
 class Light;
 class MapModel;
 class VTColor;
@@ -34,5 +35,8 @@ public:
     void paintAll(const VTColor &color, const QColor &shown, int priority) const;
 
 private:
+    static void paint(const QList<Light *> &lights, const ColorInLayouts &color, const QColor &shown,
+                      QRgb shownRgba, int priority);
+
     QPointer<Group> m_group;
 };

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "ModelBuilder.h"
+#include "color/ColorInLayouts.h"
 #include "color/ColorUtils.h"
 #include "color/DisplayColor.h"
 #include "color/FixtureProfileDatabase.h"
@@ -12,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <thread>
 
 using namespace ModelBuilder;
 
@@ -74,6 +76,9 @@ private slots:
     void layoutChangeConverts();
     void cacheCostRule();
     void cacheKeysTellEveryMemberApart();
+    void cacheStepsAsideWhenItDoesNotPay();
+    void cacheIsPerThread();
+    void colorInLayoutsIsTheBlend();
 };
 
 void tst_LightColor::initTestCase()
@@ -568,6 +573,129 @@ void tst_LightColor::cacheKeysTellEveryMemberApart()
     found = cache.find(negativeZero);
     QVERIFY(found);
     QCOMPARE(int((*found)[0]), 99);
+}
+
+// A window of lookups that mostly miss makes findOrConvert convert without
+// the store for a while (counting neither hits nor misses); then it looks up
+// again. A window that hits keeps the store in use.
+void tst_LightColor::cacheStepsAsideWhenItDoesNotPay()
+{
+    DmxBytesCache cache;
+    DmxCacheKey key;
+    key.channels = 3;
+    key.bytes = 1;
+    int conversions = 0;
+    const DmxBytesCache::Block made {};
+    const auto convert = [&]() -> const DmxBytesCache::Block & {
+        ++conversions;
+        return made;
+    };
+
+    key.color = VTColor::fromRgb(1, 2, 3);
+    for (int i = 0; i < DmxBytesCache::WindowLookups; ++i)
+        cache.findOrConvert(key, convert);
+    QCOMPARE(conversions, 1);
+    QVERIFY(!cache.steppingAside());
+
+    for (int i = 0; i < DmxBytesCache::WindowLookups; ++i) {
+        key.color = VTColor::fromRgb(i & 0xFF, i >> 8, 9);
+        cache.findOrConvert(key, convert);
+    }
+    QVERIFY(cache.steppingAside());
+    const quint64 lookups = cache.hits() + cache.misses();
+    conversions = 0;
+    for (int i = 0; i < DmxBytesCache::AsideConversions; ++i)
+        cache.findOrConvert(key, convert);
+    QCOMPARE(conversions, DmxBytesCache::AsideConversions);
+    QCOMPARE(cache.hits() + cache.misses(), lookups);
+    QVERIFY(!cache.steppingAside());
+
+    conversions = 0;
+    key.color = VTColor::fromRgb(4, 5, 6);
+    cache.findOrConvert(key, convert);
+    cache.findOrConvert(key, convert);
+    QCOMPARE(conversions, 1);
+    QCOMPARE(cache.hits() + cache.misses(), lookups + 2);
+}
+
+// Each thread that writes frames has a store of its own, so output
+// interfaces can be written in parallel: bytes converted on one thread are
+// not in another's store.
+void tst_LightColor::cacheIsPerThread()
+{
+    auto here = lightWith("<ch>0</ch>");
+    const VTColor colour = VTColor::fromRgb(3, 1, 4);
+    here->setColor(colour, 1);
+    QCOMPARE(written(*here, 0, 3), bytes({3, 1, 4}));
+    DmxBytesCache *mine = DmxBytesCache::existing();
+    QVERIFY(mine);
+    const int size = mine->size();
+
+    DmxBytesCache *theirs = nullptr;
+    bool madeThere = false;
+    QByteArray writtenThere;
+    std::thread([&] {
+        madeThere = DmxBytesCache::existing() == nullptr;
+        auto there = lightWith("<ch>0</ch>");
+        theirs = DmxBytesCache::instance();
+        there->setColor(colour, 1);
+        writtenThere = written(*there, 0, 3);
+        madeThere = madeThere && theirs->misses() == 1;
+    }).join();
+    QVERIFY(madeThere);
+    QVERIFY(theirs != mine);
+    QCOMPARE(writtenThere, bytes({3, 1, 4}));
+    QCOMPARE(DmxBytesCache::existing(), mine);
+    QCOMPARE(mine->size(), size);
+}
+
+// A colour written into many fixtures through ColorInLayouts gives exactly
+// the colours that writing it into each fixture gives, over more layouts
+// than it keeps, for first writes and equal-priority averages alike.
+void tst_LightColor::colorInLayoutsIsTheBlend()
+{
+    std::vector<std::unique_ptr<Light>> plain;
+    std::vector<std::unique_ptr<Light>> prepared;
+    for (int chemistry : {0, 2, 3, 5}) {
+        for (int mode : {0, 3}) {
+            for (int curve : {0, 1}) {
+                const QString children = QString("<properties><LED_CHEMISTRY>%1</LED_CHEMISTRY>"
+                                                 "<HUELOCK_INPUT_MODE>%2</HUELOCK_INPUT_MODE>"
+                                                 "<DIMMING_CURVE>%3</DIMMING_CURVE></properties>")
+                                                 .arg(chemistry)
+                                                 .arg(mode)
+                                                 .arg(curve);
+                plain.push_back(lightWith(children));
+                prepared.push_back(lightWith(children));
+            }
+        }
+    }
+    const QList<VTColor> colours = {
+        VTColor::fromRgb(255, 0, 0),       VTColor::fromRgb(1, 128, 254, 255, 3),
+        VTColor::fromRgb(9, 200, 9, 100),  VTColor::fromHsv(200, 100, 50),
+        VTColor::fromHsv(20, 255, 255, 30), VTColor::fromNchannelF({1.0, 0.1, 0.2, 0.3, 0.4}, 3, 1, true),
+    };
+    for (const VTColor &first : colours) {
+        for (const VTColor &second : colours) {
+            const ColorInLayouts firstEverywhere(first);
+            const ColorInLayouts secondEverywhere(second);
+            for (size_t i = 0; i < plain.size(); ++i) {
+                plain[i]->resetColor();
+                prepared[i]->resetColor();
+                plain[i]->setColor(first, 2);
+                prepared[i]->setColor(firstEverywhere, 2);
+                plain[i]->setColor(second, 2);
+                prepared[i]->setColor(secondEverywhere, 2);
+                const VTColor &expected = plain[i]->color();
+                const VTColor &got = prepared[i]->color();
+                QCOMPARE(got, expected);
+                QCOMPARE(got.colorType, expected.colorType);
+                QCOMPARE(got.profileId, expected.profileId);
+                QCOMPARE(got.alpha, expected.alpha);
+                QCOMPARE(got.huelockEnabled, expected.huelockEnabled);
+            }
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_LightColor)

@@ -1,5 +1,6 @@
 #include "show/effects/SelectionEffect.h"
 
+#include "color/ColorInLayouts.h"
 #include "model/DataSupply.h"
 #include "model/Group.h"
 #include "model/Light.h"
@@ -201,10 +202,13 @@ void SelectionEffect::render()
     if (!m_model)
         return;
     const QHash<quint64, Light *> lights = m_model->lights();
+    // Two colours over the whole map: each converted once per layout.
+    const ColorInLayouts foreground(m_fgColor);
+    const ColorInLayouts background(m_bgColor);
     for (auto it = lights.cbegin(); it != lights.cend(); ++it) {
         Light *light = it.value();
         if (!light)
             continue;
-        light->setColor(m_selected.value(it.key(), false) ? m_fgColor : m_bgColor, m_priority);
+        light->setColor(m_selected.value(it.key(), false) ? foreground : background, m_priority);
     }
 }

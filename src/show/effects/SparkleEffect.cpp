@@ -1,5 +1,6 @@
 #include "show/effects/SparkleEffect.h"
 
+#include "color/ColorInLayouts.h"
 #include "color/DisplayColor.h"
 #include "model/Group.h"
 #include "model/Light.h"
@@ -153,6 +154,7 @@ void SparkleEffect::render()
     VTColor background;
     QColor backgroundShown;
     backgroundColors(&background, &backgroundShown);
+    const ColorInLayouts backgroundInLayouts(background);
     const FrameColors colors = frameColors();
     VTColor out;
     QColor shown;
@@ -162,7 +164,7 @@ void SparkleEffect::render()
             continue;
         const int level = m_levels.level(i);
         if (level == 0) {
-            light->setColor(background, m_priority);
+            light->setColor(backgroundInLayouts, m_priority);
             light->setDisplayColor(backgroundShown, m_priority);
         } else {
             sparkleColors(colors, level, &out, &shown);

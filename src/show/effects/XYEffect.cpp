@@ -1,6 +1,8 @@
 #include "show/effects/XYEffect.h"
 
+#include "color/ColorInLayouts.h"
 #include "color/DisplayColor.h"
+#include "color/FixtureProfileDatabase.h"
 #include "model/Light.h"
 #include "show/EffectXml.h"
 #include "show/effects/CycleTime.h"
@@ -8,12 +10,40 @@
 
 namespace {
 constexpr int Full16 = 65535;
+constexpr int HueCount = 360;
+
+// Every member an HSV colour holds.
+bool sameHsv(const VTColor &a, const VTColor &b)
+{
+    return a.spec == b.spec && a.alpha == b.alpha && a.colorType == b.colorType && a.profileId == b.profileId
+            && a.huelockEnabled == b.huelockEnabled && a.ct.hsv.hue == b.ct.hsv.hue
+            && a.ct.hsv.saturation == b.ct.hsv.saturation && a.ct.hsv.value == b.ct.hsv.value;
 }
+} // namespace
 
 XYEffect::XYEffect(MapModel *model, quint64 groupId)
     : Effect(model, groupId)
     , m_outputSize(MapRaster::sizeLabel(0, 0))
 {
+}
+
+XYEffect::~XYEffect() = default;
+
+const ColorInLayouts &XYEffect::hueInLayouts(int hue)
+{
+    const quint32 generation = FixtureProfileDatabase::generation();
+    if (generation != m_hueColorsGeneration) {
+        m_hueColors.clear();
+        m_hueColorsGeneration = generation;
+    }
+    if (m_hueColors.empty())
+        m_hueColors.resize(HueCount);
+    std::unique_ptr<ColorInLayouts> &colour = m_hueColors[size_t(hue)];
+    if (!colour)
+        colour = std::make_unique<ColorInLayouts>(m_workColor);
+    else if (!sameHsv(colour->color(), m_workColor))
+        colour->reset(m_workColor);
+    return *colour;
 }
 
 quint32 XYEffect::cycleTimeMs() const
@@ -93,7 +123,7 @@ void XYEffect::paintHue(Light *light, int hue)
     const QRgb rgba = hueColor.rgba;
     const QColor &opaque = hueColor.shown;
     if (!(transparency() > 0.0)) {
-        light->setColor(m_workColor, m_priority);
+        light->setColor(hueInLayouts(hue), m_priority);
         light->setDisplayColor(opaque, rgba, m_priority);
         return;
     }
@@ -120,7 +150,7 @@ void XYEffect::paintHue(Light *light, int hue)
     const int blue = qBlue(rgba);
     const QColor shown(QColor::Rgb, m_transparentShownAlpha16, ushort(red * 0x0101), ushort(green * 0x0101),
                        ushort(blue * 0x0101));
-    light->setColor(m_workColor, m_priority);
+    light->setColor(hueInLayouts(hue), m_priority);
     light->setDisplayColor(shown, qRgba(red, green, blue, m_transparentShownAlpha8), m_priority);
 }
 

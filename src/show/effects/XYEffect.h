@@ -8,6 +8,11 @@
 
 #include <QString>
 
+#include <memory>
+#include <vector>
+
+class ColorInLayouts;
+
 // Common part of the effects that paint a moving rainbow around a centre
 // point over the map positions of the target group's fixtures: the period,
 // the centre (in 12-unit cells from the top-left corner of the group's
@@ -18,6 +23,8 @@ class XYEffect : public Effect
     Q_OBJECT
 public:
     static constexpr double DefaultPeriod = 10.0;
+
+    ~XYEffect() override;
 
     QDomElement toXml(QDomDocument &document) override = 0;
     quint32 cycleTimeMs() const override;
@@ -69,6 +76,13 @@ private:
     // Writes the work colour and its display colour, both made transparent
     // the general way.
     void paintWorkColor(Light *light, QColor shown);
+    // The work colour of that hue, converted into each layout once: a frame
+    // writes every hue into many fixtures, and the next frames again.
+    const ColorInLayouts &hueInLayouts(int hue);
+
+    // Per hue, made on first use; dropped when the fixture profiles change.
+    std::vector<std::unique_ptr<ColorInLayouts>> m_hueColors;
+    quint32 m_hueColorsGeneration = 0;
 
     // What the transparency makes of the alpha of every colour written, kept
     // for the transparency it was worked out for.

@@ -1,0 +1,69 @@
+#include "color/ColorInLayouts.h"
+
+#include "color/FixtureProfileDatabase.h"
+#include "color/VTColor.h"
+
+#include <QtTest>
+
+// A colour laid over many fixtures is converted into each layout once: the
+// kept conversions, and the blends made with them, are exactly those of the
+// colour itself, also past the number of layouts kept and when layouts come
+// back in any order.
+class tst_ColorInLayouts : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { FixtureProfileDatabase::instance(); }
+    void sameAsConvertingEachTime_data();
+    void sameAsConvertingEachTime();
+};
+
+void tst_ColorInLayouts::sameAsConvertingEachTime_data()
+{
+    QTest::addColumn<VTColor>("colour");
+    QTest::newRow("rgb") << VTColor::fromRgb(200, 40, 90);
+    QTest::newRow("rgb of a profile, transparent") << VTColor::fromRgb(10, 250, 60, 100, 3);
+    QTest::newRow("hsv") << VTColor::fromHsv(300, 200, 180);
+    QTest::newRow("n-channel") << VTColor::fromNchannelF({0.8, 0.1, 0.6, 0.3, 0.9}, 3, 1, true);
+}
+
+void tst_ColorInLayouts::sameAsConvertingEachTime()
+{
+    QFETCH(VTColor, colour);
+    // Bottoms of more layouts than are kept: plain kinds and N-channel
+    // layouts of several colour types, profiles and variants.
+    QList<VTColor> bottoms = {VTColor::fromRgb(0, 0, 0, 0, 0), VTColor::fromRgb(5, 6, 7, 255, 3),
+                              VTColor::fromHsv(10, 20, 30, 128)};
+    for (int type : {2, 3, 5, 6, 9, 11}) {
+        for (bool huelock : {false, true}) {
+            QList<double> levels {0.5};
+            for (int i = 0; i < channelCountForType(type); ++i)
+                levels.append(0.1 * (i + 1));
+            bottoms.append(VTColor::fromNchannelF(levels, type, huelock ? 1 : 2, huelock));
+        }
+    }
+    QVERIFY(bottoms.size() > 8);
+
+    const ColorInLayouts everywhere(colour);
+    for (int round = 0; round < 2; ++round) {
+        for (qsizetype i = 0; i < bottoms.size(); ++i) {
+            const VTColor &bottom = bottoms.at(round == 0 ? i : bottoms.size() - 1 - i);
+            for (double amount : {1.0, 0.5, 0.0}) {
+                const VTColor expected = VTColor::blend(colour, bottom, VTColor::NormalBlendMode, amount);
+                const VTColor got = VTColor::blend(everywhere, bottom, amount);
+                QCOMPARE(got, expected);
+                QCOMPARE(got.spec, expected.spec);
+                QCOMPARE(got.colorType, expected.colorType);
+                QCOMPARE(got.profileId, expected.profileId);
+                QCOMPARE(got.alpha, expected.alpha);
+                QCOMPARE(got.huelockEnabled, expected.huelockEnabled);
+            }
+            const int variant = bottom.huelockEnabled ? 0 : 1;
+            QCOMPARE(everywhere.convertedTo(VTColor::Nchannel, bottom.colorType, bottom.profileId, variant),
+                     colour.convertTo(VTColor::Nchannel, bottom.colorType, bottom.profileId, variant));
+        }
+    }
+}
+
+QTEST_GUILESS_MAIN(tst_ColorInLayouts)
+#include "tst_colorinlayouts.moc"
