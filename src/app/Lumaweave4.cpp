@@ -109,6 +109,12 @@ Lumaweave4::Lumaweave4(QWidget *parent, MainWindowDialogs *dialogs)
 
 Lumaweave4::~Lumaweave4()
 {
+    // The base class hides and deletes the children after this body, when
+    // this object is only a QWidget: what they emit then (a shown dock's
+    // hide event, a view's selection) must not reach it.
+    const QList<QObject *> children = findChildren<QObject *>();
+    for (QObject *child : children)
+        QObject::disconnect(child, nullptr, this, nullptr);
     if (m_mapModel && outputIsLive())
         m_mapModel->lightsOff();
     delete form;

@@ -41,7 +41,10 @@ MapModel::MapModel()
     connect(this, &MapModel::updatedLight, this, &MapModel::onLightUpdated);
     connect(this, &MapModel::updatedLightPosition, this, [this] { ++m_positionRevision; });
     connect(this, &MapModel::updatedLightProperty, this, [this] { ++m_lightRevision; });
-    connect(this, &MapModel::updatedGroup, this, [this] { ++m_membershipRevision; });
+    connect(this, &MapModel::updatedGroup, this, [this](qulonglong uid) {
+        ++m_membershipRevision;
+        noteGroupHolder(uid);
+    });
 }
 
 MapModel::~MapModel()
@@ -126,7 +129,23 @@ bool MapModel::loadDataSupply(DataSupply *supply)
 
 bool MapModel::loadGroup(Group *group)
 {
-    return group && adopt(groupHash, group, MapTexts::GroupUidExists);
+    if (!group || !adopt(groupHash, group, MapTexts::GroupUidExists))
+        return false;
+    noteGroupHolder(group->uid());
+    return true;
+}
+
+// Most groups are a fixture's own group, holding only its own uid: such a
+// group never holds another group, so deleting a group need not ask it. The
+// set may keep groups that no longer hold anything; it never misses one.
+void MapModel::noteGroupHolder(quint64 uid)
+{
+    const Group *group = groupHash.value(uid);
+    if (!group)
+        return;
+    const QList<quint64> &children = group->children();
+    if (children.size() > 1 || (children.size() == 1 && children.first() != uid))
+        m_groupHolders.insert(uid);
 }
 
 bool MapModel::loadLight(Light *light)
@@ -151,10 +170,15 @@ void MapModel::deleteGroup(quint64 uid)
     Group *group = groupHash.take(uid);
     if (!group)
         return;
+    m_groupHolders.remove(uid);
     delete group;
     ++m_membershipRevision;
-    for (Group *other : std::as_const(groupHash))
-        other->removeChild(uid);
+    // A copy: each group that lets the uid go is noted again while we walk.
+    const QList<quint64> holders(m_groupHolders.cbegin(), m_groupHolders.cend());
+    for (quint64 holder : holders) {
+        if (Group *other = groupHash.value(holder))
+            other->removeChild(uid);
+    }
     emit deletedGroup(uid);
 }
 
@@ -177,6 +201,7 @@ bool MapModel::clearMap()
         emit deletedLight(uid);
         advance();
     }
+    m_groupHolders.clear();
     for (quint64 uid : groupHash.keys()) {
         delete groupHash.take(uid);
         emit deletedGroup(uid);

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QObject>
 #include <QRect>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -126,6 +127,7 @@ private:
     template<typename Node>
     bool loadMapElement(const Node &mapNode, const QString &sourceName, const QString &sourceAddress);
     void onLightUpdated(quint64 uid);
+    void noteGroupHolder(quint64 uid);
     static int progressStep(int total);
     template<typename T>
     bool adopt(QHash<quint64, T *> &hash, T *object, QLatin1String refusal);
@@ -140,6 +142,8 @@ private:
     QHash<quint64, Light *> lightHash;
     QHash<quint64, Group *> groupHash;
     QHash<quint64, DataSupply *> dataSupplyHash;
+    // The groups that may hold a uid other than their own.
+    QSet<quint64> m_groupHolders;
     std::vector<DataSupply *> m_supplyOrder;
     std::unique_ptr<DataSupplyWorkers> m_outputWorkers;
     // The supplies with a frame to send this frame; kept to reuse its memory.

@@ -84,6 +84,7 @@ private slots:
     void closingOnLayoutSwitchesLiveLightsOffWithoutLivePreview_data();
     void closingOnLayoutSwitchesLiveLightsOffWithoutLivePreview();
     void teardownLeavesNoServiceBehind();
+    void destroyingAShownWindowOnTheShowPage();
 
 private:
     std::unique_ptr<SettingsSandbox> m_sandbox;
@@ -465,6 +466,21 @@ void TestMainWindow::teardownLeavesNoServiceBehind()
     QCOMPARE(Lumaweave4::currentPage, int(LayoutPageId));
     loadMap();
     QVERIFY(form()->actionShow->isEnabled());
+}
+
+// Destroyed while shown, the window's children hide as the base class takes
+// them down: none of them may reach the window any more by then.
+void TestMainWindow::destroyingAShownWindowOnTheShowPage()
+{
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    loadMap();
+    form()->actionShow->trigger();
+    QCOMPARE(Lumaweave4::currentPage, int(ShowPageId));
+    QVERIFY(m_window->timelineDock()->isVisible());
+    QPointer<TimelineDockWidget> dock = m_window->timelineDock();
+    m_window.reset();
+    QVERIFY(dock.isNull());
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -401,6 +401,10 @@ void tst_MapModel::addAndDeleteGroups()
     Group *first = addGroup(model, Group::Plain, 11, {10, 3});
     Group *second = addGroup(model, Group::Nested, 12, {10});
     Group *other = addGroup(model, Group::Plain, 13, {3});
+    // One that holds it only since it joined the model.
+    auto *late = new Group(Group::Nested, 14);
+    QVERIFY(model.addGroup(late));
+    late->addChild(10);
     updated.clear();
 
     model.deleteGroup(10);
@@ -408,13 +412,14 @@ void tst_MapModel::addAndDeleteGroups()
     QCOMPARE(first->children(), QList<quint64>({3}));
     QVERIFY(second->children().isEmpty());
     QCOMPARE(other->children(), QList<quint64>({3}));
-    QCOMPARE(updated.size(), 2);
+    QVERIFY(late->children().isEmpty());
+    QCOMPARE(updated.size(), 3);
     QCOMPARE(deleted.size(), 1);
     QCOMPARE(deleted.first().first().toULongLong(), 10ull);
 
     model.deleteGroup(99);   // no such group: nothing
     QCOMPARE(deleted.size(), 1);
-    QCOMPARE(updated.size(), 2);
+    QCOMPARE(updated.size(), 3);
 }
 
 void tst_MapModel::clearMap()

@@ -132,14 +132,43 @@ void ModifyGroupCommand::takeAfterSnapshot(Group *group)
     m_after = takeState(group);
 }
 
-bool ModifyGroupCommand::referencedElsewhere(quint64 uid) const
+// Each group's children once, a uid its group holds twice among them once.
+template<typename Visit>
+static void forEachDistinctChild(const Group &group, Visit visit)
 {
-    const QHash<quint64, Group *> groups = m_model->groups();
-    for (Group *group : groups) {
-        if (group->uid() != m_uid && group->hasChild(uid))
-            return true;
+    const QList<quint64> &children = group.children();
+    if (children.size() < 2) {
+        for (quint64 child : children)
+            visit(child);
+        return;
     }
-    return false;
+    QSet<quint64> seen;
+    for (quint64 child : children) {
+        if (!seen.contains(child)) {
+            seen.insert(child);
+            visit(child);
+        }
+    }
+}
+
+QHash<quint64, int> ModifyGroupCommand::holdersBesidesThisGroup(const QSet<quint64> &uids) const
+{
+    QHash<quint64, int> holders;
+    if (uids.isEmpty())
+        return holders;
+    for (quint64 uid : uids)
+        holders.insert(uid, 0);
+    const QHash<quint64, Group *> groups = m_model->groups();
+    for (const Group *group : groups) {
+        if (group->uid() == m_uid)
+            continue;
+        forEachDistinctChild(*group, [&holders](quint64 child) {
+            const auto it = holders.find(child);
+            if (it != holders.end())
+                ++it.value();
+        });
+    }
+    return holders;
 }
 
 void ModifyGroupCommand::apply(const State &state, const State &other)
@@ -165,10 +194,26 @@ void ModifyGroupCommand::apply(const State &state, const State &other)
     }
     // A nested group only the other state had, and no other group holds,
     // goes with that state.
+    // Who holds them is gathered once and kept as they go: a deleted group
+    // no longer holds its children.
+    QSet<quint64> leaving;
+    const QSet<quint64> children(state.children.cbegin(), state.children.cend());
     for (const GroupSnapshot &snapshot : other.subGroups) {
-        if (!state.subGroups.contains(snapshot.uid) && !state.children.contains(snapshot.uid)
-            && !referencedElsewhere(snapshot.uid))
-            m_model->deleteGroup(snapshot.uid);
+        if (!state.subGroups.contains(snapshot.uid) && !children.contains(snapshot.uid))
+            leaving.insert(snapshot.uid);
+    }
+    QHash<quint64, int> holders = holdersBesidesThisGroup(leaving);
+    for (const GroupSnapshot &snapshot : other.subGroups) {
+        if (!leaving.contains(snapshot.uid) || holders.value(snapshot.uid) > 0)
+            continue;
+        if (const Group *gone = m_model->getGroup(snapshot.uid); gone && gone->uid() != m_uid) {
+            forEachDistinctChild(*gone, [&holders](quint64 child) {
+                const auto it = holders.find(child);
+                if (it != holders.end())
+                    --it.value();
+            });
+        }
+        m_model->deleteGroup(snapshot.uid);
     }
     group->buildSegments();
 }

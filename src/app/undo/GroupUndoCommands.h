@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QUndoCommand>
 
@@ -66,7 +67,8 @@ private:
     };
     State takeState(Group *group) const;
     void apply(const State &state, const State &other);
-    bool referencedElsewhere(quint64 uid) const;
+    // For each of the uids, how many groups other than this command's hold it.
+    QHash<quint64, int> holdersBesidesThisGroup(const QSet<quint64> &uids) const;
 
     quint64 m_uid = 0;
     MapModel *m_model;
