@@ -5,12 +5,9 @@
 DataSupplyWorkers::DataSupplyWorkers(int threads)
 {
     const int own = qMax(1, threads - 1);
-    m_stores.reserve(size_t(own));
     m_threads.reserve(size_t(own));
-    for (int i = 0; i < own; ++i) {
-        m_stores.push_back(std::make_unique<DmxBytesCache>());
-        m_threads.emplace_back(&DataSupplyWorkers::work, this, m_stores.back().get());
-    }
+    for (int i = 0; i < own; ++i)
+        m_threads.emplace_back(&DataSupplyWorkers::work, this);
 }
 
 DataSupplyWorkers::~DataSupplyWorkers()
@@ -65,9 +62,10 @@ void DataSupplyWorkers::drain()
     }
 }
 
-void DataSupplyWorkers::work(DmxBytesCache *store)
+void DataSupplyWorkers::work()
 {
-    DmxBytesCache::setThreadStore(store);
+    // The thread's own store, made before its first frame, not during it.
+    DmxBytesCache::instance();
     quint64 seen = 0;
     for (;;) {
         {
@@ -86,5 +84,4 @@ void DataSupplyWorkers::work(DmxBytesCache *store)
         if (last)
             m_done.notify_one();
     }
-    DmxBytesCache::setThreadStore(nullptr);
 }

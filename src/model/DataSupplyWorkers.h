@@ -9,13 +9,11 @@
 #include <thread>
 #include <vector>
 
-class DmxBytesCache;
-
 // The threads that write output interfaces' frames side by side: a small
 // pool made once, whose threads sleep between frames. run() spreads the
 // indices of one job over the pool's threads and the calling thread, and
-// returns once every index is done. Each thread converts colours through a
-// DMX bytes store of its own, so no store is shared between threads. Neither
+// returns once every index is done. Each thread converts colours through its
+// own DMX bytes store (one per thread), so no store is shared. Neither
 // run() nor the threads allocate.
 class DataSupplyWorkers
 {
@@ -36,12 +34,11 @@ public:
     void run(size_t count, Job job, void *context);
 
 private:
-    void work(DmxBytesCache *store);
+    void work();
     // Takes indices of the current job until none is left.
     void drain();
 
     std::vector<std::thread> m_threads;
-    std::vector<std::unique_ptr<DmxBytesCache>> m_stores;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_done;

@@ -42,17 +42,8 @@ public:
     static constexpr int PayingHitPercent = 60;
     static constexpr int AsideConversions = 8 * WindowLookups;
 
-    // The calling thread's store, made on first use; a thread given a store
-    // of its own (setThreadStore) gets that one.
-    static DmxBytesCache *instance()
-    {
-        if (t_threadStore)
-            return t_threadStore;
-        return s_store ? s_store.get() : create();
-    }
-    // A store the calling thread keeps outside this class (the output
-    // workers own theirs); null goes back to the thread's own store.
-    static void setThreadStore(DmxBytesCache *store) { t_threadStore = store; }
+    // The calling thread's store, made on first use.
+    static DmxBytesCache *instance() { return s_store ? s_store.get() : create(); }
     // The calling thread's store when one exists, else null.
     static DmxBytesCache *existing();
     // Drops the entry of that key from the calling thread's store; the store
@@ -98,7 +89,6 @@ public:
     DmxBytesCache &operator=(const DmxBytesCache &) = delete;
 
 private:
-    static inline thread_local DmxBytesCache *t_threadStore = nullptr;
     static constexpr int TableSize = 2 * Capacity;   // open addressing, power of two
     static constexpr qint16 Empty = -1;
 
