@@ -154,6 +154,10 @@ public:
         QObject::connect(m_engine, &EffectEngine::EngineTick, m_engine,
                          [this, &clock](const QDateTime &) { m_ticks.push_back(clock.nsecsElapsed()); },
                          Qt::DirectConnection);
+        if (auto *frameClock = dynamic_cast<FrameThreadEngineClock *>(m_engine->clock())) {
+            m_timings.reserve(4096);
+            frameClock->setTimingObserver([this](const FrameTiming &t) { m_timings.push_back(t); });
+        }
         m_engine->pause(false);
         EngineClock::setFramesOnOwnThread(false);
     }
@@ -177,7 +181,33 @@ public:
         return clockFigures(settled);
     }
 
+    // Where the frame thread's time went: wake-up after the deadline,
+    // waiting for the frame lock, the tick itself (p50 / p99 / worst, ms),
+    // over the frames of the last ClockRunMs - 1 s.
+    QString timingText() const
+    {
+        FrameLocker frame;
+        if (m_timings.empty())
+            return QString();
+        const size_t settled = m_timings.size() > 120 ? m_timings.size() - (ClockRunMs - 1000) / FrameMs : 0;
+        auto figure = [&](auto part) {
+            std::vector<double> v;
+            for (size_t i = settled; i < m_timings.size(); ++i)
+                v.push_back(part(m_timings[i]) / 1e6);
+            std::sort(v.begin(), v.end());
+            return QStringLiteral("%1 / %2 / %3")
+                    .arg(v[v.size() / 2], 0, 'f', 2)
+                    .arg(v[std::min(v.size() - 1, size_t(v.size() * 0.99))], 0, 'f', 2)
+                    .arg(v.back(), 0, 'f', 2);
+        };
+        return QStringLiteral("  frame thread (p50 / p99 / worst ms): woke late %1, waited for the lock %2, tick %3")
+                .arg(figure([](const FrameTiming &t) { return t.wokeNs - t.dueNs; }),
+                     figure([](const FrameTiming &t) { return t.lockedNs - t.wokeNs; }),
+                     figure([](const FrameTiming &t) { return t.doneNs - t.lockedNs; }));
+    }
+
 private:
+    std::vector<FrameTiming> m_timings;
     EffectEngine *m_engine = nullptr;
     Effect *m_effect = nullptr;
     std::vector<qint64> m_ticks;
@@ -304,6 +334,7 @@ int main(int argc, char **argv)
                     qPrintable(paints.text()), int(shown.size()));
         std::printf("  its show's clock at 100,000        %d frames, p99 deviation %.2f ms, worst %.2f ms, %d dropped\n",
                     f.frames, f.p99, f.worst, f.dropped);
+        std::printf("%s\n", qPrintable(show.timingText()));
     }
     // "--grab <file>": the fitted view, and a close-up with a selection.
     const int grabAt = int(QCoreApplication::arguments().indexOf(QStringLiteral("--grab")));
@@ -325,17 +356,19 @@ int main(int argc, char **argv)
         clock.start();
         ClockFigures f;
         QString paints;
+        QString timing;
         {
             BenchEngine show(engineModel, ownThread, false, clock);
             PaintProbe repaint(view, true);
             runEventLoop(ClockRunMs);
             f = show.figures(1000000000LL);
             paints = repaint.text();
+            timing = show.timingText();
         }
         std::printf("clock at 10,000, %s: %d frames, p99 deviation %.2f ms, worst %.2f ms, %d dropped\n"
-                    "  beside %s\n",
+                    "  beside %s\n%s\n",
                     ownThread ? "own thread" : "GUI thread", f.frames, f.p99, f.worst, f.dropped,
-                    qPrintable(paints));
+                    qPrintable(paints), qPrintable(timing));
     }
 
     // Rectangle drag over every fixture.

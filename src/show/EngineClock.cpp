@@ -3,10 +3,22 @@
 #include "show/FrameLock.h"
 
 #include <QThread>
+
+#include <chrono>
+
+#include <sched.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#include <time.h>
 #include <QTimer>
 
 namespace {
 std::atomic<bool> g_framesOnOwnThread {false};
+// The time slice the frame thread asks for: a frame's work comes in pieces
+// shorter than this between its waits.
+constexpr quint64 FrameSliceNs = 300000;
 
 // To the nearest millisecond, the timer's resolution; a frame that took
 // longer than the interval is followed at once.
@@ -88,30 +100,32 @@ int PreciseEngineClock::interval() const
 }
 
 FrameThreadEngineClock::FrameThreadEngineClock()
-    : m_thread(std::make_unique<QThread>())
-    , m_frameTimer(new QTimer)
+    : m_thread(QThread::create([this] { run(); }))
 {
     m_thread->setObjectName(QStringLiteral("frames"));
-    m_frameTimer->setTimerType(Qt::PreciseTimer);
-    m_frameTimer->setSingleShot(true);
-    m_frameTimer->moveToThread(m_thread.get());
-    QObject::connect(m_frameTimer, &QTimer::timeout, m_frameTimer, [this] { handleExpiry(); });
-    // The timer ends on its own thread, as a timer must.
-    QTimer *timer = m_frameTimer;
-    QObject::connect(m_thread.get(), &QThread::finished, m_thread.get(), [timer] { delete timer; },
-                     Qt::DirectConnection);
     m_thread->start(QThread::HighestPriority);
 }
 
 FrameThreadEngineClock::~FrameThreadEngineClock()
 {
-    // Held, so that no frame is running; a frame waiting for the lock gives
-    // up once it sees the flag.
-    FrameLocker frame;
-    m_closing.store(true);
-    FrameLock::instance().wakeWaiters();
-    m_thread->quit();
+    {
+        // Held, so that no frame is running; a frame waiting for the lock
+        // gives up once it sees the flag.
+        FrameLocker frame;
+        m_closing.store(true);
+        FrameLock::instance().wakeWaiters();
+        std::lock_guard<std::mutex> guard(m_timerMutex);
+        m_stopThread = true;
+        m_timerChanged.notify_all();
+    }
     m_thread->wait();
+}
+
+qint64 FrameThreadEngineClock::monotonicNs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
 bool FrameThreadEngineClock::onFrameThread() const
@@ -124,26 +138,33 @@ QDateTime FrameThreadEngineClock::now() const
     return QDateTime::currentDateTimeUtc();
 }
 
+void FrameThreadEngineClock::arm(qint64 dueNs, quint64 generation)
+{
+    std::lock_guard<std::mutex> guard(m_timerMutex);
+    m_armed = true;
+    m_dueNs = dueNs;
+    m_dueGeneration = generation;
+    m_timerChanged.notify_all();
+}
+
 void FrameThreadEngineClock::start(int intervalMs)
 {
     FrameLocker frame;
     m_interval = intervalMs;
     m_active = true;
     const quint64 generation = ++m_generation;
-    if (onFrameThread()) {
-        m_armedGeneration = generation;
-        m_frameTimer->start(m_handlingExpiry ? remainingWait(intervalMs, m_sinceExpiry) : intervalMs);
-        return;
-    }
-    QMetaObject::invokeMethod(
-            m_frameTimer,
-            [this, generation, intervalMs] {
-                if (generation != m_generation.load())
-                    return;
-                m_armedGeneration = generation;
-                m_frameTimer->start(intervalMs);
-            },
-            Qt::QueuedConnection);
+    const qint64 intervalNs = qint64(qMax(0, intervalMs)) * 1000000;
+    const qint64 now = monotonicNs();
+    qint64 due = now + intervalNs;
+    if (onFrameThread() && m_handlingExpiry)
+        due = m_frameStartNs + intervalNs;
+    arm(due, generation);
+}
+
+void FrameThreadEngineClock::setTimingObserver(std::function<void(const FrameTiming &)> observer)
+{
+    FrameLocker frame;
+    m_timingObserver = std::move(observer);
 }
 
 void FrameThreadEngineClock::stop()
@@ -151,10 +172,9 @@ void FrameThreadEngineClock::stop()
     FrameLocker frame;
     m_active = false;
     ++m_generation;
-    if (onFrameThread())
-        m_frameTimer->stop();
-    else
-        QMetaObject::invokeMethod(m_frameTimer, [this] { m_frameTimer->stop(); }, Qt::QueuedConnection);
+    std::lock_guard<std::mutex> guard(m_timerMutex);
+    m_armed = false;
+    m_timerChanged.notify_all();
 }
 
 bool FrameThreadEngineClock::isActive() const
@@ -169,16 +189,79 @@ int FrameThreadEngineClock::interval() const
     return m_interval;
 }
 
-void FrameThreadEngineClock::handleExpiry()
+namespace {
+// For the calling thread: wake-ups within a microsecond of the deadline
+// rather than the default 50, and a short time slice, which lets the thread
+// take a core from a busy one (the GUI thread painting) as soon as it wakes
+// instead of when that one's slice ends. Both are hints an unprivileged
+// thread may give; a kernel that knows neither ignores them.
+// The first fields of the kernel's sched_setattr argument (its version 0).
+struct SchedAttributes
 {
-    m_sinceExpiry.start();
+    quint32 size;
+    quint32 policy;
+    quint64 flags;
+    qint32 nice;
+    quint32 priority;
+    quint64 runtime;
+    quint64 deadline;
+    quint64 period;
+};
+
+void requestPromptWakeUps()
+{
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+    SchedAttributes attr {};
+    attr.size = sizeof(attr);
+    attr.policy = SCHED_OTHER;
+    // The thread's own niceness, which the call sets too (0 refers to the
+    // calling thread).
+    attr.nice = getpriority(PRIO_PROCESS, 0);
+    attr.runtime = FrameSliceNs;
+    syscall(SYS_sched_setattr, 0, &attr, 0U);
+}
+} // namespace
+
+void FrameThreadEngineClock::run()
+{
+    requestPromptWakeUps();
+    std::unique_lock<std::mutex> guard(m_timerMutex);
+    while (!m_stopThread) {
+        if (!m_armed) {
+            m_timerChanged.wait(guard);
+            continue;
+        }
+        const qint64 due = m_dueNs;
+        qint64 now = monotonicNs();
+        if (now < due) {
+            // The condition variable's steady clock is CLOCK_MONOTONIC.
+            const auto deadline = std::chrono::steady_clock::time_point(std::chrono::nanoseconds(due));
+            m_timerChanged.wait_until(guard, deadline);
+            continue;
+        }
+        m_armed = false;
+        const quint64 generation = m_dueGeneration;
+        guard.unlock();
+        runExpiry(generation, due, now);
+        guard.lock();
+    }
+}
+
+void FrameThreadEngineClock::runExpiry(quint64 generation, qint64 dueNs, qint64 wokeNs)
+{
     if (!FrameLock::instance().lockForFrame(m_closing))
         return;
-    if (m_active && m_armedGeneration == m_generation.load()) {
+    FrameTiming timing {dueNs, wokeNs, monotonicNs(), 0};
+    if (m_active && generation == m_generation.load()) {
         m_active = false;
         m_handlingExpiry = true;
+        m_frameStartNs = timing.lockedNs;
         timeout();
         m_handlingExpiry = false;
+        if (m_timingObserver) {
+            timing.doneNs = monotonicNs();
+            m_timingObserver(timing);
+        }
     }
     FrameLock::instance().unlock();
 }

@@ -4,8 +4,10 @@
 #include <QElapsedTimer>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class QThread;
 class QTimer;
@@ -65,11 +67,26 @@ private:
     int m_interval = 0;
 };
 
-// The real clock with its timer on a thread of its own: every frame runs
-// there, holding the frame lock (FrameLock), so that nothing the GUI thread
-// does outside the lock (painting the map) can hold a frame back. Calls from
-// any thread; the GUI thread's starts and stops reach the timer in order,
-// and an expiry that a later start or stop has overtaken runs no frame.
+// When a frame on the frame thread was due, woke, got the frame lock and
+// ended, in ns of the monotonic clock (for measurements).
+struct FrameTiming
+{
+    qint64 dueNs = 0;
+    qint64 wokeNs = 0;
+    qint64 lockedNs = 0;
+    qint64 doneNs = 0;
+};
+
+// The real clock on a thread of its own: every frame runs there, holding the
+// frame lock (FrameLock), so that nothing the GUI thread does outside the
+// lock (painting the map) can hold a frame back. The thread sleeps until an
+// absolute deadline on the monotonic clock (no event loop and its
+// whole-millisecond timeouts). An interval armed while an expiry is handled
+// counts from the start of that expiry's frame, so that the frame's own work
+// does not push later frames back, and a frame that began late makes one
+// long interval, not a long and a short one. Calls from any
+// thread; a start or stop holds from its return, and an expiry that a later
+// start or stop has overtaken runs no frame.
 class FrameThreadEngineClock : public EngineClock
 {
 public:
@@ -84,20 +101,35 @@ public:
 
     QThread *thread() const { return m_thread.get(); }
 
+    // Called on the frame thread at the end of every frame it ran, still
+    // holding the frame lock.
+    void setTimingObserver(std::function<void(const FrameTiming &)> observer);
+
+    static qint64 monotonicNs();
+
 private:
-    void handleExpiry();
+    void run();
+    void runExpiry(quint64 generation, qint64 dueNs, qint64 wokeNs);
     bool onFrameThread() const;
+    void arm(qint64 dueNs, quint64 generation);
 
     std::unique_ptr<QThread> m_thread;
-    QTimer *m_frameTimer;
+    // Under the frame lock.
+    std::function<void(const FrameTiming &)> m_timingObserver;
+    // The deadline the thread sleeps towards, under m_timerMutex.
+    std::mutex m_timerMutex;
+    std::condition_variable m_timerChanged;
+    bool m_armed = false;
+    bool m_stopThread = false;
+    qint64 m_dueNs = 0;
+    quint64 m_dueGeneration = 0;
     std::atomic<bool> m_closing {false};
-    // Moves at every start and stop; the timer runs a frame only when armed
+    // Moves at every start and stop; an expiry runs a frame only when armed
     // by the latest of them.
     std::atomic<quint64> m_generation {0};
-    // Frame thread only.
-    quint64 m_armedGeneration = 0;
-    QElapsedTimer m_sinceExpiry;
+    // Frame thread only: the expiry being handled, and when its frame began.
     bool m_handlingExpiry = false;
+    qint64 m_frameStartNs = 0;
     // Under the frame lock.
     bool m_active = false;
     int m_interval = 0;

@@ -8,6 +8,7 @@
 #include <QThread>
 
 #include <memory>
+#include <vector>
 
 // The frame clock on its own thread: frames run there holding the frame
 // lock, a pause holds from the moment it returns, and an engine goes away
@@ -20,6 +21,8 @@ private slots:
     void pauseHoldsFromItsReturn();
     void engineGoesWhileAFrameWaits();
     void lockPrefersAWaitingFrame();
+    void intervalsCountFromTheirStart_data();
+    void intervalsCountFromTheirStart();
 };
 
 namespace {
@@ -107,6 +110,47 @@ void TestFrameThreadClock::lockPrefersAWaitingFrame()
     // The frame that waited through the hold ran before the edit.
     QVERIFY(editDoneAfterFrames.loadRelaxed() > before);
     rig.engine->pause(true);
+}
+
+void TestFrameThreadClock::intervalsCountFromTheirStart_data()
+{
+    QTest::addColumn<int>("intervalMs");
+    QTest::newRow("frame rate") << 25;
+    QTest::newRow("short") << 3;
+}
+
+void TestFrameThreadClock::intervalsCountFromTheirStart()
+{
+    // Armed from another thread, the interval counts from the call; armed
+    // inside a frame, from that frame's start, to the nanosecond (no
+    // whole-millisecond timer rounding, no frame's work or late wake-up
+    // carried into the next interval).
+    QFETCH(int, intervalMs);
+    const qint64 intervalNs = qint64(intervalMs) * 1000000;
+    FrameThreadEngineClock clock;
+    std::vector<FrameTiming> timings;
+    timings.reserve(64);
+    QAtomicInt frames;
+    clock.setTimingObserver([&](const FrameTiming &t) { timings.push_back(t); });
+    clock.setTimeoutHandler([&] {
+        if (frames.fetchAndAddRelaxed(1) < 4)
+            clock.start(intervalMs);
+    });
+    const qint64 before = FrameThreadEngineClock::monotonicNs();
+    clock.start(intervalMs);
+    const qint64 after = FrameThreadEngineClock::monotonicNs();
+    QTRY_COMPARE_WITH_TIMEOUT(frames.loadRelaxed(), 5, 5000);
+    FrameLocker frame;
+    QCOMPARE(timings.size(), size_t(5));
+    QVERIFY(timings[0].dueNs >= before + intervalNs);
+    QVERIFY(timings[0].dueNs <= after + intervalNs);
+    for (size_t i = 0; i < timings.size(); ++i) {
+        const FrameTiming &t = timings[i];
+        QVERIFY(t.dueNs <= t.wokeNs && t.wokeNs <= t.lockedNs && t.lockedNs <= t.doneNs);
+        if (i > 0)
+            QCOMPARE(t.dueNs - timings[i - 1].lockedNs, intervalNs);
+    }
+    QVERIFY(!clock.isActive());
 }
 
 QTEST_GUILESS_MAIN(TestFrameThreadClock)
