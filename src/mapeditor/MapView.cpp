@@ -346,6 +346,7 @@ void MapView::clear()
     m_lightItems.clear();
     m_scene->clear();
     m_moveGroup = nullptr;
+    m_movingWithTool = false;
     m_scene->update();
     m_scene->resetSceneRect();
     m_view->setScene(m_scene);
@@ -900,6 +901,9 @@ void MapView::mousePressEvent(QMouseEvent *event)
             m_currentTool->press(m_lastPressPos);
             m_currentTool->setConstrained(event->modifiers().testFlag(Qt::ShiftModifier));
             event->accept();
+        } else if (m_editingMode == 1 && m_pointerMode == 1) {
+            startMoveToolGesture();
+            event->accept();
         }
     }
     m_scene->update();
@@ -911,18 +915,16 @@ void MapView::mouseMoveEvent(QMouseEvent *event)
     m_pressedOnLight = false;
     if (event->buttons() != Qt::NoButton)
         m_pointerMoved = true;
+    if (m_movingWithTool) {
+        carryMoveGroupTo(p);
+        return;
+    }
     if (m_editingMode != 1 || m_pointerMode != 0)
         return;
     const Qt::KeyboardModifiers held = event->modifiers()
             & (Qt::AltModifier | Qt::ControlModifier | Qt::ShiftModifier);
     if (m_draggingSelection && m_moveGroup && !m_moveGroup->childItems().isEmpty() && !held) {
-        double dx = p.x() - m_lastPressPos.x();
-        double dy = p.y() - m_lastPressPos.y();
-        clampMoveToGrid(dx, dy, m_moveGroup->sceneBoundingRect());
-        m_moveGroup->moveBy(dx, dy);
-        m_lastPressPos = p;
-        m_view->ensureVisible(m_moveGroup->sceneBoundingRect(), ScrollMargin, ScrollMargin);
-        m_scene->update();
+        carryMoveGroupTo(p);
         return;
     }
     if (m_currentTool->isInProgress()) {
@@ -931,6 +933,17 @@ void MapView::mouseMoveEvent(QMouseEvent *event)
         m_view->ensureVisible(QRectF(p, QSizeF(1, 1)), PointerScrollMargin, PointerScrollMargin);
         m_scene->update();
     }
+}
+
+void MapView::carryMoveGroupTo(const QPointF &p)
+{
+    double dx = p.x() - m_lastPressPos.x();
+    double dy = p.y() - m_lastPressPos.y();
+    clampMoveToGrid(dx, dy, m_moveGroup->sceneBoundingRect());
+    m_moveGroup->moveBy(dx, dy);
+    m_lastPressPos = p;
+    m_view->ensureVisible(m_moveGroup->sceneBoundingRect(), ScrollMargin, ScrollMargin);
+    m_scene->update();
 }
 
 void MapView::finishDrag()
@@ -946,9 +959,81 @@ void MapView::finishDrag()
     m_scene->update();
 }
 
+void MapView::startMoveToolGesture()
+{
+    if (m_selection.isEmpty() || !m_moveGroup)
+        return;
+    grabMouse();
+    takeOldState();
+    m_moveGroup->setMembers(selectedGraphicsItems());
+    m_moveToolStartPos = m_moveGroup->pos();
+    m_movingWithTool = true;
+    placeMoveGroupCorner(m_lastPressPos);
+    m_lastPressPos = clampToGrid(m_lastPressPos);
+}
+
+void MapView::placeMoveGroupCorner(const QPointF &scenePoint)
+{
+    // The selection's top-left corner goes to the pointer, as far as the
+    // grid lets the selection go.
+    const QPointF p = clampToGrid(scenePoint);
+    const QRectF bounds = m_moveGroup->sceneBoundingRect();
+    double dx = p.x() - bounds.left();
+    double dy = p.y() - bounds.top();
+    clampMoveToGrid(dx, dy, bounds);
+    m_moveGroup->moveBy(dx, dy);
+}
+
+bool MapView::movedSinceOldState(const QList<QGraphicsItem *> &items) const
+{
+    for (QGraphicsItem *item : items) {
+        if (item->pos() != m_oldPositions.value(item) || item->rotation() != m_oldRotations.value(item))
+            return true;
+    }
+    return false;
+}
+
+void MapView::finishMoveToolGesture()
+{
+    m_movingWithTool = false;
+    UndoFramework::instance()->setActionsEnabled(true);
+    releaseMouse();
+    const QList<QGraphicsItem *> items = selectedGraphicsItems();
+    if (!m_pointerMoved) {
+        // A click: the selection goes back where it was, and nothing moved.
+        m_moveGroup->setPos(m_moveToolStartPos, false);
+        m_moveGroup->removeAll();
+        m_scene->update();
+        return;
+    }
+    placeMoveGroupCorner(m_releasePos);
+    resetSelectionBounds();
+    auto *command = new MoveNodesCommand(this, m_oldPositions, m_oldRotations, m_snapToGrid);
+    m_moveGroup->setPos(m_moveGroup->pos(), m_snapToGrid);
+    m_moveGroup->removeAll();
+    if (movedSinceOldState(items)) {
+        // Its redo writes the scene positions into the lights.
+        command->recordNewState(items);
+        UndoFramework::instance()->push(command);
+    } else {
+        delete command;
+    }
+    m_scene->update();
+}
+
 void MapView::mouseReleaseEvent(QMouseEvent *event)
 {
     m_releasePos = scenePosition(event);
+    if (m_movingWithTool) {
+        finishMoveToolGesture();
+        return;
+    }
+    if (m_editingMode == 1 && m_pointerMode == 1) {
+        // The move tool with nothing selected: no gesture ran.
+        UndoFramework::instance()->setActionsEnabled(true);
+        releaseMouse();
+        return;
+    }
     if (m_editingMode == 1 && m_pointerMode == 0) {
         if (m_pressedOnLight) {
             m_currentTool->clickLight(m_pressedLightId);

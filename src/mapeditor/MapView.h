@@ -198,7 +198,15 @@ private:
     void takeOldState();
     SimLight *lightAt(const QMouseEvent *event) const;
     void moveSelectionByKey(int key, Qt::KeyboardModifiers modifiers);
+    // One step of a drag: the move group by the pointer's movement since
+    // the last, within the grid.
+    void carryMoveGroupTo(const QPointF &p);
     void finishDrag();
+    // The move tool: press, pointer move, release.
+    void startMoveToolGesture();
+    void placeMoveGroupCorner(const QPointF &scenePoint);
+    void finishMoveToolGesture();
+    bool movedSinceOldState(const QList<QGraphicsItem *> &items) const;
     void emitZoomChanged();
     bool cloneStep(QGraphicsItemGroup *ghost, bool vertical, const QSet<QGraphicsItem *> &selected);
     QList<quint64> lightsUnder(QGraphicsItemGroup *ghost) const;
@@ -252,6 +260,10 @@ private:
     bool m_pressedOnLight = false;
     quint64 m_pressedLightId = 0;
     bool m_pointerMoved = false;
+    // A move-tool gesture carries the selection, and where the move group
+    // stood before it.
+    bool m_movingWithTool = false;
+    QPointF m_moveToolStartPos;
     QRectF m_selectionBounds;
     QHash<QGraphicsItem *, QPointF> m_oldPositions;
     QHash<QGraphicsItem *, double> m_oldRotations;

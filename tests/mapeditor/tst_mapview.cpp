@@ -42,6 +42,8 @@ private slots:
     void arrowSteps_data();
     void arrowSteps();
     void dragMovesSelectionAndUndoes();
+    void moveToolGesture_data();
+    void moveToolGesture();
     void refreshCadence();
 };
 
@@ -271,6 +273,66 @@ void TestMapView::dragMovesSelectionAndUndoes()
     // With Shift held nothing moves.
     map.drag({QPointF(4, 104), QPointF(40, 104), QPointF(80, 104)}, Qt::ShiftModifier);
     QCOMPARE(map.item(0)->x(), 0.0);
+}
+
+void TestMapView::moveToolGesture_data()
+{
+    QTest::addColumn<bool>("snap");
+    QTest::addColumn<QList<quint64>>("selected");
+    QTest::addColumn<QList<QPointF>>("points");
+    QTest::addColumn<QPointF>("expected");
+    QTest::addColumn<int>("commands");
+    // The press puts the selection's top-left corner at the pointer, which
+    // then carries it; the release places it there.
+    const QList<QPointF> drag {QPointF(104, 104), QPointF(110, 104), QPointF(128, 110)};
+    QTest::newRow("snapped") << true << QList<quint64> {1, 2} << drag << QPointF(132, 108) << 1;
+    QTest::newRow("not snapped") << false << QList<quint64> {1, 2} << drag << QPointF(128, 110) << 1;
+    QTest::newRow("nothing selected") << true << QList<quint64> {} << drag << QPointF(100, 100) << 0;
+    QTest::newRow("press without movement")
+            << false << QList<quint64> {1, 2} << QList<QPointF> {QPointF(130, 130)} << QPointF(100, 100) << 0;
+    QTest::newRow("back where it began")
+            << false << QList<quint64> {1, 2}
+            << QList<QPointF> {QPointF(100, 100), QPointF(120, 100), QPointF(100, 100)} << QPointF(100, 100) << 0;
+}
+
+void TestMapView::moveToolGesture()
+{
+    QFETCH(bool, snap);
+    QFETCH(QList<quint64>, selected);
+    QFETCH(QList<QPointF>, points);
+    QFETCH(QPointF, expected);
+    QFETCH(int, commands);
+    LoadedView map({QPointF(100, 100), QPointF(148, 148), QPointF(400, 400)});
+    map.view.setZoomScale(2);
+    map.item(1)->setRotationAndSync(30);
+    map.view.handleSnapToGridChanged(snap);
+    map.view.setLightsSelected(selected, true, false);
+    mapHistory()->clear();
+    map.view.handleMoveToolToggled();
+    QCOMPARE(map.view.pointerMode(), 1);
+    const QPointF secondBefore = map.item(1)->pos();
+
+    map.drag(points);
+    QCOMPARE(map.item(0)->pos(), expected);
+    const Pose pose = map.model.getLight(1)->pose();
+    QCOMPARE(QPointF(pose.x, pose.y), expected);
+    const Pose second = map.model.getLight(2)->pose();
+    QCOMPARE(QPointF(second.x, second.y), map.item(1)->pos());
+    QVERIFY(std::abs(map.item(1)->rotation() - 30) < 1e-6);
+    QCOMPARE(map.item(2)->pos(), QPointF(400, 400));
+    QVERIFY(map.view.moveGroup()->childItems().isEmpty());
+    QCOMPARE(mapHistory()->count(), commands);
+    // The gesture gave the undo action back.
+    QCOMPARE(UndoFramework::instance()->actions().first()->isEnabled(), commands > 0);
+    if (commands == 0)
+        return;
+    QVERIFY(map.item(1)->pos() != secondBefore);
+    mapHistory()->undo();
+    QCOMPARE(map.item(0)->pos(), QPointF(100, 100));
+    QCOMPARE(map.item(1)->pos(), secondBefore);
+    QVERIFY(std::abs(map.item(1)->rotation() - 30) < 1e-6);
+    const Pose undone = map.model.getLight(1)->pose();
+    QCOMPARE(QPointF(undone.x, undone.y), QPointF(100, 100));
 }
 
 void TestMapView::refreshCadence()
