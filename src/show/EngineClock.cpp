@@ -3,22 +3,15 @@
 #include "show/FrameLock.h"
 
 #include <QThread>
+#include <QTimer>
 
 #include <chrono>
 
-#include <sched.h>
 #include <sys/prctl.h>
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 #include <time.h>
-#include <QTimer>
 
 namespace {
 std::atomic<bool> g_framesOnOwnThread {false};
-// The time slice the frame thread asks for: a frame's work comes in pieces
-// shorter than this between its waits.
-constexpr quint64 FrameSliceNs = 300000;
 
 // To the nearest millisecond, the timer's resolution; a frame that took
 // longer than the interval is followed at once.
@@ -189,42 +182,12 @@ int FrameThreadEngineClock::interval() const
     return m_interval;
 }
 
-namespace {
-// For the calling thread: wake-ups within a microsecond of the deadline
-// rather than the default 50, and a short time slice, which lets the thread
-// take a core from a busy one (the GUI thread painting) as soon as it wakes
-// instead of when that one's slice ends. Both are hints an unprivileged
-// thread may give; a kernel that knows neither ignores them.
-// The first fields of the kernel's sched_setattr argument (its version 0).
-struct SchedAttributes
-{
-    quint32 size;
-    quint32 policy;
-    quint64 flags;
-    qint32 nice;
-    quint32 priority;
-    quint64 runtime;
-    quint64 deadline;
-    quint64 period;
-};
-
-void requestPromptWakeUps()
-{
-    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-    SchedAttributes attr {};
-    attr.size = sizeof(attr);
-    attr.policy = SCHED_OTHER;
-    // The thread's own niceness, which the call sets too (0 refers to the
-    // calling thread).
-    attr.nice = getpriority(PRIO_PROCESS, 0);
-    attr.runtime = FrameSliceNs;
-    syscall(SYS_sched_setattr, 0, &attr, 0U);
-}
-} // namespace
 
 void FrameThreadEngineClock::run()
 {
-    requestPromptWakeUps();
+    // Wake-ups within a microsecond of the deadline rather than the
+    // default 50 (a hint for this thread; kernels without it ignore it).
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     std::unique_lock<std::mutex> guard(m_timerMutex);
     while (!m_stopThread) {
         if (!m_armed) {
