@@ -5,7 +5,10 @@
 // the frame clock of a 10,000-fixture show while the view repaints without
 // pause, on its frame thread as the program runs it and, for comparison, on
 // the GUI thread; one rectangle drag update over every fixture; select-all
-// and its undo; memory per item. Run it pinned (taskset) and note the load.
+// and its undo; memory per item. For frames on their own thread, where the
+// frame thread's time went: how late it woke after the deadline, how long it
+// waited for the frame lock, how long its ticks took. Run it pinned
+// (taskset) and note the load.
 
 #include "Installation.h"
 
