@@ -1008,15 +1008,18 @@ void MapView::finishMoveToolGesture()
     }
     placeMoveGroupCorner(m_releasePos);
     resetSelectionBounds();
-    auto *command = new MoveNodesCommand(this, m_oldPositions, m_oldRotations, m_snapToGrid);
     m_moveGroup->setPos(m_moveGroup->pos(), m_snapToGrid);
     m_moveGroup->removeAll();
     if (movedSinceOldState(items)) {
         // Its redo writes the scene positions into the lights.
+        auto *command = new MoveNodesCommand(this, m_oldPositions, m_oldRotations, m_snapToGrid);
         command->recordNewState(items);
         UndoFramework::instance()->push(command);
     } else {
-        delete command;
+        // Snapping inside the group wrote the group's coordinates into the
+        // lights; the scene's go back.
+        for (QGraphicsItem *item : items)
+            static_cast<SimLight *>(item)->setPositionAndSync(item->pos());
     }
     m_scene->update();
 }

@@ -44,6 +44,7 @@ private slots:
     void dragMovesSelectionAndUndoes();
     void moveToolGesture_data();
     void moveToolGesture();
+    void moveToolSnapMovingNothingKeepsPoses();
     void refreshCadence();
 };
 
@@ -333,6 +334,25 @@ void TestMapView::moveToolGesture()
     QVERIFY(std::abs(map.item(1)->rotation() - 30) < 1e-6);
     const Pose undone = map.model.getLight(1)->pose();
     QCOMPARE(QPointF(undone.x, undone.y), QPointF(100, 100));
+}
+
+void TestMapView::moveToolSnapMovingNothingKeepsPoses()
+{
+    LoadedView map({QPointF(96, 96), QPointF(400, 400)});
+    map.view.setZoomScale(2);
+    map.view.setLightsSelected({1}, true, false);
+    map.view.handleMoveToolToggled();
+    // The first gesture leaves the move group away from the origin.
+    map.drag({QPointF(120, 120), QPointF(130, 120), QPointF(120, 120)});
+    QCOMPARE(map.item(0)->pos(), QPointF(120, 120));
+    QVERIFY(map.view.moveGroup()->pos() != QPointF(0, 0));
+    mapHistory()->clear();
+    // Out and back onto the grid point it stands on: snapped, nothing moved.
+    map.drag({QPointF(120, 120), QPointF(150, 130), QPointF(121, 119)});
+    QCOMPARE(map.item(0)->pos(), QPointF(120, 120));
+    QCOMPARE(mapHistory()->count(), 0);
+    const Pose pose = map.model.getLight(1)->pose();
+    QCOMPARE(QPointF(pose.x, pose.y), QPointF(120, 120));
 }
 
 void TestMapView::refreshCadence()
