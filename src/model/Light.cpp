@@ -66,6 +66,27 @@ const VTColor *sharedZeroColor(const VTColor &zero)
     return colours.back().get();
 }
 
+// The address property's name, made once: every fixture holds it.
+const QString &dmxAddressName()
+{
+    static const QString name(PropertyNames::DmxAddress);
+    return name;
+}
+
+// A DMX address as the fixture's property holds it. The addresses of one
+// universe recur in every universe of a map: those are made once, shared by
+// every fixture at that address.
+QString dmxAddressText(int address)
+{
+    static const std::array<QString, Light::UniverseSize + 1> texts = [] {
+        std::array<QString, Light::UniverseSize + 1> made;
+        for (int i = 1; i <= Light::UniverseSize; ++i)
+            made[size_t(i)] = QString::number(i);
+        return made;
+    }();
+    return address >= 1 && address <= Light::UniverseSize ? texts[size_t(address)] : QString::number(address);
+}
+
 // A start channel kept to those a DMX address can name, so that the
 // address (channel + 1) and the channel's span never overflow.
 int boundedChannel(qint64 channel)
@@ -243,7 +264,7 @@ void Light::applyProperty(const QString &name)
         m_dmxChannel = boundedChannel(qint64(address.toUInt()) - 1);
         // An address beyond the bound names the channel it was kept to.
         if (address.toUInt() > quint32(MapLimits::MaxChannel) + 1)
-            m_properties.insert(PropertyNames::DmxAddress, QString::number(m_dmxChannel + 1));
+            m_properties.insert(dmxAddressName(), dmxAddressText(m_dmxChannel + 1));
     } else if (sameName(name, PropertyNames::Resolution))
         m_resolution = mappedValue(PropertyNames::Resolution);
     else if (sameName(name, PropertyNames::DimmingCurve))
@@ -486,7 +507,7 @@ bool Light::readElement(const Node &node)
             m_pose.qw = rotation(text);
         } else if (tag == LightTags::Channel || tag == LightTags::ChannelLong) {
             m_dmxChannel = boundedChannel(text.toInt());
-            m_properties.insert(PropertyNames::DmxAddress, QString::number(m_dmxChannel + 1));
+            m_properties.insert(dmxAddressName(), dmxAddressText(m_dmxChannel + 1));
         } else if (tag == LightTags::SerialNumber) {
             const quint64 value = text.toULongLong(&ok, 10);
             m_serialNumber = ok ? value : 0xFFFFFFFFu;
@@ -502,8 +523,8 @@ bool Light::readElement(const Node &node)
     }
     // The address is the channel's, whichever of the two the file gives:
     // a save writes both, and the file it writes reads back the same.
-    if (!m_properties.contains(PropertyNames::DmxAddress))
-        m_properties.insert(PropertyNames::DmxAddress, QString::number(m_dmxChannel + 1));
+    if (!m_properties.contains(dmxAddressName()))
+        m_properties.insert(dmxAddressName(), dmxAddressText(m_dmxChannel + 1));
     finishReading();
     return finite;
 }

@@ -3,16 +3,14 @@
 #include <QHash>
 #include <QString>
 
-#include <memory>
 #include <utility>
-#include <vector>
 
 // The device properties of one fixture, display name to display value. A
 // fixture holds a handful, and a map holds hundreds of thousands of
 // fixtures: a short list costs a few dozen bytes per property where a hash's
 // first block alone costs kilobytes. Names compare exactly, as hash keys do.
-// One pointer wide (the list is made by the first property), so that it fits
-// the fixture's fixed size.
+// One pointer wide, so that it fits the fixture's fixed size: the list and
+// its length share one block, made by the first property.
 class LightProperties
 {
 public:
@@ -21,12 +19,8 @@ public:
 
     LightProperties() = default;
     LightProperties(const LightProperties &other) { *this = other; }
-    LightProperties &operator=(const LightProperties &other)
-    {
-        if (this != &other)
-            m_entries = other.m_entries ? std::make_unique<std::vector<Entry>>(*other.m_entries) : nullptr;
-        return *this;
-    }
+    LightProperties &operator=(const LightProperties &other);
+    ~LightProperties() { clear(); }
 
     // The value stored under the name; empty when absent.
     QString value(const QString &name) const
@@ -44,20 +38,29 @@ public:
     // Replaces the value of a name already held, else appends the property.
     void insert(const QString &name, const QString &value);
     void remove(const QString &name);
-    void clear() { m_entries.reset(); }
+    void clear();
     // Gives back room left over from growing, once a fixture is read.
     void squeeze()
     {
-        if (m_entries)
-            m_entries->shrink_to_fit();
+        if (m_block && m_block->capacity > m_block->size)
+            reallocate(m_block->size);
     }
-    qsizetype size() const { return m_entries ? qsizetype(m_entries->size()) : 0; }
+    qsizetype size() const { return m_block ? qsizetype(m_block->size) : 0; }
     // In the order the properties were first stored.
-    const_iterator begin() const { return m_entries ? m_entries->data() : nullptr; }
-    const_iterator end() const { return m_entries ? m_entries->data() + m_entries->size() : nullptr; }
+    const_iterator begin() const { return m_block ? entries() : nullptr; }
+    const_iterator end() const { return m_block ? entries() + m_block->size : nullptr; }
     QHash<QString, QString> toHash() const;
 
 private:
+    // The block: this header, then room for `capacity` entries.
+    struct Header
+    {
+        quint32 size;
+        quint32 capacity;
+    };
+    static_assert(sizeof(Header) % alignof(Entry) == 0, "the entries follow the header aligned");
+
+    Entry *entries() const { return reinterpret_cast<Entry *>(m_block + 1); }
     const Entry *entryOf(const QString &name) const
     {
         for (const Entry &entry : *this) {
@@ -66,6 +69,8 @@ private:
         }
         return nullptr;
     }
+    // Moves the entries into a block of that capacity (none for 0).
+    void reallocate(quint32 capacity);
 
-    std::unique_ptr<std::vector<Entry>> m_entries;
+    Header *m_block = nullptr;
 };

@@ -271,7 +271,13 @@ bool MapModel::loadMapChildren(int count, ForEachChild forEachChild, const QStri
 // the same map always gives the same file.
 bool MapModel::saveMap(const QString &fileName)
 {
+    // Written beside the old file and moved over it only when complete; the
+    // text goes out a part at a time as it is made.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
     MapXml::TextWriter writer(MapFileValues::Indent);
+    writer.setDevice(&file);
     writer.begin(MapTags::Map);
     writer.text(MapTags::ImageFile, m_imageFile);
     writer.text(MapTags::PostSync, MapFileValues::PostSync);
@@ -317,14 +323,9 @@ bool MapModel::saveMap(const QString &fileName)
     writer.end();
     emit progressUpdated(total);
 
-    // Written beside the old file and moved over it only when complete. The
-    // buffer is flushed here: a write error while commit() flushes it would
-    // not stop the old file from being replaced.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray text = writer.bytes();
-    if (file.write(text) != text.size() || !file.flush() || file.error() != QFileDevice::NoError) {
+    // The buffer is flushed here: a write error while commit() flushes it
+    // would not stop the old file from being replaced.
+    if (!writer.finish() || !file.flush() || file.error() != QFileDevice::NoError) {
         file.cancelWriting();
         return false;
     }

@@ -4,6 +4,7 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -301,14 +302,19 @@ bool MapStream::fill()
     constexpr qsizetype PartBytes = qsizetype(1) << 20;
     if (m_complete)
         return false;
+    // The text not yet read moves to the front; the window keeps its room,
+    // so that reading on reuses the memory it has.
+    const qsizetype kept = m_buffer.size() - m_at;
     if (m_at > 0) {
-        m_buffer.remove(0, m_at);
+        std::memmove(m_buffer.data(), m_buffer.constData() + m_at, size_t(kept));
+        m_buffer.truncate(kept);
         m_at = 0;
     }
-    const qsizetype kept = m_buffer.size();
     const qsizetype part = std::max(PartBytes, kept);
     if (kept + part > std::numeric_limits<qint32>::max() / 2)
         return fail();
+    if (m_buffer.capacity() < kept + part)
+        m_buffer.reserve(2 * (kept + part));
     m_buffer.resize(kept + part);
     const qint64 read = m_device->read(m_buffer.data() + kept, part);
     m_buffer.resize(kept + std::max<qint64>(read, 0));

@@ -327,6 +327,22 @@ QStringList TextWriter::deviceTokens(const DeviceDictionary &dictionary, quint64
     return found.value();
 }
 
+void TextWriter::writeOut()
+{
+    if (!m_device)
+        return;
+    const qint64 size = qint64(m_bytes.size());
+    if (!m_deviceFailed && m_device->write(m_bytes.data(), size) != size)
+        m_deviceFailed = true;
+    m_bytes.clear();
+}
+
+bool TextWriter::finish()
+{
+    writeOut();
+    return !m_deviceFailed;
+}
+
 void TextWriter::end()
 {
     if (m_pending) {
@@ -340,6 +356,10 @@ void TextWriter::end()
     }
     endLine();
     m_open.pop_back();
+    // A part at a time: large enough that writing costs little.
+    constexpr size_t PartBytes = size_t(1) << 20;
+    if (m_device && m_bytes.size() >= PartBytes)
+        writeOut();
 }
 
 } // namespace MapXml

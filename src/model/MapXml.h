@@ -5,6 +5,7 @@
 #include <QDomDocument>
 #include <QDomElement>
 #include <QHash>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 
@@ -158,7 +159,14 @@ public:
     void text(QLatin1String tag, const QString &value);
     void text(const QString &tag, const QString &value);
     void end();
+    // The text written since the last part went to the device (all of it
+    // without a device).
     QByteArray bytes() const { return QByteArray(m_bytes.data(), qsizetype(m_bytes.size())); }
+    // Hands the text to the device a part at a time as it is written, so
+    // that no copy of the whole file is held; finish() writes the rest.
+    void setDevice(QIODevice *device) { m_device = device; }
+    // False when the device refused any part.
+    bool finish();
     // Device tokens, found once per set of device entries while the map is
     // written: fixtures of one kind have different serial numbers but the
     // same entries, and the tokens come from the entries alone.
@@ -172,6 +180,7 @@ private:
     void appendValue(const QString &value);
     void endLine();
     void appendIndent(qsizetype depth);
+    void writeOut();
 
     int m_indent;
     std::string m_bytes;                // appends faster than a QByteArray
@@ -180,6 +189,8 @@ private:
     QHash<QPair<QList<const void *>, QString>, QStringList> m_deviceTokens;
     PropertyMemo m_propertyMemo;
     bool m_pending = false;             // the last begun element's '>' not yet written
+    QIODevice *m_device = nullptr;
+    bool m_deviceFailed = false;
 };
 
 } // namespace MapXml
