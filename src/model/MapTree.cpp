@@ -299,7 +299,6 @@ bool MapStream::fill()
 {
     // A part of the file at a time; a node longer than the window doubles
     // it, so that reading it again costs no more than reading it once.
-    constexpr qsizetype PartBytes = qsizetype(1) << 20;
     if (m_complete)
         return false;
     // The text not yet read moves to the front; the window keeps its room,
@@ -310,7 +309,7 @@ bool MapStream::fill()
         m_buffer.truncate(kept);
         m_at = 0;
     }
-    const qsizetype part = std::max(PartBytes, kept);
+    const qsizetype part = std::max(m_partBytes, kept);
     if (kept + part > std::numeric_limits<qint32>::max() / 2)
         return fail();
     if (m_buffer.capacity() < kept + part)
@@ -399,7 +398,9 @@ bool MapStream::next()
                 return fail();
             m_at = at;
             m_ended = true;
-            return onlyBlankLeft() || fail();
+            if (!onlyBlankLeft())
+                return fail();
+            return false;
         case MapTree::Step::Node: {
             // Markup is ASCII: a node's text is whole UTF-8 characters.
             const QByteArrayView node(m_buffer.constData() + m_at, at - m_at);

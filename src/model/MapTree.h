@@ -107,7 +107,12 @@ private:
 class MapStream
 {
 public:
-    explicit MapStream(QIODevice *device) : m_device(device) {}
+    // The file is read partBytes at a time (more where one child is longer).
+    static constexpr qsizetype DefaultPartBytes = qsizetype(1) << 20;
+    explicit MapStream(QIODevice *device, qsizetype partBytes = DefaultPartBytes)
+        : m_device(device), m_partBytes(partBytes > 0 ? partBytes : 1)
+    {
+    }
     // Reads up to the root element's start tag; false when the file does
     // not begin in the plain form.
     bool start();
@@ -133,6 +138,7 @@ private:
     }
 
     QIODevice *m_device;
+    qsizetype m_partBytes;
     QByteArray m_buffer;
     qsizetype m_at = 0;
     bool m_complete = false;   // the buffer holds the end of the file
