@@ -66,6 +66,13 @@ const VTColor *sharedZeroColor(const VTColor &zero)
     return colours.back().get();
 }
 
+// The name of a new fixture, made once: every fixture starts with it.
+const QString &defaultName()
+{
+    static const QString name(ModelTexts::DefaultLightName);
+    return name;
+}
+
 // The address property's name, made once: every fixture holds it.
 const QString &dmxAddressName()
 {
@@ -124,7 +131,7 @@ int colorChannelsFor(quint32 ledChemistry, quint32 colorControlMode, qint32 whit
 } // namespace
 
 Light::Light()
-    : m_name(ModelTexts::DefaultLightName)
+    : m_name(defaultName())
     , m_propertyMapper(PropertyMapper::instance())
     , m_deviceDictionary(DeviceDictionary::instance())
 {
@@ -456,37 +463,46 @@ bool Light::readElement(const Node &node)
     // Positions are kept on the map. A number beyond the range of doubles is
     // only large; a written infinity or a text that is not a number makes
     // the fixture unreadable, in a rotation too.
-    auto real = [&finite](const QString &text) {
+    using Text = MapXml::ElementText<Node>;
+    auto real = [&finite](const Text &text) {
         bool parsed = false;
-        const double value = MapXml::realValue(text, &parsed);
+        const double value = text.real(&parsed);
         if (std::isnan(value) || (parsed && std::isinf(value)))
             finite = false;
         return value;
     };
-    auto position = [&real](const QString &text) {
+    auto position = [&real](const Text &text) {
         return std::clamp(real(text), -MapLimits::MaxCoordinate, MapLimits::MaxCoordinate);
     };
-    auto rotation = [&real](const QString &text) {
+    auto rotation = [&real](const Text &text) {
         const double value = real(text);
         return std::isfinite(value) ? value : 0.0;
     };
+    // Room for the properties at once, the address and those the file
+    // lists, rather than growing the list property by property.
+    for (Node child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (child.isElement() && child.nodeName() == LightTags::Properties) {
+            m_properties.reserve(1 + MapXml::childCount(child));
+            break;
+        }
+    }
     for (Node child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
         if (!child.isElement())
             continue;
         const QString tag = child.nodeName();
-        const QString text = MapXml::firstChildText(child);
+        const Text text(child);
         bool ok = false;
         if (tag == LightTags::Name || tag == LightTags::NameLong) {
-            m_name = text;
+            m_name = text.string();
         } else if (tag == LightTags::Supply || tag == LightTags::SupplyLong) {
-            m_dataSupplyUid = MapXml::hexOr(text, 0xFFFFFFFFu);
+            m_dataSupplyUid = text.hexOr(0xFFFFFFFFu);
         } else if (tag == LightTags::FixtureCode || tag == LightTags::FixtureCodeLong) {
             const qint32 value = text.toInt(&ok, 16);
             m_fixtureCode = ok ? value : -1;
         } else if (tag == LightTags::Fixture || tag == LightTags::FixtureLong) {
-            m_fixtureId = MapXml::hexOr(text, 0xFFFFFFFFu);
+            m_fixtureId = text.hexOr(0xFFFFFFFFu);
         } else if (tag == LightTags::Self || tag == LightTags::SelfLong) {
-            m_uid = MapXml::hexOr(text, 0xFFFFFFFFu);
+            m_uid = text.hexOr(0xFFFFFFFFu);
         } else if (tag == LightTags::PortNumber) {
             m_portNumber = quint8(text.toUInt());
         } else if (tag == LightTags::LightNumber || tag == LightTags::LightNumberLong) {

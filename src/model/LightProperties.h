@@ -22,15 +22,22 @@ public:
     LightProperties &operator=(const LightProperties &other);
     ~LightProperties() { clear(); }
 
-    // The value stored under the name; empty when absent.
-    QString value(const QString &name) const
+    // The value stored under the name; empty when absent. Names are asked
+    // for as constants too, without making a string of each.
+    template<typename Name>
+    QString value(const Name &name) const
     {
         const Entry *entry = entryOf(name);
         return entry ? entry->second : QString();
     }
-    bool contains(const QString &name) const { return entryOf(name) != nullptr; }
+    template<typename Name>
+    bool contains(const Name &name) const
+    {
+        return entryOf(name) != nullptr;
+    }
     // The stored value, to change in place; null when absent.
-    QString *find(const QString &name)
+    template<typename Name>
+    QString *find(const Name &name)
     {
         Entry *entry = const_cast<Entry *>(entryOf(name));
         return entry ? &entry->second : nullptr;
@@ -39,6 +46,12 @@ public:
     void insert(const QString &name, const QString &value);
     void remove(const QString &name);
     void clear();
+    // Room for that many properties in all, made at once.
+    void reserve(qsizetype count)
+    {
+        if (count > (m_block ? qsizetype(m_block->capacity) : 0))
+            reallocate(quint32(count));
+    }
     // Gives back room left over from growing, once a fixture is read.
     void squeeze()
     {
@@ -61,7 +74,8 @@ private:
     static_assert(sizeof(Header) % alignof(Entry) == 0, "the entries follow the header aligned");
 
     Entry *entries() const { return reinterpret_cast<Entry *>(m_block + 1); }
-    const Entry *entryOf(const QString &name) const
+    template<typename Name>
+    const Entry *entryOf(const Name &name) const
     {
         for (const Entry &entry : *this) {
             if (entry.first == name)

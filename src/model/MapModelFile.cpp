@@ -165,6 +165,7 @@ bool MapModel::loadMapChildren(int count, ForEachChild forEachChild, const QStri
     const int step = progressStep(count);
 
     StagedMap staged;
+    staged.items.reserve(size_t(std::max(count, 0)));
     bool readable = true;
     int i = 0;
     const bool whole = forEachChild([&](const auto &node) {

@@ -86,6 +86,17 @@ QString MapNode::nodeValue() const
     return item.latin1 ? QString::fromLatin1(text, item.length) : QString::fromUtf8(text, item.length);
 }
 
+bool MapNode::asciiValue(QByteArrayView *bytes) const
+{
+    if (m_index < 0)
+        return false;
+    const MapTree::Item &item = m_tree->m_items[size_t(m_index)];
+    if (item.name >= 0 || item.start < 0 || !item.latin1)
+        return false;
+    *bytes = QByteArrayView(m_tree->m_text + item.start, item.length);
+    return true;
+}
+
 MapNode MapNode::firstChild() const
 {
     return MapNode(m_tree, m_index < 0 ? -1 : m_tree->m_items[size_t(m_index)].firstChild);

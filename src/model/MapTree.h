@@ -25,6 +25,9 @@ public:
     QString nodeName() const;
     // A text node's text; null for an element, as in QDom.
     QString nodeValue() const;
+    // A text node's bytes where they are ASCII as written (no entity in
+    // them): nodeValue() without making the string. False otherwise.
+    bool asciiValue(QByteArrayView *bytes) const;
     MapNode firstChild() const;
     MapNode nextSibling() const;
     int childCount() const;

@@ -12,6 +12,7 @@
 #include "model/ModelConstants.h"
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 class DeviceDictionary;
@@ -66,6 +67,79 @@ double realValue(const QString &text, bool *ok = nullptr);
 
 // The text read as a hexadecimal number, or the fallback when it does not parse.
 quint64 hexOr(const QString &text, quint64 fallback);
+
+// The same for ASCII text.
+double realValue(QByteArrayView ascii, bool *ok = nullptr);
+
+// The value of a text of digits of the base alone, at most maxDigits of
+// them; -1 for any other text. Such a text QString's conversions read
+// alike, and no other.
+qint64 plainDigits(QByteArrayView ascii, int base, int maxDigits);
+
+// An element's text, read as numbers with the answers QString's own
+// conversions give, without making the string where a MapTree node holds
+// plain ASCII digits (most of a map file's values).
+template<typename Node>
+class ElementText
+{
+public:
+    explicit ElementText(const Node &element) : m_element(element)
+    {
+        if constexpr (std::is_same_v<Node, MapNode>)
+            m_ascii = element.firstChild().asciiValue(&m_bytes);
+    }
+    // The text itself, made on first use.
+    const QString &string() const
+    {
+        if (!m_made) {
+            m_string = firstChildText(m_element);
+            m_made = true;
+        }
+        return m_string;
+    }
+    int toInt(bool *ok = nullptr, int base = 10) const
+    {
+        const qint64 value = digits(base, base == 16 ? 7 : 9, ok);
+        return value >= 0 ? int(value) : string().toInt(ok, base);
+    }
+    uint toUInt(bool *ok = nullptr, int base = 10) const
+    {
+        const qint64 value = digits(base, base == 16 ? 7 : 9, ok);
+        return value >= 0 ? uint(value) : string().toUInt(ok, base);
+    }
+    qulonglong toULongLong(bool *ok = nullptr, int base = 10) const
+    {
+        const qint64 value = digits(base, base == 16 ? 15 : 18, ok);
+        return value >= 0 ? qulonglong(value) : string().toULongLong(ok, base);
+    }
+    // As hexOr.
+    quint64 hexOr(quint64 fallback) const
+    {
+        bool ok = false;
+        const quint64 value = toULongLong(&ok, 16);
+        return ok ? value : fallback;
+    }
+    // As realValue.
+    double real(bool *ok = nullptr) const
+    {
+        return m_ascii ? realValue(m_bytes, ok) : realValue(string(), ok);
+    }
+
+private:
+    qint64 digits(int base, int maxDigits, bool *ok) const
+    {
+        const qint64 value = m_ascii ? plainDigits(m_bytes, base, maxDigits) : -1;
+        if (value >= 0 && ok)
+            *ok = true;
+        return value;
+    }
+
+    const Node &m_element;
+    QByteArrayView m_bytes;
+    bool m_ascii = false;
+    mutable bool m_made = false;
+    mutable QString m_string;
+};
 
 // Visits the child elements whose tag names the table knows, with their
 // meaning and value, in document order. A visit that answers false stops

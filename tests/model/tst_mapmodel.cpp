@@ -46,6 +46,7 @@ private slots:
     void roundTrip();
     void savedDocument();
     void realValueMatchesToDouble();
+    void elementNumbersMatchQString();
     void numberTextsMatchQString();
     void textWriterMatchesDom_data();
     void textWriterMatchesDom();
@@ -703,6 +704,54 @@ void tst_MapModel::realValueMatchesToDouble()
         const double actual = MapXml::realValue(text);
         QVERIFY2(std::memcmp(&expected, &actual, sizeof(double)) == 0,
                  qPrintable(QString("%1: %2 against %3").arg(text).arg(actual, 0, 'g', 17).arg(expected, 0, 'g', 17)));
+    }
+}
+
+// An element's text read as a number straight from the file's bytes gives
+// QString's own answer, value and success, for every base a map uses.
+void tst_MapModel::elementNumbersMatchQString()
+{
+    QStringList texts = {"0", "7", "007", "42", "255", "511", "999999999", "1000000000", "2147483647",
+                         "2147483648", "4294967295", "4294967296", "FF", "ff", "fF", "1A2B3C", "FFFFFFF",
+                         "10000000", "7FFFFFFF", "80000000", "FFFFFFFFFFFFFFF", "1000000000000000",
+                         "FFFFFFFFFFFFFFFF", "10000000000000000", "999999999999999999", "1000000000000000000",
+                         "18446744073709551615", "18446744073709551616", "-1", "+1", " 1", "1 ", "0x1F", "1.5",
+                         "-3.25", "1e5", "", "G", "&amp;", "\u00E9", "110.200000", "-0.000000"};
+    QRandomGenerator random(5);
+    for (int i = 0; i < 500; ++i) {
+        texts << QString::number(random.generate64() >> random.bounded(0, 64), 16).toUpper()
+              << QString::number(random.generate64() >> random.bounded(0, 64))
+              << QString::number((random.generateDouble() - 0.5) * 1e6, 'f', 6);
+    }
+    QByteArray xml = "<map>";
+    for (const QString &text : std::as_const(texts))
+        xml += "<v>" + text.toUtf8() + "</v>";
+    xml += "</map>";
+    MapTree tree;
+    QVERIFY(tree.parse(xml));
+    for (MapNode node = tree.root().firstChild(); !node.isNull(); node = node.nextSibling()) {
+        const QString text = MapXml::firstChildText(node);
+        const MapXml::ElementText<MapNode> element(node);
+        const QString what = "\"" + text + "\"";
+        QCOMPARE(element.string(), text);
+        for (int base : {10, 16}) {
+            bool expectedOk = false;
+            bool ok = !expectedOk;
+            QCOMPARE(element.toInt(&ok, base), text.toInt(&expectedOk, base));
+            QVERIFY2(ok == expectedOk, qPrintable(what));
+            ok = !expectedOk;
+            QCOMPARE(element.toUInt(&ok, base), text.toUInt(&expectedOk, base));
+            QVERIFY2(ok == expectedOk, qPrintable(what));
+            ok = !expectedOk;
+            QCOMPARE(element.toULongLong(&ok, base), text.toULongLong(&expectedOk, base));
+            QVERIFY2(ok == expectedOk, qPrintable(what));
+        }
+        QCOMPARE(element.hexOr(0xFFFFFFFFu), MapXml::hexOr(text, 0xFFFFFFFFu));
+        bool expectedOk = false;
+        bool ok = false;
+        const double expected = MapXml::realValue(text, &expectedOk);
+        const double actual = element.real(&ok);
+        QVERIFY2(std::memcmp(&expected, &actual, sizeof(double)) == 0 && ok == expectedOk, qPrintable(what));
     }
 }
 
