@@ -216,7 +216,20 @@ bool MapModel::loadMapChildren(int count, ForEachChild forEachChild, const QStri
     if (!readable || !whole)
         return false;
 
+    // Room for every new fixture and group at once, instead of growing the
+    // hashes through every doubling of a large map.
+    qsizetype stagedLights = 0;
+    qsizetype stagedGroups = 0;
+    for (const StagedMap::Item &item : staged.items) {
+        stagedLights += item.kind == StagedMap::Kind::Light;
+        stagedGroups += item.kind == StagedMap::Kind::Group;
+    }
+    lightHash.reserve(lightHash.size() + stagedLights);
+    groupHash.reserve(groupHash.size() + stagedGroups);
+
     QList<quint64> newSupplies, newLights, newGroups;
+    newLights.reserve(stagedLights);
+    newGroups.reserve(stagedGroups);
     for (StagedMap::Item &item : staged.items) {
         switch (item.kind) {
         case StagedMap::Kind::Supply: {
