@@ -80,14 +80,9 @@ Group::Group(const MapNode &element)
 }
 
 Group::Group(int type, quint64 uid, const QString &name)
-    : m_segmentCache(std::make_unique<GroupSegments>())
-    , m_type(type)
-    , m_uid(uid)
+    : m_uid(uid)
     , m_name(name.isNull() ? QString(GroupDefaults::Name) : name)
-    , m_minX(GroupDefaults::EmptyMin)
-    , m_minY(GroupDefaults::EmptyMin)
-    , m_maxX(GroupDefaults::EmptyMax)
-    , m_maxY(GroupDefaults::EmptyMax)
+    , m_type(type)
     , m_order(GroupDefaults::Order)
 {
 }
@@ -112,15 +107,35 @@ QString Group::orderName(int order)
 
 void Group::childrenChanged()
 {
-    m_membersResolved = false;
+    if (m_cache)
+        m_cache->membersResolved = false;
     dropCaches();
+}
+
+Group::Cache &Group::cache()
+{
+    if (!m_cache) {
+        m_cache = std::make_unique<Cache>();
+        m_cache->minX = m_cache->minY = GroupDefaults::EmptyMin;
+        m_cache->maxX = m_cache->maxY = GroupDefaults::EmptyMax;
+    }
+    return *m_cache;
+}
+
+// The model hears first, as it did when it relayed the group's signal: its
+// counters have moved before anyone listening to the group asks.
+void Group::notifyUpdated()
+{
+    if (m_mapModel)
+        emit m_mapModel->updatedGroup(m_uid);
+    emit updatedGroup(m_uid);
 }
 
 bool Group::addChild(quint64 uid)
 {
     m_children.append(uid);
     childrenChanged();
-    emit updatedGroup(m_uid);
+    notifyUpdated();
     return true;
 }
 
@@ -128,7 +143,7 @@ bool Group::setChildren(const QList<quint64> &children)
 {
     m_children = children;
     childrenChanged();
-    emit updatedGroup(m_uid);
+    notifyUpdated();
     return true;
 }
 
@@ -137,7 +152,7 @@ bool Group::replaceChildren(QList<quint64> &children)
     m_children.swap(children);
     children.clear();
     childrenChanged();
-    emit updatedGroup(m_uid);
+    notifyUpdated();
     return true;
 }
 
@@ -145,7 +160,7 @@ void Group::clearChildren()
 {
     m_children.clear();
     childrenChanged();
-    emit updatedGroup(m_uid);
+    notifyUpdated();
 }
 
 bool Group::removeChild(quint64 uid)
@@ -155,7 +170,7 @@ bool Group::removeChild(quint64 uid)
         return false;
     m_children.removeAt(index);
     childrenChanged();
-    emit updatedGroup(m_uid);
+    notifyUpdated();
     return true;
 }
 
@@ -169,13 +184,13 @@ void Group::setType(int type)
     m_type = type;
     // The segments follow the type; the members are rebuilt with them.
     childrenChanged();
-    emit updatedGroup(m_uid);
+    notifyUpdated();
 }
 
 void Group::setName(const QString &name)
 {
     m_name = name;
-    emit updatedGroup(m_uid);
+    notifyUpdated();
 }
 
 void Group::setUid(quint64 uid)
@@ -183,7 +198,7 @@ void Group::setUid(quint64 uid)
     m_uid = uid;
     // A single-light group's fixture is the one that shares its uid.
     childrenChanged();
-    emit updatedGroup(m_uid);
+    notifyUpdated();
 }
 
 void Group::setOrder(int order)
@@ -193,15 +208,16 @@ void Group::setOrder(int order)
 
 void Group::setMapModel(MapModel *model)
 {
-    if (m_mapModel) {
-        disconnect(this, &Group::msg, m_mapModel, &MapModel::msg);
-        disconnect(this, &Group::updatedGroup, m_mapModel, &MapModel::updatedGroup);
-    }
-    if (model) {
-        connect(this, &Group::msg, model, &MapModel::msg);
-        connect(this, &Group::updatedGroup, model, &MapModel::updatedGroup);
-    }
     m_mapModel = model;
+    // A fixture's own group is named as its fixture: the equal name shares
+    // the fixture's text instead of holding a copy.
+    if (model && m_type == SingleLight) {
+        if (const Light *light = model->getLight(m_uid)) {
+            const QString name = light->name();
+            if (name == m_name)
+                m_name = name;
+        }
+    }
     childrenChanged();
 }
 
@@ -213,7 +229,7 @@ void Group::handleUpdatedLight(qulonglong uid)
     if (!light)
         return;
     m_name = light->name();
-    emit updatedGroup(m_uid);
+    notifyUpdated();
 }
 
 // --- Walks through the child groups -------------------------------------------
@@ -318,61 +334,65 @@ void Group::appendSegmentLights(QList<Light *> &lights, Walk &walk) const
 
 void Group::resolveMembers()
 {
-    m_members.clear();
+    QList<Group *> &members = cache().members;
+    members.clear();
     if (m_type == Plain) {
-        m_members.reserve(m_children.size());
+        members.reserve(m_children.size());
         for (quint64 uid : std::as_const(m_children))
-            m_members.append(childGroup(uid));
+            members.append(childGroup(uid));
     } else if (m_type == Nested && m_mapModel) {
         Walk walk;
-        appendLeafGroups(m_members, walk);
+        appendLeafGroups(members, walk);
     }
-    m_membersResolved = true;
+    cache().membersResolved = true;
 }
 
 // --- Caches -------------------------------------------------------------------
 
 void Group::dropCaches()
 {
-    m_segmentsBuilt = false;
-    m_lightArrayBuilt = false;
-    m_boundsValid = false;
-    m_profiles.clear();
+    if (!m_cache)
+        return;
+    m_cache->segmentsBuilt = false;
+    m_cache->lightArrayBuilt = false;
+    m_cache->boundsValid = false;
+    m_cache->profiles.clear();
 }
 
 void Group::validateCaches()
 {
+    Cache &caches = cache();
     if (!m_mapModel)
         return;
-    if (m_membershipRevision != m_mapModel->membershipRevision()) {
-        m_membershipRevision = m_mapModel->membershipRevision();
+    if (caches.membershipRevision != m_mapModel->membershipRevision()) {
+        caches.membershipRevision = m_mapModel->membershipRevision();
         childrenChanged();
     }
-    if (m_positionRevision != m_mapModel->positionRevision()) {
-        m_positionRevision = m_mapModel->positionRevision();
-        m_boundsValid = false;
+    if (caches.positionRevision != m_mapModel->positionRevision()) {
+        caches.positionRevision = m_mapModel->positionRevision();
+        caches.boundsValid = false;
     }
-    if (m_lightRevision != m_mapModel->lightRevision()) {
-        m_lightRevision = m_mapModel->lightRevision();
-        m_profiles.clear();
+    if (caches.lightRevision != m_mapModel->lightRevision()) {
+        caches.lightRevision = m_mapModel->lightRevision();
+        caches.profiles.clear();
     }
 }
 
 GroupSegments *Group::segments()
 {
     validateCaches();
-    if (!m_segmentsBuilt)
+    if (!m_cache->segmentsBuilt)
         buildSegments();
-    return m_segmentCache.get();
+    return &m_cache->segments;
 }
 
 void Group::buildSegments()
 {
     validateCaches();
-    if (!m_membersResolved)
+    if (!m_cache->membersResolved)
         resolveMembers();
 
-    GroupSegments &segments = *m_segmentCache;
+    GroupSegments &segments = m_cache->segments;
     segments.segmentCount = 0;
     segments.lightCount = 0;
     segments.sizes.clear();
@@ -387,14 +407,14 @@ void Group::buildSegments()
 
     Walk walk{this};
     if (m_type == Nested) {
-        for (const Group *member : std::as_const(m_members)) {
+        for (const Group *member : std::as_const(m_cache->members)) {
             QList<Light *> lights;
             member->appendSegmentLights(lights, walk);
             addSegment(std::move(lights));
         }
     } else if (m_type == Plain) {
         QList<Light *> lights;
-        for (const Group *member : std::as_const(m_members)) {
+        for (const Group *member : std::as_const(m_cache->members)) {
             if (member && !walk.contains(member))
                 member->appendSegmentLights(lights, walk);
         }
@@ -402,30 +422,32 @@ void Group::buildSegments()
     } else if (m_type == SingleLight) {
         addSegment(QList<Light *>{ownLight()});
     }
-    m_segmentsBuilt = true;
+    m_cache->segmentsBuilt = true;
 }
 
 Light *const *Group::lights(int &count)
 {
     validateCaches();
-    if (!m_lightArrayBuilt) {
-        m_lightArray.clear();
+    QList<Light *> &lightArray = m_cache->lightArray;
+    if (!m_cache->lightArrayBuilt) {
+        lightArray.clear();
         const QList<quint64> ids = lightIds();
-        m_lightArray.reserve(ids.size());
+        lightArray.reserve(ids.size());
         for (quint64 uid : ids)
-            m_lightArray.append(m_mapModel ? m_mapModel->getLight(uid) : nullptr);
-        m_lightArrayBuilt = true;
+            lightArray.append(m_mapModel ? m_mapModel->getLight(uid) : nullptr);
+        m_cache->lightArrayBuilt = true;
     }
-    count = int(m_lightArray.size());
-    return m_lightArray.constData();
+    count = int(lightArray.size());
+    return lightArray.constData();
 }
 
 void Group::bounds(double &minX, double &minY, double &maxX, double &maxY)
 {
     validateCaches();
-    if (!m_boundsValid) {
-        m_minX = m_minY = GroupDefaults::EmptyMin;
-        m_maxX = m_maxY = GroupDefaults::EmptyMax;
+    Cache &c = *m_cache;
+    if (!c.boundsValid) {
+        c.minX = c.minY = GroupDefaults::EmptyMin;
+        c.maxX = c.maxY = GroupDefaults::EmptyMax;
         if (m_mapModel) {
             for (quint64 uid : lightIds()) {
                 const Light *light = m_mapModel->getLight(uid);
@@ -434,24 +456,25 @@ void Group::bounds(double &minX, double &minY, double &maxX, double &maxY)
                 // Whole numbers outward: the box must hold every fixture,
                 // also left of and above the origin.
                 const Pose pose = light->pose();
-                m_minX = std::min(m_minX, std::floor(pose.x));
-                m_maxX = std::max(m_maxX, std::ceil(pose.x));
-                m_minY = std::min(m_minY, std::floor(pose.y));
-                m_maxY = std::max(m_maxY, std::ceil(pose.y));
+                c.minX = std::min(c.minX, std::floor(pose.x));
+                c.maxX = std::max(c.maxX, std::ceil(pose.x));
+                c.minY = std::min(c.minY, std::floor(pose.y));
+                c.maxY = std::max(c.maxY, std::ceil(pose.y));
             }
         }
-        m_boundsValid = true;
+        c.boundsValid = true;
     }
-    minX = m_minX;
-    minY = m_minY;
-    maxX = m_maxX;
-    maxY = m_maxY;
+    minX = c.minX;
+    minY = c.minY;
+    maxX = c.maxX;
+    maxY = c.maxY;
 }
 
 QList<ColorProfileKey> Group::colorProfiles()
 {
     validateCaches();
-    if (m_profiles.isEmpty() && m_mapModel) {
+    Cache &c = *m_cache;
+    if (c.profiles.isEmpty() && m_mapModel) {
         for (quint64 uid : lightIds()) {
             const Light *light = m_mapModel->getLight(uid);
             if (!light)
@@ -461,11 +484,11 @@ QList<ColorProfileKey> Group::colorProfiles()
             // two-white sibling.
             if (key.profileId == GroupDefaults::WarmCoolProfile && light->whiteInputMode() == 0)
                 key.profileId = GroupDefaults::WarmCoolProfile + 1;
-            if (!m_profiles.contains(key))
-                m_profiles.append(key);
+            if (!c.profiles.contains(key))
+                c.profiles.append(key);
         }
     }
-    return m_profiles;
+    return c.profiles;
 }
 
 // --- Map-file element ---------------------------------------------------------
@@ -502,7 +525,7 @@ void Group::readElement(const Node &node)
         return true;
     });
     childrenChanged();
-    emit updatedGroup(m_uid);
+    notifyUpdated();
 }
 
 void Group::fromXml(const QDomNode &node)

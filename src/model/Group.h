@@ -134,23 +134,35 @@ private:
     void validateCaches();
     void dropCaches();
 
+    // What the walks build, made on first use: most groups of a large map
+    // are a fixture's own group that no effect asks, and a map holds one per
+    // fixture.
+    struct Cache
+    {
+        QList<Group *> members;
+        bool membersResolved = false;
+        GroupSegments segments;
+        bool segmentsBuilt = false;
+        QList<Light *> lightArray;
+        bool lightArrayBuilt = false;
+        bool boundsValid = false;
+        double minX = 0.0, minY = 0.0, maxX = 0.0, maxY = 0.0;
+        QList<ColorProfileKey> profiles;
+        // Model revisions the caches were built at.
+        quint64 membershipRevision = 0;
+        quint64 positionRevision = 0;
+        quint64 lightRevision = 0;
+    };
+    Cache &cache();
+    // The group's update signal, and the model's of the same name (told
+    // directly: a connection per group costs more memory than the group).
+    void notifyUpdated();
+
     QList<quint64> m_children;
-    QList<Group *> m_members;
-    bool m_membersResolved = false;
-    std::unique_ptr<GroupSegments> m_segmentCache;
-    bool m_segmentsBuilt = false;
-    QList<Light *> m_lightArray;
-    bool m_lightArrayBuilt = false;
-    qint32 m_type = 0;
+    std::unique_ptr<Cache> m_cache;
     quint64 m_uid = 0;
     QString m_name;
     MapModel *m_mapModel = nullptr;
-    bool m_boundsValid = false;
-    double m_minX, m_minY, m_maxX, m_maxY;
+    qint32 m_type = 0;
     qint32 m_order;
-    QList<ColorProfileKey> m_profiles;
-    // Model revisions the caches were built at.
-    quint64 m_membershipRevision = 0;
-    quint64 m_positionRevision = 0;
-    quint64 m_lightRevision = 0;
 };

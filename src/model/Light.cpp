@@ -66,6 +66,34 @@ const VTColor *sharedZeroColor(const VTColor &zero)
     return colours.back().get();
 }
 
+// The name of a new fixture, made once: every fixture starts with it.
+const QString &defaultName()
+{
+    static const QString name(ModelTexts::DefaultLightName);
+    return name;
+}
+
+// The address property's name, made once: every fixture holds it.
+const QString &dmxAddressName()
+{
+    static const QString name(PropertyNames::DmxAddress);
+    return name;
+}
+
+// A DMX address as the fixture's property holds it. The addresses of one
+// universe recur in every universe of a map: those are made once, shared by
+// every fixture at that address.
+QString dmxAddressText(int address)
+{
+    static const std::array<QString, Light::UniverseSize + 1> texts = [] {
+        std::array<QString, Light::UniverseSize + 1> made;
+        for (int i = 1; i <= Light::UniverseSize; ++i)
+            made[size_t(i)] = QString::number(i);
+        return made;
+    }();
+    return address >= 1 && address <= Light::UniverseSize ? texts[size_t(address)] : QString::number(address);
+}
+
 // A start channel kept to those a DMX address can name, so that the
 // address (channel + 1) and the channel's span never overflow.
 int boundedChannel(qint64 channel)
@@ -103,7 +131,7 @@ int colorChannelsFor(quint32 ledChemistry, quint32 colorControlMode, qint32 whit
 } // namespace
 
 Light::Light()
-    : m_name(ModelTexts::DefaultLightName)
+    : m_name(defaultName())
     , m_propertyMapper(PropertyMapper::instance())
     , m_deviceDictionary(DeviceDictionary::instance())
 {
@@ -243,7 +271,7 @@ void Light::applyProperty(const QString &name)
         m_dmxChannel = boundedChannel(qint64(address.toUInt()) - 1);
         // An address beyond the bound names the channel it was kept to.
         if (address.toUInt() > quint32(MapLimits::MaxChannel) + 1)
-            m_properties.insert(PropertyNames::DmxAddress, QString::number(m_dmxChannel + 1));
+            m_properties.insert(dmxAddressName(), dmxAddressText(m_dmxChannel + 1));
     } else if (sameName(name, PropertyNames::Resolution))
         m_resolution = mappedValue(PropertyNames::Resolution);
     else if (sameName(name, PropertyNames::DimmingCurve))
@@ -435,37 +463,46 @@ bool Light::readElement(const Node &node)
     // Positions are kept on the map. A number beyond the range of doubles is
     // only large; a written infinity or a text that is not a number makes
     // the fixture unreadable, in a rotation too.
-    auto real = [&finite](const QString &text) {
+    using Text = MapXml::ElementText<Node>;
+    auto real = [&finite](const Text &text) {
         bool parsed = false;
-        const double value = MapXml::realValue(text, &parsed);
+        const double value = text.real(&parsed);
         if (std::isnan(value) || (parsed && std::isinf(value)))
             finite = false;
         return value;
     };
-    auto position = [&real](const QString &text) {
+    auto position = [&real](const Text &text) {
         return std::clamp(real(text), -MapLimits::MaxCoordinate, MapLimits::MaxCoordinate);
     };
-    auto rotation = [&real](const QString &text) {
+    auto rotation = [&real](const Text &text) {
         const double value = real(text);
         return std::isfinite(value) ? value : 0.0;
     };
+    // Room for the properties at once, the address and those the file
+    // lists, rather than growing the list property by property.
+    for (Node child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (child.isElement() && child.nodeName() == LightTags::Properties) {
+            m_properties.reserve(1 + MapXml::childCount(child));
+            break;
+        }
+    }
     for (Node child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
         if (!child.isElement())
             continue;
         const QString tag = child.nodeName();
-        const QString text = MapXml::firstChildText(child);
+        const Text text(child);
         bool ok = false;
         if (tag == LightTags::Name || tag == LightTags::NameLong) {
-            m_name = text;
+            m_name = text.string();
         } else if (tag == LightTags::Supply || tag == LightTags::SupplyLong) {
-            m_dataSupplyUid = MapXml::hexOr(text, 0xFFFFFFFFu);
+            m_dataSupplyUid = text.hexOr(0xFFFFFFFFu);
         } else if (tag == LightTags::FixtureCode || tag == LightTags::FixtureCodeLong) {
             const qint32 value = text.toInt(&ok, 16);
             m_fixtureCode = ok ? value : -1;
         } else if (tag == LightTags::Fixture || tag == LightTags::FixtureLong) {
-            m_fixtureId = MapXml::hexOr(text, 0xFFFFFFFFu);
+            m_fixtureId = text.hexOr(0xFFFFFFFFu);
         } else if (tag == LightTags::Self || tag == LightTags::SelfLong) {
-            m_uid = MapXml::hexOr(text, 0xFFFFFFFFu);
+            m_uid = text.hexOr(0xFFFFFFFFu);
         } else if (tag == LightTags::PortNumber) {
             m_portNumber = quint8(text.toUInt());
         } else if (tag == LightTags::LightNumber || tag == LightTags::LightNumberLong) {
@@ -486,7 +523,7 @@ bool Light::readElement(const Node &node)
             m_pose.qw = rotation(text);
         } else if (tag == LightTags::Channel || tag == LightTags::ChannelLong) {
             m_dmxChannel = boundedChannel(text.toInt());
-            m_properties.insert(PropertyNames::DmxAddress, QString::number(m_dmxChannel + 1));
+            m_properties.insert(dmxAddressName(), dmxAddressText(m_dmxChannel + 1));
         } else if (tag == LightTags::SerialNumber) {
             const quint64 value = text.toULongLong(&ok, 10);
             m_serialNumber = ok ? value : 0xFFFFFFFFu;
@@ -502,8 +539,8 @@ bool Light::readElement(const Node &node)
     }
     // The address is the channel's, whichever of the two the file gives:
     // a save writes both, and the file it writes reads back the same.
-    if (!m_properties.contains(PropertyNames::DmxAddress))
-        m_properties.insert(PropertyNames::DmxAddress, QString::number(m_dmxChannel + 1));
+    if (!m_properties.contains(dmxAddressName()))
+        m_properties.insert(dmxAddressName(), dmxAddressText(m_dmxChannel + 1));
     finishReading();
     return finite;
 }

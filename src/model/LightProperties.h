@@ -3,16 +3,14 @@
 #include <QHash>
 #include <QString>
 
-#include <memory>
 #include <utility>
-#include <vector>
 
 // The device properties of one fixture, display name to display value. A
 // fixture holds a handful, and a map holds hundreds of thousands of
 // fixtures: a short list costs a few dozen bytes per property where a hash's
 // first block alone costs kilobytes. Names compare exactly, as hash keys do.
-// One pointer wide (the list is made by the first property), so that it fits
-// the fixture's fixed size.
+// One pointer wide, so that it fits the fixture's fixed size: the list and
+// its length share one block, made by the first property.
 class LightProperties
 {
 public:
@@ -21,22 +19,25 @@ public:
 
     LightProperties() = default;
     LightProperties(const LightProperties &other) { *this = other; }
-    LightProperties &operator=(const LightProperties &other)
-    {
-        if (this != &other)
-            m_entries = other.m_entries ? std::make_unique<std::vector<Entry>>(*other.m_entries) : nullptr;
-        return *this;
-    }
+    LightProperties &operator=(const LightProperties &other);
+    ~LightProperties() { clear(); }
 
-    // The value stored under the name; empty when absent.
-    QString value(const QString &name) const
+    // The value stored under the name; empty when absent. Names are asked
+    // for as constants too, without making a string of each.
+    template<typename Name>
+    QString value(const Name &name) const
     {
         const Entry *entry = entryOf(name);
         return entry ? entry->second : QString();
     }
-    bool contains(const QString &name) const { return entryOf(name) != nullptr; }
+    template<typename Name>
+    bool contains(const Name &name) const
+    {
+        return entryOf(name) != nullptr;
+    }
     // The stored value, to change in place; null when absent.
-    QString *find(const QString &name)
+    template<typename Name>
+    QString *find(const Name &name)
     {
         Entry *entry = const_cast<Entry *>(entryOf(name));
         return entry ? &entry->second : nullptr;
@@ -44,21 +45,37 @@ public:
     // Replaces the value of a name already held, else appends the property.
     void insert(const QString &name, const QString &value);
     void remove(const QString &name);
-    void clear() { m_entries.reset(); }
+    void clear();
+    // Room for that many properties in all, made at once.
+    void reserve(qsizetype count)
+    {
+        if (count > (m_block ? qsizetype(m_block->capacity) : 0))
+            reallocate(quint32(count));
+    }
     // Gives back room left over from growing, once a fixture is read.
     void squeeze()
     {
-        if (m_entries)
-            m_entries->shrink_to_fit();
+        if (m_block && m_block->capacity > m_block->size)
+            reallocate(m_block->size);
     }
-    qsizetype size() const { return m_entries ? qsizetype(m_entries->size()) : 0; }
+    qsizetype size() const { return m_block ? qsizetype(m_block->size) : 0; }
     // In the order the properties were first stored.
-    const_iterator begin() const { return m_entries ? m_entries->data() : nullptr; }
-    const_iterator end() const { return m_entries ? m_entries->data() + m_entries->size() : nullptr; }
+    const_iterator begin() const { return m_block ? entries() : nullptr; }
+    const_iterator end() const { return m_block ? entries() + m_block->size : nullptr; }
     QHash<QString, QString> toHash() const;
 
 private:
-    const Entry *entryOf(const QString &name) const
+    // The block: this header, then room for `capacity` entries.
+    struct Header
+    {
+        quint32 size;
+        quint32 capacity;
+    };
+    static_assert(sizeof(Header) % alignof(Entry) == 0, "the entries follow the header aligned");
+
+    Entry *entries() const { return reinterpret_cast<Entry *>(m_block + 1); }
+    template<typename Name>
+    const Entry *entryOf(const Name &name) const
     {
         for (const Entry &entry : *this) {
             if (entry.first == name)
@@ -66,6 +83,8 @@ private:
         }
         return nullptr;
     }
+    // Moves the entries into a block of that capacity (none for 0).
+    void reallocate(quint32 capacity);
 
-    std::unique_ptr<std::vector<Entry>> m_entries;
+    Header *m_block = nullptr;
 };

@@ -153,7 +153,9 @@ bool MapModel::loadLight(Light *light)
     if (!light)
         return false;
     const bool accepted = adopt(lightHash, light, MapTexts::LightUidExists);
-    emit updatedLightProperty(light->uid(), PropertyNames::DmxAddress, QString::number(light->dmxChannel() + 1));
+    // The name is made once: a map's every fixture is told.
+    static const QString addressName(PropertyNames::DmxAddress);
+    emit updatedLightProperty(light->uid(), addressName, QString::number(light->dmxChannel() + 1));
     return accepted;
 }
 

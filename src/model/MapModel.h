@@ -126,6 +126,9 @@ signals:
 private:
     template<typename Node>
     bool loadMapElement(const Node &mapNode, const QString &sourceName, const QString &sourceAddress);
+    template<typename ForEachChild>
+    bool loadMapChildren(int count, ForEachChild forEachChild, const QString &sourceName,
+                         const QString &sourceAddress);
     void onLightUpdated(quint64 uid);
     void noteGroupHolder(quint64 uid);
     static int progressStep(int total);

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -65,17 +66,45 @@ bool MapModel::loadMap(const QString &fileName, const QString &sourceName, const
         emit msg(tooLarge);
         return false;
     }
-    const QByteArray bytes = file.readAll();
-    file.close();
-    // A file in the plain form the map is written in is read without QDom;
-    // any other goes through QDom, which then answers and reports as ever.
+    // A file in the plain form the map is written in is read without QDom,
+    // one child of the map element at a time; any other goes through QDom,
+    // which then answers and reports as ever. A first pass only checks the
+    // form and counts the children, so that nothing is built from a file
+    // that QDom is to read.
+    int plainChildren = 0;
     {
-        MapTree tree;
-        if (tree.parse(bytes)) {
-            emit msg(MapTexts::DocHas + QString::number(1) + MapTexts::Children);
-            return loadMapElement(tree.root(), sourceName, sourceAddress);
+        MapStream stream(&file);
+        bool plain = stream.start();
+        while (plain && stream.next())
+            ++plainChildren;
+        plain = plain && !stream.failed();
+        if (plain && file.seek(0)) {
+            MapStream children(&file);
+            if (children.start()) {
+                emit msg(MapTexts::DocHas + QString::number(1) + MapTexts::Children);
+                if (children.rootName() != MapTags::Map)
+                    return false;
+                return loadMapChildren(
+                        plainChildren,
+                        [&children](auto visit) {
+                            while (children.next()) {
+                                if (!visit(children.tree().root()))
+                                    return true;
+                            }
+                            // A file changed between the passes may end early.
+                            return !children.failed();
+                        },
+                        sourceName, sourceAddress);
+            }
         }
     }
+    if (!file.seek(0)) {
+        qDebug() << MapTexts::UnableToOpen;
+        emit msg(MapTexts::UnableToOpen);
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
     XmlLimits::Excess excess;
     if (XmlLimits::nestsTooDeep(bytes, XmlLimits::MaxDepth, &excess)) {
         const QString tooDeep = QString(MapTexts::NestedTooDeep).arg(excess.line).arg(excess.column).arg(XmlLimits::MaxDepth);
@@ -106,23 +135,41 @@ bool MapModel::loadMapNode(const QDomNode &mapNode, const QString &sourceName, c
     return loadMapElement(mapNode, sourceName, sourceAddress);
 }
 
-// Every element is read into new objects first; only a map that reads
-// completely goes into the model, so a refused file leaves nothing behind.
 template<typename Node>
 bool MapModel::loadMapElement(const Node &mapNode, const QString &sourceName, const QString &sourceAddress)
 {
     if (!mapNode.isElement() || mapNode.nodeName() != MapTags::Map)
         return false;
-
     const int count = MapXml::childCount(mapNode);
+    return loadMapChildren(
+            count,
+            [&mapNode, count](auto visit) {
+                Node node = mapNode.firstChild();
+                for (int i = 0; i < count && visit(node); ++i)
+                    node = node.nextSibling();
+                return true;
+            },
+            sourceName, sourceAddress);
+}
+
+// Every element is read into new objects first; only a map that reads
+// completely goes into the model, so a refused file leaves nothing behind.
+// forEachChild(visit) calls visit(node) for each child of the map element
+// in turn, until it answers false; it answers whether it saw the map's end.
+template<typename ForEachChild>
+bool MapModel::loadMapChildren(int count, ForEachChild forEachChild, const QString &sourceName,
+                               const QString &sourceAddress)
+{
     emit msg(QString(MapTexts::MapHasChildren).arg(count));
     emit progressStarted(0, count, MapTexts::LoadingMap);
     const int step = progressStep(count);
 
     StagedMap staged;
+    staged.items.reserve(size_t(std::max(count, 0)));
     bool readable = true;
-    Node node = mapNode.firstChild();
-    for (int i = 0; i < count && readable; ++i, node = node.nextSibling()) {
+    int i = 0;
+    const bool whole = forEachChild([&](const auto &node) {
+        using Node = std::decay_t<decltype(node)>;
         if (node.isElement()) {
             const auto element = MapXml::asElement(node);
             const QString tag = element.nodeName();
@@ -162,12 +209,27 @@ bool MapModel::loadMapElement(const Node &mapNode, const QString &sourceName, co
         }
         if (i % step == 0)
             emit progressUpdated(i);
-    }
+        ++i;
+        return readable;
+    });
     emit progressUpdated(count);
-    if (!readable)
+    if (!readable || !whole)
         return false;
 
+    // Room for every new fixture and group at once, instead of growing the
+    // hashes through every doubling of a large map.
+    qsizetype stagedLights = 0;
+    qsizetype stagedGroups = 0;
+    for (const StagedMap::Item &item : staged.items) {
+        stagedLights += item.kind == StagedMap::Kind::Light;
+        stagedGroups += item.kind == StagedMap::Kind::Group;
+    }
+    lightHash.reserve(lightHash.size() + stagedLights);
+    groupHash.reserve(groupHash.size() + stagedGroups);
+
     QList<quint64> newSupplies, newLights, newGroups;
+    newLights.reserve(stagedLights);
+    newGroups.reserve(stagedGroups);
     for (StagedMap::Item &item : staged.items) {
         switch (item.kind) {
         case StagedMap::Kind::Supply: {
@@ -223,7 +285,13 @@ bool MapModel::loadMapElement(const Node &mapNode, const QString &sourceName, co
 // the same map always gives the same file.
 bool MapModel::saveMap(const QString &fileName)
 {
+    // Written beside the old file and moved over it only when complete; the
+    // text goes out a part at a time as it is made.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
     MapXml::TextWriter writer(MapFileValues::Indent);
+    writer.setDevice(&file);
     writer.begin(MapTags::Map);
     writer.text(MapTags::ImageFile, m_imageFile);
     writer.text(MapTags::PostSync, MapFileValues::PostSync);
@@ -269,14 +337,9 @@ bool MapModel::saveMap(const QString &fileName)
     writer.end();
     emit progressUpdated(total);
 
-    // Written beside the old file and moved over it only when complete. The
-    // buffer is flushed here: a write error while commit() flushes it would
-    // not stop the old file from being replaced.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray text = writer.bytes();
-    if (file.write(text) != text.size() || !file.flush() || file.error() != QFileDevice::NoError) {
+    // The buffer is flushed here: a write error while commit() flushes it
+    // would not stop the old file from being replaced.
+    if (!writer.finish() || !file.flush() || file.error() != QFileDevice::NoError) {
         file.cancelWriting();
         return false;
     }

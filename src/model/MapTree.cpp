@@ -1,7 +1,10 @@
 #include "model/MapTree.h"
 
 #include <QHash>
+#include <QIODevice>
 
+#include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -9,6 +12,14 @@ namespace {
 inline bool isXmlSpace(char c)
 {
     return c == ' ' || c == '\n' || c == '\t';
+}
+
+// The place of the first character at or after `at` that is not XML white space.
+qsizetype skipBlank(const char *data, qsizetype at, qsizetype size)
+{
+    while (at < size && isXmlSpace(data[at]))
+        ++at;
+    return at;
 }
 
 inline bool isNameStart(char c)
@@ -71,8 +82,19 @@ QString MapNode::nodeValue() const
         return QString();
     if (item.start < 0)
         return m_tree->m_texts[size_t(-1 - item.start)];
-    const char *text = m_tree->m_utf8.constData() + item.start;
+    const char *text = m_tree->m_text + item.start;
     return item.latin1 ? QString::fromLatin1(text, item.length) : QString::fromUtf8(text, item.length);
+}
+
+bool MapNode::asciiValue(QByteArrayView *bytes) const
+{
+    if (m_index < 0)
+        return false;
+    const MapTree::Item &item = m_tree->m_items[size_t(m_index)];
+    if (item.name >= 0 || item.start < 0 || !item.latin1)
+        return false;
+    *bytes = QByteArrayView(m_tree->m_text + item.start, item.length);
+    return true;
 }
 
 MapNode MapNode::firstChild() const
@@ -127,39 +149,48 @@ int MapTree::appendItem(int parent, int name)
     return index;
 }
 
-bool MapTree::parse(const QByteArray &bytes)
+void MapTree::clearNodes()
 {
     m_items.clear();
+    m_texts.clear();
+    m_open.clear();
+}
+
+bool MapTree::parse(const QByteArray &bytes)
+{
+    clearNodes();
     m_names.clear();
     m_nameBytes.clear();
     m_nameIndex.clear();
-    m_utf8.clear();
-    m_texts.clear();
     m_recentNames.fill(-1);
-    if (!read(bytes)) {
-        m_items.clear();
-        return false;
-    }
-    return true;
-}
-
-bool MapTree::read(const QByteArray &bytes)
-{
+    m_utf8.clear();
+    m_text = nullptr;
     // Places in the text are 32 bits wide.
     if (bytes.startsWith("\xEF\xBB\xBF") || bytes.size() > std::numeric_limits<qint32>::max() / 2
         || !bytes.isValidUtf8())
         return false;
     m_utf8 = bytes;
-    // A map file holds about one element or text per ten bytes.
-    m_items.reserve(size_t(bytes.size() / 8));
+    m_text = m_utf8.constData();
+    const char *data = m_utf8.constData();
+    const qsizetype size = m_utf8.size();
+    qsizetype at = skipBlank(data, 0, size);
+    // The root element, then white space alone.
+    if (at == size || readNode(data, size, at, true, false) != Step::Node || skipBlank(data, at, size) != size) {
+        clearNodes();
+        return false;
+    }
+    return true;
+}
 
+MapTree::Step MapTree::readNode(const char *data, qsizetype size, qsizetype &from, bool complete, bool inside)
+{
+    clearNodes();
+    // Text that ends before the node does: refused at the end of the file,
+    // read again with more text otherwise.
+    const Step cut = complete ? Step::Refused : Step::More;
     // Markup is ASCII; bytes of other characters occur only in texts.
-    const QByteArrayView text(m_utf8);
-    const char *data = text.data();
-    const qsizetype size = text.size();
-    std::vector<int> open;     // elements not yet closed, innermost last
-    bool rootClosed = false;
-    qsizetype at = 0;
+    const QByteArrayView text(data, size);
+    qsizetype at = from;
     while (at < size) {
         if (data[at] != '<') {
             // A run of text up to the next tag.
@@ -171,11 +202,11 @@ bool MapTree::read(const QByteArray &bytes)
             for (; at < size && data[at] != '<'; ++at) {
                 const char c = data[at];
                 if (isRefused(data, at, size))
-                    return false;
+                    return Step::Refused;
                 if (c == '&')
                     plain = false;
                 else if (c == '>' && at - start >= 2 && data[at - 1] == ']' && data[at - 2] == ']')
-                    return false;
+                    return Step::Refused;
                 if (!isXmlSpace(c)) {
                     blank = false;
                     if (uchar(c) < 0x80)
@@ -184,14 +215,22 @@ bool MapTree::read(const QByteArray &bytes)
                         other = true;
                 }
             }
+            // A run at the end of the text may go on in the next part.
+            if (at == size && !complete)
+                return Step::More;
             const QByteArrayView run = text.sliced(start, at - start);
-            if (blank)
+            if (blank) {
+                if (m_open.empty()) {
+                    from = at;
+                    return Step::Blank;
+                }
                 continue;
+            }
             // Text outside the root, or of other white space alone (which
             // QDom may treat as blank), is left to QDom.
-            if (open.empty() || (!ascii && QString::fromUtf8(run).trimmed().isEmpty()))
-                return false;
-            const int item = appendItem(open.back(), -1);
+            if ((m_open.empty() && !inside) || (!ascii && QString::fromUtf8(run).trimmed().isEmpty()))
+                return Step::Refused;
+            const int item = appendItem(m_open.empty() ? -1 : m_open.back(), -1);
             if (plain) {
                 m_items[size_t(item)].start = qint32(start);
                 m_items[size_t(item)].length = qint32(run.size());
@@ -207,48 +246,195 @@ bool MapTree::read(const QByteArray &bytes)
                     qsizetype length = 0;
                     const char character = entityAt(run, i, length);
                     if (!character)
-                        return false;
+                        return Step::Refused;
                     value.append(character);
                     i += length;
                 }
                 m_items[size_t(item)].start = -1 - qint32(m_texts.size());
                 m_texts.push_back(QString::fromUtf8(value));
             }
+            if (m_open.empty()) {
+                from = at;
+                return Step::Node;
+            }
             continue;
         }
 
         // A tag: <name>, <name/> or </name>.
         ++at;
-        const bool closing = at < size && data[at] == '/';
+        if (at >= size)
+            return cut;
+        const bool closing = data[at] == '/';
         if (closing)
             ++at;
         const qsizetype nameStart = at;
-        if (at >= size || !isNameStart(data[at]))
-            return false;
+        if (at >= size)
+            return cut;
+        if (!isNameStart(data[at]))
+            return Step::Refused;
         while (at < size && isNameChar(data[at]))
             ++at;
+        if (at >= size)
+            return cut;
         const QByteArrayView name = text.sliced(nameStart, at - nameStart);
-        const bool empty = !closing && at < size && data[at] == '/';
-        if (empty)
-            ++at;
-        if (at >= size || data[at] != '>')
-            return false;
+        const bool empty = !closing && data[at] == '/';
+        if (empty && ++at >= size)
+            return cut;
+        if (data[at] != '>')
+            return Step::Refused;
         ++at;
 
         if (closing) {
-            if (open.empty() || m_nameBytes[size_t(m_items[size_t(open.back())].name)] != name)
-                return false;
-            open.pop_back();
-            rootClosed = open.empty();
-            continue;
+            if (m_open.empty()) {
+                m_closedName = name;
+                from = at;
+                return Step::Close;
+            }
+            if (m_nameBytes[size_t(m_items[size_t(m_open.back())].name)] != name)
+                return Step::Refused;
+            m_open.pop_back();
+        } else {
+            const int item = appendItem(m_open.empty() ? -1 : m_open.back(), internName(name));
+            if (!empty)
+                m_open.push_back(item);
         }
-        if (rootClosed || (open.empty() && !m_items.empty()))
-            return false;
-        const int item = appendItem(open.empty() ? -1 : open.back(), internName(name));
-        if (!empty)
-            open.push_back(item);
-        else if (open.empty())
-            rootClosed = true;
+        if (m_open.empty()) {
+            from = at;
+            return Step::Node;
+        }
     }
-    return rootClosed && open.empty();
+    return cut;
+}
+
+bool MapStream::fill()
+{
+    // A part of the file at a time; a node longer than the window doubles
+    // it, so that reading it again costs no more than reading it once.
+    if (m_complete)
+        return false;
+    // The text not yet read moves to the front; the window keeps its room,
+    // so that reading on reuses the memory it has.
+    const qsizetype kept = m_buffer.size() - m_at;
+    if (m_at > 0) {
+        std::memmove(m_buffer.data(), m_buffer.constData() + m_at, size_t(kept));
+        m_buffer.truncate(kept);
+        m_at = 0;
+    }
+    const qsizetype part = std::max(m_partBytes, kept);
+    if (kept + part > std::numeric_limits<qint32>::max() / 2)
+        return fail();
+    if (m_buffer.capacity() < kept + part)
+        m_buffer.reserve(2 * (kept + part));
+    m_buffer.resize(kept + part);
+    const qint64 read = m_device->read(m_buffer.data() + kept, part);
+    m_buffer.resize(kept + std::max<qint64>(read, 0));
+    if (read < 0) {
+        m_complete = true;
+        return fail();
+    }
+    m_complete = read == 0 || m_device->atEnd();
+    return read > 0;
+}
+
+bool MapStream::start()
+{
+    m_buffer.clear();
+    m_at = 0;
+    m_complete = m_ended = m_failed = false;
+    m_tree.parse(QByteArray());
+    fill();
+    if (m_failed || m_buffer.startsWith("\xEF\xBB\xBF"))
+        return fail();
+    // White space, then the root's start tag.
+    for (;;) {
+        m_at = skipBlank(m_buffer.constData(), m_at, m_buffer.size());
+        if (m_at < m_buffer.size() || !fill())
+            break;
+    }
+    while (!m_complete && m_buffer.indexOf('>', m_at) < 0)
+        fill();
+    const char *data = m_buffer.constData();
+    const qsizetype size = m_buffer.size();
+    qsizetype at = m_at;
+    if (m_failed || at >= size || data[at] != '<' || ++at >= size || !isNameStart(data[at]))
+        return fail();
+    const qsizetype nameStart = at;
+    while (at < size && isNameChar(data[at]))
+        ++at;
+    const QByteArrayView name(data + nameStart, at - nameStart);
+    const bool empty = at < size && data[at] == '/';
+    if (empty)
+        ++at;
+    if (at >= size || data[at] != '>')
+        return fail();
+    m_rootName = m_tree.internName(name);
+    m_at = at + 1;
+    if (empty) {
+        m_ended = true;
+        return onlyBlankLeft() || fail();
+    }
+    return true;
+}
+
+QString MapStream::rootName() const
+{
+    return m_rootName >= 0 ? m_tree.m_names[size_t(m_rootName)] : QString();
+}
+
+bool MapStream::next()
+{
+    if (m_ended || m_failed)
+        return false;
+    for (;;) {
+        if (m_at == m_buffer.size() && !fill()) {
+            // The file ends inside the root element.
+            return fail();
+        }
+        qsizetype at = m_at;
+        switch (m_tree.readNode(m_buffer.constData(), m_buffer.size(), at, m_complete, true)) {
+        case MapTree::Step::More:
+            fill();
+            if (m_failed)
+                return false;
+            continue;
+        case MapTree::Step::Blank:
+            m_at = at;
+            continue;
+        case MapTree::Step::Refused:
+            m_tree.clearNodes();
+            return fail();
+        case MapTree::Step::Close:
+            m_tree.clearNodes();
+            if (m_tree.m_closedName != QByteArrayView(m_tree.m_nameBytes[size_t(m_rootName)]))
+                return fail();
+            m_at = at;
+            m_ended = true;
+            if (!onlyBlankLeft())
+                return fail();
+            return false;
+        case MapTree::Step::Node: {
+            // Markup is ASCII: a node's text is whole UTF-8 characters.
+            const QByteArrayView node(m_buffer.constData() + m_at, at - m_at);
+            if (!node.isValidUtf8()) {
+                m_tree.clearNodes();
+                return fail();
+            }
+            m_tree.m_text = m_buffer.constData();
+            m_at = at;
+            return true;
+        }
+        }
+    }
+}
+
+bool MapStream::onlyBlankLeft()
+{
+    for (;;) {
+        const qsizetype size = m_buffer.size();
+        if (skipBlank(m_buffer.constData(), m_at, size) != size)
+            return false;
+        m_at = size;
+        if (!fill())
+            return !m_failed;
+    }
 }

@@ -3,11 +3,13 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QByteArrayView>
 
 #include <array>
 #include <vector>
 
 class MapTree;
+class QIODevice;
 
 // One node of a MapTree, read through the part of QDomNode's interface that
 // the map readers use, with the same answers QDom gives for the same text.
@@ -23,6 +25,9 @@ public:
     QString nodeName() const;
     // A text node's text; null for an element, as in QDom.
     QString nodeValue() const;
+    // A text node's bytes where they are ASCII as written (no entity in
+    // them): nodeValue() without making the string. False otherwise.
+    bool asciiValue(QByteArrayView *bytes) const;
     MapNode firstChild() const;
     MapNode nextSibling() const;
     int childCount() const;
@@ -45,11 +50,13 @@ class MapTree
 {
 public:
     bool parse(const QByteArray &bytes);
-    // The root element; null before a successful parse.
+    // The root element; null before a successful parse. Read by MapStream,
+    // the node read last.
     MapNode root() const { return MapNode(this, m_items.empty() ? -1 : 0); }
 
 private:
     friend class MapNode;
+    friend class MapStream;
     struct Item
     {
         int name = -1;        // index into m_names; -1 for a text
@@ -57,20 +64,34 @@ private:
         int lastChild = -1;
         int nextSibling = -1;
         int childCount = 0;
-        // A text's UTF-8 bytes: in m_utf8, or the text in m_texts[-1 - start]
-        // when entities had to be replaced. Made into a QString only when
-        // asked, so that the tree itself holds no string per text.
+        // A text's UTF-8 bytes: at m_text + start, or the text in
+        // m_texts[-1 - start] when entities had to be replaced. Made into a
+        // QString only when asked, so that the tree holds no string per text.
         qint32 start = 0;
         qint32 length = 0;
         bool latin1 = false;  // ASCII alone: read without UTF-8 decoding
     };
 
-    bool read(const QByteArray &bytes);
+    // What reading the next node from a place in the text found.
+    enum class Step {
+        Node,      // a node, with everything in it, appended as the tree's root
+        Blank,     // text of XML white space alone, passed over
+        Close,     // an end tag (its name in m_closedName)
+        More,      // the text ends inside the node: the rest is still to come
+        Refused,   // not in the plain form
+    };
+    // Reads one node at `at`, a run of text or an element with everything in
+    // it, into the emptied tree. `complete`: the text given is the rest of
+    // the file. `inside`: the node lies within the root element, where text
+    // other than white space is allowed.
+    Step readNode(const char *data, qsizetype size, qsizetype &at, bool complete, bool inside);
+    void clearNodes();
     int internName(QByteArrayView name);
     int appendItem(int parent, int name);
 
     std::vector<Item> m_items;
-    QByteArray m_utf8;
+    QByteArray m_utf8;                       // the text parse() read
+    const char *m_text = nullptr;            // the text the items lie in
     std::vector<QString> m_texts;
     std::vector<QString> m_names;
     std::vector<QByteArray> m_nameBytes;     // the same names, ASCII
@@ -78,4 +99,54 @@ private:
     // The name last found for a few hashes of length and end characters:
     // the same tags come back in the same order, element after element.
     std::array<int, 256> m_recentNames {};
+    std::vector<int> m_open;                 // elements not yet closed, innermost last
+    QByteArrayView m_closedName;
+};
+
+// A map file read from a device one child of its root element at a time,
+// each child into a small MapTree: reading holds one child and a window of
+// the file, never the whole file or its tree. It takes the plain form
+// MapTree takes and refuses, as it does, anything else.
+class MapStream
+{
+public:
+    // The file is read partBytes at a time (more where one child is longer).
+    static constexpr qsizetype DefaultPartBytes = qsizetype(1) << 20;
+    explicit MapStream(QIODevice *device, qsizetype partBytes = DefaultPartBytes)
+        : m_device(device), m_partBytes(partBytes > 0 ? partBytes : 1)
+    {
+    }
+    // Reads up to the root element's start tag; false when the file does
+    // not begin in the plain form.
+    bool start();
+    // The root element's tag.
+    QString rootName() const;
+    // The next child of the root element, as tree().root(); false at the
+    // root's end, or when the file leaves the plain form (failed()).
+    bool next();
+    const MapTree &tree() const { return m_tree; }
+    // The file left the plain form, or could not be read.
+    bool failed() const { return m_failed; }
+
+private:
+    // Keeps the text not yet read and appends the next part of the file;
+    // false when nothing is left to read.
+    bool fill();
+    // The rest of the file after the root element: white space alone.
+    bool onlyBlankLeft();
+    bool fail()
+    {
+        m_failed = true;
+        return false;
+    }
+
+    QIODevice *m_device;
+    qsizetype m_partBytes;
+    QByteArray m_buffer;
+    qsizetype m_at = 0;
+    bool m_complete = false;   // the buffer holds the end of the file
+    bool m_ended = false;
+    bool m_failed = false;
+    int m_rootName = -1;
+    MapTree m_tree;
 };

@@ -46,43 +46,84 @@ QString realText(double value)
     return QString::number(value, 'f', 6).toUpper();
 }
 
+namespace {
+
+// A plain decimal ("-12.5", "3"): its double, read as toDouble reads it.
+// False for any other text, which is left to toDouble.
+template<typename Char>
+bool plainReal(const Char *data, qsizetype size, double &value)
+{
+    constexpr qsizetype MaxPlain = 40;
+    if (size <= 0 || size > MaxPlain)
+        return false;
+    char ascii[MaxPlain];
+    auto digit = [](Char c) { return c >= Char('0') && c <= Char('9'); };
+    qsizetype i = 0;
+    if (data[0] == Char('-'))
+        ascii[i++] = '-';
+    const qsizetype integerStart = i;
+    while (i < size && digit(data[i])) {
+        ascii[i] = char(data[i]);
+        ++i;
+    }
+    bool plain = i > integerStart;
+    if (plain && i < size && data[i] == Char('.')) {
+        ascii[i++] = '.';
+        const qsizetype fractionStart = i;
+        while (i < size && digit(data[i])) {
+            ascii[i] = char(data[i]);
+            ++i;
+        }
+        plain = i > fractionStart;
+    }
+    if (!plain || i != size)
+        return false;
+    const auto result = std::from_chars(ascii, ascii + size, value);
+    return result.ec == std::errc() && result.ptr == ascii + size;
+}
+
+} // namespace
+
 // Both readers round correctly, so a plain decimal gives the same double;
 // anything else (exponents, signs, spaces, long texts) is left to toDouble.
 double realValue(const QString &text, bool *ok)
 {
     if (ok)
         *ok = true;
-    constexpr qsizetype MaxPlain = 40;
-    const qsizetype size = text.size();
-    if (size > 0 && size <= MaxPlain) {
-        char ascii[MaxPlain];
-        const QChar *data = text.constData();
-        qsizetype i = 0;
-        if (data[0] == u'-')
-            ascii[i++] = '-';
-        const qsizetype integerStart = i;
-        while (i < size && data[i] >= u'0' && data[i] <= u'9') {
-            ascii[i] = char(data[i].unicode());
-            ++i;
-        }
-        bool plain = i > integerStart;
-        if (plain && i < size && data[i] == u'.') {
-            ascii[i++] = '.';
-            const qsizetype fractionStart = i;
-            while (i < size && data[i] >= u'0' && data[i] <= u'9') {
-                ascii[i] = char(data[i].unicode());
-                ++i;
-            }
-            plain = i > fractionStart;
-        }
-        double value = 0;
-        if (plain && i == size) {
-            const auto result = std::from_chars(ascii, ascii + size, value);
-            if (result.ec == std::errc() && result.ptr == ascii + size)
-                return value;
-        }
-    }
+    double value = 0;
+    if (plainReal(text.utf16(), text.size(), value))
+        return value;
     return text.toDouble(ok);
+}
+
+double realValue(QByteArrayView ascii, bool *ok)
+{
+    if (ok)
+        *ok = true;
+    double value = 0;
+    if (plainReal(ascii.data(), ascii.size(), value))
+        return value;
+    return QString::fromLatin1(ascii).toDouble(ok);
+}
+
+qint64 plainDigits(QByteArrayView ascii, int base, int maxDigits)
+{
+    if (ascii.isEmpty() || ascii.size() > maxDigits)
+        return -1;
+    qint64 value = 0;
+    for (const char c : ascii) {
+        int digit = 0;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else
+            return -1;
+        value = value * base + digit;
+    }
+    return value;
 }
 
 quint64 hexOr(const QString &text, quint64 fallback)
@@ -327,6 +368,22 @@ QStringList TextWriter::deviceTokens(const DeviceDictionary &dictionary, quint64
     return found.value();
 }
 
+void TextWriter::writeOut()
+{
+    if (!m_device)
+        return;
+    const qint64 size = qint64(m_bytes.size());
+    if (!m_deviceFailed && m_device->write(m_bytes.data(), size) != size)
+        m_deviceFailed = true;
+    m_bytes.clear();
+}
+
+bool TextWriter::finish()
+{
+    writeOut();
+    return !m_deviceFailed;
+}
+
 void TextWriter::end()
 {
     if (m_pending) {
@@ -340,6 +397,10 @@ void TextWriter::end()
     }
     endLine();
     m_open.pop_back();
+    // A part at a time: large enough that writing costs little.
+    constexpr size_t PartBytes = size_t(1) << 20;
+    if (m_device && m_bytes.size() >= PartBytes)
+        writeOut();
 }
 
 } // namespace MapXml

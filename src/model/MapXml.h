@@ -5,12 +5,14 @@
 #include <QDomDocument>
 #include <QDomElement>
 #include <QHash>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 
 #include "model/ModelConstants.h"
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 class DeviceDictionary;
@@ -65,6 +67,79 @@ double realValue(const QString &text, bool *ok = nullptr);
 
 // The text read as a hexadecimal number, or the fallback when it does not parse.
 quint64 hexOr(const QString &text, quint64 fallback);
+
+// The same for ASCII text.
+double realValue(QByteArrayView ascii, bool *ok = nullptr);
+
+// The value of a text of digits of the base alone, at most maxDigits of
+// them; -1 for any other text. Such a text QString's conversions read
+// alike, and no other.
+qint64 plainDigits(QByteArrayView ascii, int base, int maxDigits);
+
+// An element's text, read as numbers with the answers QString's own
+// conversions give, without making the string where a MapTree node holds
+// plain ASCII digits (most of a map file's values).
+template<typename Node>
+class ElementText
+{
+public:
+    explicit ElementText(const Node &element) : m_element(element)
+    {
+        if constexpr (std::is_same_v<Node, MapNode>)
+            m_ascii = element.firstChild().asciiValue(&m_bytes);
+    }
+    // The text itself, made on first use.
+    const QString &string() const
+    {
+        if (!m_made) {
+            m_string = firstChildText(m_element);
+            m_made = true;
+        }
+        return m_string;
+    }
+    int toInt(bool *ok = nullptr, int base = 10) const
+    {
+        const qint64 value = digits(base, base == 16 ? 7 : 9, ok);
+        return value >= 0 ? int(value) : string().toInt(ok, base);
+    }
+    uint toUInt(bool *ok = nullptr, int base = 10) const
+    {
+        const qint64 value = digits(base, base == 16 ? 7 : 9, ok);
+        return value >= 0 ? uint(value) : string().toUInt(ok, base);
+    }
+    qulonglong toULongLong(bool *ok = nullptr, int base = 10) const
+    {
+        const qint64 value = digits(base, base == 16 ? 15 : 18, ok);
+        return value >= 0 ? qulonglong(value) : string().toULongLong(ok, base);
+    }
+    // As hexOr.
+    quint64 hexOr(quint64 fallback) const
+    {
+        bool ok = false;
+        const quint64 value = toULongLong(&ok, 16);
+        return ok ? value : fallback;
+    }
+    // As realValue.
+    double real(bool *ok = nullptr) const
+    {
+        return m_ascii ? realValue(m_bytes, ok) : realValue(string(), ok);
+    }
+
+private:
+    qint64 digits(int base, int maxDigits, bool *ok) const
+    {
+        const qint64 value = m_ascii ? plainDigits(m_bytes, base, maxDigits) : -1;
+        if (value >= 0 && ok)
+            *ok = true;
+        return value;
+    }
+
+    const Node &m_element;
+    QByteArrayView m_bytes;
+    bool m_ascii = false;
+    mutable bool m_made = false;
+    mutable QString m_string;
+};
 
 // Visits the child elements whose tag names the table knows, with their
 // meaning and value, in document order. A visit that answers false stops
@@ -158,7 +233,14 @@ public:
     void text(QLatin1String tag, const QString &value);
     void text(const QString &tag, const QString &value);
     void end();
+    // The text written since the last part went to the device (all of it
+    // without a device).
     QByteArray bytes() const { return QByteArray(m_bytes.data(), qsizetype(m_bytes.size())); }
+    // Hands the text to the device a part at a time as it is written, so
+    // that no copy of the whole file is held; finish() writes the rest.
+    void setDevice(QIODevice *device) { m_device = device; }
+    // False when the device refused any part.
+    bool finish();
     // Device tokens, found once per set of device entries while the map is
     // written: fixtures of one kind have different serial numbers but the
     // same entries, and the tokens come from the entries alone.
@@ -172,6 +254,7 @@ private:
     void appendValue(const QString &value);
     void endLine();
     void appendIndent(qsizetype depth);
+    void writeOut();
 
     int m_indent;
     std::string m_bytes;                // appends faster than a QByteArray
@@ -180,6 +263,8 @@ private:
     QHash<QPair<QList<const void *>, QString>, QStringList> m_deviceTokens;
     PropertyMemo m_propertyMemo;
     bool m_pending = false;             // the last begun element's '>' not yet written
+    QIODevice *m_device = nullptr;
+    bool m_deviceFailed = false;
 };
 
 } // namespace MapXml

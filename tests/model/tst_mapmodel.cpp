@@ -42,15 +42,19 @@ private slots:
 
     void loadFixture();
     void loadSignals();
+    void plainLoadReportsAsDom();
     void roundTrip();
     void savedDocument();
     void realValueMatchesToDouble();
+    void elementNumbersMatchQString();
     void numberTextsMatchQString();
     void textWriterMatchesDom_data();
     void textWriterMatchesDom();
     void plainTreeMatchesDom_data();
     void plainTreeMatchesDom();
     void plainTreeOnTruncatedFiles();
+    void plainStreamMatchesDom_data();
+    void plainStreamMatchesDom();
     void mergesIntoExistingObjects();
     void refusesBadInput_data();
     void refusesBadInput();
@@ -572,6 +576,45 @@ void tst_MapModel::loadSignals()
     QCOMPARE(progress.last().first().toInt(), 18);
 }
 
+// A map in the form it is saved in, read child by child from the file,
+// reports what the same map read through QDom reports.
+void tst_MapModel::plainLoadReportsAsDom()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    MapModel original;
+    QVERIFY(original.loadMap(FixturePath, "stage.map", ""));
+    const QString plainPath = dir.filePath("plain.map");
+    QVERIFY(original.saveMap(plainPath));
+    // Carriage returns leave the file to QDom, which reads the same map.
+    const QString domPath = dir.filePath("dom.map");
+    writeFile(domPath, readAll(plainPath).replace("\n", "\r\n"));
+    MapTree tree;
+    QVERIFY(tree.parse(readAll(plainPath)));
+    QVERIFY(!tree.parse(readAll(domPath)));
+
+    auto report = [](const QString &path) {
+        MapModel model;
+        QSignalSpy messages(&model, &MapModel::msg);
+        QSignalSpy started(&model, &MapModel::progressStarted);
+        QSignalSpy progress(&model, &MapModel::progressUpdated);
+        QSignalSpy lights(&model, &MapModel::newLight);
+        QSignalSpy groups(&model, &MapModel::newGroup);
+        const bool loaded = model.loadMap(path, "stage.map", "");
+        QList<QVariantList> seen;
+        seen << QVariantList{loaded};
+        for (QSignalSpy *spy : {&messages, &started, &progress, &lights, &groups}) {
+            for (const QVariantList &arguments : std::as_const(*spy))
+                seen << arguments;
+        }
+        seen.removeAt(1);   // the first message names the file
+        return seen;
+    };
+    const QList<QVariantList> plain = report(plainPath);
+    QVERIFY(plain.contains(QVariantList{"Map has 14 children."}));
+    QCOMPARE(plain, report(domPath));
+}
+
 // Saving and reading back gives the same map, and saving that gives the
 // same file.
 void tst_MapModel::roundTrip()
@@ -661,6 +704,54 @@ void tst_MapModel::realValueMatchesToDouble()
         const double actual = MapXml::realValue(text);
         QVERIFY2(std::memcmp(&expected, &actual, sizeof(double)) == 0,
                  qPrintable(QString("%1: %2 against %3").arg(text).arg(actual, 0, 'g', 17).arg(expected, 0, 'g', 17)));
+    }
+}
+
+// An element's text read as a number straight from the file's bytes gives
+// QString's own answer, value and success, for every base a map uses.
+void tst_MapModel::elementNumbersMatchQString()
+{
+    QStringList texts = {"0", "7", "007", "42", "255", "511", "999999999", "1000000000", "2147483647",
+                         "2147483648", "4294967295", "4294967296", "FF", "ff", "fF", "1A2B3C", "FFFFFFF",
+                         "10000000", "7FFFFFFF", "80000000", "FFFFFFFFFFFFFFF", "1000000000000000",
+                         "FFFFFFFFFFFFFFFF", "10000000000000000", "999999999999999999", "1000000000000000000",
+                         "18446744073709551615", "18446744073709551616", "-1", "+1", " 1", "1 ", "0x1F", "1.5",
+                         "-3.25", "1e5", "", "G", "&amp;", "\u00E9", "110.200000", "-0.000000"};
+    QRandomGenerator random(5);
+    for (int i = 0; i < 500; ++i) {
+        texts << QString::number(random.generate64() >> random.bounded(0, 64), 16).toUpper()
+              << QString::number(random.generate64() >> random.bounded(0, 64))
+              << QString::number((random.generateDouble() - 0.5) * 1e6, 'f', 6);
+    }
+    QByteArray xml = "<map>";
+    for (const QString &text : std::as_const(texts))
+        xml += "<v>" + text.toUtf8() + "</v>";
+    xml += "</map>";
+    MapTree tree;
+    QVERIFY(tree.parse(xml));
+    for (MapNode node = tree.root().firstChild(); !node.isNull(); node = node.nextSibling()) {
+        const QString text = MapXml::firstChildText(node);
+        const MapXml::ElementText<MapNode> element(node);
+        const QString what = "\"" + text + "\"";
+        QCOMPARE(element.string(), text);
+        for (int base : {10, 16}) {
+            bool expectedOk = false;
+            bool ok = !expectedOk;
+            QCOMPARE(element.toInt(&ok, base), text.toInt(&expectedOk, base));
+            QVERIFY2(ok == expectedOk, qPrintable(what));
+            ok = !expectedOk;
+            QCOMPARE(element.toUInt(&ok, base), text.toUInt(&expectedOk, base));
+            QVERIFY2(ok == expectedOk, qPrintable(what));
+            ok = !expectedOk;
+            QCOMPARE(element.toULongLong(&ok, base), text.toULongLong(&expectedOk, base));
+            QVERIFY2(ok == expectedOk, qPrintable(what));
+        }
+        QCOMPARE(element.hexOr(0xFFFFFFFFu), MapXml::hexOr(text, 0xFFFFFFFFu));
+        bool expectedOk = false;
+        bool ok = false;
+        const double expected = MapXml::realValue(text, &expectedOk);
+        const double actual = element.real(&ok);
+        QVERIFY2(std::memcmp(&expected, &actual, sizeof(double)) == 0 && ok == expectedOk, qPrintable(what));
     }
 }
 
@@ -813,6 +904,63 @@ void tst_MapModel::plainTreeMatchesDom()
     QCOMPARE(dumpTree(tree.root()), dumpTree(QDomNode(document.documentElement())));
 }
 
+namespace {
+
+// The root's children as the stream reads them from the text through a
+// window of partBytes; "refused" where it leaves the text to QDom.
+QStringList streamedChildren(QByteArray xml, qsizetype partBytes, QString *rootName = nullptr)
+{
+    QBuffer buffer(&xml);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return {"unreadable"};
+    MapStream stream(&buffer, partBytes);
+    QStringList children;
+    bool plain = stream.start();
+    while (plain && stream.next())
+        children << dumpTree(stream.tree().root());
+    if (!plain || stream.failed())
+        return {"refused"};
+    if (rootName)
+        *rootName = stream.rootName();
+    return children;
+}
+
+QStringList domChildren(const QDomElement &root)
+{
+    QStringList children;
+    for (QDomNode child = root.firstChild(); !child.isNull(); child = child.nextSibling())
+        children << dumpTree(child);
+    return children;
+}
+
+} // namespace
+
+void tst_MapModel::plainStreamMatchesDom_data()
+{
+    plainTreeMatchesDom_data();
+}
+
+// Read child by child, through windows of one byte, a few bytes and the
+// usual size: the children QDom gives, refused where the tree refuses.
+void tst_MapModel::plainStreamMatchesDom()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(bool, plain);
+    QDomDocument document;
+    if (plain)
+        QVERIFY(document.setContent(xml));
+    for (qsizetype part : {qsizetype(1), qsizetype(7), MapStream::DefaultPartBytes}) {
+        QString rootName;
+        const QStringList children = streamedChildren(xml, part, &rootName);
+        if (!plain) {
+            QCOMPARE(children, QStringList{"refused"});
+            continue;
+        }
+        QCOMPARE(children, domChildren(document.documentElement()));
+        QCOMPARE(rootName, document.documentElement().nodeName());
+    }
+}
+
 // A file cut short anywhere is either refused by the plain reader (and left
 // to QDom) or read exactly as QDom reads it; never read past its end.
 void tst_MapModel::plainTreeOnTruncatedFiles()
@@ -830,12 +978,18 @@ void tst_MapModel::plainTreeOnTruncatedFiles()
         // An exact-size copy, so that the sanitizer sees any read past it.
         const QByteArray prefix(whole.constData(), n);
         MapTree tree;
-        if (!tree.parse(prefix))
+        const bool plain = tree.parse(prefix);
+        // The stream refuses the same prefixes and reads the others alike.
+        const QStringList streamed = streamedChildren(prefix, 5);
+        if (!plain) {
+            QCOMPARE(streamed, QStringList{"refused"});
             continue;
+        }
         ++readPlain;
         QDomDocument document;
         QVERIFY2(document.setContent(prefix), qPrintable(QString::number(n)));
         QCOMPARE(dumpTree(tree.root()), dumpTree(QDomNode(document.documentElement())));
+        QCOMPARE(streamed, domChildren(document.documentElement()));
     }
     QVERIFY(readPlain >= 1);
 }
