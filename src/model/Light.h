@@ -262,7 +262,8 @@ private:
     qint32 m_dmxChannelCount = 3;
     DmxBytesCache::Block m_lastDmxBytes {};
     // Also the colour and output mode of the last conversion, which an
-    // unchanged frame compares against.
+    // unchanged frame compares against, and the layout that conversions
+    // read (refreshCacheKey keeps it equal to the layout members).
     DmxCacheKey m_cacheKey;
 
     quint64 m_uid = 0;
