@@ -2,16 +2,23 @@
 
 const VTColor &ColorInLayouts::convertedTo(int kind, int type, int profile, int variant) const
 {
+    const auto matches = [=](const Layout &layout) {
+        return layout.kind == kind && layout.type == type && layout.profile == profile
+                && layout.variant == variant;
+    };
+    if (m_last < m_count && matches(m_layouts[size_t(m_last)]))
+        return m_layouts[size_t(m_last)].converted;
     for (int i = 0; i < m_count; ++i) {
-        const Layout &layout = m_layouts[size_t(i)];
-        if (layout.kind == kind && layout.type == type && layout.profile == profile
-            && layout.variant == variant)
-            return layout.converted;
+        if (matches(m_layouts[size_t(i)])) {
+            m_last = i;
+            return m_layouts[size_t(i)].converted;
+        }
     }
     if (m_count == KeptLayouts) {
         m_other = m_color.convertTo(kind, type, profile, variant);
         return m_other;
     }
+    m_last = m_count;
     Layout &layout = m_layouts[size_t(m_count++)];
     layout.kind = kind;
     layout.type = type;

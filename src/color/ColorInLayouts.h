@@ -44,6 +44,9 @@ private:
     VTColor m_color;
     mutable std::array<Layout, KeptLayouts> m_layouts;
     mutable int m_count = 0;
+    // The layout asked for last: neighbouring fixtures mostly share theirs,
+    // and find it without a search.
+    mutable int m_last = 0;
     // The conversion into a layout beyond those kept.
     mutable VTColor m_other;
     static_assert(std::is_trivially_destructible_v<VTColor>, "layouts are left unset");

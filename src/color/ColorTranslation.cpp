@@ -16,7 +16,7 @@ namespace {
 
 constexpr double FullLevel = 65535.0;
 constexpr quint16 Max8BitValue = 255;
-constexpr int ChannelCountMask = 0xFF;
+constexpr int ChannelCountMask = TranslationChannelCountMask;
 
 // Light level = a v^2 + b v + c for the values v up to lastValue.
 struct CurveSegment
@@ -74,13 +74,6 @@ const FixtureProfile &profileOf(const TranslationSide &side)
 int valueCurve(const TranslationSide &side)
 {
     return side.huelockEnabled ? DimmingCurveCode::Quadratic : side.dimmingCurve;
-}
-
-bool sameSide(const TranslationSide &a, const TranslationSide &b)
-{
-    return a.profileId == b.profileId && a.huelockEnabled == b.huelockEnabled
-           && a.sixteenBit == b.sixteenBit && a.dimmingCurve == b.dimmingCurve
-           && (a.channelCount & ChannelCountMask) == (b.channelCount & ChannelCountMask);
 }
 
 QPointF xyOfChannels(const QList<quint16> &values, const TranslationSide &source,
@@ -222,11 +215,6 @@ bool profileSupportsColor(int profileId)
     if (keep)
         known[size_t(profileId)].store(supports ? 1 : -1, std::memory_order_relaxed);
     return supports;
-}
-
-bool translationPassesThrough(const TranslationSide &source, const TranslationSide &target)
-{
-    return sameSide(source, target) || !profileSupportsColor(target.profileId);
 }
 
 QPointF xyOfChannels(const QList<quint16> &values, const TranslationSide &source)

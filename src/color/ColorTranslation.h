@@ -38,12 +38,25 @@ QList<quint16> translateChannels(QList<quint16> values, const TranslationSide &s
                                  const TranslationSide &target, bool normalise,
                                  bool allowPassThrough);
 
-// True when translateChannels with pass-through allowed gives the values back
-// unchanged: identical sides, or a target that shows no colour.
-bool translationPassesThrough(const TranslationSide &source, const TranslationSide &target);
-
 // False for single-channel and white-only layouts (colour types 4, 7 to 11).
 bool profileSupportsColor(int profileId);
+
+// The bits of a side's channel count that are compared and used.
+inline constexpr int TranslationChannelCountMask = 0xFF;
+
+// True when translateChannels with pass-through allowed gives the values back
+// unchanged: identical sides, or a target that shows no colour. Inline: the
+// frame's conversions build both sides just before asking, and read member
+// by member where they were just stored.
+inline bool translationPassesThrough(const TranslationSide &source, const TranslationSide &target)
+{
+    const bool sameSide = source.profileId == target.profileId
+            && source.huelockEnabled == target.huelockEnabled && source.sixteenBit == target.sixteenBit
+            && source.dimmingCurve == target.dimmingCurve
+            && (source.channelCount & TranslationChannelCountMask)
+                    == (target.channelCount & TranslationChannelCountMask);
+    return sameSide || !profileSupportsColor(target.profileId);
+}
 
 // A channel value's 16-bit light level through a dimming curve (the
 // quadratic one when forceQuadratic is set). 8-bit values above 255 give 0.

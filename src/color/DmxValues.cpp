@@ -210,32 +210,44 @@ int VTColor::toProfileDmx(char *dst, int dstSize, int targetProfile, bool target
         source8[2] = quint16(VTColorStorage::to8(ct.rgb.blue));
         sourceCount = 3;
     } else {
-        const VTColor levels = spec == Nchannel
-                ? *this
-                : toNchannel(colorType, profileId, variantForHuelock(sourceHuelock));
+        VTColor converted;
+        if (spec != Nchannel)
+            converted = toNchannel(colorType, profileId, variantForHuelock(sourceHuelock));
+        const VTColor &levels = spec == Nchannel ? *this : converted;
         const int held = int(std::min<quint32>(levels.ct.nchannel.channelCount, MaxChannels));
         for (int i = 0; i < n; ++i)
             source8[i] = quint16(i < held ? VTColorStorage::to8(levels.ct.nchannel.channels[i]) : 0);
         sourceCount = n;
     }
 
-    TranslationSide source;
-    source.profileId = universalIfGeneric(profileId);
-    source.huelockEnabled = sourceHuelock;
-    source.sixteenBit = false;
-    source.dimmingCurve = DimmingCurveCode::Linear;
-    source.channelCount = n;
-    TranslationSide target;
-    target.profileId = universalIfGeneric(targetProfile);
-    target.huelockEnabled = targetHuelock;
-    target.sixteenBit = bytesPerChannel != 1;
-    target.dimmingCurve = targetDimmingCurve;
-    target.channelCount = targetChannelCount;
+    // The sides are made afresh where they are used: the pass-through test
+    // then reads them from registers, where reading a pair of flags just
+    // stored one by one would wait for the stores.
+    const auto sourceSide = [&] {
+        TranslationSide side;
+        side.profileId = universalIfGeneric(profileId);
+        side.huelockEnabled = sourceHuelock;
+        side.sixteenBit = false;
+        side.dimmingCurve = DimmingCurveCode::Linear;
+        side.channelCount = n;
+        return side;
+    };
+    const auto targetSide = [&] {
+        TranslationSide side;
+        side.profileId = universalIfGeneric(targetProfile);
+        side.huelockEnabled = targetHuelock;
+        side.sixteenBit = bytesPerChannel != 1;
+        side.dimmingCurve = targetDimmingCurve;
+        side.channelCount = targetChannelCount;
+        return side;
+    };
 
     const quint16 *translated = source8;
     int translatedCount = sourceCount;
     // Passed-through values need neither a translation nor room in the memo.
-    if (!translationPassesThrough(source, target)) {
+    if (!translationPassesThrough(sourceSide(), targetSide())) {
+        const TranslationSide source = sourceSide();
+        const TranslationSide target = targetSide();
         TranslationMemo::Key key;
         const bool memoised = TranslationMemo::keyOf(source8, sourceCount, source, target, &key);
         const TranslationMemo::Translation *known =
@@ -258,7 +270,7 @@ int VTColor::toProfileDmx(char *dst, int dstSize, int targetProfile, bool target
     }
     // A target without colour gets the source values back unchanged, still
     // on the 8-bit scale: a 16-bit target needs them widened to full range.
-    const bool widen = target.sixteenBit && !profileSupportsColor(target.profileId);
+    const bool widen = bytesPerChannel != 1 && !profileSupportsColor(universalIfGeneric(targetProfile));
 
     const int width = bytesPerChannel == 1 ? 1 : 2;
     const int count = std::min(translatedCount, dstSize / width);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <type_traits>
 
 class ColorInLayouts;
@@ -148,10 +149,28 @@ public:
     // layout top keeps: one conversion per layout for a colour laid over
     // many fixtures.
     static VTColor blend(const ColorInLayouts &top, const VTColor &bottom, double amount);
+    // The same blends with the result left in `bottom` itself (the frame's
+    // writes into a fixture's colour): bit for bit what blend gives, without
+    // a temporary colour copied over it.
+    static void blendOver(const VTColor &top, VTColor &bottom, double amount);
+    static void blendOver(const ColorInLayouts &top, VTColor &bottom, double amount);
     // blend(b, a, NormalBlendMode, amount): amount 0 gives a, 1 gives an opaque b.
     static VTColor mix(const VTColor &a, const VTColor &b, double amount)
     {
         return blend(b, a, NormalBlendMode, amount);
+    }
+
+    // *this = VTColor(), member by member, for a colour whose members are
+    // stored right after (the frame's blends): a whole default colour built
+    // and copied first makes the processor wait on those stores.
+    void clear()
+    {
+        colorType = 1;
+        profileId = 0;
+        huelockEnabled = false;
+        spec = Invalid;
+        alpha = 0xFFFFFFFFu;
+        std::memset(&ct, 0, sizeof ct);
     }
 
     // --- DMX output (frame path: no allocation) --------------------------------
@@ -198,11 +217,12 @@ private:
         ct.rgb.blue = blue;
     }
     void storeHsv(qint32 hue, quint32 saturation, quint32 value, quint32 alpha, int profile);
-    // blend, with convert(kind, type, profile, variant) giving the top's
-    // conversions into the bottom's layout.
+    // blend into `result`, with convert(kind, type, profile, variant) giving
+    // the top's conversions into the bottom's layout. `result` is neither
+    // `top` nor `bottom`.
     template <typename Convert>
-    static VTColor blendWith(const VTColor &top, const VTColor &bottom, double amount,
-                             const Convert &convert);
+    static void blendWith(const VTColor &top, const VTColor &bottom, double amount,
+                          const Convert &convert, VTColor &result);
     void rewriteYxyMember(int member, double value);
     // setNchannelF without a list: intensity, then `count` channel levels.
     void storeNchannelF(double intensity, const double *levels, int count, int type,

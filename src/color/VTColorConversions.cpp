@@ -600,24 +600,69 @@ std::array<quint32, 3> rgbComponents(const VTColor &colour)
 
 } // namespace
 
+namespace {
+
+// The top's conversions for blendWith: made into `holder`, or kept by the
+// colour laid over many fixtures (no copy either way).
+struct ConvertTop
+{
+    const VTColor &top;
+    const VTColor &operator()(int kind, int type, int profile, int variant, VTColor &holder) const
+    {
+        holder = top.convertTo(kind, type, profile, variant);
+        return holder;
+    }
+};
+
+struct ConvertedInLayouts
+{
+    const ColorInLayouts &top;
+    const VTColor &operator()(int kind, int type, int profile, int variant, VTColor & /*holder*/) const
+    {
+        return top.convertedTo(kind, type, profile, variant);
+    }
+};
+
+} // namespace
+
 VTColor VTColor::blend(const VTColor &top, const VTColor &bottom, int /*mode*/, double amount)
 {
-    return blendWith(top, bottom, amount, [&top](int kind, int type, int profile, int variant) {
-        return top.convertTo(kind, type, profile, variant);
-    });
+    VTColor result;
+    blendWith(top, bottom, amount, ConvertTop {top}, result);
+    return result;
 }
 
 VTColor VTColor::blend(const ColorInLayouts &top, const VTColor &bottom, double amount)
 {
-    return blendWith(top.color(), bottom, amount,
-                     [&top](int kind, int type, int profile, int variant) -> const VTColor & {
-                         return top.convertedTo(kind, type, profile, variant);
-                     });
+    VTColor result;
+    blendWith(top.color(), bottom, amount, ConvertedInLayouts {top}, result);
+    return result;
+}
+
+void VTColor::blendOver(const VTColor &top, VTColor &bottom, double amount)
+{
+    const VTColor below = bottom;
+    if (&top == &bottom) {
+        blendWith(below, below, amount, ConvertTop {below}, bottom);
+        return;
+    }
+    blendWith(top, below, amount, ConvertTop {top}, bottom);
+}
+
+void VTColor::blendOver(const ColorInLayouts &top, VTColor &bottom, double amount)
+{
+    const VTColor below = bottom;
+    if (&top.color() == &bottom) {
+        const ColorInLayouts above(below);
+        blendWith(below, below, amount, ConvertedInLayouts {above}, bottom);
+        return;
+    }
+    blendWith(top.color(), below, amount, ConvertedInLayouts {top}, bottom);
 }
 
 template <typename Convert>
-VTColor VTColor::blendWith(const VTColor &top, const VTColor &bottom, double amount,
-                           const Convert &convert)
+void VTColor::blendWith(const VTColor &top, const VTColor &bottom, double amount,
+                        const Convert &convert, VTColor &result)
 {
     // An invalid top keeps its stored values: opaque, components zero (black).
     const double w = toF(top.alpha) * amount;
@@ -637,7 +682,7 @@ VTColor VTColor::blendWith(const VTColor &top, const VTColor &bottom, double amo
     // it is how many channels it would fill.
     const bool unweightedPlainTop = w == 0.0 && (top.spec == Rgb || top.spec == Hsv);
 
-    VTColor result;
+    result.clear();
     switch (bottom.spec) {
     case Nchannel: {
         const int bottomHeld = int(std::min<quint32>(bottom.channelCount(), MaxChannels));
@@ -663,10 +708,10 @@ VTColor VTColor::blendWith(const VTColor &top, const VTColor &bottom, double amo
         }
         const bool sameLayout = top.spec == Nchannel && top.profileId == bottom.profileId
                 && top.huelockEnabled == bottom.huelockEnabled;
-        const VTColor converted = sameLayout
-                ? VTColor()
-                : convert(Nchannel, bottom.colorType, bottom.profileId, bottomVariant);
-        const VTColor &topLevels = sameLayout ? top : converted;
+        VTColor holder;
+        const VTColor &topLevels = sameLayout
+                ? top
+                : convert(Nchannel, bottom.colorType, bottom.profileId, bottomVariant, holder);
         // Channels pair by index over the top's count; a channel the bottom
         // does not hold counts as 0 there.
         const int count = int(std::min<quint32>(topLevels.channelCount(), MaxChannels));
@@ -686,9 +731,10 @@ VTColor VTColor::blendWith(const VTColor &top, const VTColor &bottom, double amo
     case Rgb:
     case Hsv: {
         const bool keepTop = top.spec == Rgb && top.profileId == bottom.profileId;
-        const VTColor converted = keepTop || unweightedPlainTop
-                ? VTColor()
-                : convert(bottom.spec, bottom.colorType, bottom.profileId, bottomVariant);
+        VTColor holder;
+        const VTColor &converted = keepTop || unweightedPlainTop
+                ? holder
+                : convert(bottom.spec, bottom.colorType, bottom.profileId, bottomVariant, holder);
         const std::array<quint32, 3> t = rgbComponents(keepTop ? top : converted);
         if (opaque) {
             result.storeRgb(t[0], t[1], t[2], MaxStored, bottom.profileId);
@@ -717,5 +763,4 @@ VTColor VTColor::blendWith(const VTColor &top, const VTColor &bottom, double amo
     case Invalid:
         break;
     }
-    return result;
 }

@@ -126,14 +126,14 @@ public:
     // Asks the processor to start loading what writeDmx and resetColor use.
     void prefetchFrameState() const
     {
-        prefetchForWriting(&m_color, &m_cacheKey + 1);
+        prefetchForWriting(&m_displayColor, &m_cacheKey + 1);
     }
 
     // The same for what setColor and setDisplayColor use: effects call it a
     // few fixtures ahead of the one they paint.
     void prefetchColorState() const
     {
-        prefetchForWriting(&m_color, &m_displayRgba + 1);
+        prefetchForWriting(&m_displayColor, &m_color + 1);
     }
 
     // The value stored under a display name; empty when absent.
@@ -233,12 +233,18 @@ private:
     // Everything a frame reads and writes, together at the front (fixtures
     // sit on 64-byte boundaries): with tens of thousands of fixtures a frame
     // walks, each fixture costs a few cache lines, not one per member. The
-    // effects' writes touch only the first two lines (the colour, the display
-    // colour and the write state); the output adds the lines after them.
-    VTColor m_color;
+    // effects' writes touch only the first two lines: the display colour,
+    // the model (asked whether display colours are wanted) and the write
+    // state beside the QObject members, then the colour, which fills the
+    // second line. The output adds the lines after them. (LightColor.cpp
+    // checks these places.)
     QColor m_displayColor;
-    qint32 m_colorPriority = 0;
+    // The display colour's 8-bit components (displayRgba8), kept beside it
+    // so that blending over it need not ask the colour for them.
+    QRgb m_displayRgba = 0;
     qint32 m_displayPriority = 0;
+    MapModel *m_mapModel = nullptr;
+    qint32 m_colorPriority = 0;
     quint32 m_colorWriteCount = 0;
     bool m_firstColorWrite = true;
     bool m_firstDisplayWrite = true;
@@ -246,20 +252,18 @@ private:
     // false until the first write and after every layout change.
     bool m_lastColorValid = false;
     quint8 m_portNumber = 0;
-    qint32 m_dmxChannel = 0;
-    qint32 m_dmxChannelCount = 3;
     // Bytes of one colour in the port buffer, kept with the layout.
     qint32 m_dmxByteCount = 3;
-    // The display colour's 8-bit components (displayRgba8), kept beside it
-    // so that blending over it need not ask the colour for them.
-    QRgb m_displayRgba = 0;
+    VTColor m_color;
     // The all-zero colour of the current layout (shared by the fixtures of
     // that layout), kept so that the per-frame reset is a plain copy.
     const VTColor *m_zeroColor = nullptr;
-    MapModel *m_mapModel = nullptr;
+    qint32 m_dmxChannel = 0;
+    qint32 m_dmxChannelCount = 3;
     DmxBytesCache::Block m_lastDmxBytes {};
     // Also the colour and output mode of the last conversion, which an
-    // unchanged frame compares against.
+    // unchanged frame compares against, and the layout that conversions
+    // read (refreshCacheKey keeps it equal to the layout members).
     DmxCacheKey m_cacheKey;
 
     quint64 m_uid = 0;

@@ -8,7 +8,9 @@
 #include "model/MapModel.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -32,25 +34,33 @@ constexpr quint32 Opaque = 0xFFFFFFFFu;
 // general blend makes, with exactly the result the blend gives.
 bool layOpaqueOver(const VTColor &top, VTColor &bottom)
 {
-    if (top.alpha != Opaque || top.spec != bottom.spec || top.profileId != bottom.profileId)
+    if (top.alpha != Opaque || top.spec != bottom.spec || top.profileId != bottom.profileId
+        || &top == &bottom)
         return false;
-    VTColor result;
-    result.profileId = bottom.profileId;
-    result.huelockEnabled = bottom.huelockEnabled;
-    result.spec = bottom.spec;
-    result.alpha = Opaque;
-    if (bottom.spec == VTColor::Rgb) {
-        result.colorType = 1;
-        result.ct.rgb = top.ct.rgb;
-    } else if (bottom.spec == VTColor::Nchannel && top.huelockEnabled == bottom.huelockEnabled) {
-        result.colorType = bottom.colorType;
-        const quint32 count = std::min<quint32>(top.ct.nchannel.channelCount, VTColor::MaxChannels);
-        result.ct.nchannel.channelCount = count;
-        std::copy(top.ct.nchannel.channels, top.ct.nchannel.channels + count, result.ct.nchannel.channels);
+    const VTColor::Spec spec = bottom.spec;
+    const ColorUtils::HuelockProfileID profile = bottom.profileId;
+    const bool huelock = bottom.huelockEnabled;
+    const qint32 colorType = bottom.colorType;
+    if (spec == VTColor::Nchannel && top.huelockEnabled != huelock)
+        return false;
+    if (spec != VTColor::Rgb && spec != VTColor::Nchannel)
+        return false;
+    // Stored straight into the fixture's colour, every member the result
+    // has (the rest zero).
+    bottom.clear();
+    bottom.profileId = profile;
+    bottom.huelockEnabled = huelock;
+    bottom.spec = spec;
+    bottom.alpha = Opaque;
+    if (spec == VTColor::Rgb) {
+        bottom.colorType = 1;
+        bottom.ct.rgb = top.ct.rgb;
     } else {
-        return false;
+        bottom.colorType = colorType;
+        const quint32 count = std::min<quint32>(top.ct.nchannel.channelCount, VTColor::MaxChannels);
+        bottom.ct.nchannel.channelCount = count;
+        std::copy(top.ct.nchannel.channels, top.ct.nchannel.channels + count, bottom.ct.nchannel.channels);
     }
-    bottom = result;
     return true;
 }
 
@@ -62,6 +72,29 @@ Q_NEVER_INLINE void layDisplayColorOver(const QColor &top, QRgb topRgba, double 
     shown = blendDisplayColor(top, topRgba, shown, shownRgba, amount, &shownRgba);
 }
 
+// Copies n bytes (at most a block's) as two overlapping fixed-size copies,
+// not through a library call for every fixture.
+void copyFewBytes(char *to, const quint8 *from, int n)
+{
+    static_assert(DmxBytesCache::BlockSize <= 32, "two copies of 16 bytes cover a block");
+    const auto copy = [to, from](int offset, auto bytes) {
+        std::memcpy(to + offset, from + offset, decltype(bytes)::value);
+    };
+    if (n >= 16) {
+        copy(0, std::integral_constant<int, 16>());
+        copy(n - 16, std::integral_constant<int, 16>());
+    } else if (n >= 8) {
+        copy(0, std::integral_constant<int, 8>());
+        copy(n - 8, std::integral_constant<int, 8>());
+    } else if (n >= 4) {
+        copy(0, std::integral_constant<int, 4>());
+        copy(n - 4, std::integral_constant<int, 4>());
+    } else {
+        for (int i = 0; i < n; ++i)
+            to[i] = char(from[i]);
+    }
+}
+
 const VTColor &topColor(const VTColor &top)
 {
     return top;
@@ -70,16 +103,6 @@ const VTColor &topColor(const VTColor &top)
 const VTColor &topColor(const ColorInLayouts &top)
 {
     return top.color();
-}
-
-VTColor blendOver(const VTColor &top, const VTColor &bottom, double amount)
-{
-    return VTColor::blend(top, bottom, VTColor::NormalBlendMode, amount);
-}
-
-VTColor blendOver(const ColorInLayouts &top, const VTColor &bottom, double amount)
-{
-    return VTColor::blend(top, bottom, amount);
 }
 
 } // namespace
@@ -105,7 +128,7 @@ void Light::writeColor(const Top &top, int priority)
     if (m_firstColorWrite || m_colorPriority < priority) {
         m_firstColorWrite = false;
         if (!layOpaqueOver(topColor(top), m_color))
-            m_color = blendOver(top, m_color, 1.0);
+            VTColor::blendOver(top, m_color, 1.0);
         m_colorWriteCount = 1;
         m_colorPriority = priority;
     } else if (m_colorPriority == priority) {
@@ -114,7 +137,7 @@ void Light::writeColor(const Top &top, int priority)
         // laid over with weight w).
         const quint32 n = m_colorWriteCount;
         m_colorWriteCount = n + 1;
-        m_color = blendOver(top, m_color, 1.0 / double(n + 1));
+        VTColor::blendOver(top, m_color, 1.0 / double(n + 1));
     }
 }
 
@@ -194,6 +217,15 @@ void Light::scaleBrightness(double factor)
 
 void Light::resetColor()
 {
+    // The cache lines the frame state is laid out for (the members'
+    // comment): the effects' writes stay within the first two.
+#if defined(__GNUC__) && defined(__LP64__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    static_assert(offsetof(Light, m_color) == 64 && sizeof(VTColor) == 64,
+                  "the colour fills the second line, the write state the first");
+#pragma GCC diagnostic pop
+#endif
     m_color = *m_zeroColor;
     m_firstColorWrite = true;
     m_colorPriority = 0;
@@ -218,33 +250,38 @@ void Light::writeDmx(char *buffer, int length)
             convertColor();
             return m_lastDmxBytes;
         };
-        m_lastDmxBytes = DmxBytesCache::instance()->findOrConvert(m_cacheKey, convert);
+        const DmxBytesCache::Block &found = DmxBytesCache::instance()->findOrConvert(m_cacheKey, convert);
+        if (&found != &m_lastDmxBytes)
+            m_lastDmxBytes = found;
     }
-    std::memcpy(buffer + m_dmxChannel, m_lastDmxBytes.data(), size_t(m_dmxByteCount));
+    copyFewBytes(buffer + m_dmxChannel, m_lastDmxBytes.data(), m_dmxByteCount);
 }
 
 // Converts the colour into the bytes of the layout. Channels the conversion
-// does not reach are 0, never the bytes of an earlier colour.
+// does not reach are 0, never the bytes of an earlier colour. The layout is
+// read from the cache key, which holds a copy of it beside the frame state
+// (the members themselves lie lines further on).
 void Light::convertColor()
 {
+    const DmxCacheKey &layout = m_cacheKey;
     char *bytes = reinterpret_cast<char *>(m_lastDmxBytes.data());
     m_lastDmxBytes.fill(0);
-    if (m_cacheKey.profileOutput)
-        m_color.toProfileDmx(bytes, MaxDmxBytes, m_huelockProfileId, m_huelockEnabled, m_bytesPerChannel,
-                             int(m_dimmingCurve), m_dmxChannelCount & 0xFF);
+    if (layout.profileOutput)
+        m_color.toProfileDmx(bytes, MaxDmxBytes, layout.profile, layout.huelock, layout.bytes, layout.curve,
+                             m_dmxChannelCount & 0xFF);
     else
-        m_color.toDmx(bytes, MaxDmxBytes, m_bytesPerChannel, int(m_dimmingCurve));
+        m_color.toDmx(bytes, MaxDmxBytes, layout.bytes, layout.curve);
 
-    const int width = m_bytesPerChannel;
-    const int c = m_colorChannelCount * width;   // one set of colour channels
-    if (m_ledChemistry == 251 || m_ledChemistry == 252) {
+    const int width = layout.bytes;
+    const int c = layout.channels * width;   // one set of colour channels
+    if (layout.chemistry == 251 || layout.chemistry == 252) {
         // The last colour channel is switched off.
         std::fill(bytes + std::max(0, c - width), bytes + c, 0);
-    } else if (m_halfFullMode && m_ledChemistry == 254) {
+    } else if (layout.halfFull && layout.chemistry == 254) {
         // Channel 3 drives channels 4 and 5 as well.
         std::memcpy(bytes + 4 * width, bytes + 3 * width, size_t(width));
         std::memcpy(bytes + 5 * width, bytes + 3 * width, size_t(width));
     }
-    if (m_halfFullMode && m_ledChemistry != 254)
+    if (layout.halfFull && layout.chemistry != 254)
         std::memcpy(bytes + c, bytes, size_t(c));   // both halves show the same colour
 }

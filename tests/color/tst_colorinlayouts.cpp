@@ -5,10 +5,23 @@
 
 #include <QtTest>
 
+#include <cstring>
+
 // A colour laid over many fixtures is converted into each layout once: the
 // kept conversions, and the blends made with them, are exactly those of the
 // colour itself, also past the number of layouts kept and when layouts come
 // back in any order.
+namespace {
+
+bool sameMembers(const VTColor &a, const VTColor &b)
+{
+    return a.spec == b.spec && a.colorType == b.colorType && a.profileId == b.profileId
+            && a.huelockEnabled == b.huelockEnabled && a.alpha == b.alpha
+            && std::memcmp(&a.ct, &b.ct, sizeof a.ct) == 0;
+}
+
+} // namespace
+
 class tst_ColorInLayouts : public QObject
 {
     Q_OBJECT
@@ -16,6 +29,7 @@ private slots:
     void initTestCase() { FixtureProfileDatabase::instance(); }
     void sameAsConvertingEachTime_data();
     void sameAsConvertingEachTime();
+    void blendOverItself();
 };
 
 void tst_ColorInLayouts::sameAsConvertingEachTime_data()
@@ -57,10 +71,33 @@ void tst_ColorInLayouts::sameAsConvertingEachTime()
                 QCOMPARE(got.profileId, expected.profileId);
                 QCOMPARE(got.alpha, expected.alpha);
                 QCOMPARE(got.huelockEnabled, expected.huelockEnabled);
+                // Left in the bottom itself, every stored member the same
+                // (levels beyond the count too), from either kind of top.
+                VTColor intoBottom = bottom;
+                VTColor::blendOver(everywhere, intoBottom, amount);
+                QVERIFY(sameMembers(intoBottom, expected));
+                intoBottom = bottom;
+                VTColor::blendOver(colour, intoBottom, amount);
+                QVERIFY(sameMembers(intoBottom, expected));
             }
             const int variant = bottom.huelockEnabled ? 0 : 1;
             QCOMPARE(everywhere.convertedTo(VTColor::Nchannel, bottom.colorType, bottom.profileId, variant),
                      colour.convertTo(VTColor::Nchannel, bottom.colorType, bottom.profileId, variant));
+        }
+    }
+}
+
+// A colour laid over itself in place: the blend of two equal colours, not
+// of one already half overwritten.
+void tst_ColorInLayouts::blendOverItself()
+{
+    const QList<VTColor> colours = {VTColor::fromRgb(200, 40, 90, 120), VTColor::fromHsv(300, 200, 180, 60),
+                                    VTColor::fromNchannelF({0.4, 0.1, 0.6, 0.3, 0.9}, 3, 1, true)};
+    for (const VTColor &colour : colours) {
+        for (double amount : {1.0, 0.5, 0.0}) {
+            VTColor itself = colour;
+            VTColor::blendOver(itself, itself, amount);
+            QVERIFY(sameMembers(itself, VTColor::blend(colour, colour, VTColor::NormalBlendMode, amount)));
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "color/VTColor.h"
 
 #include "color/FixtureProfileDatabase.h"
+#include "color/VTColorStorage.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -43,6 +44,7 @@ private slots:
     void initTestCase();
 
     void storageScale();
+    void realLevelsAreTheDivision();
     void constructors();
     void rangeMessages_data();
     void rangeMessages();
@@ -93,6 +95,36 @@ void tst_VTColor::storageScale()
     c.setRgbF(0.5, 0.0, 1.0, 1.0);
     QCOMPARE(c.ct.rgb.red, quint32(std::trunc(0.5 * 4294967295.0 + 0.5)));
     QCOMPARE(c.ct.rgb.blue, 0xFFFFFFFFu);
+}
+
+// Stored levels read as reals without a division: bit for bit the quotient,
+// where the shortcut changes formula (2^21), at rounding ties of the plain
+// sum (low bits 100..0), at every 8- and 16-bit level and across the range.
+void tst_VTColor::realLevelsAreTheDivision()
+{
+    const auto same = [](quint32 v) {
+        const double expected = v / 4294967295.0;
+        const double got = VTColorStorage::toF(v);
+        return std::memcmp(&expected, &got, sizeof expected) == 0;
+    };
+    QList<quint32> values {0u, 1u, 2u, (1u << 21) - 1, 1u << 21, (1u << 21) + 1, 0x80000400u,
+                           0xFFFFFC00u, 0xFFFFFFFEu, 0xFFFFFFFFu};
+    for (int bits = 0; bits < 12; ++bits) {
+        for (quint32 high : {1u << 21, 0x12345678u, 0x80000000u, 0xFFFFF000u})
+            values.append((high & ~((2u << bits) - 1)) | (1u << bits));
+    }
+    for (quint32 v : values)
+        QVERIFY2(same(v), qPrintable(QString::number(v)));
+    for (quint32 v = 0; v <= 0xFFFF; ++v) {
+        QVERIFY2(same(VTColorStorage::from16(v)), qPrintable(QString::number(v)));
+        QVERIFY2(same(v), qPrintable(QString::number(v)));
+    }
+    // A stride prime to 2^32 visits scattered values of every magnitude.
+    quint32 v = 7;
+    for (int i = 0; i < (1 << 22); ++i, v += 0x9E3779B1u) {
+        if (!same(v))
+            QFAIL(qPrintable(QString::number(v)));
+    }
 }
 
 void tst_VTColor::constructors()
