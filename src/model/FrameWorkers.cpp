@@ -71,15 +71,16 @@ void FrameWorkers::run(size_t count, Job job, void *context)
 {
     if (count == 0)
         return;
+    Q_ASSERT(count <= IndexMask);
     bool wake = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_job = job;
         m_context = context;
-        m_count = count;
-        m_next.store(0, std::memory_order_relaxed);
-        m_busy.store(int(m_threads.size()), std::memory_order_relaxed);
-        m_generation.fetch_add(1, std::memory_order_release);
+        m_count.store(count, std::memory_order_relaxed);
+        m_finished.store(0, std::memory_order_relaxed);
+        ++m_generation;
+        m_ticket.store(m_generation << IndexBits, std::memory_order_release);
         wake = m_sleepers > 0;
     }
     if (wake)
@@ -88,16 +89,17 @@ void FrameWorkers::run(size_t count, Job job, void *context)
         // A job that splits a loop of its own runs it whole instead: the
         // pool is busy with this one.
         const Scope inside(nullptr);
-        drain(0);
+        drain(0, m_generation);
     }
-    // Every thread of the pool checks in for every job, so none is still
-    // inside this one when the next begins.
+    // Only for the indices taken: a thread that has not woken yet is not
+    // waited for.
+    const auto done = [this, count] { return m_finished.load(std::memory_order_acquire) == count; };
     const auto until = std::chrono::steady_clock::now() + SpinTime;
-    while (m_busy.load(std::memory_order_acquire) != 0) {
+    while (!done()) {
         if (std::chrono::steady_clock::now() >= until) {
             std::unique_lock<std::mutex> lock(m_mutex);
             m_callerWaits = true;
-            m_done.wait(lock, [this] { return m_busy.load(std::memory_order_acquire) == 0; });
+            m_done.wait(lock, done);
             m_callerWaits = false;
             break;
         }
@@ -105,16 +107,25 @@ void FrameWorkers::run(size_t count, Job job, void *context)
     }
 }
 
-void FrameWorkers::drain(int slot)
+void FrameWorkers::drain(int slot, quint64 generation)
 {
-    const size_t count = m_count;
-    const Job job = m_job;
-    void *context = m_context;
     for (;;) {
-        const size_t index = m_next.fetch_add(1, std::memory_order_relaxed);
-        if (index >= count)
+        quint64 ticket = m_ticket.load(std::memory_order_acquire);
+        if (generationOf(ticket) != generation)
             return;
-        job(context, index, slot);
+        const size_t index = size_t(ticket & IndexMask);
+        if (index >= m_count.load(std::memory_order_acquire))
+            return;
+        if (!m_ticket.compare_exchange_weak(ticket, ticket + 1, std::memory_order_acq_rel))
+            continue;
+        // The job stays until this index is done.
+        const size_t count = m_count.load(std::memory_order_relaxed);
+        m_job(m_context, index, slot);
+        if (m_finished.fetch_add(1, std::memory_order_acq_rel) + 1 == count) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_callerWaits)
+                m_done.notify_one();
+        }
     }
 }
 
@@ -122,7 +133,8 @@ bool FrameWorkers::spinFor(quint64 seen) const
 {
     const auto until = std::chrono::steady_clock::now() + SpinTime;
     for (int i = 0;; ++i) {
-        if (m_generation.load(std::memory_order_acquire) != seen || m_stopping.load(std::memory_order_relaxed))
+        if (generationOf(m_ticket.load(std::memory_order_acquire)) != seen
+            || m_stopping.load(std::memory_order_relaxed))
             return true;
         // The clock is read now and then, not on every turn.
         if ((i & 63) == 63 && std::chrono::steady_clock::now() >= until)
@@ -142,20 +154,13 @@ void FrameWorkers::work(int slot)
             ++m_sleepers;
             m_wake.wait(lock, [&] {
                 return m_stopping.load(std::memory_order_relaxed)
-                        || m_generation.load(std::memory_order_acquire) != seen;
+                        || generationOf(m_ticket.load(std::memory_order_acquire)) != seen;
             });
             --m_sleepers;
         }
         if (m_stopping.load(std::memory_order_relaxed))
             break;
-        // The job's fields were written before the generation moved; they
-        // stay until this thread checks out of the job.
-        seen = m_generation.load(std::memory_order_acquire);
-        drain(slot);
-        if (m_busy.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            if (m_callerWaits)
-                m_done.notify_one();
-        }
+        seen = generationOf(m_ticket.load(std::memory_order_acquire));
+        drain(slot, seen);
     }
 }

@@ -59,26 +59,33 @@ public:
 
 private:
     void work(int slot);
-    // Takes indices of the current job until none is left.
-    void drain(int slot);
-    // Spins a while for the generation to move past seen; false when it
-    // did not (or the pool stops).
+    // Takes indices of the job of that generation until none is left.
+    void drain(int slot, quint64 generation);
+    // Spins a while for a job after the one of generation seen; false when
+    // none came (or the pool stops).
     bool spinFor(quint64 seen) const;
+    static quint64 generationOf(quint64 ticket) { return ticket >> IndexBits; }
+
+    // A ticket holds the job's generation and the next index to take, so an
+    // index is only ever taken for the job it belongs to: a thread that
+    // wakes late for a finished job takes nothing of the next one.
+    static constexpr int IndexBits = 24;
+    static constexpr quint64 IndexMask = (quint64(1) << IndexBits) - 1;
 
     std::vector<std::thread> m_threads;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_done;
-    // The job of the current generation: written under m_mutex before the
-    // generation is published, read by the threads after they see it.
-    std::atomic<quint64> m_generation {0};
+    std::atomic<quint64> m_ticket {0};
+    // The current job: written before its ticket is published, and left
+    // alone until all its indices are done.
     Job m_job = nullptr;
     void *m_context = nullptr;
-    size_t m_count = 0;
-    std::atomic<size_t> m_next {0};   // the next index to take
-    std::atomic<int> m_busy {0};      // the pool's threads still inside the job
-    int m_sleepers = 0;               // threads waiting on m_wake (under m_mutex)
-    bool m_callerWaits = false;       // the caller waits on m_done (under m_mutex)
+    std::atomic<size_t> m_count {0};
+    std::atomic<size_t> m_finished {0};   // indices of the job done
+    quint64 m_generation = 0;             // the caller's
+    int m_sleepers = 0;                   // threads waiting on m_wake (under m_mutex)
+    bool m_callerWaits = false;           // the caller waits on m_done (under m_mutex)
     std::atomic<bool> m_stopping {false};
 };
 
