@@ -8,7 +8,6 @@
 #include "model/FrameWorkers.h"
 #include "model/Group.h"
 
-class Group;
 class ColorInLayouts;
 class Light;
 class MapModel;

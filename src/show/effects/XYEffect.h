@@ -12,7 +12,6 @@
 
 #include <vector>
 
-
 // Common part of the effects that paint a moving rainbow around a centre
 // point over the map positions of the target group's fixtures: the period,
 // the centre (in 12-unit cells from the top-left corner of the group's
