@@ -2,7 +2,8 @@
 
 // Counts every heap allocation of the process (glibc): include it in exactly
 // one source file of a benchmark program, and read allocationCount() around
-// the code measured.
+// the code measured. A build with a sanitizer, whose own allocator the
+// program must use, counts nothing.
 
 #include <atomic>
 #include <cstddef>
@@ -17,6 +18,7 @@ inline long long allocationCount()
     return AllocationCounter::count.load(std::memory_order_relaxed);
 }
 
+#if !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
 extern "C" {
 void *__libc_malloc(std::size_t size);
 void *__libc_calloc(std::size_t count, std::size_t size);
@@ -58,3 +60,4 @@ void *aligned_alloc(std::size_t alignment, std::size_t size)
     return memalign(alignment, size);
 }
 }
+#endif

@@ -128,9 +128,10 @@ bool parseOptions(const QCoreApplication &app, Options *options)
                                                          "reads them in every frame)."),
                                           QStringLiteral("N"), QStringLiteral("5"));
     const QCommandLineOption threads(QStringLiteral("threads"),
-                                     QStringLiteral("Write the output interfaces' frames on N threads, "
-                                                    "the frame's own included (default 1: one after "
-                                                    "another on the frame's thread). Under taskset, "
+                                     QStringLiteral("Share each frame over N threads, the frame's own "
+                                                    "included: the effects' loops over large fixture "
+                                                    "lists and the output interfaces' frames (default "
+                                                    "1: all on the frame's thread). Under taskset, "
                                                     "give as many processors."),
                                      QStringLiteral("N"), QStringLiteral("1"));
     parser.addOptions({fixtures, frames, timer, seconds, output, checksum, frameTimes, receiverCpu,

@@ -1,5 +1,7 @@
 #include "model/Group.h"
 
+#include "model/DistinctLights.h"
+
 #include "model/Light.h"
 #include "model/MapModel.h"
 #include "model/MapXml.h"
@@ -422,7 +424,25 @@ void Group::buildSegments()
     } else if (m_type == SingleLight) {
         addSegment(QList<Light *>{ownLight()});
     }
+    markDistinctSegments(segments);
     m_cache->segmentsBuilt = true;
+}
+
+// Which lists a frame may write side by side: worked out once per build,
+// not per frame.
+void Group::markDistinctSegments(GroupSegments &segments)
+{
+    std::vector<Light *> scratch;
+    std::vector<Light *> all;
+    all.reserve(size_t(segments.lightCount));
+    for (const QList<Light *> &lights : std::as_const(segments.lights))
+        all.insert(all.end(), lights.cbegin(), lights.cend());
+    segments.allDistinct = eachLightOnce(all.data(), qsizetype(all.size()), scratch);
+    segments.distinct.clear();
+    segments.distinct.reserve(segments.lights.size());
+    for (const QList<Light *> &lights : std::as_const(segments.lights))
+        segments.distinct.append(segments.allDistinct
+                                 || eachLightOnce(lights.constData(), lights.size(), scratch));
 }
 
 Light *const *Group::lights(int &count)
@@ -435,10 +455,19 @@ Light *const *Group::lights(int &count)
         lightArray.reserve(ids.size());
         for (quint64 uid : ids)
             lightArray.append(m_mapModel ? m_mapModel->getLight(uid) : nullptr);
+        std::vector<Light *> scratch;
+        m_cache->lightArrayDistinct = eachLightOnce(lightArray.constData(), lightArray.size(), scratch);
         m_cache->lightArrayBuilt = true;
     }
     count = int(lightArray.size());
     return lightArray.constData();
+}
+
+bool Group::lightsDistinct()
+{
+    int count = 0;
+    lights(count);
+    return m_cache->lightArrayDistinct;
 }
 
 void Group::bounds(double &minX, double &minY, double &maxX, double &maxY)

@@ -25,6 +25,10 @@ struct GroupSegments
     int lightCount = 0;
     QList<int> sizes;
     QList<QList<Light *>> lights;
+    // Per segment: no fixture appears twice in it (eachLightOnce).
+    QList<bool> distinct;
+    // No fixture appears twice in all segments together.
+    bool allDistinct = true;
 };
 
 // A colour profile met among a group's fixtures.
@@ -89,6 +93,8 @@ public:
     // The fixtures of lightIds, null where the model holds no such fixture.
     // The array stays valid until the group's membership changes.
     Light *const *lights(int &count);
+    // No fixture appears twice in lights() (eachLightOnce).
+    bool lightsDistinct();
     // Box around the fixtures' positions, widened to whole numbers so that it
     // contains every fixture.
     void bounds(double &minX, double &minY, double &maxX, double &maxY);
@@ -129,6 +135,7 @@ private:
     void appendSegmentLights(QList<Light *> &lights, Walk &walk) const;
     Light *ownLight() const;
     void resolveMembers();
+    static void markDistinctSegments(GroupSegments &segments);
     void childrenChanged();
     // Drops every cache built from an older state of the model.
     void validateCaches();
@@ -145,6 +152,8 @@ private:
         bool segmentsBuilt = false;
         QList<Light *> lightArray;
         bool lightArrayBuilt = false;
+        // No fixture twice in lightArray: a frame may split its walk.
+        bool lightArrayDistinct = true;
         bool boundsValid = false;
         double minX = 0.0, minY = 0.0, maxX = 0.0, maxY = 0.0;
         QList<ColorProfileKey> profiles;

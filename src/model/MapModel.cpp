@@ -2,7 +2,7 @@
 
 #include "color/FixtureProfileDatabase.h"
 #include "model/DataSupply.h"
-#include "model/DataSupplyWorkers.h"
+#include "model/FrameWorkers.h"
 #include "model/Group.h"
 #include "model/Light.h"
 #include "model/ModelConstants.h"
@@ -260,7 +260,7 @@ bool MapModel::writeFramesSideBySide()
     }
     m_outputWorkers->run(
             m_frameSupplies.size(),
-            [](void *supplies, size_t i) {
+            [](void *supplies, size_t i, int) {
                 (*static_cast<std::vector<DataSupply *> *>(supplies))[i]->writeFrame();
             },
             &m_frameSupplies);
@@ -277,7 +277,7 @@ void MapModel::setOutputThreads(int threads)
     m_outputWorkers.reset();
     if (threads == 1)
         return;
-    m_outputWorkers = std::make_unique<DataSupplyWorkers>(threads);
+    m_outputWorkers = std::make_unique<FrameWorkers>(threads);
     // Profiles the store has not made yet are made here, not on the threads
     // that write frames (supplies sized later do the same for their fixtures).
     for (const Light *light : std::as_const(lightHash))

@@ -12,7 +12,7 @@
 #include <vector>
 
 class DataSupply;
-class DataSupplyWorkers;
+class FrameWorkers;
 class Group;
 class Light;
 
@@ -53,12 +53,16 @@ public:
     // of the frame whose colours it will read at its propertiesCompiled.
     void requestDisplayColors() { m_displayColorsRequested = true; }
     bool displayColorsWanted() const { return m_displayColorsWanted; }
-    // Threads that write the output interfaces' frames side by side (1, the
-    // default: the model's own thread writes them one after another). The
-    // send requests leave in the same order either way, on the model's
-    // thread, after every frame is written. Clamped to 1..MaxOutputThreads.
+    // Threads that share a frame's work (1, the default: the model's own
+    // thread does it all): the output interfaces' frames are written side by
+    // side, and the effects' loops over large fixture lists are split over
+    // them. The send requests leave in the same order either way, on the
+    // model's thread, after every frame is written. Clamped to
+    // 1..MaxOutputThreads.
     void setOutputThreads(int threads);
     int outputThreads() const;
+    // The pool of those threads; null with one thread.
+    FrameWorkers *frameWorkers() const { return m_outputWorkers.get(); }
     static constexpr int MaxOutputThreads = 64;
 
     // Take ownership on success; on failure the caller keeps the object.
@@ -148,7 +152,7 @@ private:
     // The groups that may hold a uid other than their own.
     QSet<quint64> m_groupHolders;
     std::vector<DataSupply *> m_supplyOrder;
-    std::unique_ptr<DataSupplyWorkers> m_outputWorkers;
+    std::unique_ptr<FrameWorkers> m_outputWorkers;
     // The supplies with a frame to send this frame; kept to reuse its memory.
     std::vector<DataSupply *> m_frameSupplies;
     quint64 m_supplyOrderRevision = 0;

@@ -1,5 +1,6 @@
 #include "show/EffectEngine.h"
 
+#include "model/FrameWorkers.h"
 #include "model/MapModel.h"
 #include "show/Effect.h"
 #include "show/EngineClock.h"
@@ -84,8 +85,13 @@ void EffectEngine::tick(const QDateTime &now)
     // A shared copy: roots added or removed during the frame count from the
     // next one, and copying allocates nothing.
     const QList<Effect *> roots = m_roots;
-    for (Effect *root : roots)
-        root->tick(now);
+    {
+        // The effects split their large fixture loops over the model's frame
+        // threads; each effect still runs after the one before it.
+        const FrameWorkers::Scope workers(m_model ? m_model->frameWorkers() : nullptr);
+        for (Effect *root : roots)
+            root->tick(now);
+    }
 
     emit propertiesCompiled();
     if (m_model)

@@ -4,12 +4,13 @@
 #include <QList>
 #include <QPointer>
 
-class Group;
+#include "color/VTColor.h"
+#include "model/FrameWorkers.h"
+#include "model/Group.h"
+
 class ColorInLayouts;
 class Light;
 class MapModel;
-class VTColor;
-struct GroupSegments;
 
 // An effect's target group as the effect renders on it: found by id at
 // resolution, walked segment by segment every frame. The group is held
@@ -28,15 +29,48 @@ public:
     GroupSegments *segments() const;
 
     // Writes the colour, and the colour shown on the map, into every
-    // non-null light of the list at the priority.
-    static void paint(const QList<Light *> &lights, const VTColor &color, const QColor &shown,
+    // non-null light of that segment at the priority. A large segment that
+    // holds each fixture once is split over the frame's threads.
+    static void paint(const GroupSegments &segments, int segment, const VTColor &color, const QColor &shown,
                       int priority);
     // The same for every light of every segment.
     void paintAll(const VTColor &color, const QColor &shown, int priority) const;
+    // Paints segment i in the colour colour(i, &out, &shown) gives, segment
+    // after segment. When no fixture is in two segments, many segments are
+    // painted side by side on the frame's threads, whole segments each:
+    // colour must then be callable from several threads at once (no state
+    // it changes, the segment's colour from i alone).
+    template<typename Colour>
+    static void paintSegments(const GroupSegments &segments, int priority, const Colour &colour);
 
 private:
-    static void paint(const QList<Light *> &lights, const ColorInLayouts &color, const QColor &shown,
-                      QRgb shownRgba, int priority);
+    // distinct: no fixture appears twice in the list.
+    static void paint(const QList<Light *> &lights, bool distinct, const ColorInLayouts &color,
+                      const QColor &shown, QRgb shownRgba, int priority);
+    // One segment on the calling thread alone.
+    static void paintOnThisThread(const QList<Light *> &lights, const VTColor &color, const QColor &shown,
+                                  int priority);
 
     QPointer<Group> m_group;
 };
+
+template<typename Colour>
+void GroupTarget::paintSegments(const GroupSegments &segments, int priority, const Colour &colour)
+{
+    const int count = int(qMin<qsizetype>(segments.segmentCount, segments.lights.size()));
+    const auto paintRange = [&](qsizetype begin, qsizetype end, int) {
+        // The whole list on one thread: large segments may still split.
+        const bool whole = begin == 0 && end == count;
+        VTColor out;
+        QColor shown;
+        for (int i = int(begin); i < int(end); ++i) {
+            if (!colour(i, &out, &shown))
+                continue;
+            if (whole)
+                paint(segments, i, out, shown, priority);
+            else
+                paintOnThisThread(segments.lights.at(i), out, shown, priority);
+        }
+    };
+    forFrameRanges(count, segments.allDistinct, paintRange, segments.lightCount);
+}

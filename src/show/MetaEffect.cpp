@@ -1,6 +1,7 @@
 #include "show/MetaEffect.h"
 #include "show/TimeArithmetic.h"
 
+#include "model/FrameWorkers.h"
 #include "model/Light.h"
 #include "model/MapModel.h"
 #include "show/EffectFactory.h"
@@ -14,17 +15,20 @@
 
 namespace {
 // Calls write for every fixture of the list, loading the colour state of the
-// fixtures a few places ahead meanwhile.
+// fixtures a few places ahead meanwhile. The list is the model's fixtures,
+// each once: a long one is split over the frame's threads.
 template <typename Write>
 void forEachLight(const QList<Light *> &list, Write write)
 {
     Light *const *lights = list.constData();
-    const qsizetype count = list.size();
-    for (qsizetype i = 0; i < count; ++i) {
-        prefetchLightAhead(lights, count, i);
-        if (lights[i])
-            write(lights[i]);
-    }
+    forFrameRanges(list.size(), true, [&](qsizetype begin, qsizetype end, int) {
+        for (qsizetype i = begin; i < end; ++i) {
+            // Never ahead into another thread's range.
+            prefetchLightAhead(lights, end, i);
+            if (lights[i])
+                write(lights[i]);
+        }
+    });
 }
 } // namespace
 

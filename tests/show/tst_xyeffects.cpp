@@ -63,7 +63,11 @@ public:
         : XYBurstEffect(model, AllGroup)
     {
     }
-    using XYEffect::paintHue;
+    void paintHue(Light *light, int hue)
+    {
+        beginHues();
+        XYEffect::paintHue(light, hue, 0);
+    }
 };
 
 template <class T>

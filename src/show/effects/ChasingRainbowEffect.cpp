@@ -130,7 +130,7 @@ void ChasingRainbowEffect::render()
     for (int i = 0; i < segments->lights.size(); ++i) {
         if (!colorAt(elapsed, i, &out, &shown))
             return;
-        GroupTarget::paint(segments->lights[i], out, shown, m_priority);
+        GroupTarget::paint(*segments, i, out, shown, m_priority);
     }
 }
 

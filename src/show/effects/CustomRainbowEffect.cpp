@@ -187,7 +187,7 @@ void CustomRainbowEffect::render()
     for (int i = 0; i < segments->lights.size(); ++i) {
         position = CycleTime::wrap(std::trunc(offsetMs + position), length);
         if (colorAtPosition(quint32(position), &out, &shown))
-            GroupTarget::paint(segments->lights[i], out, shown, m_priority);
+            GroupTarget::paint(*segments, i, out, shown, m_priority);
     }
 }
 

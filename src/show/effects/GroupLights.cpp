@@ -16,6 +16,7 @@ bool GroupLights::resolve(MapModel *model, quint64 groupId)
     m_target.resolve(model, groupId);
     m_lights.clear();
     m_positioned = 0;
+    m_distinct = true;
     m_taken = true;
     m_revision = model ? model->membershipRevision() : 0;
     Group *group = m_target.group();
@@ -30,6 +31,7 @@ bool GroupLights::resolve(MapModel *model, quint64 groupId)
         if (lights[i])
             ++m_positioned;
     }
+    m_distinct = group->lightsDistinct();
     return true;
 }
 

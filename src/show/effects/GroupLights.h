@@ -32,6 +32,9 @@ public:
     Light *light(int i) const { return m_lights.at(i); }
     // Number of non-null fixtures.
     int positionedCount() const { return m_positioned; }
+    // No fixture appears twice in the list (a frame may split it over
+    // threads).
+    bool distinct() const { return m_distinct; }
 
     // The group's bounding box; the empty box without a group.
     void bounds(double &minX, double &minY, double &maxX, double &maxY) const;
@@ -45,6 +48,7 @@ private:
     GroupTarget m_target;
     QVector<Light *> m_lights;
     int m_positioned = 0;
+    bool m_distinct = true;
     quint64 m_revision = 0;
     bool m_taken = false;
     bool m_hadGroup = false;

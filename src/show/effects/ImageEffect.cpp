@@ -1,6 +1,7 @@
 #include "show/effects/ImageEffect.h"
 
 #include "color/DisplayColor.h"
+#include "model/FrameWorkers.h"
 #include "model/Light.h"
 #include "show/EffectType.h"
 #include "show/EffectXml.h"
@@ -274,20 +275,23 @@ void ImageEffect::render()
     const double baseU = m_startX + (m_endX - m_startX) * h;
     const double baseV = m_startY + (m_endY - m_startY) * h;
 
-    Sample sample;
-    const int count = m_targets.count();
-    for (int i = 0; i < count; ++i) {
-        prefetchLightAhead(m_targets.lights(), count, i);
-        Light *light = m_targets.light(i);
-        if (!light)
-            continue;
-        const double u = baseU + cellOffset(m_cellX[size_t(i)], scale);
-        const double v = baseV + cellOffset(m_cellY[size_t(i)], scale);
-        if (m_smooth)
-            sampleSmooth(u, v, sample);
-        else
-            sampleNearest(u, v, sample);
-        light->setColor(sample.output, m_priority);
-        light->setDisplayColor(sample.shown, m_priority);
-    }
+    Light *const *lights = m_targets.lights();
+    forFrameRanges(m_targets.count(), m_targets.distinct(), [&](qsizetype begin, qsizetype end, int) {
+        Sample sample;
+        for (qsizetype i = begin; i < end; ++i) {
+            // Never ahead into another thread's range.
+            prefetchLightAhead(lights, end, i);
+            Light *light = lights[i];
+            if (!light)
+                continue;
+            const double u = baseU + cellOffset(m_cellX[size_t(i)], scale);
+            const double v = baseV + cellOffset(m_cellY[size_t(i)], scale);
+            if (m_smooth)
+                sampleSmooth(u, v, sample);
+            else
+                sampleNearest(u, v, sample);
+            light->setColor(sample.output, m_priority);
+            light->setDisplayColor(sample.shown, m_priority);
+        }
+    });
 }

@@ -106,23 +106,24 @@ void RandomColorEffect::render()
     const quint32 offset = wrappedMs(m_offset * 1000.0);
     const double startAlpha = alphaF(m_startcolor);
     const int hueCount = int(m_hues.size());
+    const auto &hues = std::as_const(m_hues);
 
-    for (int i = 0; i < segments->segmentCount && i < segments->lights.size(); ++i) {
+    GroupTarget::paintSegments(*segments, m_priority, [&](int i, VTColor *out, QColor *shown) {
         // The first segment already runs one offset ahead of the effect's time.
         const quint32 g = elapsed + quint32(i + 1) * offset;
         quint32 index = 0;
         double r = 1.0;
         timing.at(g, &index, &r);
         const int k = int(index % quint32(hueCount));
-        const VTColor current = hueColor(m_hues[k]);
-        const VTColor next = hueColor(m_hues[(k + 1) % hueCount]);
+        const VTColor current = hueColor(hues[k]);
+        const VTColor next = hueColor(hues[(k + 1) % hueCount]);
 
-        VTColor out = VTColor::mix(current, next, 1.0 - r);
-        QColor shown = toDisplayColor(VTColor::mix(VTColor(toDisplayColor(current)),
-                                                   VTColor(toDisplayColor(next)), 1.0 - r));
-        applyTransparency(out, shown, startAlpha);
-        GroupTarget::paint(segments->lights[i], out, shown, m_priority);
-    }
+        *out = VTColor::mix(current, next, 1.0 - r);
+        *shown = toDisplayColor(VTColor::mix(VTColor(toDisplayColor(current)),
+                                             VTColor(toDisplayColor(next)), 1.0 - r));
+        applyTransparency(*out, *shown, startAlpha);
+        return true;
+    });
 }
 
 void RandomColorEffect::fromXml(const QDomNode *node)

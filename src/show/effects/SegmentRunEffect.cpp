@@ -86,13 +86,12 @@ void SegmentRunEffect::render()
         return;
     const Frame frame = frameColors();
     m_position = positionAt(quint32(getElapsedMs()));
-    VTColor out;
-    QColor shown;
-    for (int i = 0; i < segments->lights.size(); ++i) {
-        shade(frame, m_position, linePosition(i), &out, &shown);
-        finish(&out, &shown);
-        GroupTarget::paint(segments->lights[i], out, shown, m_priority);
-    }
+    const double position = m_position;
+    GroupTarget::paintSegments(*segments, m_priority, [&](int i, VTColor *out, QColor *shown) {
+        shade(frame, position, linePosition(i), out, shown);
+        finish(out, shown);
+        return true;
+    });
 }
 
 void SegmentRunEffect::solid(const VTColor &color, const QColor &shown, double alpha,

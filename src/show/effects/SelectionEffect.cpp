@@ -2,11 +2,13 @@
 
 #include "color/ColorInLayouts.h"
 #include "model/DataSupply.h"
+#include "model/FrameWorkers.h"
 #include "model/Group.h"
 #include "model/Light.h"
 #include "model/MapModel.h"
 #include "show/EffectType.h"
 #include "show/EffectXml.h"
+#include "show/LightPrefetch.h"
 
 namespace {
 constexpr quint32 CycleMs = 1000;
@@ -81,7 +83,26 @@ bool SelectionEffect::resolveTargets()
     }
     m_highlightStep = 0;
     m_highlighting = false;
+    takeFrameLights();
     return true;
+}
+
+void SelectionEffect::takeFrameLights()
+{
+    m_frameLights.clear();
+    m_frameLightUids.clear();
+    m_frameLightsRevision = m_model ? m_model->membershipRevision() : 0;
+    if (!m_model)
+        return;
+    const QHash<quint64, Light *> lights = m_model->lights();
+    m_frameLights.reserve(size_t(lights.size()));
+    m_frameLightUids.reserve(size_t(lights.size()));
+    for (auto it = lights.cbegin(); it != lights.cend(); ++it) {
+        if (!it.value())
+            continue;
+        m_frameLights.push_back(it.value());
+        m_frameLightUids.push_back(it.key());
+    }
 }
 
 bool SelectionEffect::select(quint64 uid, bool s)
@@ -201,14 +222,20 @@ void SelectionEffect::render()
         stepHighlight();
     if (!m_model)
         return;
-    const QHash<quint64, Light *> lights = m_model->lights();
-    // Two colours over the whole map: each converted once per layout.
-    const ColorInLayouts foreground(m_fgColor);
-    const ColorInLayouts background(m_bgColor);
-    for (auto it = lights.cbegin(); it != lights.cend(); ++it) {
-        Light *light = it.value();
-        if (!light)
-            continue;
-        light->setColor(m_selected.value(it.key(), false) ? foreground : background, m_priority);
-    }
+    if (m_frameLightsRevision != m_model->membershipRevision())
+        takeFrameLights();
+    const QHash<quint64, bool> &selected = m_selected;
+    Light *const *lights = m_frameLights.data();
+    const quint64 *uids = m_frameLightUids.data();
+    // The model's fixtures, each once: split over the frame's threads.
+    forFrameRanges(qsizetype(m_frameLights.size()), true, [&](qsizetype begin, qsizetype end, int) {
+        // Two colours over the whole map: each converted once per layout
+        // (and thread).
+        const ColorInLayouts foreground(m_fgColor);
+        const ColorInLayouts background(m_bgColor);
+        for (qsizetype i = begin; i < end; ++i) {
+            prefetchLightAhead(lights, end, i);
+            lights[i]->setColor(selected.value(uids[i], false) ? foreground : background, m_priority);
+        }
+    });
 }

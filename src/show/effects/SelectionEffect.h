@@ -4,9 +4,12 @@
 #include "show/Effect.h"
 
 #include <QHash>
+
+#include <vector>
 #include <QPointer>
 
 class Group;
+class Light;
 
 // Paints the map selection onto the real fixtures while the map is edited:
 // every fixture of the model shows the foreground colour when selected and
@@ -66,6 +69,9 @@ private:
     bool select(quint64 uid, bool s);
     void setAll(bool s);
     void stepHighlight();
+    // The model's fixtures as a list a frame can split over its threads,
+    // taken again after fixtures are added or removed.
+    void takeFrameLights();
 
     VTColor m_fgColor;
     VTColor m_bgColor;
@@ -75,4 +81,7 @@ private:
     // changed or was deleted is never walked stale.
     QPointer<Group> m_highlightGroup;
     int m_highlightStep = 0;
+    std::vector<Light *> m_frameLights;
+    std::vector<quint64> m_frameLightUids;   // the model's key of each
+    quint64 m_frameLightsRevision = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "color/ColorInLayouts.h"
 #include "color/DisplayColor.h"
+#include "model/FrameWorkers.h"
 #include "model/Group.h"
 #include "model/Light.h"
 #include "show/EffectType.h"
@@ -154,24 +155,27 @@ void SparkleEffect::render()
     VTColor background;
     QColor backgroundShown;
     backgroundColors(&background, &backgroundShown);
-    const ColorInLayouts backgroundInLayouts(background);
     const FrameColors colors = frameColors();
-    VTColor out;
-    QColor shown;
-    for (int i = 0; i < count; ++i) {
-        Light *light = lights[i];
-        if (!light)
-            continue;
-        const int level = m_levels.level(i);
-        if (level == 0) {
-            light->setColor(backgroundInLayouts, m_priority);
-            light->setDisplayColor(backgroundShown, m_priority);
-        } else {
-            sparkleColors(colors, level, &out, &shown);
-            light->setColor(out, m_priority);
-            light->setDisplayColor(shown, m_priority);
+    forFrameRanges(count, group->lightsDistinct(), [&](qsizetype begin, qsizetype end, int) {
+        // Each thread converts the background into the layouts it meets.
+        const ColorInLayouts backgroundInLayouts(background);
+        VTColor out;
+        QColor shown;
+        for (qsizetype i = begin; i < end; ++i) {
+            Light *light = lights[i];
+            if (!light)
+                continue;
+            const int level = m_levels.level(int(i));
+            if (level == 0) {
+                light->setColor(backgroundInLayouts, m_priority);
+                light->setDisplayColor(backgroundShown, m_priority);
+            } else {
+                sparkleColors(colors, level, &out, &shown);
+                light->setColor(out, m_priority);
+                light->setDisplayColor(shown, m_priority);
+            }
         }
-    }
+    });
 }
 
 void SparkleEffect::fromXml(const QDomNode *node)

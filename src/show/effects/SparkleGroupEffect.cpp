@@ -1,5 +1,6 @@
 #include "show/effects/SparkleGroupEffect.h"
 
+#include "model/FrameWorkers.h"
 #include "model/Group.h"
 #include "model/Light.h"
 #include "show/EffectType.h"
@@ -126,13 +127,17 @@ void SparkleGroupEffect::render()
     m_levels.decay(msBetween(m_lastDecayMs, now), m_decayRate);
     m_lastDecayMs = now;
 
-    for (int j = 0; j < count; ++j) {
-        const VTColor color = segmentColor(m_levels.level(j));
-        for (Light *light : segments->lights[j]) {
-            if (light)
-                light->setColor(color, m_priority);
+    const auto paint = [&](qsizetype begin, qsizetype end, int) {
+        for (int j = int(begin); j < int(end); ++j) {
+            const VTColor color = segmentColor(m_levels.level(j));
+            for (Light *light : segments->lights[j]) {
+                if (light)
+                    light->setColor(color, m_priority);
+            }
         }
-    }
+    };
+    // Segments side by side when no fixture is in two of them.
+    forFrameRanges(count, segments->allDistinct, paint, segments->lightCount);
 }
 
 void SparkleGroupEffect::fromXml(const QDomNode *node)

@@ -106,14 +106,9 @@ void XYBurstEffect::render()
     // A ring width of 0 would be infinitely narrow: the rings then vanish
     // and every fixture shows the centre's hue.
     const double scale = m_width ? HueSpan / m_width : 0.0;
-    const int count = m_targets.count();
-    for (int i = 0; i < count; ++i) {
-        prefetchAhead(i);
-        Light *light = m_targets.light(i);
-        if (!light)
-            continue;
+    paintTargets([&](Light *light, int i, int slot) {
         const double d = m_distances[size_t(i)];
         const double hue = m_rainbowDir ? base + d * scale : raisedToPositive(base - d * scale);
-        paintHue(light, MapRaster::hueDegrees(hue));
-    }
+        paintHue(light, MapRaster::hueDegrees(hue), slot);
+    });
 }

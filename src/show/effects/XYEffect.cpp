@@ -4,6 +4,7 @@
 #include "color/DisplayColor.h"
 #include "color/FixtureProfileDatabase.h"
 #include "model/Light.h"
+#include "model/MapModel.h"
 #include "show/EffectXml.h"
 #include "show/effects/CycleTime.h"
 #include "show/effects/MapRaster.h"
@@ -29,21 +30,27 @@ XYEffect::XYEffect(MapModel *model, quint64 groupId)
 
 XYEffect::~XYEffect() = default;
 
-const ColorInLayouts &XYEffect::hueInLayouts(int hue)
+void XYEffect::prepareHueTables(int threads)
 {
     const quint32 generation = FixtureProfileDatabase::generation();
     if (generation != m_hueColorsGeneration) {
         m_hueColors.clear();
         m_hueColorsGeneration = generation;
     }
-    if (m_hueColors.empty())
-        m_hueColors.resize(HueCount);
-    std::unique_ptr<ColorInLayouts> &colour = m_hueColors[size_t(hue)];
-    if (!colour)
-        colour = std::make_unique<ColorInLayouts>(m_workColor);
-    else if (!sameHsv(colour->color(), m_workColor))
-        colour->reset(m_workColor);
-    return *colour;
+    while (int(m_hueColors.size()) < threads) {
+        std::vector<ColorInLayouts> &table = m_hueColors.emplace_back();
+        table.reserve(HueCount);
+        for (int hue = 0; hue < HueCount; ++hue)
+            table.emplace_back(VTColor());
+    }
+}
+
+ColorInLayouts &XYEffect::hueInLayouts(const VTColor &color, int hue, int slot)
+{
+    ColorInLayouts &colour = m_hueColors[size_t(slot)][size_t(hue)];
+    if (!sameHsv(colour.color(), color))
+        colour.reset(color);
+    return colour;
 }
 
 quint32 XYEffect::cycleTimeMs() const
@@ -72,6 +79,8 @@ void XYEffect::setCenterY(double cells)
 bool XYEffect::resolveTargets()
 {
     takeTargets();
+    // Made here, not in the first frame the effect plays.
+    prepareHueTables(m_model ? m_model->outputThreads() : 1);
     return true;
 }
 
@@ -112,51 +121,58 @@ bool XYEffect::readSharedElement(int code, const QString &text)
     }
 }
 
-void XYEffect::paintHue(Light *light, int hue)
+void XYEffect::beginHues()
 {
-    m_workColor.setHsv16(hue, Full16, Full16, Full16, 0);
-    if (hue < 0 || hue >= 360) {
-        paintWorkColor(light, toDisplayColor(m_workColor));
+    prepareHueTables(FrameWorkers::currentThreadCount());
+    if (!(transparency() > 0.0) || m_transparentAlphaFor == transparency())
+        return;
+    // The transparency sets the same alpha on every hue's colours: taken
+    // from one colour made transparent the general way, again only when the
+    // transparency changes.
+    VTColor probe;
+    probe.setHsv16(0, Full16, Full16, Full16, 0);
+    QColor probeShown = fullHueDisplayColors()[0].shown;
+    applyTransparency(probe, probeShown, 1.0);
+    m_transparentAlphaFor = transparency();
+    m_transparentAlpha = probe.alpha;
+    m_transparentAlphaValid = probe.spec == VTColor::Hsv && probeShown.spec() == QColor::Rgb;
+    m_transparentShownAlpha16 = probeShown.rgba64().alpha();
+    m_transparentShownAlpha8 = quint8(qAlpha(displayRgba8(probeShown)));
+}
+
+void XYEffect::paintHue(Light *light, int hue, int slot)
+{
+    VTColor color;
+    color.setHsv16(hue, Full16, Full16, Full16, 0);
+    if (hue < 0 || hue >= HueCount) {
+        paintWorkColor(light, color, toDisplayColor(color));
         return;
     }
     const FullHueColor &hueColor = fullHueDisplayColors()[hue];
     const QRgb rgba = hueColor.rgba;
     const QColor &opaque = hueColor.shown;
     if (!(transparency() > 0.0)) {
-        light->setColor(hueInLayouts(hue), m_priority);
+        light->setColor(hueInLayouts(color, hue, slot), m_priority);
         light->setDisplayColor(opaque, rgba, m_priority);
         return;
     }
-    // The transparency sets the same alpha on every hue's colours: taken
-    // from one colour made transparent the general way, again only when the
-    // transparency changes.
-    if (!(m_transparentAlphaFor == transparency())) {
-        VTColor probe = m_workColor;
-        QColor probeShown = opaque;
-        applyTransparency(probe, probeShown, 1.0);
-        m_transparentAlphaFor = transparency();
-        m_transparentAlpha = probe.alpha;
-        m_transparentAlphaValid = probe.spec == VTColor::Hsv && probeShown.spec() == QColor::Rgb;
-        m_transparentShownAlpha16 = probeShown.rgba64().alpha();
-        m_transparentShownAlpha8 = quint8(qAlpha(displayRgba8(probeShown)));
-    }
     if (!m_transparentAlphaValid) {
-        paintWorkColor(light, opaque);
+        paintWorkColor(light, color, opaque);
         return;
     }
-    m_workColor.alpha = m_transparentAlpha;
+    color.alpha = m_transparentAlpha;
     const int red = qRed(rgba);
     const int green = qGreen(rgba);
     const int blue = qBlue(rgba);
     const QColor shown(QColor::Rgb, m_transparentShownAlpha16, ushort(red * 0x0101), ushort(green * 0x0101),
                        ushort(blue * 0x0101));
-    light->setColor(hueInLayouts(hue), m_priority);
+    light->setColor(hueInLayouts(color, hue, slot), m_priority);
     light->setDisplayColor(shown, qRgba(red, green, blue, m_transparentShownAlpha8), m_priority);
 }
 
-void XYEffect::paintWorkColor(Light *light, QColor shown)
+void XYEffect::paintWorkColor(Light *light, VTColor color, QColor shown) const
 {
-    applyTransparency(m_workColor, shown, 1.0);
-    light->setColor(m_workColor, m_priority);
+    applyTransparency(color, shown, 1.0);
+    light->setColor(color, m_priority);
     light->setDisplayColor(shown, m_priority);
 }

@@ -1,17 +1,16 @@
 #pragma once
 
+#include "color/ColorInLayouts.h"
 #include "color/DisplayColor.h"
 #include "color/VTColor.h"
+#include "model/FrameWorkers.h"
 #include "show/Effect.h"
 #include "show/LightPrefetch.h"
 #include "show/effects/GroupLights.h"
 
 #include <QString>
 
-#include <memory>
 #include <vector>
-
-class ColorInLayouts;
 
 // Common part of the effects that paint a moving rainbow around a centre
 // point over the map positions of the target group's fixtures: the period,
@@ -58,10 +57,17 @@ protected:
     bool targetsReady();
     // Reads the elements both effects share; false for any other code.
     bool readSharedElement(int code, const QString &text);
-    // Writes the fully saturated hue (0..359) and its display colour.
-    void paintHue(Light *light, int hue);
-    // Starts loading the colour state of the target a few places after i.
-    void prefetchAhead(int i) const { prefetchLightAhead(m_targets.lights(), m_targets.count(), i); }
+    // Calls paint(light, i, slot) for every non-null target light i, the
+    // slot to give paintHue; a large list that holds each fixture once is
+    // split over the frame's threads.
+    template<typename Paint>
+    void paintTargets(const Paint &paint);
+    // Before a frame's hues are painted (paintTargets does it): hue tables
+    // for every thread of the frame, and the transparency's alpha.
+    void beginHues();
+    // Writes the fully saturated hue (0..359) and its display colour; slot:
+    // the thread's (see paintTargets).
+    void paintHue(Light *light, int hue, int slot);
 
     double m_period = DefaultPeriod;
     QString m_outputSize;
@@ -70,18 +76,21 @@ protected:
     GroupLights m_targets;
     double m_centerPointX = 0.0;
     double m_centerPointY = 0.0;
-    VTColor m_workColor;
 
 private:
-    // Writes the work colour and its display colour, both made transparent
-    // the general way.
-    void paintWorkColor(Light *light, QColor shown);
-    // The work colour of that hue, converted into each layout once: a frame
-    // writes every hue into many fixtures, and the next frames again.
-    const ColorInLayouts &hueInLayouts(int hue);
+    // Hue tables for that many threads, kept for the current profiles.
+    void prepareHueTables(int threads);
+    // Writes the colour and its display colour, both made transparent the
+    // general way.
+    void paintWorkColor(Light *light, VTColor color, QColor shown) const;
+    // The colour (of that hue), converted into each layout once: a frame
+    // writes every hue into many fixtures, and the next frames again. Each
+    // thread of a frame has a table of its own.
+    ColorInLayouts &hueInLayouts(const VTColor &color, int hue, int slot);
 
-    // Per hue, made on first use; dropped when the fixture profiles change.
-    std::vector<std::unique_ptr<ColorInLayouts>> m_hueColors;
+    // Per thread, one colour per hue; made when the targets are prepared,
+    // and again when the fixture profiles change.
+    std::vector<std::vector<ColorInLayouts>> m_hueColors;
     quint32 m_hueColorsGeneration = 0;
 
     // What the transparency makes of the alpha of every colour written, kept
@@ -94,3 +103,18 @@ private:
 
     void takeTargets();
 };
+
+template<typename Paint>
+void XYEffect::paintTargets(const Paint &paint)
+{
+    beginHues();
+    Light *const *lights = m_targets.lights();
+    forFrameRanges(m_targets.count(), m_targets.distinct(), [&](qsizetype begin, qsizetype end, int slot) {
+        for (qsizetype i = begin; i < end; ++i) {
+            // Never ahead into another thread's range.
+            prefetchLightAhead(lights, end, i);
+            if (Light *light = lights[i])
+                paint(light, int(i), slot);
+        }
+    });
+}

@@ -112,12 +112,7 @@ void XYSpiralEffect::render()
     // Whole turns of hue are dropped before adding the offsets, so the hue
     // stays exact however long the effect runs.
     const double turn = std::fmod(std::trunc(getElapsedMs() * m_hueRate), 360.0);
-    const int count = m_targets.count();
-    for (int i = 0; i < count; ++i) {
-        prefetchAhead(i);
-        Light *light = m_targets.light(i);
-        if (!light)
-            continue;
-        paintHue(light, MapRaster::hueDegrees(turn + m_hueOffsets[size_t(i)]));
-    }
+    paintTargets([&](Light *light, int i, int slot) {
+        paintHue(light, MapRaster::hueDegrees(turn + m_hueOffsets[size_t(i)]), slot);
+    });
 }

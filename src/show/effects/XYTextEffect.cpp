@@ -1,6 +1,7 @@
 #include "show/effects/XYTextEffect.h"
 
 #include "color/VTColor.h"
+#include "model/FrameWorkers.h"
 #include "model/Light.h"
 #include "show/EffectType.h"
 #include "show/EffectXml.h"
@@ -235,27 +236,31 @@ void XYTextEffect::render()
     const VTColor paper = opaqueRgb(m_bgColor, 1.0);
     const qint64 top = qint64(m_rasterHeight) - m_fontSize;
     const int shift = m_scroll <= 0.0 ? 1 : 0;
-    for (int i = 0; i < m_targets.count(); ++i) {
-        Light *light = m_targets.light(i);
-        if (!light)
-            continue;
-        const qint64 column = top + MapRaster::truncToInt(m_gridX[size_t(i)] + m_scroll) - shift;
-        const qint64 row = top + m_gridY[size_t(i)];
-        const int red = sampleRed(column, row);
-        if (red < 0) {
-            light->setColor(outside, m_priority);
-            continue;
+    const double scroll = m_scroll;
+    Light *const *lights = m_targets.lights();
+    forFrameRanges(m_targets.count(), m_targets.distinct(), [&](qsizetype begin, qsizetype end, int) {
+        for (qsizetype i = begin; i < end; ++i) {
+            Light *light = lights[i];
+            if (!light)
+                continue;
+            const qint64 column = top + MapRaster::truncToInt(m_gridX[size_t(i)] + scroll) - shift;
+            const qint64 row = top + m_gridY[size_t(i)];
+            const int red = sampleRed(column, row);
+            if (red < 0) {
+                light->setColor(outside, m_priority);
+                continue;
+            }
+            const double a = red > InkThreshold ? 1.0 : 0.0;
+            double hidden = t;
+            if (m_fgTransparency && m_bgTransparency)
+                hidden = 1.0;
+            else if (m_fgTransparency)
+                hidden = 1.0 - (1.0 - t) * (1.0 - a);
+            else if (m_bgTransparency)
+                hidden = 1.0 - (1.0 - t) * a;
+            VTColor color = a > 0.0 ? ink : paper;
+            color.setAlphaF(std::clamp(1.0 - hidden, 0.0, 1.0));
+            light->setColor(color, m_priority);
         }
-        const double a = red > InkThreshold ? 1.0 : 0.0;
-        double hidden = t;
-        if (m_fgTransparency && m_bgTransparency)
-            hidden = 1.0;
-        else if (m_fgTransparency)
-            hidden = 1.0 - (1.0 - t) * (1.0 - a);
-        else if (m_bgTransparency)
-            hidden = 1.0 - (1.0 - t) * a;
-        VTColor color = a > 0.0 ? ink : paper;
-        color.setAlphaF(std::clamp(1.0 - hidden, 0.0, 1.0));
-        light->setColor(color, m_priority);
-    }
+    });
 }

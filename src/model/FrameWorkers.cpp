@@ -1,0 +1,166 @@
+#include "model/FrameWorkers.h"
+
+#include "model/DmxBytesCache.h"
+
+#include <chrono>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
+namespace {
+
+thread_local FrameWorkers *t_current = nullptr;
+
+// How long a thread that finished a job waits awake for the next: the jobs
+// of one frame follow each other within this; between frames it sleeps.
+constexpr std::chrono::microseconds SpinTime(200);
+
+inline void relax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    _mm_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
+
+} // namespace
+
+FrameWorkers::FrameWorkers(int threads)
+{
+    const int own = qMax(1, threads - 1);
+    m_threads.reserve(size_t(own));
+    for (int i = 0; i < own; ++i)
+        m_threads.emplace_back(&FrameWorkers::work, this, i + 1);
+}
+
+FrameWorkers::~FrameWorkers()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopping.store(true);
+    }
+    m_wake.notify_all();
+    for (std::thread &thread : m_threads)
+        thread.join();
+}
+
+FrameWorkers *FrameWorkers::current()
+{
+    return t_current;
+}
+
+int FrameWorkers::currentThreadCount()
+{
+    return t_current ? t_current->threadCount() : 1;
+}
+
+FrameWorkers::Scope::Scope(FrameWorkers *workers)
+    : m_previous(t_current)
+{
+    t_current = workers;
+}
+
+FrameWorkers::Scope::~Scope()
+{
+    t_current = m_previous;
+}
+
+void FrameWorkers::run(size_t count, Job job, void *context)
+{
+    if (count == 0)
+        return;
+    Q_ASSERT(count <= IndexMask);
+    bool wake = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_job = job;
+        m_context = context;
+        m_count.store(count, std::memory_order_relaxed);
+        m_finished.store(0, std::memory_order_relaxed);
+        ++m_generation;
+        m_ticket.store(m_generation << IndexBits, std::memory_order_release);
+        wake = m_sleepers > 0;
+    }
+    if (wake)
+        m_wake.notify_all();
+    {
+        // A job that splits a loop of its own runs it whole instead: the
+        // pool is busy with this one.
+        const Scope inside(nullptr);
+        drain(0, m_generation);
+    }
+    // Only for the indices taken: a thread that has not woken yet is not
+    // waited for.
+    const auto done = [this, count] { return m_finished.load(std::memory_order_acquire) == count; };
+    const auto until = std::chrono::steady_clock::now() + SpinTime;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= until) {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_callerWaits = true;
+            m_done.wait(lock, done);
+            m_callerWaits = false;
+            break;
+        }
+        relax();
+    }
+}
+
+void FrameWorkers::drain(int slot, quint64 generation)
+{
+    for (;;) {
+        quint64 ticket = m_ticket.load(std::memory_order_acquire);
+        if (generationOf(ticket) != generation)
+            return;
+        const size_t index = size_t(ticket & IndexMask);
+        if (index >= m_count.load(std::memory_order_acquire))
+            return;
+        if (!m_ticket.compare_exchange_weak(ticket, ticket + 1, std::memory_order_acq_rel))
+            continue;
+        // The job stays until this index is done.
+        const size_t count = m_count.load(std::memory_order_relaxed);
+        m_job(m_context, index, slot);
+        if (m_finished.fetch_add(1, std::memory_order_acq_rel) + 1 == count) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_callerWaits)
+                m_done.notify_one();
+        }
+    }
+}
+
+bool FrameWorkers::spinFor(quint64 seen) const
+{
+    const auto until = std::chrono::steady_clock::now() + SpinTime;
+    for (int i = 0;; ++i) {
+        if (generationOf(m_ticket.load(std::memory_order_acquire)) != seen
+            || m_stopping.load(std::memory_order_relaxed))
+            return true;
+        // The clock is read now and then, not on every turn.
+        if ((i & 63) == 63 && std::chrono::steady_clock::now() >= until)
+            return false;
+        relax();
+    }
+}
+
+void FrameWorkers::work(int slot)
+{
+    // The thread's own store, made before its first frame, not during it.
+    DmxBytesCache::instance();
+    quint64 seen = 0;
+    for (;;) {
+        if (!spinFor(seen)) {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            ++m_sleepers;
+            m_wake.wait(lock, [&] {
+                return m_stopping.load(std::memory_order_relaxed)
+                        || generationOf(m_ticket.load(std::memory_order_acquire)) != seen;
+            });
+            --m_sleepers;
+        }
+        if (m_stopping.load(std::memory_order_relaxed))
+            break;
+        seen = generationOf(m_ticket.load(std::memory_order_acquire));
+        drain(slot, seen);
+    }
+}

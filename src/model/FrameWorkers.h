@@ -1,0 +1,132 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// The threads that share the work of one frame: the effects' loops over
+// large fixture lists and the output interfaces' frames. A small pool made
+// once, no allocation per job. run() spreads the indices of one job over the
+// pool's threads and the calling thread, and returns once every index is
+// done. A frame runs many short jobs one after another, so a thread that
+// finished a job spins briefly for the next before it sleeps: a job then
+// costs microseconds, not a wake-up each. Each thread converts colours
+// through its own DMX bytes store (one per thread), so no store is shared.
+class FrameWorkers
+{
+public:
+    // threads: the threads that share a job, the caller's included (at
+    // least 2; the pool starts threads - 1 of its own).
+    explicit FrameWorkers(int threads);
+    // Wakes and joins the threads.
+    ~FrameWorkers();
+    FrameWorkers(const FrameWorkers &) = delete;
+    FrameWorkers &operator=(const FrameWorkers &) = delete;
+
+    int threadCount() const { return int(m_threads.size()) + 1; }
+
+    // slot: which thread runs the index, 0 for the caller, 1 .. threadCount()
+    // - 1 for the pool's own; a slot runs one index at a time, so per-slot
+    // state needs no lock.
+    using Job = void (*)(void *context, size_t index, int slot);
+    // Calls job(context, i, slot) once for every i in [0, count), on any of
+    // the threads, in no set order. Not reentrant: a job never runs another.
+    void run(size_t count, Job job, void *context);
+
+    // The pool of the frame the calling thread is running (set by a Scope),
+    // null on any other thread and outside a frame.
+    static FrameWorkers *current();
+    // Threads of current(), 1 without one.
+    static int currentThreadCount();
+
+    // Makes the pool current on the calling thread for its lifetime.
+    class Scope
+    {
+    public:
+        explicit Scope(FrameWorkers *workers);
+        ~Scope();
+        Scope(const Scope &) = delete;
+        Scope &operator=(const Scope &) = delete;
+
+    private:
+        FrameWorkers *m_previous;
+    };
+
+private:
+    void work(int slot);
+    // Takes indices of the job of that generation until none is left.
+    void drain(int slot, quint64 generation);
+    // Spins a while for a job after the one of generation seen; false when
+    // none came (or the pool stops).
+    bool spinFor(quint64 seen) const;
+    static quint64 generationOf(quint64 ticket) { return ticket >> IndexBits; }
+
+    // A ticket holds the job's generation and the next index to take, so an
+    // index is only ever taken for the job it belongs to: a thread that
+    // wakes late for a finished job takes nothing of the next one.
+    static constexpr int IndexBits = 24;
+    static constexpr quint64 IndexMask = (quint64(1) << IndexBits) - 1;
+
+    std::vector<std::thread> m_threads;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_done;
+    std::atomic<quint64> m_ticket {0};
+    // The current job: written before its ticket is published, and left
+    // alone until all its indices are done.
+    Job m_job = nullptr;
+    void *m_context = nullptr;
+    std::atomic<size_t> m_count {0};
+    std::atomic<size_t> m_finished {0};   // indices of the job done
+    quint64 m_generation = 0;             // the caller's
+    int m_sleepers = 0;                   // threads waiting on m_wake (under m_mutex)
+    bool m_callerWaits = false;           // the caller waits on m_done (under m_mutex)
+    std::atomic<bool> m_stopping {false};
+};
+
+// The fewest fixtures a loop must hold before it is split over a frame's
+// threads: below that, handing out the work costs more than it saves.
+constexpr qsizetype FrameSplitMinimum = 4096;
+
+// Calls fn(begin, end, slot) for consecutive ranges that together cover
+// [0, count) once. With several frame threads (FrameWorkers::current()), at
+// least FrameSplitMinimum fixtures behind the count entries (fixtures < 0:
+// one per entry) and `splittable` (no fixture written through one index is
+// written through another), the ranges run side by side on the frame's
+// threads; otherwise one call fn(0, count, 0) on the caller.
+template<typename Fn>
+void forFrameRanges(qsizetype count, bool splittable, const Fn &fn, qsizetype fixtures = -1)
+{
+    if (fixtures < 0)
+        fixtures = count;
+    FrameWorkers *workers = FrameWorkers::current();
+    if (!workers || !splittable || fixtures < FrameSplitMinimum || count < 2) {
+        if (count > 0)
+            fn(qsizetype(0), count, 0);
+        return;
+    }
+    // Several ranges per thread even out threads that start late or run
+    // slower; a range stays long enough for its prefetching to pay.
+    const qsizetype ranges = qMin(qMin<qsizetype>(qsizetype(workers->threadCount()) * 8, fixtures / 1024),
+                                  count);
+    struct Context
+    {
+        const Fn *fn;
+        qsizetype count;
+        qsizetype ranges;
+    } context {&fn, count, ranges};
+    workers->run(size_t(ranges),
+                 [](void *c, size_t index, int slot) {
+                     const Context &split = *static_cast<const Context *>(c);
+                     const qsizetype i = qsizetype(index);
+                     const qsizetype begin = split.count * i / split.ranges;
+                     const qsizetype end = split.count * (i + 1) / split.ranges;
+                     (*split.fn)(begin, end, slot);
+                 },
+                 &context);
+}

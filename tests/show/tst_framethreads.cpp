@@ -1,0 +1,348 @@
+#include <QtTest>
+
+#include "ShowTestMap.h"
+
+#include "model/FrameWorkers.h"
+#include "show/Effect.h"
+#include "show/EffectFactory.h"
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+// The chance effects reseed from the clock when they are prepared: pinned,
+// so that two plays draw the same numbers.
+extern "C" void srand(unsigned int) noexcept
+{
+    srandom(1u);
+}
+
+namespace {
+
+constexpr qint64 Start = 1700000000000;
+// More fixtures than a loop needs before it is split over threads.
+constexpr int Columns = 96;
+constexpr int GridRows = 48;
+static_assert(Columns * GridRows > FrameSplitMinimum, "large enough to split");
+// The plain group of all fixtures, a plain group per grid row, the nested
+// group of them (one segment per row), a group that names every fixture
+// twice and a nested group of one row twice.
+constexpr quint64 AllGroup = 0x10000;
+constexpr quint64 FirstRowGroup = 0x20000;
+constexpr quint64 RowsGroup = 0x30000;
+constexpr quint64 TwiceGroup = 0x40000;
+constexpr quint64 OverlapGroup = 0x50000;
+
+// ShowTestMap's map of fixtures, with group uids of its own: there the
+// group of all fixtures shares its uid with fixture 1000.
+QString mapXml()
+{
+    const QList<QPointF> positions = ShowTestMap::grid(Columns, GridRows, 10.0);
+    QString supply = QStringLiteral("<c><t>2</t><s>%1</s><n>Test Supply</n><ip>127.0.0.1</ip><u>0</u><v>2</v>"
+                                    "<pl><p><pn>1</pn><pt>1</pt><pf>0</pf></p></pl>")
+                             .arg(ShowTestMap::SupplyUid, 0, 16);
+    QString lights;
+    QString groups;
+    QString all = QStringLiteral("<g><t>2</t><s>%1</s><n>All</n>").arg(AllGroup, 0, 16);
+    for (int i = 0; i < positions.size(); ++i) {
+        const QString hex = QString::number(ShowTestMap::FirstLight + quint64(i), 16);
+        supply += QStringLiteral("<l>%1</l>").arg(hex);
+        lights += QStringLiteral("<l><s>%1</s><n>Light %1</n><pn>0</pn><c>%2</c><x>%3</x><y>%4</y><ch>%5</ch></l>")
+                          .arg(hex, QString::number(ShowTestMap::SupplyUid, 16))
+                          .arg(positions[i].x())
+                          .arg(positions[i].y())
+                          .arg(3 * i);
+        groups += QStringLiteral("<g><t>3</t><s>%1</s><n>Light %1</n><c>%1</c></g>").arg(hex);
+        all += QStringLiteral("<c>%1</c>").arg(hex);
+    }
+    supply += QStringLiteral("</c>");
+    groups += all + QStringLiteral("</g>");
+    QString nested = QStringLiteral("<g><t>1</t><s>%1</s><n>Rows</n>").arg(RowsGroup, 0, 16);
+    for (int row = 0; row < GridRows; ++row) {
+        const quint64 uid = FirstRowGroup + quint64(row);
+        groups += QStringLiteral("<g><t>2</t><s>%1</s><n>Row %2</n>").arg(uid, 0, 16).arg(row);
+        for (int column = 0; column < Columns; ++column)
+            groups += QStringLiteral("<c>%1</c>")
+                              .arg(ShowTestMap::FirstLight + quint64(row * Columns + column), 0, 16);
+        groups += QStringLiteral("</g>");
+        nested += QStringLiteral("<c>%1</c>").arg(uid, 0, 16);
+    }
+    groups += nested + QStringLiteral("</g>");
+    groups += QStringLiteral("<g><t>2</t><s>%1</s><n>Twice</n><c>%2</c><c>%2</c></g>")
+                      .arg(TwiceGroup, 0, 16)
+                      .arg(AllGroup, 0, 16);
+    groups += QStringLiteral("<g><t>1</t><s>%1</s><n>Overlap</n><c>%2</c><c>%2</c></g>")
+                      .arg(OverlapGroup, 0, 16)
+                      .arg(FirstRowGroup, 0, 16);
+    return QStringLiteral("<map><version>2.3.1</version>%1%2%3</map>").arg(supply, lights, groups);
+}
+
+// One effect: type, group, priority and its own elements.
+struct Cue
+{
+    QString type;
+    quint64 group;
+    int priority;
+    QString elements;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Cue)
+
+namespace {
+
+QString colourElement(int red, int green, int blue)
+{
+    return QStringLiteral("<color>%1</color>").arg(VTColor::fromRgb(red, green, blue).name());
+}
+
+std::unique_ptr<Effect> makeEffect(const Cue &cue, MapModel *model)
+{
+    QDomDocument document;
+    document.setContent(QStringLiteral("<effect><type>%1</type><gid>%2</gid><priority>%3</priority>"
+                                       "<begin>0</begin><end>600000</end>%4</effect>")
+                                .arg(cue.type)
+                                .arg(cue.group)
+                                .arg(cue.priority)
+                                .arg(cue.elements));
+    const QDomElement element = document.documentElement();
+    std::unique_ptr<Effect> effect(createEffectFromXml(&element, model));
+    if (effect) {
+        effect->resolveTargets();
+        effect->setStartTime(QDateTime::fromMSecsSinceEpoch(Start));
+        effect->setActive(true);
+    }
+    return effect;
+}
+
+// What a play leaves: every frame's fixture colours and display colours,
+// and every datagram the model asks to send, as text.
+struct Play
+{
+    std::vector<VTColor> colours;
+    std::vector<QColor> shown;
+    QStringList datagrams;
+};
+
+QString colourText(const VTColor &c, const QColor &shown)
+{
+    return QStringLiteral("%1 %2 %3 %4 %5 %6 %7 / %8 %9")
+            .arg(int(c.spec))
+            .arg(c.alpha)
+            .arg(c.colorType)
+            .arg(c.profileId)
+            .arg(c.red8())
+            .arg(c.green8())
+            .arg(c.blue8())
+            .arg(int(shown.spec()))
+            .arg(quint64(shown.rgba64()), 0, 16);
+}
+
+bool loadMap(MapModel &model)
+{
+    QDomDocument document;
+    return document.setContent(mapXml())
+            && model.loadMapNode(document.documentElement(), QStringLiteral("test.map"), QString());
+}
+
+// Plays the effects, made afresh, on the model's fixtures.
+Play play(MapModel &model, const QList<Cue> &cues, int threads, bool *ok)
+{
+    *ok = false;
+    Play result;
+    model.setOutputThreads(threads);
+    if (model.outputThreads() != threads)
+        return result;
+    // Every play starts from fixtures as a frame leaves them.
+    ShowTestMap::resetColors(model);
+    std::vector<std::unique_ptr<Effect>> effects;
+    for (const Cue &cue : cues) {
+        effects.push_back(makeEffect(cue, &model));
+        if (!effects.back())
+            return result;
+    }
+    const auto record = [&result](const QByteArray &data) {
+        result.datagrams.append(QString::fromLatin1(data.toHex()));
+    };
+    const QMetaObject::Connection connections[] = {
+            QObject::connect(&model, &MapModel::signalSendPortOut,
+                             [&](QString, uint, uchar, ushort, ushort, QByteArray data) { record(data); }),
+            QObject::connect(&model, &MapModel::signalSendDmxFrame,
+                             [&](QString, ushort, ushort, QByteArray data) { record(data); })};
+    // Steady frames, then jumps that start sparkles and move the patterns.
+    const qint64 times[] = {0, 25, 50, 75, 100, 1100, 1125, 2600, 4000, 4025, 7000};
+    for (const qint64 ms : times) {
+        {
+            const FrameWorkers::Scope scope(model.frameWorkers());
+            for (const auto &effect : effects)
+                effect->tickAt(Start + ms);
+        }
+        for (int i = 0; i < Columns * GridRows; ++i) {
+            const Light *light = ShowTestMap::light(model, i);
+            result.colours.push_back(light->color());
+            result.shown.push_back(light->displayColor());
+        }
+        model.updateLights();
+    }
+    for (const QMetaObject::Connection &connection : connections)
+        QObject::disconnect(connection);
+    *ok = true;
+    return result;
+}
+
+} // namespace
+
+// Frames whose effects split their fixture loops over several threads write
+// exactly what one thread writes.
+class tst_FrameThreads : public QObject
+{
+    Q_OBJECT
+private slots:
+    void rangesCoverEveryIndexOnce_data();
+    void rangesCoverEveryIndexOnce();
+    void repeatedFixturesAreFound();
+    void threadsWriteWhatOneThreadWrites_data();
+    void threadsWriteWhatOneThreadWrites();
+};
+
+void tst_FrameThreads::rangesCoverEveryIndexOnce_data()
+{
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("splittable");
+    QTest::addColumn<bool>("split");
+    QTest::newRow("one thread") << 1 << 100000 << true << false;
+    QTest::newRow("small list") << 4 << int(FrameSplitMinimum) - 1 << true << false;
+    QTest::newRow("repeated fixtures") << 4 << 100000 << false << false;
+    QTest::newRow("smallest split") << 4 << int(FrameSplitMinimum) << true << true;
+    QTest::newRow("large list") << 3 << 100003 << true << true;
+    QTest::newRow("many threads") << 8 << 50000 << true << true;
+}
+
+// Every index is handed out once, in consecutive ranges, on the slots of the
+// pool; below the limits the caller runs the whole list in one range.
+// Several rounds: the pool's threads spin or sleep between jobs.
+void tst_FrameThreads::rangesCoverEveryIndexOnce()
+{
+    QFETCH(int, threads);
+    QFETCH(int, count);
+    QFETCH(bool, splittable);
+    QFETCH(bool, split);
+    std::unique_ptr<FrameWorkers> workers;
+    if (threads > 1)
+        workers = std::make_unique<FrameWorkers>(threads);
+    const FrameWorkers::Scope scope(workers.get());
+    std::vector<std::atomic<int>> seen(static_cast<size_t>(count));
+    std::atomic<int> ranges {0};
+    std::atomic<int> badSlots {0};
+    for (int round = 0; round < 3; ++round) {
+        for (auto &s : seen)
+            s = 0;
+        ranges = 0;
+        forFrameRanges(qsizetype(count), splittable, [&](qsizetype begin, qsizetype end, int slot) {
+            ++ranges;
+            // Inside a split loop no thread splits again.
+            if (slot < 0 || slot >= threads || FrameWorkers::current() != (split ? nullptr : workers.get()))
+                ++badSlots;
+            for (qsizetype i = begin; i < end; ++i)
+                ++seen[size_t(i)];
+        });
+        QCOMPARE(badSlots.load(), 0);
+        QCOMPARE(ranges.load() > 1, split);
+        for (int i = 0; i < count; ++i)
+            QCOMPARE(seen[size_t(i)].load(), 1);
+    }
+}
+
+// A list that names a fixture twice is never split: groups tell which of
+// their lists hold each fixture once.
+void tst_FrameThreads::repeatedFixturesAreFound()
+{
+    MapModel model;
+    QVERIFY(loadMap(model));
+    Group *all = model.getGroup(AllGroup);
+    Group *rows = model.getGroup(RowsGroup);
+    Group *twice = model.getGroup(TwiceGroup);
+    Group *overlap = model.getGroup(OverlapGroup);
+    QVERIFY(all && rows && twice && overlap);
+    QVERIFY(all->lightsDistinct());
+    QVERIFY(all->segments()->allDistinct);
+    QVERIFY(rows->lightsDistinct());
+    QVERIFY(rows->segments()->allDistinct);
+    QCOMPARE(rows->segments()->distinct, QList<bool>(GridRows, true));
+    QVERIFY(!twice->lightsDistinct());
+    QVERIFY(!twice->segments()->allDistinct);
+    QCOMPARE(twice->segments()->distinct, QList<bool> {false});
+    // Two segments of the same row: each alone holds its fixtures once.
+    QVERIFY(!overlap->lightsDistinct());
+    QVERIFY(!overlap->segments()->allDistinct);
+    QCOMPARE(overlap->segments()->distinct, (QList<bool> {true, true}));
+
+    // A change of members is seen.
+    QVERIFY(all->addChild(ShowTestMap::FirstLight));
+    QVERIFY(!all->lightsDistinct());
+    QVERIFY(!all->segments()->allDistinct);
+    QVERIFY(all->removeChild(ShowTestMap::FirstLight));
+    QVERIFY(all->lightsDistinct());
+    QVERIFY(all->segments()->allDistinct);
+}
+
+void tst_FrameThreads::threadsWriteWhatOneThreadWrites_data()
+{
+    QTest::addColumn<QList<Cue>>("cues");
+    const Cue base {QStringLiteral("Fixed Color"), AllGroup, 1, colourElement(255, 128, 32)};
+    QTest::newRow("fixed colour") << QList<Cue> {base};
+    QTest::newRow("XY burst over a base")
+            << QList<Cue> {base, {QStringLiteral("XYBurst"), AllGroup, 2, QStringLiteral("<cycletime>4</cycletime>")}};
+    QTest::newRow("transparent XY spiral")
+            << QList<Cue> {base, {QStringLiteral("XYSpiral"), AllGroup, 2,
+                                  QStringLiteral("<transparency>0.4</transparency>")}};
+    QTest::newRow("sparkle")
+            << QList<Cue> {base, {QStringLiteral("Sparkle"), AllGroup, 2, QStringLiteral("<density>400</density>")}};
+    QTest::newRow("segments side by side")
+            << QList<Cue> {{QStringLiteral("Fixed Color"), RowsGroup, 1, QString()},
+                           {QStringLiteral("Chasing Rainbow"), RowsGroup, 2, QString()},
+                           {QStringLiteral("Cross Fade"), RowsGroup, 3, QStringLiteral("<transparency>0.5</transparency>")}};
+    QTest::newRow("equal priorities averaged")
+            << QList<Cue> {base, {QStringLiteral("XYBurst"), AllGroup, 1, QString()},
+                           {QStringLiteral("Fixed Color"), RowsGroup, 1, colourElement(32, 64, 255)}};
+    QTest::newRow("fixtures named twice")
+            << QList<Cue> {{QStringLiteral("Fixed Color"), TwiceGroup, 1,
+                            colourElement(0, 200, 80) + QStringLiteral("<transparency>0.3</transparency>")},
+                           {QStringLiteral("XYSpiral"), TwiceGroup, 1, QString()},
+                           {QStringLiteral("Sparkle"), TwiceGroup, 1, QString()}};
+}
+
+// Colours, display colours and datagrams of every frame, byte for byte, on
+// 2, 3 and 8 threads as on one.
+void tst_FrameThreads::threadsWriteWhatOneThreadWrites()
+{
+    QFETCH(QList<Cue>, cues);
+    MapModel model;
+    QVERIFY(loadMap(model));
+    bool ok = false;
+    const Play alone = play(model, cues, 1, &ok);
+    QVERIFY(ok);
+    QVERIFY(!alone.datagrams.isEmpty());
+    for (const int threads : {2, 3, 8}) {
+        const Play together = play(model, cues, threads, &ok);
+        QVERIFY(ok);
+        QCOMPARE(together.colours.size(), alone.colours.size());
+        for (size_t i = 0; i < alone.colours.size(); ++i) {
+            if (!(together.colours[i] == alone.colours[i]) || together.shown[i] != alone.shown[i]) {
+                const size_t fixtures = size_t(Columns * GridRows);
+                const QString where = QStringLiteral("%1 threads, frame %2, fixture %3: ")
+                                              .arg(threads)
+                                              .arg(i / fixtures)
+                                              .arg(i % fixtures);
+                QCOMPARE(where + colourText(together.colours[i], together.shown[i]),
+                         where + colourText(alone.colours[i], alone.shown[i]));
+            }
+        }
+        QCOMPARE(together.datagrams, alone.datagrams);
+    }
+}
+
+QTEST_MAIN(tst_FrameThreads)
+#include "tst_framethreads.moc"
