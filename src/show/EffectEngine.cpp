@@ -27,6 +27,11 @@ EffectEngine::EffectEngine(MapModel *model, QList<Effect *> *initial, int interv
 EffectEngine::~EffectEngine()
 {
     // The clock goes first, so that no expiry reaches a half-destroyed engine.
+    // Stopped before it is released: an expiry already waiting for the
+    // frame lock then runs nothing, instead of asking the engine for a clock
+    // it no longer holds.
+    if (m_clock)
+        m_clock->stop();
     m_clock.reset();
 }
 

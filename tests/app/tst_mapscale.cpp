@@ -84,7 +84,7 @@ void TestMapScale::framesTickWhileTheMapPaintsSlowly()
     bool editSawNoFrame = false;
     QTimer::singleShot(3 * SlowPaintMs, &map.view, [&] {
         const size_t before = log.all().size();
-        QThread::msleep(SlowPaintMs / 2);
+        QThread::msleep(SlowPaintMs / 4);
         editSawNoFrame = log.all().size() == before;
     });
     viewport->update();
