@@ -271,6 +271,14 @@ void DataSupply::sizeFrames(bool refreshLayouts)
         Port &port = m_ports[size_t(index)];
         port.frameSize = std::max({port.frameSize, last, 0});
     }
+    // Port after port; a stable sort keeps each port's list order.
+    std::stable_sort(m_routes.begin(), m_routes.end(),
+                     [](const Route &a, const Route &b) { return a.port < b.port; });
+    m_portFirstRoute.assign(m_ports.size() + 1, 0);
+    for (const Route &route : m_routes)
+        ++m_portFirstRoute[route.port + 1];
+    for (size_t i = 1; i < m_portFirstRoute.size(); ++i)
+        m_portFirstRoute[i] += m_portFirstRoute[i - 1];
     for (Port &port : m_ports) {
         if (port.frameSize < 0)
             port.frameSize = 0;

@@ -153,6 +153,15 @@ public:
     bool prepareFrame();
     void writeFrame();
     void emitFrames();
+    // writeFrame for the ports [first, end) alone: their fixtures, buffers
+    // and payloads. Ranges that share no port can be written on different
+    // threads at once, so one large supply can be split over several.
+    void writePorts(int first, int end);
+    // The fixtures routed to a port (as of the last prepareFrame).
+    int routesOnPort(int index) const
+    {
+        return int(m_portFirstRoute[size_t(index) + 1] - m_portFirstRoute[size_t(index)]);
+    }
     // Whether a routed fixture names another output interface as its own
     // (a fixture listed by two): such a supply's frames are written alone.
     bool routesForeignLights() const { return m_routesForeignLights; }
@@ -206,14 +215,17 @@ private:
     // The address text of every frame, made once per address.
     mutable QString m_ipAddressText;
     mutable QHostAddress m_ipAddressOfText;
-    // The known fixtures that a port carries, in list order, with the index
-    // of that port; built with the frame sizes.
+    // The known fixtures that a port carries, with the index of that port;
+    // built with the frame sizes. Port after port, each port's in list order
+    // (fixtures overlap only within a port, where the later one wins).
     struct Route
     {
         Light *light;
         size_t port;
     };
     std::vector<Route> m_routes;
+    // Port i's routes are [m_portFirstRoute[i], m_portFirstRoute[i + 1]).
+    std::vector<size_t> m_portFirstRoute = std::vector<size_t>(2, 0);
     // What the frame sizes and routes were last computed from.
     bool m_frameSizesStale = true;
     bool m_routesForeignLights = false;

@@ -6,6 +6,7 @@
 #include "model/Light.h"
 #include "model/MapModel.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -88,20 +89,26 @@ bool DataSupply::prepareFrame()
         resolveLights();
     if ((m_type != UsbDevice && m_resolvedCount == 0) || m_ports.empty())
         return false;
-    if (!frameSizesCurrent())
+    if (!frameSizesCurrent() || m_portFirstRoute.size() != m_ports.size() + 1)
         sizeFrames(false);
     return true;
 }
 
 void DataSupply::writeFrame()
 {
-    for (Port &port : m_ports)
-        port.buffer.fill(0);
+    writePorts(0, portCount());
+}
+
+void DataSupply::writePorts(int first, int end)
+{
+    for (int i = first; i < end; ++i)
+        m_ports[size_t(i)].buffer.fill(0);
     // In list order: where two fixtures overlap, the later one's bytes win.
     // Fixtures whose port is not routed keep their colour for a later frame.
-    const size_t count = m_routes.size();
-    for (size_t i = 0; i < count; ++i) {
-        if (i + PrefetchDistance < count)
+    const size_t begin = m_portFirstRoute[size_t(first)];
+    const size_t stop = m_portFirstRoute[size_t(end)];
+    for (size_t i = begin; i < stop; ++i) {
+        if (i + PrefetchDistance < stop)
             m_routes[i + PrefetchDistance].light->prefetchFrameState();
         const Route &route = m_routes[i];
         route.light->writeDmx(m_ports[route.port].buffer.data(), BufferSize);
@@ -109,9 +116,11 @@ void DataSupply::writeFrame()
     }
     // Broadcast frames carry the whole universe; every other frame its size.
     const bool whole = m_type == DravoBroadcast && m_protocolVersion != PerPortProtocol;
-    const size_t payloads = m_protocolVersion == DmxOutProtocol ? 1 : m_ports.size();
-    for (size_t i = 0; i < payloads; ++i)
-        writePayload(m_ports[i], whole ? BufferSize : m_ports[i].frameSize);
+    const int payloads = m_protocolVersion == DmxOutProtocol ? 1 : portCount();
+    for (int i = first; i < std::min(end, payloads); ++i) {
+        Port &port = m_ports[size_t(i)];
+        writePayload(port, whole ? BufferSize : port.frameSize);
+    }
 }
 
 void DataSupply::writePayload(Port &port, int size)

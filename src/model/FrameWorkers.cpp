@@ -67,16 +67,15 @@ FrameWorkers::Scope::~Scope()
     t_current = m_previous;
 }
 
-void FrameWorkers::run(size_t count, Job job, void *context)
+void FrameWorkers::publish(size_t count, Job job, void *context, bool marking)
 {
-    if (count == 0)
-        return;
     Q_ASSERT(count <= IndexMask);
     bool wake = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_job = job;
         m_context = context;
+        m_marking = marking;
         m_count.store(count, std::memory_order_relaxed);
         m_finished.store(0, std::memory_order_relaxed);
         ++m_generation;
@@ -85,6 +84,29 @@ void FrameWorkers::run(size_t count, Job job, void *context)
     }
     if (wake)
         m_wake.notify_all();
+}
+
+template<typename Ready>
+void FrameWorkers::waitUntil(const Ready &ready)
+{
+    const auto until = std::chrono::steady_clock::now() + SpinTime;
+    while (!ready()) {
+        if (std::chrono::steady_clock::now() >= until) {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_callerWaits.store(true);
+            m_done.wait(lock, ready);
+            m_callerWaits.store(false);
+            return;
+        }
+        relax();
+    }
+}
+
+void FrameWorkers::run(size_t count, Job job, void *context)
+{
+    if (count == 0)
+        return;
+    publish(count, job, context, false);
     {
         // A job that splits a loop of its own runs it whole instead: the
         // pool is busy with this one.
@@ -93,39 +115,71 @@ void FrameWorkers::run(size_t count, Job job, void *context)
     }
     // Only for the indices taken: a thread that has not woken yet is not
     // waited for.
-    const auto done = [this, count] { return m_finished.load(std::memory_order_acquire) == count; };
-    const auto until = std::chrono::steady_clock::now() + SpinTime;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= until) {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            m_callerWaits = true;
-            m_done.wait(lock, done);
-            m_callerWaits = false;
-            break;
-        }
-        relax();
-    }
+    waitUntil([this, count] { return m_finished.load() == count; });
 }
 
-void FrameWorkers::drain(int slot, quint64 generation)
+void FrameWorkers::runInOrder(size_t count, Job job, Done done, void *context)
+{
+    if (count == 0)
+        return;
+    if (count > m_markCapacity) {
+        // Zeroed: no generation is 0.
+        m_marks.reset(new std::atomic<quint64>[count]());
+        m_markCapacity = count;
+    }
+    publish(count, job, context, true);
+    const quint64 generation = m_generation;
+    {
+        const Scope inside(nullptr);
+        const auto nextDone = [this, generation](size_t next) { return m_marks[next].load() == generation; };
+        for (size_t next = 0; next < count; ++next) {
+            // The caller takes jobs while the next in order is not done; once
+            // none is left to take, it waits for that one.
+            while (!nextDone(next) && runOne(0, generation)) {
+            }
+            waitUntil([&] { return nextDone(next); });
+            done(context, next);
+        }
+    }
+    // Every index is marked; their threads may still be counting them.
+    waitUntil([this, count] { return m_finished.load() == count; });
+}
+
+bool FrameWorkers::runOne(int slot, quint64 generation)
 {
     for (;;) {
         quint64 ticket = m_ticket.load(std::memory_order_acquire);
         if (generationOf(ticket) != generation)
-            return;
+            return false;
         const size_t index = size_t(ticket & IndexMask);
         if (index >= m_count.load(std::memory_order_acquire))
-            return;
+            return false;
         if (!m_ticket.compare_exchange_weak(ticket, ticket + 1, std::memory_order_acq_rel))
             continue;
         // The job stays until this index is done.
         const size_t count = m_count.load(std::memory_order_relaxed);
         m_job(m_context, index, slot);
-        if (m_finished.fetch_add(1, std::memory_order_acq_rel) + 1 == count) {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            if (m_callerWaits)
+        // Marked, then checked for a waiting caller: the caller sets its flag,
+        // then checks the mark (both in one order for every thread), so one
+        // of the two sees the other.
+        if (m_marking) {
+            m_marks[index].store(generation);
+            if (m_callerWaits.load()) {
+                std::lock_guard<std::mutex> lock(m_mutex);
                 m_done.notify_one();
+            }
         }
+        if (m_finished.fetch_add(1) + 1 == count && m_callerWaits.load()) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_done.notify_one();
+        }
+        return true;
+    }
+}
+
+void FrameWorkers::drain(int slot, quint64 generation)
+{
+    while (runOne(slot, generation)) {
     }
 }
 

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -37,6 +38,13 @@ public:
     // Calls job(context, i, slot) once for every i in [0, count), on any of
     // the threads, in no set order. Not reentrant: a job never runs another.
     void run(size_t count, Job job, void *context);
+    // Called on the calling thread of runInOrder, once per index, in order.
+    using Done = void (*)(void *context, size_t index);
+    // As run, and done(context, i) on the calling thread for every i in
+    // increasing order, each once job i has finished. In between the caller
+    // runs jobs itself: what must follow the jobs' order (handing on what
+    // they made) goes on while later jobs still run, not after all of them.
+    void runInOrder(size_t count, Job job, Done done, void *context);
 
     // The pool of the frame the calling thread is running (set by a Scope),
     // null on any other thread and outside a frame.
@@ -59,8 +67,17 @@ public:
 
 private:
     void work(int slot);
+    // Hands out a job of count indices; marking: each index is marked when done.
+    void publish(size_t count, Job job, void *context, bool marking);
+    // Takes one index of the job of that generation and runs it; false when
+    // none is left.
+    bool runOne(int slot, quint64 generation);
     // Takes indices of the job of that generation until none is left.
     void drain(int slot, quint64 generation);
+    // Returns once ready() holds: spins a while, then sleeps until a thread
+    // that finished an index wakes it.
+    template<typename Ready>
+    void waitUntil(const Ready &ready);
     // Spins a while for a job after the one of generation seen; false when
     // none came (or the pool stops).
     bool spinFor(quint64 seen) const;
@@ -85,7 +102,13 @@ private:
     std::atomic<size_t> m_finished {0};   // indices of the job done
     quint64 m_generation = 0;             // the caller's
     int m_sleepers = 0;                   // threads waiting on m_wake (under m_mutex)
-    bool m_callerWaits = false;           // the caller waits on m_done (under m_mutex)
+    std::atomic<bool> m_callerWaits {false};  // the caller waits on m_done (set under m_mutex)
+    // Of a runInOrder job: each index's mark is set to the job's generation
+    // once it is done, so marks need no clearing between jobs. Grown with the
+    // largest job, never shrunk.
+    bool m_marking = false;
+    std::unique_ptr<std::atomic<quint64>[]> m_marks;
+    size_t m_markCapacity = 0;
     std::atomic<bool> m_stopping {false};
 };
 

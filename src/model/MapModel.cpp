@@ -240,33 +240,55 @@ void MapModel::updateLights()
 
 bool MapModel::writeFramesSideBySide()
 {
-    m_frameSupplies.clear();
+    m_frameParts.clear();
     for (DataSupply *supply : suppliesInHashOrder()) {
         if (!supply->prepareFrame())
             continue;
         // A fixture listed by two supplies is written by the first and reset
         // for the second: only one after the other gives that.
         if (supply->routesForeignLights()) {
-            for (DataSupply *prepared : m_frameSupplies) {
-                prepared->writeFrame();
-                prepared->emitFrames();
-            }
-            m_frameSupplies.clear();
+            writeFrameParts();
             supply->writeFrame();
             supply->emitFrames();
             continue;
         }
-        m_frameSupplies.push_back(supply);
+        addFrameParts(supply);
     }
-    m_outputWorkers->run(
-            m_frameSupplies.size(),
-            [](void *supplies, size_t i, int) {
-                (*static_cast<std::vector<DataSupply *> *>(supplies))[i]->writeFrame();
-            },
-            &m_frameSupplies);
-    for (DataSupply *supply : m_frameSupplies)
-        supply->emitFrames();
+    writeFrameParts();
     return true;
+}
+
+void MapModel::addFrameParts(DataSupply *supply)
+{
+    const int ports = supply->portCount();
+    int first = 0;
+    int fixtures = 0;
+    for (int i = 0; i + 1 < ports; ++i) {
+        fixtures += supply->routesOnPort(i);
+        if (fixtures >= OutputPartFixtures) {
+            m_frameParts.push_back({supply, first, i + 1, false});
+            first = i + 1;
+            fixtures = 0;
+        }
+    }
+    m_frameParts.push_back({supply, first, ports, true});
+}
+
+void MapModel::writeFrameParts()
+{
+    m_outputWorkers->runInOrder(
+            m_frameParts.size(),
+            [](void *parts, size_t i, int) {
+                const FramePart &part = (*static_cast<std::vector<FramePart> *>(parts))[i];
+                part.supply->writePorts(part.first, part.end);
+            },
+            [](void *parts, size_t i) {
+                const FramePart &part = (*static_cast<std::vector<FramePart> *>(parts))[i];
+                if (part.last)
+                    part.supply->emitFrames();
+            },
+            &m_frameParts);
+    m_frameParts.clear();
 }
 
 void MapModel::setOutputThreads(int threads)

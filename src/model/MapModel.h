@@ -57,13 +57,16 @@ public:
     // thread does it all): the output interfaces' frames are written side by
     // side, and the effects' loops over large fixture lists are split over
     // them. The send requests leave in the same order either way, on the
-    // model's thread, after every frame is written. Clamped to
-    // 1..MaxOutputThreads.
+    // model's thread, each supply's as soon as its frame is written, while
+    // later ones are still being written. Clamped to 1..MaxOutputThreads.
     void setOutputThreads(int threads);
     int outputThreads() const;
     // The pool of those threads; null with one thread.
     FrameWorkers *frameWorkers() const { return m_outputWorkers.get(); }
     static constexpr int MaxOutputThreads = 64;
+    // On several threads, an output interface with more fixtures than this is
+    // written in parts of whole ports, each with about as many fixtures.
+    static constexpr int OutputPartFixtures = 512;
 
     // Take ownership on success; on failure the caller keeps the object.
     bool loadDataSupply(DataSupply *supply);
@@ -145,6 +148,11 @@ private:
     const std::vector<DataSupply *> &suppliesInHashOrder();
     // One frame with the supplies' bytes written on the output threads.
     bool writeFramesSideBySide();
+    // Adds the supply's ports to m_frameParts, in parts of whole ports.
+    void addFrameParts(DataSupply *supply);
+    // Writes m_frameParts on the output threads and, on this thread, emits
+    // each supply's frames in order as soon as its parts are written.
+    void writeFrameParts();
 
     QHash<quint64, Light *> lightHash;
     QHash<quint64, Group *> groupHash;
@@ -153,8 +161,17 @@ private:
     QSet<quint64> m_groupHolders;
     std::vector<DataSupply *> m_supplyOrder;
     std::unique_ptr<FrameWorkers> m_outputWorkers;
-    // The supplies with a frame to send this frame; kept to reuse its memory.
-    std::vector<DataSupply *> m_frameSupplies;
+    // What the output threads write this frame: ports [first, end) of a
+    // supply, supply after supply; last marks a supply's last part. Kept to
+    // reuse its memory.
+    struct FramePart
+    {
+        DataSupply *supply;
+        int first;
+        int end;
+        bool last;
+    };
+    std::vector<FramePart> m_frameParts;
     quint64 m_supplyOrderRevision = 0;
     QString m_imageFile;
     bool m_simulationOnly = false;

@@ -115,10 +115,15 @@ struct SmallMap
     QList<Light *> lights;
 };
 
-// Six supplies of every frame format, each with fixtures on its ports.
+// Six supplies of every frame format, each with fixtures on its ports; with
+// largeSupply a seventh of eight ports, which frames written on several
+// threads split into parts.
 struct MixedMap
 {
-    MixedMap()
+    static constexpr int LargePorts = 8;
+    static constexpr int LargeFixtures = 1600;
+
+    explicit MixedMap(bool largeSupply = false)
     {
         const QString twoPorts = "<pl><p><pn>1</pn><pt>%1</pt></p><p><pn>2</pn><pt>%2</pt></p></pl>";
         const QStringList supplies {"<v>1</v>", "<v>2</v>" + twoPorts.arg(1).arg(1),
@@ -138,10 +143,34 @@ struct MixedMap
             model.loadDataSupply(supply);
             supply->updateBufferSizes();
         }
+        if (largeSupply)
+            addLargeSupply(supplies.size() + 1, uid);
+    }
+
+    // Its fixtures listed port after port in turn, so that each port's are
+    // spread over the whole list; past channel 500 they wrap around and
+    // overlap the port's earlier ones.
+    void addLargeSupply(int s, quint64 uid)
+    {
+        QString children = QString("<s>%1</s><ip>10.0.0.%1</ip><v>2</v><pl>").arg(s);
+        for (int port = 1; port <= LargePorts; ++port)
+            children += QString("<p><pn>%1</pn><pt>1</pt></p>").arg(port);
+        children += "</pl>";
+        for (int i = 0; i < LargeFixtures; ++i, ++uid) {
+            children += QString("<l>%1</l>").arg(uid, 0, 16);
+            lights.append(addLight(model, uid, 0, 0,
+                                   QString("<c>%1</c><pn>%2</pn><ch>%3</ch><properties><LED_CHEMISTRY>0"
+                                           "</LED_CHEMISTRY></properties>")
+                                       .arg(s).arg(i % LargePorts).arg(3 * (i / LargePorts) % 500)));
+        }
+        large = makeSupply(children);
+        model.loadDataSupply(large);
+        large->updateBufferSizes();
     }
 
     MapModel model;
     QList<Light *> lights;
+    DataSupply *large = nullptr;
 };
 
 } // namespace
@@ -167,6 +196,7 @@ private slots:
     void frameSizesFollowFixtures();
     void payloadsAreCopies();
     void nothingToSend();
+    void outputThreadsKeepRequestsAndOrder_data();
     void outputThreadsKeepRequestsAndOrder();
 };
 
@@ -558,21 +588,40 @@ void tst_FrameOutput::nothingToSend()
     QVERIFY(recorder.requests.isEmpty());
 }
 
+void tst_FrameOutput::outputThreadsKeepRequestsAndOrder_data()
+{
+    QTest::addColumn<bool>("largeSupply");
+    QTest::addColumn<int>("threads");
+    QTest::newRow("small supplies, 4 threads") << false << 4;
+    QTest::newRow("a supply split by ports, 2 threads") << true << 2;
+    QTest::newRow("a supply split by ports, 3 threads") << true << 3;
+    QTest::newRow("a supply split by ports, 8 threads") << true << 8;
+}
+
 // Written on several threads, the frames come out as the same requests, in
 // the same order, as written one supply after another, and leave the same
 // fixtures reset.
 void tst_FrameOutput::outputThreadsKeepRequestsAndOrder()
 {
-    MixedMap alone;
-    MixedMap together;
-    together.model.setOutputThreads(4);
-    QCOMPARE(together.model.outputThreads(), 4);
+    QFETCH(bool, largeSupply);
+    QFETCH(int, threads);
+    MixedMap alone(largeSupply);
+    MixedMap together(largeSupply);
+    together.model.setOutputThreads(threads);
+    QCOMPARE(together.model.outputThreads(), threads);
     QCOMPARE(alone.model.outputThreads(), 1);
+    if (largeSupply) {
+        // Enough fixtures for several parts, on every port.
+        QVERIFY(together.large->prepareFrame());
+        for (int port = 0; port < MixedMap::LargePorts; ++port)
+            QCOMPARE(together.large->routesOnPort(port), MixedMap::LargeFixtures / MixedMap::LargePorts);
+        QVERIFY(MixedMap::LargeFixtures >= 2 * MapModel::OutputPartFixtures);
+    }
     Recorder aloneRequests(alone.model);
     Recorder togetherRequests(together.model);
     for (int frame = 0; frame < 3; ++frame) {
         for (int i = 0; i < alone.lights.size(); ++i) {
-            const VTColor color = VTColor::fromRgb((9 * i + frame) % 256, 40 * frame, 255 - i);
+            const VTColor color = VTColor::fromRgb((9 * i + frame) % 256, 40 * frame, 255 - i % 256);
             alone.lights.at(i)->setColor(color, 1);
             together.lights.at(i)->setColor(color, 1);
         }

@@ -201,6 +201,8 @@ class tst_FrameThreads : public QObject
 private slots:
     void rangesCoverEveryIndexOnce_data();
     void rangesCoverEveryIndexOnce();
+    void orderedJobsAreHandedOnInOrder_data();
+    void orderedJobsAreHandedOnInOrder();
     void repeatedFixturesAreFound();
     void threadsWriteWhatOneThreadWrites_data();
     void threadsWriteWhatOneThreadWrites();
@@ -252,6 +254,64 @@ void tst_FrameThreads::rangesCoverEveryIndexOnce()
         QCOMPARE(ranges.load() > 1, split);
         for (int i = 0; i < count; ++i)
             QCOMPARE(seen[size_t(i)].load(), 1);
+    }
+}
+
+void tst_FrameThreads::orderedJobsAreHandedOnInOrder_data()
+{
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<int>("count");
+    QTest::newRow("two threads") << 2 << 300;
+    QTest::newRow("three threads") << 3 << 1000;
+    QTest::newRow("eight threads, few jobs") << 8 << 5;
+    QTest::newRow("eight threads") << 8 << 2000;
+}
+
+// runInOrder hands on every index once, in order, on the calling thread,
+// each only after its job is done; jobs of unequal length finish out of
+// order. Several rounds, with a plain run in between: the marks of one job
+// never count for the next.
+void tst_FrameThreads::orderedJobsAreHandedOnInOrder()
+{
+    QFETCH(int, threads);
+    QFETCH(int, count);
+    FrameWorkers workers(threads);
+    struct Context
+    {
+        std::vector<std::atomic<int>> ran;
+        std::vector<int> handedOn;
+        std::atomic<int> early {0};
+        Qt::HANDLE caller = QThread::currentThreadId();
+        bool elsewhere = false;
+    } context;
+    context.ran = std::vector<std::atomic<int>>(size_t(count));
+    for (int round = 0; round < 3; ++round) {
+        for (auto &r : context.ran)
+            r = 0;
+        context.handedOn.clear();
+        workers.runInOrder(
+                size_t(count),
+                [](void *c, size_t index, int) {
+                    auto &state = *static_cast<Context *>(c);
+                    // Every seventh job takes a while.
+                    if (index % 7 == 0)
+                        QThread::usleep(200);
+                    ++state.ran[index];
+                },
+                [](void *c, size_t index) {
+                    auto &state = *static_cast<Context *>(c);
+                    if (state.ran[index].load() != 1)
+                        ++state.early;
+                    state.elsewhere |= QThread::currentThreadId() != state.caller;
+                    state.handedOn.push_back(int(index));
+                },
+                &context);
+        QCOMPARE(context.early.load(), 0);
+        QVERIFY(!context.elsewhere);
+        QCOMPARE(int(context.handedOn.size()), count);
+        for (int i = 0; i < count; ++i)
+            QCOMPARE(context.handedOn[size_t(i)], i);
+        workers.run(size_t(count), [](void *, size_t, int) {}, nullptr);
     }
 }
 
