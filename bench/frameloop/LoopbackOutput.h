@@ -57,6 +57,8 @@ public:
     // With checksums on, every frame's destination, port and payload are
     // summed into an order-independent checksum (after the send is timed).
     void setChecksumming(bool on) { m_checksumming = on; }
+    // Threads that share writing a frame's datagrams at endFrame.
+    void setWriteThreads(int threads) { m_manager->setWriteThreads(threads); }
     quint64 checksum() const { return m_checksum; }
 
 private:

@@ -299,6 +299,7 @@ int main(int argc, char *argv[])
 
     LoopbackOutput output;
     output.setChecksumming(options.checksum);
+    output.setWriteThreads(options.threads);
     if (!output.isReady()) {
         std::fprintf(stderr, "the loopback adapter could not be set up\n");
         return 1;

@@ -1,6 +1,7 @@
 #include "network/NetworkManager.h"
 
 #include "network/ArtNetSocket.h"
+#include "network/DatagramWriteThreads.h"
 #include "network/DravoSocket.h"
 #include "network/HalvoSocket.h"
 #include "network/PharosSocket.h"
@@ -21,6 +22,10 @@
 namespace {
 
 NetworkManager *s_instance = nullptr;
+
+// The fewest held datagrams whose sockets are written side by side: below,
+// waking the threads costs more than the writes.
+constexpr size_t SideBySideWriteMinimum = 64;
 
 NetworkAdapterSource &defaultSource()
 {
@@ -253,32 +258,48 @@ int NetworkManager::flushWrites()
 
 void NetworkManager::writeHeld()
 {
-    // Socket after socket, in the order of each one's first datagram; a
-    // written run is marked by clearing its socket.
-    m_heldSets.clear();
+    // Socket after socket, in the order of each one's first datagram; each
+    // socket's datagrams in the order they were sent. A datagram taken into
+    // a run is marked by clearing its socket.
+    m_heldRun.clear();
+    m_heldRuns.clear();
     for (size_t first = 0; first < m_held.size(); ++first) {
         const UdpSocketObject *socket = m_held[first].socket;
         if (!socket)
             continue;
-        SocketSet *set = m_held[first].set;
-        m_heldRun.clear();
+        HeldRun run;
+        run.set = m_held[first].set;
+        run.socket = socket;
+        run.begin = m_heldRun.size();
         for (size_t i = first; i < m_held.size(); ++i) {
-            const HeldWrite &held = m_held[i];
-            if (held.socket == socket)
-                m_heldRun.push_back({held.ipv4, held.port, m_heldBytes.data() + held.offset,
-                                     held.size});
+            HeldWrite &held = m_held[i];
+            if (held.socket != socket)
+                continue;
+            m_heldRun.push_back({held.ipv4, held.port, m_heldBytes.data() + held.offset, held.size});
+            held.socket = nullptr;
         }
-        const int failed = socket->writeAllTo(m_heldRun.data(), int(m_heldRun.size()));
-        m_heldFailures += failed;
-        // The frame's state is settled over all of its sockets below.
-        if (std::find(m_heldSets.begin(), m_heldSets.end(), set) == m_heldSets.end())
-            m_heldSets.push_back(set);
-        set->frameSent += int(m_heldRun.size()) - failed;
-        set->frameFailed += failed;
-        for (size_t i = first; i < m_held.size(); ++i) {
-            if (m_held[i].socket == socket)
-                m_held[i].socket = nullptr;
-        }
+        run.end = m_heldRun.size();
+        m_heldRuns.push_back(run);
+    }
+    if (m_writeThreads && m_heldRuns.size() > 1 && m_heldRun.size() >= SideBySideWriteMinimum) {
+        m_writeThreads->run(int(m_heldRuns.size()),
+                            [](void *manager, int i) {
+                                auto *self = static_cast<NetworkManager *>(manager);
+                                self->writeRun(self->m_heldRuns[size_t(i)]);
+                            },
+                            this);
+    } else {
+        for (HeldRun &run : m_heldRuns)
+            writeRun(run);
+    }
+    // The frame's state is settled over all of its sockets.
+    m_heldSets.clear();
+    for (const HeldRun &run : m_heldRuns) {
+        m_heldFailures += run.failed;
+        if (std::find(m_heldSets.begin(), m_heldSets.end(), run.set) == m_heldSets.end())
+            m_heldSets.push_back(run.set);
+        run.set->frameSent += int(run.end - run.begin) - run.failed;
+        run.set->frameFailed += run.failed;
     }
     m_held.clear();
     m_heldUsed = 0;
@@ -287,6 +308,26 @@ void NetworkManager::writeHeld()
         set->frameSent = 0;
         set->frameFailed = 0;
     }
+}
+
+void NetworkManager::writeRun(HeldRun &run) const
+{
+    run.failed = run.socket->writeAllTo(m_heldRun.data() + run.begin, int(run.end - run.begin));
+}
+
+void NetworkManager::setWriteThreads(int threads)
+{
+    threads = qBound(1, threads, MaxWriteThreads);
+    if (threads == writeThreads())
+        return;
+    m_writeThreads.reset();
+    if (threads > 1)
+        m_writeThreads = std::make_unique<DatagramWriteThreads>(threads);
+}
+
+int NetworkManager::writeThreads() const
+{
+    return m_writeThreads ? m_writeThreads->threadCount() : 1;
 }
 
 void NetworkManager::recordOutput(SocketSet &set, int sent, int failed)

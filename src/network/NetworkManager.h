@@ -12,12 +12,14 @@
 #include <QStringList>
 
 #include <map>
+#include <memory>
 #include <vector>
 
 class QThread;
 class QTimer;
 class UdpSocketObject;
 struct DatagramWrite;
+class DatagramWriteThreads;
 class DravoSocket;
 class ArtNetSocket;
 class SACNSocket;
@@ -109,6 +111,14 @@ public:
     // in the order they were sent, so every destination receives them in
     // order. Returns how many datagrams since holdWrites could not be written.
     int flushWrites();
+    // Threads that share writing the held datagrams (1, the default: the
+    // flushing thread writes them all). With more, each socket writes its
+    // own on a thread of its own, in its order: sockets are independent, so
+    // what each destination receives, and in which order, is the same.
+    // Clamped to 1..MaxWriteThreads.
+    void setWriteThreads(int threads);
+    int writeThreads() const;
+    static constexpr int MaxWriteThreads = 64;
     // One controller-discovery datagram through the named adapter (code 4 or 6).
     bool sendDiscovery(const QString &adapterAddress, const QByteArray &datagram, int protocol);
     // Whether a destination lies in the selected adapter's subnet (network and
@@ -173,6 +183,15 @@ private:
     // Writes the held datagrams, socket by socket; adds the failures to
     // m_heldFailures.
     void writeHeld();
+    // One socket's share of the held datagrams: m_heldRun[begin, end).
+    struct HeldRun {
+        SocketSet *set = nullptr;
+        const UdpSocketObject *socket = nullptr;
+        size_t begin = 0;
+        size_t end = 0;
+        int failed = 0;
+    };
+    void writeRun(HeldRun &run) const;
     // Counts datagrams of an adapter and settles whether it is failing.
     void recordOutput(SocketSet &set, int sent, int failed);
     // Emits the adapters' changes of state now, or once the interval allows.
@@ -217,8 +236,11 @@ private:
     qsizetype m_heldUsed = 0;
     // Where a datagram is built while writes are not held.
     std::vector<char> m_scratch;
-    // One socket's share of the held datagrams; kept to reuse its memory.
+    // The held datagrams socket by socket, and each socket's share; kept to
+    // reuse their memory.
     std::vector<DatagramWrite> m_heldRun;
+    std::vector<HeldRun> m_heldRuns;
+    std::unique_ptr<DatagramWriteThreads> m_writeThreads;
     // The adapters of the datagrams being flushed; kept to reuse its memory.
     std::vector<SocketSet *> m_heldSets;
 

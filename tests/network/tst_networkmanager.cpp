@@ -68,6 +68,8 @@ private slots:
     void reselectingJoinsGroupOnce();
     void burstArrivesCompleteAndInOrder();
     void heldWritesLeaveTogetherInOrder();
+    void writeThreadsKeepEachSocketsOrder_data();
+    void writeThreadsKeepEachSocketsOrder();
     void teardownJoinsThreadsAndClosesSockets();
     void processInstanceIsDestroyedSafely();
 
@@ -463,6 +465,65 @@ void TestNetworkManager::heldWritesLeaveTogetherInOrder()
     manager.reset();
     QCOMPARE(dravo.waitFor(2).size(), 2);
     QCOMPARE(dravo.waitFor(2).last().data, QByteArray("d1"));
+}
+
+void TestNetworkManager::writeThreadsKeepEachSocketsOrder_data()
+{
+    QTest::addColumn<int>("threads");
+    QTest::newRow("one thread") << 1;
+    QTest::newRow("two threads") << 2;
+    QTest::newRow("three threads") << 3;
+    QTest::newRow("eight threads") << 8;
+}
+
+// A frame's held datagrams, written with each socket on a thread of its own,
+// reach every destination in the order they were sent; a failure belongs to
+// its own datagram and is counted once.
+void TestNetworkManager::writeThreadsKeepEachSocketsOrder()
+{
+    QFETCH(int, threads);
+    const QList<QHostAddress> supplies {QHostAddress(QStringLiteral("127.0.0.9")),
+                                        QHostAddress(QStringLiteral("127.0.0.10"))};
+    const quint16 ports[] = {DravoPort, SacnPort, ArtNetPort};
+    const int protocols[] = {ProtocolDravo, ProtocolSacn, ProtocolArtNet};
+    std::vector<std::unique_ptr<LoopbackReceiver>> receivers;
+    for (const QHostAddress &supply : supplies) {
+        for (const quint16 port : ports) {
+            receivers.push_back(std::make_unique<LoopbackReceiver>(supply, port));
+            QVERIFY(receivers.back()->isBound());
+        }
+    }
+    auto manager = managerOn({LoopbackNetwork::adapter(QStringLiteral("127.0.0.2"), 16)});
+    manager->setWriteThreads(threads);
+    QCOMPARE(manager->writeThreads(), threads);
+
+    // Enough datagrams for the sockets to be written side by side.
+    constexpr int PerReceiver = 30;
+    for (int frame = 0; frame < 3; ++frame) {
+        manager->holdWrites();
+        for (int i = 0; i < PerReceiver; ++i) {
+            for (int r = 0; r < int(receivers.size()); ++r) {
+                const QByteArray datagram = QByteArray::number(frame * 1000 + r * 100 + i);
+                QVERIFY(manager->send(supplies.at(r / 3).toString(), datagram, protocols[r % 3]));
+            }
+            // One sACN datagram too large for UDP in the middle of the frame.
+            if (i == PerReceiver / 2)
+                QVERIFY(manager->send(supplies.first().toString(), QByteArray(70000, 'x'), ProtocolSacn));
+        }
+        QCOMPARE(manager->flushWrites(), 1);
+    }
+    for (int r = 0; r < int(receivers.size()); ++r) {
+        const auto received = receivers[size_t(r)]->waitFor(3 * PerReceiver);
+        QCOMPARE(received.size(), 3 * PerReceiver);
+        for (int frame = 0; frame < 3; ++frame) {
+            for (int i = 0; i < PerReceiver; ++i)
+                QCOMPARE(received.at(frame * PerReceiver + i).data,
+                         QByteArray::number(frame * 1000 + r * 100 + i));
+        }
+    }
+    const NetworkManager::AdapterOutput output = manager->adapterOutput(QStringLiteral("127.0.0.2"));
+    QCOMPARE(output.sent, quint64(3 * PerReceiver * receivers.size()));
+    QCOMPARE(output.failed, 3ull);
 }
 
 void TestNetworkManager::teardownJoinsThreadsAndClosesSockets()
