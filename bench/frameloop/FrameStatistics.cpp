@@ -141,6 +141,23 @@ TimerFigures TimerFigures::from(std::vector<qint64> startsNs, const std::vector<
     return t;
 }
 
+void TimerFigures::addFrameThread(const std::vector<FrameTiming> &timings)
+{
+    if (timings.empty())
+        return;
+    // One timing per frame: the last `frames` of them follow the warm-up.
+    const size_t from = timings.size() > size_t(frames) ? timings.size() - size_t(frames) : 0;
+    std::vector<qint64> woke;
+    std::vector<qint64> waited;
+    for (size_t i = from; i < timings.size(); ++i) {
+        woke.push_back(timings[i].wokeNs - timings[i].dueNs);
+        waited.push_back(timings[i].lockedNs - timings[i].wokeNs);
+    }
+    frameThread = true;
+    wokeLate = Spread::ofNs(std::move(woke));
+    lockWait = Spread::ofNs(std::move(waited));
+}
+
 void BenchReport::print() const
 {
     std::printf("\n%d fixtures, %d frames, %d output thread%s\n", fixtures, frames, threads,
@@ -177,6 +194,10 @@ void BenchReport::print() const
         printSpread("deviation, phase aligned (ms)", timer.jitter);
         printSpread("interval (ms)", timer.interval);
         std::printf("  %-34s %9.3f\n", "phase lag (ms)", timer.lagMs);
+        if (timer.frameThread) {
+            printSpread("frame thread woke late (ms)", timer.wokeLate);
+            printSpread("frame waited for its lock (ms)", timer.lockWait);
+        }
     }
 
     QJsonObject line{
@@ -217,6 +238,12 @@ void BenchReport::print() const
                                 {QStringLiteral("interval_ms"), json(timer.interval)},
                                 {QStringLiteral("lag_ms"), timer.lagMs},
                                 {QStringLiteral("dropped"), timer.dropped}});
+        if (timer.frameThread) {
+            QJsonObject figures = line.value(QStringLiteral("timer")).toObject();
+            figures.insert(QStringLiteral("woke_late_ms"), json(timer.wokeLate));
+            figures.insert(QStringLiteral("lock_wait_ms"), json(timer.lockWait));
+            line.insert(QStringLiteral("timer"), figures);
+        }
     }
     std::printf("%s\n", QJsonDocument(line).toJson(QJsonDocument::Compact).constData());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "show/EngineClock.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -94,6 +96,14 @@ struct TimerFigures
     double lagMs = 0.0;      // that median offset
     Spread interval;         // from one frame start to the next
     int dropped = 0;         // grid slots between the first and last frame without a frame
+    // Where a frame on the frame thread lost time, over the frames after the
+    // warm-up: waking after its deadline, waiting for the frame lock.
+    bool frameThread = false;
+    Spread wokeLate;
+    Spread lockWait;
+
+    // The frame thread's timings of every frame, the warm-up's included.
+    void addFrameThread(const std::vector<FrameTiming> &timings);
 
     // startsNs: every frame's start; accumulators: the engine's drift
     // accumulator at each start.

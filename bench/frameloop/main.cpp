@@ -12,6 +12,8 @@
 #include "LoopbackOutput.h"
 #include "ShowScript.h"
 
+#include "app/FrameLockedApplication.h"
+
 #include "color/FixtureProfileDatabase.h"
 #include "model/Light.h"
 #include "model/MapModel.h"
@@ -19,6 +21,7 @@
 #include "show/Effect.h"
 #include "show/EffectEngine.h"
 #include "show/EngineClock.h"
+#include "show/FrameLock.h"
 #include "show/MetaEffect.h"
 #include "show/Show.h"
 #include "show/ShowFileDialogs.h"
@@ -222,6 +225,17 @@ double rssMb()
     return fields.size() > 1 ? double(fields[1].toLongLong()) * double(getpagesize()) / 1048576.0 : 0.0;
 }
 
+// Whether the command line asks for the real clock, before the application
+// (whose kind depends on it) parses it.
+bool asksForRealClock(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--timer") == 0)
+            return true;
+    }
+    return false;
+}
+
 bool writeFile(const QString &path, const QByteArray &data)
 {
     QFile file(path);
@@ -243,10 +257,18 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Before anything can look at the network: loopback only.
     LoopbackOutput::restrictProcessToLoopback();
-    QGuiApplication app(argc, argv);
+    // The real clock runs as in the program: frames on the frame clock's own
+    // thread under the frame lock, which this thread's events take too.
+    std::unique_ptr<QGuiApplication> application;
+    if (asksForRealClock(argc, argv))
+        application = std::make_unique<FrameLockedApplication>(argc, argv);
+    else
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    QGuiApplication &app = *application;
     Options options;
     if (!parseOptions(app, &options))
         return 2;
+    EngineClock::setFramesOnOwnThread(options.timer);
     s_pinnedSeed = options.checksum;
     if (!LoopbackNetwork::isIsolated())
         std::fprintf(stderr, "warning: not in a private network namespace; frames still go to "
@@ -393,12 +415,13 @@ int main(int argc, char *argv[])
     model.requestDisplayColors();
     model.setDisplayColorsOnDemand(true);
     int compiledFrames = 0;
-    QObject::connect(engine, &EffectEngine::propertiesCompiled, [&] {
+    // Every handler of the frame's signals runs inside the frame, on its thread.
+    QObject::connect(engine, &EffectEngine::propertiesCompiled, engine, [&] {
         if (++compiledFrames % options.displayEvery == 0)
             model.requestDisplayColors();
-    });
+    }, Qt::DirectConnection);
     if (options.checksum) {
-        QObject::connect(engine, &EffectEngine::propertiesCompiled, [&] {
+        QObject::connect(engine, &EffectEngine::propertiesCompiled, engine, [&] {
             for (const Light *light : model.lights()) {
                 const QRgba64 c = light->displayColor().rgba64();
                 quint64 h = light->uid() * 0x9E3779B97F4A7C15ull;
@@ -406,7 +429,7 @@ int main(int argc, char *argv[])
                 h ^= quint64(light->displayColor().spec()) << 61;
                 displayChecksum += h * 0xBF58476D1CE4E5B9ull;
             }
-        });
+        }, Qt::DirectConnection);
     }
 
     // The output's allocations: from the last of the effects' work (the
@@ -416,14 +439,14 @@ int main(int argc, char *argv[])
     qint64 outputAllocations = 0;
     qint64 outputStartNs = 0;
     qint64 outputNs = 0;
-    QObject::connect(engine, &EffectEngine::propertiesCompiled, [&] {
+    QObject::connect(engine, &EffectEngine::propertiesCompiled, engine, [&] {
         outputStart = allocationCount();
         outputStartNs = clock.nsecsElapsed();
-    });
-    QObject::connect(engine, &EffectEngine::EngineTick, [&] {
+    }, Qt::DirectConnection);
+    QObject::connect(engine, &EffectEngine::EngineTick, engine, [&] {
         outputAllocations = allocationCount() - outputStart;
         outputNs = clock.nsecsElapsed() - outputStartNs;
-    });
+    }, Qt::DirectConnection);
 
     if (!options.timer) {
         auto *stepped = static_cast<SteppedClock *>(engine->clock());
@@ -443,27 +466,47 @@ int main(int argc, char *argv[])
     } else {
         // The probe runs first in every frame: the root re-joins behind it.
         FrameStartProbe probe(clock, engine->drift());
-        MetaEffect *root = show.rootEffect();
-        engine->removeEffect(root);
-        engine->addEffect(&probe);
-        engine->addEffect(root);
+        const size_t capacity = size_t(options.seconds * 2 * (1000 / FrameIntervalMs) + 1000);
+        probe.starts.reserve(capacity);
+        probe.accumulators.reserve(capacity);
+        // When each frame was due, woke, got the frame lock and ended.
+        std::vector<FrameTiming> timings;
+        timings.reserve(capacity);
         qint64 sendBefore = 0;
         // On the real clock a frame's allocations are all since the last
-        // frame's end, the event loop's included.
+        // frame's end, the event loop's and the other threads' included.
         qint64 allocationsAtLastFrame = allocationCount();
-        QObject::connect(&show, &Show::signalPropertiesCompiled, [&] { sendBefore = output.sendNs(); });
-        QObject::connect(engine, &EffectEngine::EngineTick, [&] {
+        QObject::connect(&show, &Show::signalPropertiesCompiled, engine,
+                         [&] { sendBefore = output.sendNs(); }, Qt::DirectConnection);
+        QObject::connect(engine, &EffectEngine::EngineTick, engine, [&] {
             const qint64 allocations = allocationCount();
             frames.add(clock.nsecsElapsed() - probe.starts.back(), output.sendNs() - sendBefore,
                        allocations - allocationsAtLastFrame, outputAllocations, outputNs);
             allocationsAtLastFrame = allocations;
-        });
-        show.play();
+        }, Qt::DirectConnection);
+        {
+            // As a click on play: an edit, under the frame lock.
+            FrameLocker frame;
+            MetaEffect *root = show.rootEffect();
+            engine->removeEffect(root);
+            engine->addEffect(&probe);
+            engine->addEffect(root);
+            if (auto *frameClock = dynamic_cast<FrameThreadEngineClock *>(engine->clock()))
+                frameClock->setTimingObserver([&](const FrameTiming &t) { timings.push_back(t); });
+            allocationsAtLastFrame = allocationCount();
+            show.play();
+        }
         QTimer::singleShot(options.seconds * 1000, &app, &QCoreApplication::quit);
         app.exec();
-        show.pause();
-        engine->removeEffect(&probe);
+        {
+            FrameLocker frame;
+            show.pause();
+            engine->removeEffect(&probe);
+            if (auto *frameClock = dynamic_cast<FrameThreadEngineClock *>(engine->clock()))
+                frameClock->setTimingObserver(nullptr);
+        }
         report.timer = TimerFigures::from(probe.starts, probe.accumulators, FrameIntervalMs);
+        report.timer.addFrameThread(timings);
         report.timerRun = true;
     }
 

@@ -107,9 +107,11 @@ bool DataSupply::operator<(const DataSupply &other) const
 
 // --- Model and lights -----------------------------------------------------------
 
-// The supply's signals reach the rest of the application through the model.
-// A supply handed to a second model stops relaying to the first, so no
-// frame or announcement is delivered twice.
+// The supply's signals reach the rest of the application through the model,
+// relayed on the emitting thread: a frame ticking on its own thread hands its
+// datagrams on inside the frame (queued, they would leave later from the GUI
+// thread, each as a copied event). A supply handed to a second model stops
+// relaying to the first, so no frame or announcement is delivered twice.
 bool DataSupply::setMapModel(MapModel *model)
 {
     if (!model)
@@ -117,17 +119,21 @@ bool DataSupply::setMapModel(MapModel *model)
     if (m_mapModel)
         disconnect(this, nullptr, m_mapModel, nullptr);
     m_mapModel = model;
-    connect(this, &DataSupply::updatedDataSupply, model, &MapModel::updatedDataSupply);
-    connect(this, &DataSupply::updatedLightProperty, model, &MapModel::updatedLightProperty);
-    connect(this, &DataSupply::signalSendDmxFrame, model, &MapModel::signalSendDmxFrame);
-    connect(this, &DataSupply::signalSendBroadcastDmxFrame, model, &MapModel::signalSendBroadcastDmxFrame);
-    connect(this, &DataSupply::signalSendPortOut, model, &MapModel::signalSendPortOut);
-    connect(this, &DataSupply::signalSendBufferByUSBPortIndex, model, &MapModel::signalSendBufferByUSBPortIndex);
-    connect(this, &DataSupply::signalSendBroadcastPortOut, model, &MapModel::signalSendBroadcastPortOut);
-    connect(this, &DataSupply::signalSendSetValue, model, &MapModel::signalSendSetValue);
-    connect(this, &DataSupply::signalSendSACNData, model, &MapModel::signalSendSACNData);
-    connect(this, &DataSupply::signalSendArtNetData, model, &MapModel::signalSendArtNetData);
-    connect(this, &DataSupply::msg, model, &MapModel::msg);
+    const Qt::ConnectionType relay = Qt::DirectConnection;
+    connect(this, &DataSupply::updatedDataSupply, model, &MapModel::updatedDataSupply, relay);
+    connect(this, &DataSupply::updatedLightProperty, model, &MapModel::updatedLightProperty, relay);
+    connect(this, &DataSupply::signalSendDmxFrame, model, &MapModel::signalSendDmxFrame, relay);
+    connect(this, &DataSupply::signalSendBroadcastDmxFrame,
+            model, &MapModel::signalSendBroadcastDmxFrame, relay);
+    connect(this, &DataSupply::signalSendPortOut, model, &MapModel::signalSendPortOut, relay);
+    connect(this, &DataSupply::signalSendBufferByUSBPortIndex,
+            model, &MapModel::signalSendBufferByUSBPortIndex, relay);
+    connect(this, &DataSupply::signalSendBroadcastPortOut,
+            model, &MapModel::signalSendBroadcastPortOut, relay);
+    connect(this, &DataSupply::signalSendSetValue, model, &MapModel::signalSendSetValue, relay);
+    connect(this, &DataSupply::signalSendSACNData, model, &MapModel::signalSendSACNData, relay);
+    connect(this, &DataSupply::signalSendArtNetData, model, &MapModel::signalSendArtNetData, relay);
+    connect(this, &DataSupply::msg, model, &MapModel::msg, relay);
     m_lightsResolved = false;
     return true;
 }

@@ -198,6 +198,7 @@ private slots:
     void nothingToSend();
     void outputThreadsKeepRequestsAndOrder_data();
     void outputThreadsKeepRequestsAndOrder();
+    void frameOnItsOwnThreadSendsInsideIt();
 };
 
 void tst_FrameOutput::initTestCase()
@@ -643,6 +644,40 @@ void tst_FrameOutput::outputThreadsKeepRequestsAndOrder()
     }
     together.model.setOutputThreads(1);
     QCOMPARE(together.model.outputThreads(), 1);
+}
+
+// A frame ticking on a thread of its own (the program's frame clock) hands
+// its requests on inside the frame, on that thread: relayed through the GUI
+// thread's queue they would leave late, each as a copied event.
+void tst_FrameOutput::frameOnItsOwnThreadSendsInsideIt()
+{
+    MixedMap map;
+    QAtomicInt onFrameThread;
+    QAtomicInt elsewhere;
+    QThread *frameThread = nullptr;
+    QObject receiver;
+    const auto note = [&] {
+        (QThread::currentThread() == frameThread ? onFrameThread : elsewhere).fetchAndAddRelaxed(1);
+    };
+    MapModel *model = &map.model;
+    connect(model, &MapModel::signalSendDmxFrame, &receiver, note, Qt::DirectConnection);
+    connect(model, &MapModel::signalSendBroadcastDmxFrame, &receiver, note, Qt::DirectConnection);
+    connect(model, &MapModel::signalSendPortOut, &receiver, note, Qt::DirectConnection);
+    connect(model, &MapModel::signalSendBroadcastPortOut, &receiver, note, Qt::DirectConnection);
+    connect(model, &MapModel::signalSendSACNData, &receiver, note, Qt::DirectConnection);
+    connect(model, &MapModel::signalSendArtNetData, &receiver, note, Qt::DirectConnection);
+    connect(model, &MapModel::signalSendBufferByUSBPortIndex, &receiver, note, Qt::DirectConnection);
+    std::unique_ptr<QThread> frame(QThread::create([&] {
+        for (int i = 0; i < map.lights.size(); ++i)
+            map.lights.at(i)->setColor(VTColor::fromRgb(9 * i % 256, 40, 255 - i), 1);
+        map.model.updateLights();
+    }));
+    frameThread = frame.get();
+    frame->start();
+    QVERIFY(frame->wait(10000));
+    QVERIFY(onFrameThread.loadRelaxed() > 6);
+    QCoreApplication::processEvents();
+    QCOMPARE(elsewhere.loadRelaxed(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_FrameOutput)
