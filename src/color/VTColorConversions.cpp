@@ -659,8 +659,14 @@ bool blendInPlace(const VTColor &top, VTColor &bottom, double amount, const Conv
     const auto over = [w](double topValue, double bottomValue) {
         return w * topValue + (1.0 - w) * bottomValue;
     };
-    const bool opaque = w == 1.0;
-    const bool unweightedPlainTop = w == 0.0 && (top.spec == VTColor::Rgb || top.spec == VTColor::Hsv);
+    // A replacing write (amount 1) weighs the top by its alpha alone, whose
+    // stored value tells full and no weight apart (read as a real, only the
+    // largest is 1 and only 0 is 0): the case is known without waiting for
+    // the arithmetic.
+    const bool replacing = amount == 1.0;
+    const bool opaque = replacing ? top.alpha == MaxStored : w == 1.0;
+    const bool unweightedPlainTop = (replacing ? top.alpha == 0 : w == 0.0)
+            && (top.spec == VTColor::Rgb || top.spec == VTColor::Hsv);
     const int bottomVariant = variantForHuelock(bottom.huelockEnabled);
     quint32 *levels = bottom.ct.nchannel.channels;
     VTColor holder;
