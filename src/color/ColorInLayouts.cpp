@@ -1,13 +1,11 @@
 #include "color/ColorInLayouts.h"
 
-const VTColor &ColorInLayouts::convertedTo(int kind, int type, int profile, int variant) const
+const VTColor &ColorInLayouts::searchedOrConverted(int kind, int type, int profile, int variant) const
 {
     const auto matches = [=](const Layout &layout) {
         return layout.kind == kind && layout.type == type && layout.profile == profile
                 && layout.variant == variant;
     };
-    if (m_last < m_count && matches(m_layouts[size_t(m_last)]))
-        return m_layouts[size_t(m_last)].converted;
     for (int i = 0; i < m_count; ++i) {
         if (matches(m_layouts[size_t(i)])) {
             m_last = i;

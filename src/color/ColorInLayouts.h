@@ -23,9 +23,21 @@ public:
     }
     // color().convertTo(kind, type, profile, variant), the same colour every
     // time, converted only the first time a layout is asked for.
-    const VTColor &convertedTo(int kind, int type, int profile, int variant) const;
+    const VTColor &convertedTo(int kind, int type, int profile, int variant) const
+    {
+        // Inline: most fixtures of a paint ask for the layout asked for last.
+        if (m_last < m_count) {
+            const Layout &last = m_layouts[size_t(m_last)];
+            if (last.kind == kind && last.type == type && last.profile == profile && last.variant == variant)
+                return last.converted;
+        }
+        return searchedOrConverted(kind, type, profile, variant);
+    }
 
 private:
+    // convertedTo for a layout other than the last.
+    const VTColor &searchedOrConverted(int kind, int type, int profile, int variant) const;
+
     // Left unset until used: most paints meet one or two layouts, and a
     // paint may cover a single fixture.
     struct Layout

@@ -681,8 +681,14 @@ bool VTColor::operator==(const VTColor &other) const
         if (alpha != other.alpha || ct.nchannel.channelCount != other.ct.nchannel.channelCount
             || ct.nchannel.fromChromaticity != other.ct.nchannel.fromChromaticity)
             return false;
+        // Every frame's output compares each fixture's colour with the last
+        // one converted: a few levels, compared here, not by a library call.
         const quint32 *mine = ct.nchannel.channels;
-        return std::equal(mine, mine + heldChannels(*this), other.ct.nchannel.channels);
+        const quint32 *theirs = other.ct.nchannel.channels;
+        quint32 differing = 0;
+        for (int i = 0, held = heldChannels(*this); i < held; ++i)
+            differing |= mine[i] ^ theirs[i];
+        return differing == 0;
     }
     case Invalid:
         break;

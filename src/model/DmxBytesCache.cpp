@@ -38,11 +38,13 @@ quint64 bitsOf(double value)
 } // namespace
 
 thread_local std::unique_ptr<DmxBytesCache> DmxBytesCache::s_store;
+thread_local DmxBytesCache *DmxBytesCache::s_current = nullptr;
 
 DmxBytesCache *DmxBytesCache::create()
 {
     s_store = std::make_unique<DmxBytesCache>();
-    return s_store.get();
+    s_current = s_store.get();
+    return s_current;
 }
 
 DmxBytesCache *DmxBytesCache::existing()
@@ -55,8 +57,10 @@ void DmxBytesCache::release(const DmxCacheKey &key)
     if (!s_store)
         return;
     s_store->remove(key);
-    if (s_store->size() == 0)
+    if (s_store->size() == 0) {
         s_store.reset();
+        s_current = nullptr;
+    }
 }
 
 DmxBytesCache::DmxBytesCache()

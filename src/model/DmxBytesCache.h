@@ -4,6 +4,7 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -21,7 +22,9 @@
 // A lookup and an insert cost about as much as a conversion: the store pays
 // only when most lookups hit. When in a window of lookups too few do (a show
 // of ever-changing colours), findOrConvert steps aside for a while and
-// converts without it, then tries the store again.
+// converts without it, then tries the store again; each window in a row
+// that still does not pay doubles the time aside (up to MaxAsideDoublings),
+// so a show of ever-changing colours seldom pays for lookups at all.
 class DmxBytesCache
 {
 public:
@@ -41,9 +44,10 @@ public:
     static constexpr int WindowLookups = 4096;
     static constexpr int PayingHitPercent = 60;
     static constexpr int AsideConversions = 8 * WindowLookups;
+    static constexpr int MaxAsideDoublings = 3;
 
     // The calling thread's store, made on first use.
-    static DmxBytesCache *instance() { return s_store ? s_store.get() : create(); }
+    static DmxBytesCache *instance() { return s_current ? s_current : create(); }
     // The calling thread's store when one exists, else null.
     static DmxBytesCache *existing();
     // Drops the entry of that key from the calling thread's store; the store
@@ -111,8 +115,12 @@ private:
         m_windowHits += hit ? 1 : 0;
         if (++m_windowCount < WindowLookups)
             return;
-        if (m_windowHits * 100 < PayingHitPercent * WindowLookups)
-            m_asideLeft = AsideConversions;
+        if (m_windowHits * 100 < PayingHitPercent * WindowLookups) {
+            m_asideLeft = AsideConversions << m_asideDoublings;
+            m_asideDoublings = std::min(m_asideDoublings + 1, MaxAsideDoublings);
+        } else {
+            m_asideDoublings = 0;
+        }
         m_windowCount = 0;
         m_windowHits = 0;
     }
@@ -132,6 +140,10 @@ private:
 
     // The store that instance() returns on this thread, once made.
     static thread_local std::unique_ptr<DmxBytesCache> s_store;
+    // The same store as a plain pointer: every fixture's output asks for
+    // it, and a thread-local without construction is read directly, not
+    // through the call that constructs thread-locals on first use.
+    static thread_local DmxBytesCache *s_current;
 
     std::array<Entry, Capacity> m_entries;
     std::array<qint16, TableSize> m_table;   // entry index per slot, or Empty
@@ -149,4 +161,7 @@ private:
     int m_windowCount = 0;
     int m_windowHits = 0;
     int m_asideLeft = 0;
+    // Windows in a row that did not pay, as far as they lengthen the next
+    // time aside.
+    int m_asideDoublings = 0;
 };

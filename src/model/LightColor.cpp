@@ -26,44 +26,6 @@ quint32 scaledComponent(quint32 value, double factor)
     return scaled >= 4294967295.0 ? 0xFFFFFFFFu : quint32(scaled);
 }
 
-constexpr quint32 Opaque = 0xFFFFFFFFu;
-
-// An opaque colour laid over another leaves only itself, in the bottom's
-// representation. When it already is in that representation the result is
-// its own levels: taken here without the round trip through reals that the
-// general blend makes, with exactly the result the blend gives.
-bool layOpaqueOver(const VTColor &top, VTColor &bottom)
-{
-    if (top.alpha != Opaque || top.spec != bottom.spec || top.profileId != bottom.profileId
-        || &top == &bottom)
-        return false;
-    const VTColor::Spec spec = bottom.spec;
-    const ColorUtils::HuelockProfileID profile = bottom.profileId;
-    const bool huelock = bottom.huelockEnabled;
-    const qint32 colorType = bottom.colorType;
-    if (spec == VTColor::Nchannel && top.huelockEnabled != huelock)
-        return false;
-    if (spec != VTColor::Rgb && spec != VTColor::Nchannel)
-        return false;
-    // Stored straight into the fixture's colour, every member the result
-    // has (the rest zero).
-    bottom.clear();
-    bottom.profileId = profile;
-    bottom.huelockEnabled = huelock;
-    bottom.spec = spec;
-    bottom.alpha = Opaque;
-    if (spec == VTColor::Rgb) {
-        bottom.colorType = 1;
-        bottom.ct.rgb = top.ct.rgb;
-    } else {
-        bottom.colorType = colorType;
-        const quint32 count = std::min<quint32>(top.ct.nchannel.channelCount, VTColor::MaxChannels);
-        bottom.ct.nchannel.channelCount = count;
-        std::copy(top.ct.nchannel.channels, top.ct.nchannel.channels + count, bottom.ct.nchannel.channels);
-    }
-    return true;
-}
-
 // A blend of display colours not remembered: worked out apart from the
 // remembered ones, which then stay a short path.
 Q_NEVER_INLINE void layDisplayColorOver(const QColor &top, QRgb topRgba, double amount, QColor &shown,
@@ -95,16 +57,6 @@ void copyFewBytes(char *to, const quint8 *from, int n)
     }
 }
 
-const VTColor &topColor(const VTColor &top)
-{
-    return top;
-}
-
-const VTColor &topColor(const ColorInLayouts &top)
-{
-    return top.color();
-}
-
 } // namespace
 
 const VTColor &Light::lastColor() const
@@ -127,8 +79,7 @@ void Light::writeColor(const Top &top, int priority)
 {
     if (m_firstColorWrite || m_colorPriority < priority) {
         m_firstColorWrite = false;
-        if (!layOpaqueOver(topColor(top), m_color))
-            VTColor::blendOver(top, m_color, 1.0);
+        VTColor::blendOver(top, m_color, 1.0);
         m_colorWriteCount = 1;
         m_colorPriority = priority;
     } else if (m_colorPriority == priority) {

@@ -6,8 +6,9 @@
 
 // How many fixtures ahead of the one being painted an effect starts loading
 // the colour state: far enough for the load to arrive from memory while the
-// fixtures between are painted.
-constexpr qsizetype LightPrefetchDistance = 8;
+// fixtures between are painted (a write takes a few tens of nanoseconds,
+// and at 100,000 fixtures nearly every fixture comes from memory).
+constexpr qsizetype LightPrefetchDistance = 24;
 
 // Starts loading the colour state of lights[i + LightPrefetchDistance], if
 // there is one (of count entries, null entries skipped).

@@ -3,6 +3,7 @@
 #include "color/FixtureProfileDatabase.h"
 #include "color/VTColor.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 #include <cstring>
@@ -30,6 +31,8 @@ private slots:
     void sameAsConvertingEachTime_data();
     void sameAsConvertingEachTime();
     void blendOverItself();
+    void blendOverIsTheGeneralBlend_data();
+    void blendOverIsTheGeneralBlend();
 };
 
 void tst_ColorInLayouts::sameAsConvertingEachTime_data()
@@ -98,6 +101,93 @@ void tst_ColorInLayouts::blendOverItself()
             VTColor itself = colour;
             VTColor::blendOver(itself, itself, amount);
             QVERIFY(sameMembers(itself, VTColor::blend(colour, colour, VTColor::NormalBlendMode, amount)));
+        }
+    }
+}
+
+// blendOver works the frame's common cases out in place (N-channel and RGB
+// bottoms under tops of no, full or partial weight) and leaves the rest to
+// the general blend: over many colours, layouts, alphas and amounts it must
+// give every member exactly as the general blend does.
+void tst_ColorInLayouts::blendOverIsTheGeneralBlend_data()
+{
+    QTest::addColumn<double>("amount");
+    // The frame's own: a replacing write, and the averages of 2, 3 and 4
+    // equal-priority writes; then none, and weights past full (whose alpha
+    // leaves the range: the general way's invalid colour).
+    for (double amount : {1.0, 0.5, 1.0 / 3.0, 0.25, 0.0, 1.5, -0.5})
+        QTest::addRow("amount %g", amount) << amount;
+}
+
+void tst_ColorInLayouts::blendOverIsTheGeneralBlend()
+{
+    QFETCH(double, amount);
+    QRandomGenerator random(37);
+    const auto anyAlpha = [&random]() -> int {
+        const int pick = int(random.bounded(4));
+        return pick == 0 ? 0 : pick == 1 ? 255 : int(random.bounded(256));
+    };
+    const auto levels = [&random](int type, double intensity) {
+        QList<double> values {intensity};
+        for (int i = 0; i < channelCountForType(type); ++i)
+            values.append(random.bounded(3) == 0 ? 0.0 : random.generateDouble());
+        return values;
+    };
+    // Colours of every kind, layout, profile and flag, opaque, transparent
+    // and between.
+    const auto anyColour = [&]() {
+        const int profile = int(random.bounded(4));
+        const double alphaF = anyAlpha() / 255.0;
+        switch (random.bounded(6)) {
+        case 0:
+            return VTColor::fromRgb(int(random.bounded(256)), int(random.bounded(256)), int(random.bounded(256)),
+                                    anyAlpha(), profile);
+        case 1:
+            return VTColor::fromHsv(int(random.bounded(360)), int(random.bounded(256)), int(random.bounded(256)),
+                                    anyAlpha(), profile);
+        case 2: {
+            VTColor yxy;
+            yxy.setYxyF(random.generateDouble(), 0.2 + 0.3 * random.generateDouble(),
+                        0.2 + 0.3 * random.generateDouble(), alphaF, profile);
+            return yxy;
+        }
+        case 3: {
+            // A colour type's count, or fewer or more levels than it has.
+            const int type = 1 + int(random.bounded(11));
+            QList<double> values = levels(type, alphaF);
+            if (random.bounded(3) == 0)
+                values.resize(qMax<qsizetype>(1, values.size() + int(random.bounded(5)) - 2), 0.3);
+            VTColor colour = VTColor::fromNchannelF(values, type, profile, random.bounded(2) == 1);
+            colour.setFromChromaticity(random.bounded(2));
+            return colour;
+        }
+        case 4:
+            return VTColor();
+        default: {
+            // The zero colour a fixture starts every frame with.
+            const int type = 1 + int(random.bounded(11));
+            QList<double> zero(channelCountForType(type) + 1, 0.0);
+            return VTColor::fromNchannelF(zero, type, profile, random.bounded(2) == 1);
+        }
+        }
+    };
+
+    for (int round = 0; round < 3000; ++round) {
+        const VTColor topColour = anyColour();
+        const ColorInLayouts top(topColour);
+        // Several bottoms under one top, as a paint lays it over fixtures.
+        for (int i = 0; i < 4; ++i) {
+            const VTColor bottom = anyColour();
+            const VTColor expected = VTColor::blend(topColour, bottom, VTColor::NormalBlendMode, amount);
+            VTColor fromPlain = bottom;
+            VTColor::blendOver(topColour, fromPlain, amount);
+            VTColor fromLayouts = bottom;
+            VTColor::blendOver(top, fromLayouts, amount);
+            if (!sameMembers(fromPlain, expected) || !sameMembers(fromLayouts, expected)) {
+                qWarning() << "top" << topColour << "bottom" << bottom << "expected" << expected << "plain"
+                           << fromPlain << "layouts" << fromLayouts;
+                QFAIL("blendOver differs from the general blend");
+            }
         }
     }
 }

@@ -77,6 +77,7 @@ private slots:
     void cacheCostRule();
     void cacheKeysTellEveryMemberApart();
     void cacheStepsAsideWhenItDoesNotPay();
+    void cacheStepsAsideLongerWhileItDoesNotPay();
     void cacheIsPerThread();
     void colorInLayoutsIsTheBlend();
 };
@@ -616,6 +617,50 @@ void tst_LightColor::cacheStepsAsideWhenItDoesNotPay()
     cache.findOrConvert(key, convert);
     QCOMPARE(conversions, 1);
     QCOMPARE(cache.hits() + cache.misses(), lookups + 2);
+}
+
+// Windows that keep missing double the time aside, up to a limit; a window
+// that pays brings it back to the first length.
+void tst_LightColor::cacheStepsAsideLongerWhileItDoesNotPay()
+{
+    DmxBytesCache cache;
+    DmxCacheKey key;
+    key.channels = 3;
+    key.bytes = 1;
+    const DmxBytesCache::Block made {};
+    int conversions = 0;
+    const auto convert = [&]() -> const DmxBytesCache::Block & {
+        ++conversions;
+        return made;
+    };
+    int next = 0;
+    const auto window = [&](bool hitting) {
+        for (int i = 0; i < DmxBytesCache::WindowLookups; ++i) {
+            key.color = hitting ? VTColor::fromRgb(1, 2, 3) : VTColor::fromRgb(next & 0xFF, (next >> 8) & 0xFF, 7);
+            ++next;
+            cache.findOrConvert(key, convert);
+        }
+    };
+    // Conversions made without the store before it looks up again.
+    const auto timeAside = [&]() {
+        const quint64 lookups = cache.hits() + cache.misses();
+        int aside = 0;
+        while (cache.steppingAside()) {
+            cache.findOrConvert(key, convert);
+            ++aside;
+        }
+        return cache.hits() + cache.misses() == lookups ? aside : -1;
+    };
+
+    for (int doubling = 0; doubling <= DmxBytesCache::MaxAsideDoublings + 1; ++doubling) {
+        window(false);
+        const int limited = std::min(doubling, DmxBytesCache::MaxAsideDoublings);
+        QCOMPARE(timeAside(), DmxBytesCache::AsideConversions << limited);
+    }
+    window(true);
+    QVERIFY(!cache.steppingAside());
+    window(false);
+    QCOMPARE(timeAside(), DmxBytesCache::AsideConversions);
 }
 
 // Each thread that writes frames has a store of its own, so output
