@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <cmath>
+
 class Effect;
 
 // Arithmetic shared by the effects that lay a raster or a pattern over the
@@ -22,10 +24,22 @@ qint64 cellSpan(double extent);
 
 using ::truncToInt;
 
+// hueDegrees for values of 2^53 and beyond, and for those that are not
+// finite numbers.
+int hueDegreesOfLarge(double hue);
+
 // A hue in degrees truncated toward zero and reduced into 0..359; 0 for a
 // value that is not a finite number. Exact for every finite value, however
 // long an effect has run.
-int hueDegrees(double hue);
+inline int hueDegrees(double hue)
+{
+    if (!(std::fabs(hue) < 0x1p53))
+        return hueDegreesOfLarge(hue);
+    // Truncating before the remainder gives the same degree as after it
+    // (the turns are whole), and the whole part fits an integer.
+    const int degrees = int(qint64(hue) % 360);
+    return degrees < 0 ? degrees + 360 : degrees;
+}
 
 // (value - low) / (high - low), or 0.5 when the extent is empty: fixtures that
 // all share one column (or row) sit in the middle of the span instead of
