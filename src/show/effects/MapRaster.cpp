@@ -38,6 +38,14 @@ int hueDegreesOfLarge(double hue)
     return degrees;
 }
 
+int raisedHueDegreesOfLarge(double hue)
+{
+    if (hue >= 0.0 || !std::isfinite(hue))
+        return hueDegrees(hue);
+    const double raised = std::fmod(hue, 360.0) + 360.0;
+    return raised >= 360.0 ? 0 : int(raised);
+}
+
 double spanFraction(double value, double low, double high)
 {
     const double extent = high - low;

@@ -3,7 +3,6 @@
 #include "model/Light.h"
 #include "show/EffectType.h"
 #include "show/EffectXml.h"
-#include "show/effects/CycleTime.h"
 #include "show/effects/MapRaster.h"
 
 #include <cmath>
@@ -12,15 +11,6 @@ namespace {
 
 // Hue turned between the centre and one radius at a ring width of 1.
 constexpr double HueSpan = 36000.0;
-
-// A falling hue raised by whole turns until it is not negative.
-double raisedToPositive(double hue)
-{
-    if (hue >= 0.0 || !std::isfinite(hue))
-        return hue;
-    const double raised = CycleTime::fmodWhole(hue, 360) + 360.0;
-    return raised >= 360.0 ? 0.0 : raised;
-}
 
 } // namespace
 
@@ -114,7 +104,7 @@ void XYBurstEffect::render()
         });
     } else {
         paintTargets([this, base, scale, distances](Light *light, int i, int slot) {
-            paintHue(light, MapRaster::hueDegrees(raisedToPositive(base - distances[i] * scale)), slot);
+            paintHue(light, MapRaster::raisedHueDegrees(base - distances[i] * scale), slot);
         });
     }
 }
