@@ -6,6 +6,9 @@
 #include "show/Effect.h"
 #include "show/EffectFactory.h"
 
+#include <QImage>
+#include <QTemporaryDir>
+
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -95,6 +98,40 @@ namespace {
 QString colourElement(int red, int green, int blue)
 {
     return QStringLiteral("<color>%1</color>").arg(VTColor::fromRgb(red, green, blue).name());
+}
+
+// A palette of three entries, each held and faded for a fraction of a second.
+QString paletteElements()
+{
+    const QColor colours[] = {QColor(255, 0, 0), QColor(0, 200, 80), QColor(40, 0, 255)};
+    QString text;
+    for (int i = 0; i < 3; ++i) {
+        const QColor &c = colours[i];
+        text += QStringLiteral("<color_%1>%2</color_%1><duration_%1>0.%3</duration_%1><fade_%1>0.25</fade_%1>")
+                        .arg(i)
+                        .arg(VTColor::fromRgb(c.red(), c.green(), c.blue()).name())
+                        .arg(i + 3);
+    }
+    return text;
+}
+
+// Frames of a small animation: bands of hue moving across, black where the
+// frame's own band is, so the transparent colour is met.
+bool writeAnimation(const QString &folder)
+{
+    for (int frame = 0; frame < 5; ++frame) {
+        QImage image(24, 16, QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const bool black = (x + frame) % 6 == 0;
+                image.setPixelColor(x, y, black ? QColor(Qt::black)
+                                                : QColor::fromHsv((x * 15 + y * 7 + frame * 40) % 360, 255, 255));
+            }
+        }
+        if (!image.save(QStringLiteral("%1/frame_%2.png").arg(folder).arg(frame + 1)))
+            return false;
+    }
+    return true;
 }
 
 std::unique_ptr<Effect> makeEffect(const Cue &cue, MapModel *model)
@@ -199,6 +236,7 @@ class tst_FrameThreads : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void rangesCoverEveryIndexOnce_data();
     void rangesCoverEveryIndexOnce();
     void orderedJobsAreHandedOnInOrder_data();
@@ -206,7 +244,16 @@ private slots:
     void repeatedFixturesAreFound();
     void threadsWriteWhatOneThreadWrites_data();
     void threadsWriteWhatOneThreadWrites();
+
+private:
+    QTemporaryDir m_animation;
 };
+
+void tst_FrameThreads::initTestCase()
+{
+    QVERIFY(m_animation.isValid());
+    QVERIFY(writeAnimation(m_animation.path()));
+}
 
 void tst_FrameThreads::rangesCoverEveryIndexOnce_data()
 {
@@ -364,6 +411,24 @@ void tst_FrameThreads::threadsWriteWhatOneThreadWrites_data()
             << QList<Cue> {{QStringLiteral("Fixed Color"), RowsGroup, 1, QString()},
                            {QStringLiteral("Chasing Rainbow"), RowsGroup, 2, QString()},
                            {QStringLiteral("Cross Fade"), RowsGroup, 3, QStringLiteral("<transparency>0.5</transparency>")}};
+    QTest::newRow("custom rainbow segments side by side")
+            << QList<Cue> {base, {QStringLiteral("Custom Rainbow"), RowsGroup, 2,
+                                  paletteElements() + QStringLiteral("<groupoffset>0.037</groupoffset>")}};
+    QTest::newRow("chasing rainbow reversed, transparent")
+            << QList<Cue> {base, {QStringLiteral("Chasing Rainbow"), RowsGroup, 2,
+                                  QStringLiteral("<groupoffset>7.3</groupoffset><reversedir>1</reversedir>"
+                                                 "<reversecolor>1</reversecolor><cycletime>3</cycletime>"
+                                                 "<transparency>0.3</transparency>")}};
+    const QString animation = QStringLiteral("<animationdir>%1</animationdir><fps>40</fps>").arg(m_animation.path());
+    QTest::newRow("animation, smoothed, transparent colour")
+            << QList<Cue> {base, {QStringLiteral("Animation"), AllGroup, 2,
+                                  animation + QStringLiteral("<smooth>1</smooth><transenabled>1</transenabled>"
+                                                             "<transcolor>%1</transcolor>")
+                                                      .arg(VTColor::fromRgb(0, 0, 0).name())}};
+    QTest::newRow("animation preloaded, transparent")
+            << QList<Cue> {base, {QStringLiteral("Animation"), AllGroup, 2,
+                                  animation + QStringLiteral("<preload>1</preload><smooth>0</smooth>"
+                                                             "<transparency>0.4</transparency>")}};
     QTest::newRow("equal priorities averaged")
             << QList<Cue> {base, {QStringLiteral("XYBurst"), AllGroup, 1, QString()},
                            {QStringLiteral("Fixed Color"), RowsGroup, 1, colourElement(32, 64, 255)}};

@@ -6,11 +6,16 @@
 #include "show/Effect.h"
 #include "show/effects/ChasingRainbowEffect.h"
 #include "show/effects/CustomRainbowEffect.h"
+#include "show/effects/CycleTime.h"
 
 #include <QDomDocument>
 #include <QMetaProperty>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -27,6 +32,8 @@ private slots:
     void chasingFile();
     void chasingStartColorResolves();
     void rendersChasingOnSegments();
+    void chasingStopsWhereTheStepOverflows();
+    void wholeRemaindersAreTheLibrarys();
 
     void paletteRun_data();
     void paletteRun();
@@ -287,6 +294,74 @@ void tst_RainbowEffects::rendersChasingOnSegments()
         for (Light *light : segments[i]) {
             QVERIFY(near(light->color(), expected.redF(), expected.greenF(), expected.blueF()));
             QCOMPARE(light->displayColor(), shown);
+        }
+    }
+}
+
+// Segments whose step from the first overflows get nothing, and neither
+// does any segment after them: the segments before keep their hues.
+void tst_RainbowEffects::chasingStopsWhereTheStepOverflows()
+{
+    ShowTestSegments map(4);
+    ChasingRainbowEffect effect(&map.model, map.group);
+    effect.setGroupOffset(1e308);
+    effect.resolveTargets();
+    effect.setActive(true);
+    effect.setStartTimeMs(T0);
+    map.resetLights();
+    const QList<QList<Light *>> segments = map.segmentLights();
+    QCOMPARE(segments.size(), 4);
+    const VTColor unwritten = segments[3].first()->color();
+    effect.tickAt(T0);
+    for (int i = 0; i < 4; ++i) {
+        int hue = 0;
+        QCOMPARE(effect.hueAt(0, i, &hue), i < 2);
+        const VTColor written = segments[i].first()->color();
+        if (i < 2)
+            QCOMPARE(written.hue(), hue);
+        else
+            QCOMPARE(written, unwritten);
+    }
+}
+
+// The remainder of a whole length, worked out without the library, has the
+// library's bits: signs of zero, edges of the turns, huge and non-finite
+// values, and a seeded sweep.
+void tst_RainbowEffects::wholeRemaindersAreTheLibrarys()
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    std::vector<double> values = {0.0, -0.0, 0.5, -0.5, 359.5, 360.0, -360.0, 720.0, -720.25, 1e15 + 0.5,
+                                  -1e15 - 0.5, 0x1p53 - 1.0, -(0x1p53 - 1.0), 0x1p53, -0x1p53, 1e300, -1e300,
+                                  std::nextafter(360.0, 0.0), std::nextafter(-360.0, 0.0),
+                                  std::numeric_limits<double>::denorm_min(), inf, -inf,
+                                  std::numeric_limits<double>::quiet_NaN()};
+    QRandomGenerator random(3737);
+    for (int i = 0; i < 20000; ++i) {
+        const double span = i % 3 == 0 ? 800.0 : i % 3 == 1 ? 1e7 : 1e15;
+        values.push_back((random.generateDouble() * 2.0 - 1.0) * span);
+        values.push_back(std::trunc(values.back()));
+    }
+    const auto bits = [](double value) {
+        quint64 word = 0;
+        std::memcpy(&word, &value, sizeof word);
+        return word;
+    };
+    for (const qint64 length : {qint64(1), qint64(7), qint64(360), qint64(5000), qint64(4294967295)}) {
+        for (const double value : values) {
+            const double library = std::fmod(value, double(length));
+            const double whole = CycleTime::fmodWhole(value, length);
+            if (std::isnan(library)) {
+                QVERIFY(std::isnan(whole));
+                continue;
+            }
+            if (bits(whole) != bits(library))
+                QFAIL(qPrintable(QStringLiteral("fmod(%1, %2): %3, not %4")
+                                         .arg(value, 0, 'g', 17)
+                                         .arg(length)
+                                         .arg(whole, 0, 'g', 17)
+                                         .arg(library, 0, 'g', 17)));
+            const double wrapped = CycleTime::wrap(value, double(length));
+            QCOMPARE(bits(CycleTime::wrapWhole(value, length)), bits(wrapped));
         }
     }
 }

@@ -105,6 +105,7 @@ private slots:
     void followsGroupMembership();
     void survivesClearedMap();
     void hueDegreesIsTheDegreeWithinATurn();
+    void raisedHueDegreesIsTheRaisedRemainder();
     void paintedHuesAreTheirGeneralColours();
 };
 
@@ -464,6 +465,33 @@ void tst_XYEffects::hueDegreesIsTheDegreeWithinATurn()
     }
     for (double hue : hues)
         QCOMPARE(MapRaster::hueDegrees(hue), expected(hue));
+}
+
+// A falling hue raised by whole turns gives the degree the library's
+// remainder plus a turn gives, including sums that round up to the turn.
+void tst_XYEffects::raisedHueDegreesIsTheRaisedRemainder()
+{
+    const auto expected = [](double hue) {
+        if (hue >= 0.0 || !std::isfinite(hue))
+            return MapRaster::hueDegrees(hue);
+        const double raised = std::fmod(hue, 360.0) + 360.0;
+        return raised >= 360.0 ? 0 : int(raised);
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    std::vector<double> hues = {0.0, -0.0, -1e-300, -1e-17, -0.5, -359.5, -360.0, -720.0,
+                                std::nextafter(-360.0, -inf), std::nextafter(-720.0, -inf),
+                                std::nextafter(-360.0, 0.0), -360.0 * 1000 - 1e-13, -36000.0 - 1e-12,
+                                -(0x1p53 - 1.0), -0x1p53, -1e300, 400.0, 1e300, -inf, inf,
+                                std::numeric_limits<double>::quiet_NaN()};
+    QRandomGenerator random(3131);
+    for (int i = 0; i < 20000; ++i) {
+        const double turns = double(random.bounded(1, 200));
+        // Just below whole turns, where the raised sum may round up.
+        hues.push_back(-turns * 360.0 - random.generateDouble() * 1e-12);
+        hues.push_back(-random.generateDouble() * (i % 2 ? 800.0 : 1e7));
+    }
+    for (double hue : hues)
+        QCOMPARE(MapRaster::raisedHueDegrees(hue), expected(hue));
 }
 
 // Every hue, at every transparency (changed back and forth), written alone

@@ -83,27 +83,51 @@ void ChasingRainbowEffect::updateEndTime()
     setEnd(int(quint32(bounded)));
 }
 
-bool ChasingRainbowEffect::hueAt(quint32 elapsedMs, int segment, int *hue) const
+bool ChasingRainbowEffect::turnAt(quint32 elapsedMs, double *base) const
 {
     if (m_cycletime == 0.0)
         return false;
     const double turn = std::trunc(FullTurn / m_cycletime * (elapsedMs / 1000.0));
     if (!std::isfinite(turn))
         return false;
-    if (m_startHue < 0) {
-        // A grey has no hue to turn.
+    // A grey has no hue to turn.
+    *base = m_startHue < 0
+        ? -1.0
+        : CycleTime::wrapWhole(m_reverseColor ? m_startHue - turn : m_startHue + turn, int(FullTurn));
+    return true;
+}
+
+bool ChasingRainbowEffect::segmentHue(double base, int segment, int *hue) const
+{
+    if (base < 0.0) {
         *hue = -1;
         return true;
     }
-    const double base =
-        CycleTime::wrap(m_reverseColor ? m_startHue - turn : m_startHue + turn, FullTurn);
     const double step = segment * m_groupoffset;
-    const double h = CycleTime::wrap(m_reverseDir ? base - step : base + step, FullTurn);
+    const double h = CycleTime::wrapWhole(m_reverseDir ? base - step : base + step, int(FullTurn));
     if (!std::isfinite(h))
         return false;
     // A hue that wrapped to just below the full turn may round up to it.
     *hue = int(h) % int(FullTurn);
     return true;
+}
+
+int ChasingRainbowEffect::alpha16() const
+{
+    const double t = std::clamp(m_transparency, 0.0, 1.0);
+    return int(int(m_startcolor.alpha >> 16) * (1.0 - t));
+}
+
+void ChasingRainbowEffect::setSegmentColor(int hue, int alpha, VTColor *out, QColor *shown) const
+{
+    out->setHsv16(hue, m_startSaturation, m_startValue, alpha, m_startcolor.profileId);
+    *shown = toDisplayColor(*out);
+}
+
+bool ChasingRainbowEffect::hueAt(quint32 elapsedMs, int segment, int *hue) const
+{
+    double base = 0.0;
+    return turnAt(elapsedMs, &base) && segmentHue(base, segment, hue);
 }
 
 bool ChasingRainbowEffect::colorAt(quint32 elapsedMs, int segment, VTColor *out,
@@ -112,26 +136,26 @@ bool ChasingRainbowEffect::colorAt(quint32 elapsedMs, int segment, VTColor *out,
     int hue = -1;
     if (!hueAt(elapsedMs, segment, &hue))
         return false;
-    const double t = std::clamp(m_transparency, 0.0, 1.0);
-    const int alpha = int(int(m_startcolor.alpha >> 16) * (1.0 - t));
-    out->setHsv16(hue, m_startSaturation, m_startValue, alpha, m_startcolor.profileId);
-    *shown = toDisplayColor(*out);
+    setSegmentColor(hue, alpha16(), out, shown);
     return true;
 }
 
 void ChasingRainbowEffect::render()
 {
     const GroupSegments *segments = m_target.segments();
-    if (!segments)
+    double base = 0.0;
+    if (!segments || !turnAt(quint32(getElapsedMs()), &base))
         return;
-    const quint32 elapsed = quint32(getElapsedMs());
-    VTColor out;
-    QColor shown;
-    for (int i = 0; i < segments->lights.size(); ++i) {
-        if (!colorAt(elapsed, i, &out, &shown))
-            return;
-        GroupTarget::paint(*segments, i, out, shown, m_priority);
-    }
+    const int alpha = alpha16();
+    // A segment's hue fails only where its step overflows, and then so do
+    // the steps of every segment after it: skipping it is stopping there.
+    GroupTarget::paintSegments(*segments, m_priority, [&](int i, VTColor *out, QColor *shown) {
+        int hue = -1;
+        if (!segmentHue(base, i, &hue))
+            return false;
+        setSegmentColor(hue, alpha, out, shown);
+        return true;
+    });
 }
 
 void ChasingRainbowEffect::fromXml(const QDomNode *node)

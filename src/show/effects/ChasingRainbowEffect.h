@@ -52,6 +52,16 @@ public:
 
 private:
     void takeStartHsv();
+    // The hue of the first segment at an elapsed time, within the turn (-1
+    // for a grey start colour); false as for hueAt.
+    bool turnAt(quint32 elapsedMs, double *base) const;
+    // A segment's hue from the first segment's; false when its step is no
+    // number.
+    bool segmentHue(double base, int segment, int *hue) const;
+    // The alpha (16 bits) of every colour written, this effect's
+    // transparency applied.
+    int alpha16() const;
+    void setSegmentColor(int hue, int alpha, VTColor *out, QColor *shown) const;
 
     double m_cycletime = 5.0;
     double m_groupoffset = 0.5;

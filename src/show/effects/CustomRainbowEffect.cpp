@@ -180,15 +180,21 @@ void CustomRainbowEffect::render()
     const double offsetMs = std::isfinite(m_groupOffset) ? m_groupOffset * 1000.0 : 0.0;
 
     // The position is carried from segment to segment, so that each runs
-    // one offset ahead of the one before it.
+    // one offset ahead of the one before it: worked out in order first, the
+    // segments are then painted side by side.
+    const int count = int(segments->lights.size());
+    // Grows with the largest group played, so a frame allocates nothing.
+    if (m_positions.size() < size_t(count))
+        m_positions.resize(size_t(count));
+    quint32 *positions = m_positions.data();
     double position = elapsed % length;
-    VTColor out;
-    QColor shown;
-    for (int i = 0; i < segments->lights.size(); ++i) {
-        position = CycleTime::wrap(std::trunc(offsetMs + position), length);
-        if (colorAtPosition(quint32(position), &out, &shown))
-            GroupTarget::paint(*segments, i, out, shown, m_priority);
+    for (int i = 0; i < count; ++i) {
+        position = CycleTime::wrapWhole(std::trunc(offsetMs + position), length);
+        positions[i] = quint32(position);
     }
+    GroupTarget::paintSegments(*segments, m_priority, [&](int i, VTColor *out, QColor *shown) {
+        return colorAtPosition(positions[i], out, shown);
+    });
 }
 
 void CustomRainbowEffect::readPaletteElement(const QString &name, const QString &text)

@@ -6,6 +6,8 @@
 #include <QColor>
 #include <QList>
 
+#include <vector>
+
 // Runs the colours of a palette around the segments of the target group:
 // each entry is held for its duration, then faded into the next entry; each
 // segment runs a fixed time ahead of the one before it.
@@ -72,4 +74,6 @@ private:
     QList<colorEntry *> m_palette;
     bool m_reverseDir = false;
     quint32 m_cycleLengthMs = 0;
+    // Each segment's position in the run, this frame.
+    std::vector<quint32> m_positions;
 };

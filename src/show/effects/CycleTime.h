@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include <cmath>
+
 // Cycle lengths given in seconds, as the effects that run in cycles use them.
 namespace CycleTime {
 
@@ -18,5 +20,27 @@ bool fraction(quint32 elapsedMs, double seconds, double *f);
 // A value brought into 0 .. below length, from above or from below (a hue
 // into the circle, a time into a cycle).
 double wrap(double value, double length);
+
+// std::fmod(value, length) for a whole length of 1 .. 2^32, bit for bit (the
+// sign of a zero included), without the library's loop: below 2^53 the
+// whole part's remainder is an integer one, and adding the fraction back is
+// exact because the true remainder is a double.
+inline double fmodWhole(double value, qint64 length)
+{
+    if (!(std::fabs(value) < 0x1p53))
+        return std::fmod(value, double(length));
+    const qint64 whole = qint64(value);
+    const double rest = double(whole % length) + (value - double(whole));
+    return rest == 0.0 ? std::copysign(0.0, value) : rest;
+}
+
+// wrap(value, length) for such a whole length, bit for bit.
+inline double wrapWhole(double value, qint64 length)
+{
+    double wrapped = fmodWhole(value, length);
+    if (wrapped < 0.0)
+        wrapped += double(length);
+    return wrapped;
+}
 
 } // namespace CycleTime

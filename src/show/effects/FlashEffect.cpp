@@ -1,6 +1,8 @@
 #include "show/effects/FlashEffect.h"
 
+#include "model/FrameWorkers.h"
 #include "model/Light.h"
+#include "show/LightPrefetch.h"
 #include "show/EffectType.h"
 #include "show/EffectXml.h"
 #include "show/effects/MapRaster.h"
@@ -334,23 +336,31 @@ void FlashEffect::render()
     if (current.size() < needed)
         return;
 
-    for (int i = 0; i < m_targets.count(); ++i) {
-        Light *light = m_targets.light(i);
-        if (!light)
-            continue;
-        const size_t at = size_t(i) * BytesPerLight;
-        int rgb[BytesPerLight];
-        for (int c = 0; c < BytesPerLight; ++c)
-            rgb[c] = blend ? smoothed((*previous)[at + c], current[at + c], (*next)[at + c]) : current[at + c];
-        VTColor output = VTColor::fromRgb(rgb[0], rgb[1], rgb[2]);
-        QColor shown(rgb[0], rgb[1], rgb[2]);
-        if (m_transparentEnabled && output == m_transparentColor) {
-            output.setAlphaF(0.0);
-            shown.setAlphaF(0.0);
-        } else {
-            applyTransparency(output, shown, 1.0);
+    const quint8 *now = current.data();
+    const quint8 *before = blend ? previous->data() : nullptr;
+    const quint8 *after = blend ? next->data() : nullptr;
+    Light *const *lights = m_targets.lights();
+    forFrameRanges(m_targets.count(), m_targets.distinct(), [&](qsizetype begin, qsizetype end, int) {
+        for (qsizetype i = begin; i < end; ++i) {
+            // Never ahead into another thread's range.
+            prefetchLightAhead(lights, end, i);
+            Light *light = lights[i];
+            if (!light)
+                continue;
+            const size_t at = size_t(i) * BytesPerLight;
+            int rgb[BytesPerLight];
+            for (int c = 0; c < BytesPerLight; ++c)
+                rgb[c] = blend ? smoothed(before[at + c], now[at + c], after[at + c]) : now[at + c];
+            VTColor output = VTColor::fromRgb(rgb[0], rgb[1], rgb[2]);
+            QColor shown(rgb[0], rgb[1], rgb[2]);
+            if (m_transparentEnabled && output == m_transparentColor) {
+                output.setAlphaF(0.0);
+                shown.setAlphaF(0.0);
+            } else {
+                applyTransparency(output, shown, 1.0);
+            }
+            light->setColor(output, m_priority);
+            light->setDisplayColor(shown, m_priority);
         }
-        light->setColor(output, m_priority);
-        light->setDisplayColor(shown, m_priority);
-    }
+    });
 }

@@ -26,25 +26,24 @@ qint64 cellSpan(double extent)
     return qint64(units) / qint64(CellUnits) + 1;
 }
 
-int hueDegrees(double hue)
+int hueDegreesOfLarge(double hue)
 {
     if (!std::isfinite(hue))
         return 0;
     // fmod is exact and keeps the sign, so truncating afterwards gives the
-    // same degree as truncating first. Within two turns either way it is at
-    // most one exact subtraction (the operands lie within a factor of two),
-    // which is far cheaper than the call.
-    double within = hue;
-    if (hue >= 360.0 && hue < 720.0)
-        within = hue - 360.0;
-    else if (hue <= -360.0 && hue > -720.0)
-        within = hue + 360.0;
-    else if (!(hue > -360.0 && hue < 360.0))
-        within = std::fmod(hue, 360.0);
-    int degrees = int(within);
+    // same degree as truncating first.
+    int degrees = int(std::fmod(hue, 360.0));
     if (degrees < 0)
         degrees += 360;
     return degrees;
+}
+
+int raisedHueDegreesOfLarge(double hue)
+{
+    if (hue >= 0.0 || !std::isfinite(hue))
+        return hueDegrees(hue);
+    const double raised = std::fmod(hue, 360.0) + 360.0;
+    return raised >= 360.0 ? 0 : int(raised);
 }
 
 double spanFraction(double value, double low, double high)

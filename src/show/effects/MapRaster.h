@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <cmath>
+
 class Effect;
 
 // Arithmetic shared by the effects that lay a raster or a pattern over the
@@ -22,10 +24,40 @@ qint64 cellSpan(double extent);
 
 using ::truncToInt;
 
+// hueDegrees for values of 2^53 and beyond, and for those that are not
+// finite numbers.
+int hueDegreesOfLarge(double hue);
+// raisedHueDegrees for values that are not negative, of 2^53 and beyond, or
+// not finite numbers.
+int raisedHueDegreesOfLarge(double hue);
+
 // A hue in degrees truncated toward zero and reduced into 0..359; 0 for a
 // value that is not a finite number. Exact for every finite value, however
 // long an effect has run.
-int hueDegrees(double hue);
+inline int hueDegrees(double hue)
+{
+    if (!(std::fabs(hue) < 0x1p53))
+        return hueDegreesOfLarge(hue);
+    // Truncating before the remainder gives the same degree as after it
+    // (the turns are whole), and the whole part fits an integer.
+    const int degrees = int(qint64(hue) % 360);
+    return degrees < 0 ? degrees + 360 : degrees;
+}
+
+// hueDegrees of a falling hue first raised by whole turns until it is not
+// negative, the way fmod(hue, 360) + 360 raises it (a sum that rounds up to
+// the full turn is 0): the degree of a hue below the centre's.
+inline int raisedHueDegrees(double hue)
+{
+    if (hue >= 0.0 || !(std::fabs(hue) < 0x1p53))
+        return raisedHueDegreesOfLarge(hue);
+    // fmod(hue, 360) is the whole part's remainder plus the fraction, both
+    // exact; adding the turn to the remainder first rounds the same sum
+    // once, as adding it to fmod's result does.
+    const qint64 whole = qint64(hue);
+    const double raised = double(int(whole % 360) + 360) + (hue - double(whole));
+    return raised >= 360.0 ? 0 : int(raised);
+}
 
 // (value - low) / (high - low), or 0.5 when the extent is empty: fixtures that
 // all share one column (or row) sit in the middle of the span instead of

@@ -12,15 +12,6 @@ namespace {
 // Hue turned between the centre and one radius at a ring width of 1.
 constexpr double HueSpan = 36000.0;
 
-// A falling hue raised by whole turns until it is not negative.
-double raisedToPositive(double hue)
-{
-    if (hue >= 0.0 || !std::isfinite(hue))
-        return hue;
-    const double raised = std::fmod(hue, 360.0) + 360.0;
-    return raised >= 360.0 ? 0.0 : raised;
-}
-
 } // namespace
 
 XYBurstEffect::XYBurstEffect(MapModel *model, quint64 groupId, const QDomElement *node)
@@ -106,9 +97,14 @@ void XYBurstEffect::render()
     // A ring width of 0 would be infinitely narrow: the rings then vanish
     // and every fixture shows the centre's hue.
     const double scale = m_width ? HueSpan / m_width : 0.0;
-    paintTargets([&](Light *light, int i, int slot) {
-        const double d = m_distances[size_t(i)];
-        const double hue = m_rainbowDir ? base + d * scale : raisedToPositive(base - d * scale);
-        paintHue(light, MapRaster::hueDegrees(hue), slot);
-    });
+    const double *distances = m_distances.data();
+    if (m_rainbowDir) {
+        paintTargets([this, base, scale, distances](Light *light, int i, int slot) {
+            paintHue(light, MapRaster::hueDegrees(base + distances[i] * scale), slot);
+        });
+    } else {
+        paintTargets([this, base, scale, distances](Light *light, int i, int slot) {
+            paintHue(light, MapRaster::raisedHueDegrees(base - distances[i] * scale), slot);
+        });
+    }
 }

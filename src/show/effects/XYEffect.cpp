@@ -11,14 +11,13 @@
 
 namespace {
 constexpr int Full16 = 65535;
-constexpr int HueCount = 360;
 
-// Every member an HSV colour holds.
-bool sameHsv(const VTColor &a, const VTColor &b)
+// The colour every hue is painted in, opaque.
+VTColor opaqueHue(int hue)
 {
-    return a.spec == b.spec && a.alpha == b.alpha && a.colorType == b.colorType && a.profileId == b.profileId
-            && a.huelockEnabled == b.huelockEnabled && a.ct.hsv.hue == b.ct.hsv.hue
-            && a.ct.hsv.saturation == b.ct.hsv.saturation && a.ct.hsv.value == b.ct.hsv.value;
+    VTColor color;
+    color.setHsv16(hue, Full16, Full16, Full16, 0);
+    return color;
 }
 } // namespace
 
@@ -41,16 +40,20 @@ void XYEffect::prepareHueTables(int threads)
         std::vector<ColorInLayouts> &table = m_hueColors.emplace_back();
         table.reserve(HueCount);
         for (int hue = 0; hue < HueCount; ++hue)
-            table.emplace_back(VTColor());
+            table.emplace_back(opaqueHue(hue));
     }
+    // Only grows: a frame on fewer threads uses the first tables.
+    if (m_tables.size() < m_hueColors.size())
+        m_tables.resize(m_hueColors.size());
+    for (size_t i = 0; i < m_hueColors.size(); ++i)
+        m_tables[i] = m_hueColors[i].data();
 }
 
-ColorInLayouts &XYEffect::hueInLayouts(const VTColor &color, int hue, int slot)
+void XYEffect::setHueAlpha(ColorInLayouts &colour) const
 {
-    ColorInLayouts &colour = m_hueColors[size_t(slot)][size_t(hue)];
-    if (!sameHsv(colour.color(), color))
-        colour.reset(color);
-    return colour;
+    VTColor color = colour.color();
+    color.alpha = m_frame.alpha;
+    colour.reset(color);
 }
 
 quint32 XYEffect::cycleTimeMs() const
@@ -124,54 +127,36 @@ bool XYEffect::readSharedElement(int code, const QString &text)
 void XYEffect::beginHues()
 {
     prepareHueTables(FrameWorkers::currentThreadCount());
-    if (!(transparency() > 0.0) || m_transparentAlphaFor == transparency())
+    m_frame.tables = m_tables.data();
+    m_frame.shown = fullHueDisplayColors();
+    m_frame.transparent = transparency() > 0.0;
+    m_frame.general = false;
+    if (!m_frame.transparent) {
+        m_frame.alpha = opaqueHue(0).alpha;
         return;
-    // The transparency sets the same alpha on every hue's colours: taken
-    // from one colour made transparent the general way, again only when the
-    // transparency changes.
-    VTColor probe;
-    probe.setHsv16(0, Full16, Full16, Full16, 0);
-    QColor probeShown = fullHueDisplayColors()[0].shown;
-    applyTransparency(probe, probeShown, 1.0);
-    m_transparentAlphaFor = transparency();
-    m_transparentAlpha = probe.alpha;
-    m_transparentAlphaValid = probe.spec == VTColor::Hsv && probeShown.spec() == QColor::Rgb;
-    m_transparentShownAlpha16 = probeShown.rgba64().alpha();
-    m_transparentShownAlpha8 = quint8(qAlpha(displayRgba8(probeShown)));
+    }
+    if (m_transparentAlphaFor != transparency()) {
+        // The transparency sets the same alpha on every hue's colours: taken
+        // from one colour made transparent the general way, again only when
+        // the transparency changes.
+        VTColor probe = opaqueHue(0);
+        QColor probeShown = m_frame.shown[0].shown;
+        applyTransparency(probe, probeShown, 1.0);
+        m_transparentAlphaFor = transparency();
+        m_transparentAlpha = probe.alpha;
+        m_transparentAlphaValid = probe.spec == VTColor::Hsv && probeShown.spec() == QColor::Rgb;
+        m_transparentShownAlpha16 = probeShown.rgba64().alpha();
+        m_transparentShownAlpha8 = quint8(qAlpha(displayRgba8(probeShown)));
+    }
+    m_frame.alpha = m_transparentAlpha;
+    m_frame.general = !m_transparentAlphaValid;
 }
 
-void XYEffect::paintHue(Light *light, int hue, int slot)
+void XYEffect::paintGeneralHue(Light *light, int hue) const
 {
     VTColor color;
     color.setHsv16(hue, Full16, Full16, Full16, 0);
-    if (hue < 0 || hue >= HueCount) {
-        paintWorkColor(light, color, toDisplayColor(color));
-        return;
-    }
-    const FullHueColor &hueColor = fullHueDisplayColors()[hue];
-    const QRgb rgba = hueColor.rgba;
-    const QColor &opaque = hueColor.shown;
-    if (!(transparency() > 0.0)) {
-        light->setColor(hueInLayouts(color, hue, slot), m_priority);
-        light->setDisplayColor(opaque, rgba, m_priority);
-        return;
-    }
-    if (!m_transparentAlphaValid) {
-        paintWorkColor(light, color, opaque);
-        return;
-    }
-    color.alpha = m_transparentAlpha;
-    const int red = qRed(rgba);
-    const int green = qGreen(rgba);
-    const int blue = qBlue(rgba);
-    const QColor shown(QColor::Rgb, m_transparentShownAlpha16, ushort(red * 0x0101), ushort(green * 0x0101),
-                       ushort(blue * 0x0101));
-    light->setColor(hueInLayouts(color, hue, slot), m_priority);
-    light->setDisplayColor(shown, qRgba(red, green, blue, m_transparentShownAlpha8), m_priority);
-}
-
-void XYEffect::paintWorkColor(Light *light, VTColor color, QColor shown) const
-{
+    QColor shown = hue >= 0 && hue < HueCount ? m_frame.shown[hue].shown : toDisplayColor(color);
     applyTransparency(color, shown, 1.0);
     light->setColor(color, m_priority);
     light->setDisplayColor(shown, m_priority);

@@ -4,6 +4,7 @@
 #include "color/DisplayColor.h"
 #include "color/VTColor.h"
 #include "model/FrameWorkers.h"
+#include "model/Light.h"
 #include "show/Effect.h"
 #include "show/LightPrefetch.h"
 #include "show/effects/GroupLights.h"
@@ -63,11 +64,27 @@ protected:
     template<typename Paint>
     void paintTargets(const Paint &paint);
     // Before a frame's hues are painted (paintTargets does it): hue tables
-    // for every thread of the frame, and the transparency's alpha.
+    // for every thread of the frame, the transparency's alpha, and what
+    // every write of the frame shares.
     void beginHues();
     // Writes the fully saturated hue (0..359) and its display colour; slot:
     // the thread's (see paintTargets).
-    void paintHue(Light *light, int hue, int slot);
+    void paintHue(Light *light, int hue, int slot)
+    {
+        if (uint(hue) >= uint(HueCount) || m_frame.general) {
+            paintGeneralHue(light, hue);
+            return;
+        }
+        ColorInLayouts &colour = m_frame.tables[slot][hue];
+        if (colour.color().alpha != m_frame.alpha)
+            setHueAlpha(colour);
+        light->setColor(colour, m_priority);
+        const FullHueColor &shown = m_frame.shown[hue];
+        if (!m_frame.transparent)
+            light->setDisplayColor(shown.shown, shown.rgba, m_priority);
+        else
+            paintTransparentShown(light, shown.rgba);
+    }
 
     double m_period = DefaultPeriod;
     QString m_outputSize;
@@ -78,20 +95,47 @@ protected:
     double m_centerPointY = 0.0;
 
 private:
+    static constexpr int HueCount = 360;
+
     // Hue tables for that many threads, kept for the current profiles.
     void prepareHueTables(int threads);
-    // Writes the colour and its display colour, both made transparent the
-    // general way.
-    void paintWorkColor(Light *light, VTColor color, QColor shown) const;
-    // The colour (of that hue), converted into each layout once: a frame
-    // writes every hue into many fixtures, and the next frames again. Each
-    // thread of a frame has a table of its own.
-    ColorInLayouts &hueInLayouts(const VTColor &color, int hue, int slot);
+    // A hue beyond the table, or a transparency whose alpha the table does
+    // not keep: the colour made and made transparent the general way.
+    void paintGeneralHue(Light *light, int hue) const;
+    // The display colour of a transparent write: the opaque one's levels
+    // with the transparency's alpha.
+    void paintTransparentShown(Light *light, QRgb rgba) const
+    {
+        const int red = qRed(rgba);
+        const int green = qGreen(rgba);
+        const int blue = qBlue(rgba);
+        const QColor shown(QColor::Rgb, m_transparentShownAlpha16, ushort(red * 0x0101), ushort(green * 0x0101),
+                           ushort(blue * 0x0101));
+        light->setDisplayColor(shown, qRgba(red, green, blue, m_transparentShownAlpha8), m_priority);
+    }
+    // Gives the hue's colour the frame's alpha: its conversions start over.
+    void setHueAlpha(ColorInLayouts &colour) const;
 
-    // Per thread, one colour per hue; made when the targets are prepared,
-    // and again when the fixture profiles change.
+    // Per thread, one colour per hue (indexed by the hue), converted into
+    // each layout once: a frame writes every hue into many fixtures, and
+    // the next frames again. Every entry is the hue's fully saturated colour
+    // at full value, with the alpha of the frame that last wrote it. Made
+    // when the targets are prepared, and again when the fixture profiles
+    // change.
     std::vector<std::vector<ColorInLayouts>> m_hueColors;
     quint32 m_hueColorsGeneration = 0;
+
+    // What every write of a frame shares, taken by beginHues.
+    struct HueFrame
+    {
+        ColorInLayouts *const *tables = nullptr;   // per thread
+        const FullHueColor *shown = nullptr;       // per hue, opaque
+        quint32 alpha = 0;                         // of every colour written
+        bool transparent = false;
+        bool general = false;                      // paintGeneralHue for every hue
+    };
+    HueFrame m_frame;
+    std::vector<ColorInLayouts *> m_tables;
 
     // What the transparency makes of the alpha of every colour written, kept
     // for the transparency it was worked out for.

@@ -112,7 +112,8 @@ void XYSpiralEffect::render()
     // Whole turns of hue are dropped before adding the offsets, so the hue
     // stays exact however long the effect runs.
     const double turn = std::fmod(std::trunc(getElapsedMs() * m_hueRate), 360.0);
-    paintTargets([&](Light *light, int i, int slot) {
-        paintHue(light, MapRaster::hueDegrees(turn + m_hueOffsets[size_t(i)]), slot);
+    const quint16 *offsets = m_hueOffsets.data();
+    paintTargets([this, turn, offsets](Light *light, int i, int slot) {
+        paintHue(light, MapRaster::hueDegrees(turn + offsets[i]), slot);
     });
 }
