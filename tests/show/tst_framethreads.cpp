@@ -2,6 +2,7 @@
 
 #include "ShowTestMap.h"
 
+#include "model/DataSupply.h"
 #include "model/FrameWorkers.h"
 #include "show/Effect.h"
 #include "show/EffectFactory.h"
@@ -37,24 +38,32 @@ constexpr quint64 TwiceGroup = 0x40000;
 constexpr quint64 OverlapGroup = 0x50000;
 
 // ShowTestMap's map of fixtures, with group uids of its own: there the
-// group of all fixtures shares its uid with fixture 1000.
-QString mapXml()
+// group of all fixtures shares its uid with fixture 1000. With more than one
+// port, the rows are spread over the ports in blocks, and a port's fixtures
+// past its universe wrap around onto its earlier channels.
+QString mapXml(int ports)
 {
     const QList<QPointF> positions = ShowTestMap::grid(Columns, GridRows, 10.0);
+    QString portList;
+    for (int port = 1; port <= ports; ++port)
+        portList += QStringLiteral("<p><pn>%1</pn><pt>1</pt><pf>0</pf></p>").arg(port);
     QString supply = QStringLiteral("<c><t>2</t><s>%1</s><n>Test Supply</n><ip>127.0.0.1</ip><u>0</u><v>2</v>"
-                                    "<pl><p><pn>1</pn><pt>1</pt><pf>0</pf></p></pl>")
-                             .arg(ShowTestMap::SupplyUid, 0, 16);
+                                    "<pl>%2</pl>")
+                             .arg(ShowTestMap::SupplyUid, 0, 16)
+                             .arg(portList);
     QString lights;
     QString groups;
     QString all = QStringLiteral("<g><t>2</t><s>%1</s><n>All</n>").arg(AllGroup, 0, 16);
     for (int i = 0; i < positions.size(); ++i) {
         const QString hex = QString::number(ShowTestMap::FirstLight + quint64(i), 16);
         supply += QStringLiteral("<l>%1</l>").arg(hex);
-        lights += QStringLiteral("<l><s>%1</s><n>Light %1</n><pn>0</pn><c>%2</c><x>%3</x><y>%4</y><ch>%5</ch></l>")
+        const int port = i / Columns * ports / GridRows;
+        lights += QStringLiteral("<l><s>%1</s><n>Light %1</n><pn>%6</pn><c>%2</c><x>%3</x><y>%4</y><ch>%5</ch></l>")
                           .arg(hex, QString::number(ShowTestMap::SupplyUid, 16))
                           .arg(positions[i].x())
                           .arg(positions[i].y())
-                          .arg(3 * i);
+                          .arg(ports == 1 ? 3 * i : 3 * i % 510)
+                          .arg(port);
         groups += QStringLiteral("<g><t>3</t><s>%1</s><n>Light %1</n><c>%1</c></g>").arg(hex);
         all += QStringLiteral("<c>%1</c>").arg(hex);
     }
@@ -176,10 +185,10 @@ QString colourText(const VTColor &c, const QColor &shown)
             .arg(quint64(shown.rgba64()), 0, 16);
 }
 
-bool loadMap(MapModel &model)
+bool loadMap(MapModel &model, int ports = 1)
 {
     QDomDocument document;
-    return document.setContent(mapXml())
+    return document.setContent(mapXml(ports))
             && model.loadMapNode(document.documentElement(), QStringLiteral("test.map"), QString());
 }
 
@@ -398,45 +407,48 @@ void tst_FrameThreads::repeatedFixturesAreFound()
 void tst_FrameThreads::threadsWriteWhatOneThreadWrites_data()
 {
     QTest::addColumn<QList<Cue>>("cues");
+    QTest::addColumn<int>("ports");
     const Cue base {QStringLiteral("Fixed Color"), AllGroup, 1, colourElement(255, 128, 32)};
-    QTest::newRow("fixed colour") << QList<Cue> {base};
-    QTest::newRow("XY burst over a base")
-            << QList<Cue> {base, {QStringLiteral("XYBurst"), AllGroup, 2, QStringLiteral("<cycletime>4</cycletime>")}};
+    QTest::newRow("fixed colour") << QList<Cue> {base} << 1;
+    const QList<Cue> burst {base, {QStringLiteral("XYBurst"), AllGroup, 2, QStringLiteral("<cycletime>4</cycletime>")}};
+    QTest::newRow("XY burst over a base") << burst << 1;
+    // One output interface large enough to be written in parts.
+    QTest::newRow("XY burst, an interface of eight ports") << burst << 8;
     QTest::newRow("transparent XY spiral")
             << QList<Cue> {base, {QStringLiteral("XYSpiral"), AllGroup, 2,
-                                  QStringLiteral("<transparency>0.4</transparency>")}};
+                                  QStringLiteral("<transparency>0.4</transparency>")}} << 1;
     QTest::newRow("sparkle")
-            << QList<Cue> {base, {QStringLiteral("Sparkle"), AllGroup, 2, QStringLiteral("<density>400</density>")}};
+            << QList<Cue> {base, {QStringLiteral("Sparkle"), AllGroup, 2, QStringLiteral("<density>400</density>")}} << 1;
     QTest::newRow("segments side by side")
             << QList<Cue> {{QStringLiteral("Fixed Color"), RowsGroup, 1, QString()},
                            {QStringLiteral("Chasing Rainbow"), RowsGroup, 2, QString()},
-                           {QStringLiteral("Cross Fade"), RowsGroup, 3, QStringLiteral("<transparency>0.5</transparency>")}};
+                           {QStringLiteral("Cross Fade"), RowsGroup, 3, QStringLiteral("<transparency>0.5</transparency>")}} << 1;
     QTest::newRow("custom rainbow segments side by side")
             << QList<Cue> {base, {QStringLiteral("Custom Rainbow"), RowsGroup, 2,
-                                  paletteElements() + QStringLiteral("<groupoffset>0.037</groupoffset>")}};
+                                  paletteElements() + QStringLiteral("<groupoffset>0.037</groupoffset>")}} << 1;
     QTest::newRow("chasing rainbow reversed, transparent")
             << QList<Cue> {base, {QStringLiteral("Chasing Rainbow"), RowsGroup, 2,
                                   QStringLiteral("<groupoffset>7.3</groupoffset><reversedir>1</reversedir>"
                                                  "<reversecolor>1</reversecolor><cycletime>3</cycletime>"
-                                                 "<transparency>0.3</transparency>")}};
+                                                 "<transparency>0.3</transparency>")}} << 1;
     const QString animation = QStringLiteral("<animationdir>%1</animationdir><fps>40</fps>").arg(m_animation.path());
     QTest::newRow("animation, smoothed, transparent colour")
             << QList<Cue> {base, {QStringLiteral("Animation"), AllGroup, 2,
                                   animation + QStringLiteral("<smooth>1</smooth><transenabled>1</transenabled>"
                                                              "<transcolor>%1</transcolor>")
-                                                      .arg(VTColor::fromRgb(0, 0, 0).name())}};
+                                                      .arg(VTColor::fromRgb(0, 0, 0).name())}} << 1;
     QTest::newRow("animation preloaded, transparent")
             << QList<Cue> {base, {QStringLiteral("Animation"), AllGroup, 2,
                                   animation + QStringLiteral("<preload>1</preload><smooth>0</smooth>"
-                                                             "<transparency>0.4</transparency>")}};
+                                                             "<transparency>0.4</transparency>")}} << 1;
     QTest::newRow("equal priorities averaged")
             << QList<Cue> {base, {QStringLiteral("XYBurst"), AllGroup, 1, QString()},
-                           {QStringLiteral("Fixed Color"), RowsGroup, 1, colourElement(32, 64, 255)}};
+                           {QStringLiteral("Fixed Color"), RowsGroup, 1, colourElement(32, 64, 255)}} << 1;
     QTest::newRow("fixtures named twice")
             << QList<Cue> {{QStringLiteral("Fixed Color"), TwiceGroup, 1,
                             colourElement(0, 200, 80) + QStringLiteral("<transparency>0.3</transparency>")},
                            {QStringLiteral("XYSpiral"), TwiceGroup, 1, QString()},
-                           {QStringLiteral("Sparkle"), TwiceGroup, 1, QString()}};
+                           {QStringLiteral("Sparkle"), TwiceGroup, 1, QString()}} << 1;
 }
 
 // Colours, display colours and datagrams of every frame, byte for byte, on
@@ -444,12 +456,20 @@ void tst_FrameThreads::threadsWriteWhatOneThreadWrites_data()
 void tst_FrameThreads::threadsWriteWhatOneThreadWrites()
 {
     QFETCH(QList<Cue>, cues);
+    QFETCH(int, ports);
     MapModel model;
-    QVERIFY(loadMap(model));
+    QVERIFY(loadMap(model, ports));
     bool ok = false;
     const Play alone = play(model, cues, 1, &ok);
     QVERIFY(ok);
     QVERIFY(!alone.datagrams.isEmpty());
+    if (ports > 1) {
+        // Each port is a part of its own.
+        DataSupply *supply = model.dataSupplies().value(ShowTestMap::SupplyUid);
+        QVERIFY(supply && supply->prepareFrame());
+        for (int port = 0; port < ports; ++port)
+            QVERIFY(supply->routesOnPort(port) >= MapModel::OutputPartFixtures);
+    }
     for (const int threads : {2, 3, 8}) {
         const Play together = play(model, cues, threads, &ok);
         QVERIFY(ok);
