@@ -4,9 +4,7 @@
 #include <netinet/in.h>
 #include <pthread.h>
 #include <sched.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <array>
@@ -17,8 +15,6 @@ namespace {
 
 constexpr int Batch = 64;
 constexpr int MaxDatagram = 2048;
-// The lowest priority a thread can give itself.
-constexpr int ReceiverNice = 19;
 
 } // namespace
 
@@ -96,10 +92,6 @@ void DatagramCounter::run()
     static thread_local std::array<std::array<char, MaxDatagram>, Batch> buffers;
     std::array<iovec, Batch> vectors;
     std::array<mmsghdr, Batch> messages;
-    // The fixtures' part of the work, elsewhere in a real installation: on a
-    // processor it shares with the frames, it gives way to them. Its
-    // sockets' buffers hold seconds of frames.
-    ::setpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)), ReceiverNice);
 
     while (!m_stop.load(std::memory_order_relaxed)) {
         // Drained every millisecond rather than woken by the first datagram
