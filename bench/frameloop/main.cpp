@@ -100,8 +100,10 @@ bool parseOptions(const QCoreApplication &app, Options *options)
                                     QStringLiteral("F"), QStringLiteral("2000"));
     const QCommandLineOption timer(QStringLiteral("timer"),
                                    QStringLiteral("Run the real frame clock at 40 fps instead of ticking "
-                                                  "directly, and report each frame's deviation from its "
-                                                  "nominal time."));
+                                                  "directly, as the application does (frames on the "
+                                                  "clock's own thread under the frame lock), and report "
+                                                  "each frame's deviation from its nominal time and "
+                                                  "where late frames lost their time."));
     const QCommandLineOption seconds(QStringLiteral("seconds"),
                                      QStringLiteral("Duration of the --timer run (default 10)."),
                                      QStringLiteral("S"), QStringLiteral("10"));
