@@ -1,5 +1,7 @@
 #include "FrameStatistics.h"
 
+#include "SchedulerDelay.h"
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QTextStream>
@@ -9,6 +11,8 @@
 #include <cmath>
 #include <cstdio>
 #include <set>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -158,6 +162,37 @@ void TimerFigures::addFrameThread(const std::vector<FrameTiming> &timings)
     lockWait = Spread::ofNs(std::move(waited));
 }
 
+FrameInterference FrameInterference::now(const SchedulerDelay &delay)
+{
+    rusage process {};
+    getrusage(RUSAGE_SELF, &process);
+    return {process.ru_minflt + process.ru_majflt, delay.watchingThreadNs(), delay.allThreadsNs()};
+}
+
+void TimerFigures::addInterference(const FrameSeries &series,
+                                   const std::vector<FrameInterference> &interference, int intervalMs)
+{
+    const size_t count = std::min(size_t(series.size()), interference.size());
+    const size_t from = count > size_t(frames) ? count - size_t(frames) : 0;
+    std::vector<qint64> frameWaits;
+    std::vector<qint64> allWaits;
+    for (size_t i = from; i < count; ++i) {
+        const bool isLong = series.totalNs(int(i)) > qint64(intervalMs) * 1000000;
+        const FrameInterference &f = interference[i];
+        const bool heldOff = f.allThreadsWaitNs > HeldOffNs;
+        longFrames += isLong;
+        framesWithFaults += f.faults > 0;
+        longFramesWithFaults += isLong && f.faults > 0;
+        framesHeldOff += heldOff;
+        longFramesHeldOff += isLong && heldOff;
+        frameWaits.push_back(f.frameThreadWaitNs);
+        allWaits.push_back(f.allThreadsWaitNs);
+    }
+    interferenceRun = true;
+    frameThreadWait = Spread::ofNs(std::move(frameWaits));
+    allThreadsWait = Spread::ofNs(std::move(allWaits));
+}
+
 void BenchReport::print() const
 {
     std::printf("\n%d fixtures, %d frames, %d output thread%s\n", fixtures, frames, threads,
@@ -197,6 +232,14 @@ void BenchReport::print() const
         if (timer.frameThread) {
             printSpread("frame thread woke late (ms)", timer.wokeLate);
             printSpread("frame waited for its lock (ms)", timer.lockWait);
+        }
+        if (timer.interferenceRun) {
+            printSpread("frame thread held off (ms)", timer.frameThreadWait);
+            printSpread("all threads held off (ms)", timer.allThreadsWait);
+            std::printf("  frames longer than the interval: %d; frames with page faults: %d (%d of the "
+                        "long ones), with threads held off over 1 ms: %d (%d of the long ones)\n",
+                        timer.longFrames, timer.framesWithFaults, timer.longFramesWithFaults,
+                        timer.framesHeldOff, timer.longFramesHeldOff);
         }
     }
 
@@ -242,6 +285,17 @@ void BenchReport::print() const
             QJsonObject figures = line.value(QStringLiteral("timer")).toObject();
             figures.insert(QStringLiteral("woke_late_ms"), json(timer.wokeLate));
             figures.insert(QStringLiteral("lock_wait_ms"), json(timer.lockWait));
+            line.insert(QStringLiteral("timer"), figures);
+        }
+        if (timer.interferenceRun) {
+            QJsonObject figures = line.value(QStringLiteral("timer")).toObject();
+            figures.insert(QStringLiteral("frame_thread_held_off_ms"), json(timer.frameThreadWait));
+            figures.insert(QStringLiteral("all_threads_held_off_ms"), json(timer.allThreadsWait));
+            figures.insert(QStringLiteral("long_frames"), timer.longFrames);
+            figures.insert(QStringLiteral("frames_with_faults"), timer.framesWithFaults);
+            figures.insert(QStringLiteral("long_frames_with_faults"), timer.longFramesWithFaults);
+            figures.insert(QStringLiteral("frames_held_off"), timer.framesHeldOff);
+            figures.insert(QStringLiteral("long_frames_held_off"), timer.longFramesHeldOff);
             line.insert(QStringLiteral("timer"), figures);
         }
     }

@@ -61,6 +61,7 @@ public:
     Spread output() const { return Spread::ofNs(m_output); }
     AllocationFigures allocations() const { return AllocationFigures::of(m_allocations); }
     AllocationFigures outputAllocations() const { return AllocationFigures::of(m_outputAllocations); }
+    qint64 totalNs(int frame) const { return m_total[size_t(frame)]; }
     // One line per frame: index, compute and total in ms; false when the
     // file cannot be written.
     bool write(const QString &path) const;
@@ -71,6 +72,26 @@ private:
     std::vector<qint64> m_allocations;
     std::vector<qint64> m_outputAllocations;
     std::vector<qint64> m_output;
+};
+
+class SchedulerDelay;
+
+// What else happened while a frame ran: the process's page faults, and how
+// long the frame's own thread and all of the process's threads waited for a
+// processor while they could run.
+struct FrameInterference
+{
+    qint64 faults = 0;
+    qint64 frameThreadWaitNs = 0;
+    qint64 allThreadsWaitNs = 0;
+
+    // The counts so far, with the frame's thread the one watching.
+    static FrameInterference now(const SchedulerDelay &delay);
+    FrameInterference operator-(const FrameInterference &o) const
+    {
+        return {faults - o.faults, frameThreadWaitNs - o.frameThreadWaitNs,
+                allThreadsWaitNs - o.allThreadsWaitNs};
+    }
 };
 
 // How the real frame clock kept time: each frame's start against the
@@ -102,8 +123,25 @@ struct TimerFigures
     Spread wokeLate;
     Spread lockWait;
 
+    // After the warm-up: frames that took longer than their interval;
+    // frames in which the process took page faults, and in which its
+    // threads waited more than HeldOffNs for a processor, in all and among
+    // the long ones; the waits of the frame's thread and of all threads.
+    static constexpr qint64 HeldOffNs = 1'000'000;
+    bool interferenceRun = false;
+    int longFrames = 0;
+    int framesWithFaults = 0;
+    int longFramesWithFaults = 0;
+    int framesHeldOff = 0;
+    int longFramesHeldOff = 0;
+    Spread frameThreadWait;
+    Spread allThreadsWait;
+
     // The frame thread's timings of every frame, the warm-up's included.
     void addFrameThread(const std::vector<FrameTiming> &timings);
+    // Every frame's interference, the warm-up's included.
+    void addInterference(const FrameSeries &series, const std::vector<FrameInterference> &interference,
+                         int intervalMs);
 
     // startsNs: every frame's start; accumulators: the engine's drift
     // accumulator at each start.

@@ -10,6 +10,7 @@
 #include "Installation.h"
 #include "LoopbackNetwork.h"
 #include "LoopbackOutput.h"
+#include "SchedulerDelay.h"
 #include "ShowScript.h"
 
 #include "app/FrameLockedApplication.h"
@@ -99,8 +100,10 @@ bool parseOptions(const QCoreApplication &app, Options *options)
                                     QStringLiteral("F"), QStringLiteral("2000"));
     const QCommandLineOption timer(QStringLiteral("timer"),
                                    QStringLiteral("Run the real frame clock at 40 fps instead of ticking "
-                                                  "directly, and report each frame's deviation from its "
-                                                  "nominal time."));
+                                                  "directly, as the application does (frames on the "
+                                                  "clock's own thread under the frame lock), and report "
+                                                  "each frame's deviation from its nominal time and "
+                                                  "where late frames lost their time."));
     const QCommandLineOption seconds(QStringLiteral("seconds"),
                                      QStringLiteral("Duration of the --timer run (default 10)."),
                                      QStringLiteral("S"), QStringLiteral("10"));
@@ -235,6 +238,30 @@ bool asksForRealClock(int argc, char *argv[])
     }
     return false;
 }
+
+// The frame-start probe that also notes the interference at the frame's
+// start; it starts watching the threads in the first frame, on the frame's
+// thread.
+class InterferenceProbe : public FrameStartProbe
+{
+public:
+    using FrameStartProbe::FrameStartProbe;
+    void render() override
+    {
+        FrameStartProbe::render();
+        if (!m_watching) {
+            // Without the statistics the waits read as 0.
+            delay.watch();
+            m_watching = true;
+        }
+        atStart = FrameInterference::now(delay);
+    }
+    SchedulerDelay delay;
+    FrameInterference atStart;
+
+private:
+    bool m_watching = false;
+};
 
 bool writeFile(const QString &path, const QByteArray &data)
 {
@@ -465,10 +492,12 @@ int main(int argc, char *argv[])
         }
     } else {
         // The probe runs first in every frame: the root re-joins behind it.
-        FrameStartProbe probe(clock, engine->drift());
+        InterferenceProbe probe(clock, engine->drift());
         const size_t capacity = size_t(options.seconds * 2 * (1000 / FrameIntervalMs) + 1000);
         probe.starts.reserve(capacity);
         probe.accumulators.reserve(capacity);
+        std::vector<FrameInterference> interference;
+        interference.reserve(capacity);
         // When each frame was due, woke, got the frame lock and ended.
         std::vector<FrameTiming> timings;
         timings.reserve(capacity);
@@ -483,6 +512,7 @@ int main(int argc, char *argv[])
             frames.add(clock.nsecsElapsed() - probe.starts.back(), output.sendNs() - sendBefore,
                        allocations - allocationsAtLastFrame, outputAllocations, outputNs);
             allocationsAtLastFrame = allocations;
+            interference.push_back(FrameInterference::now(probe.delay) - probe.atStart);
         }, Qt::DirectConnection);
         {
             // As a click on play: an edit, under the frame lock.
@@ -507,6 +537,7 @@ int main(int argc, char *argv[])
         }
         report.timer = TimerFigures::from(probe.starts, probe.accumulators, FrameIntervalMs);
         report.timer.addFrameThread(timings);
+        report.timer.addInterference(frames, interference, FrameIntervalMs);
         report.timerRun = true;
     }
 

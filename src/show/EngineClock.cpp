@@ -2,13 +2,18 @@
 
 #include "show/FrameLock.h"
 
+#include <QSocketNotifier>
 #include <QThread>
-#include <QTimer>
+#include <QtDebug>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 
 #include <sys/prctl.h>
+#include <sys/timerfd.h>
 #include <time.h>
+#include <unistd.h>
 
 namespace {
 std::atomic<bool> g_framesOnOwnThread {false};
@@ -48,21 +53,48 @@ void EngineClock::timeout()
 }
 
 PreciseEngineClock::PreciseEngineClock()
-    : m_frameTimer(new QTimer)
+    : m_timerFd(timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC))
 {
-    m_frameTimer->setTimerType(Qt::PreciseTimer);
-    m_frameTimer->setSingleShot(true);
-    QObject::connect(m_frameTimer, &QTimer::timeout, m_frameTimer, [this] {
-        m_sinceExpiry.start();
-        m_handlingExpiry = true;
-        timeout();
-        m_handlingExpiry = false;
-    });
+    if (m_timerFd < 0) {
+        qCritical("The frame clock has no timer: %s", strerror(errno));
+        return;
+    }
+    m_expiryNotifier = new QSocketNotifier(qintptr(m_timerFd), QSocketNotifier::Read);
+    QObject::connect(m_expiryNotifier, &QSocketNotifier::activated, m_expiryNotifier,
+                     [this] { handleExpiry(); });
 }
 
 PreciseEngineClock::~PreciseEngineClock()
 {
-    delete m_frameTimer;
+    delete m_expiryNotifier;
+    if (m_timerFd >= 0)
+        ::close(m_timerFd);
+}
+
+void PreciseEngineClock::handleExpiry()
+{
+    // Nothing to read when a start or stop re-set the timer after it
+    // expired and before the loop came here.
+    quint64 expiries = 0;
+    if (::read(m_timerFd, &expiries, sizeof(expiries)) != qint64(sizeof(expiries)) || expiries == 0)
+        return;
+    m_active = false;
+    m_sinceExpiry.start();
+    m_handlingExpiry = true;
+    timeout();
+    m_handlingExpiry = false;
+}
+
+void PreciseEngineClock::arm(qint64 delayNs)
+{
+    if (m_timerFd < 0)
+        return;
+    // A zero time would disarm the timer: a zero interval expires at once.
+    delayNs = qMax<qint64>(1, delayNs);
+    itimerspec due {};
+    due.it_value.tv_sec = time_t(delayNs / 1000000000);
+    due.it_value.tv_nsec = long(delayNs % 1000000000);
+    timerfd_settime(m_timerFd, 0, &due, nullptr);
 }
 
 QDateTime PreciseEngineClock::now() const
@@ -74,17 +106,23 @@ QDateTime PreciseEngineClock::now() const
 void PreciseEngineClock::start(int intervalMs)
 {
     m_interval = intervalMs;
-    m_frameTimer->start(m_handlingExpiry ? remainingWait(intervalMs, m_sinceExpiry) : intervalMs);
+    m_active = true;
+    const int waitMs = m_handlingExpiry ? remainingWait(intervalMs, m_sinceExpiry) : qMax(0, intervalMs);
+    arm(qint64(waitMs) * 1000000);
 }
 
 void PreciseEngineClock::stop()
 {
-    m_frameTimer->stop();
+    m_active = false;
+    if (m_timerFd < 0)
+        return;
+    const itimerspec disarmed {};
+    timerfd_settime(m_timerFd, 0, &disarmed, nullptr);
 }
 
 bool PreciseEngineClock::isActive() const
 {
-    return m_frameTimer->isActive();
+    return m_active;
 }
 
 int PreciseEngineClock::interval() const

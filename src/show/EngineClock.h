@@ -9,8 +9,8 @@
 #include <memory>
 #include <mutex>
 
+class QSocketNotifier;
 class QThread;
-class QTimer;
 
 // The frame engine's time source and single-shot timer, behind one seam so
 // that tests drive frames with synthetic times instead of waiting.
@@ -47,7 +47,10 @@ private:
 // The real clock: wall-clock time and a precise single-shot timer on the
 // thread that creates it. Armed while an expiry is being handled (the engine
 // re-arms at the end of every frame), the interval counts from that expiry,
-// so that the frame's own work does not push every later frame back.
+// so that the frame's own work does not push every later frame back. The
+// timer is a kernel timer the event loop watches, made once: re-arming it
+// allocates nothing (a Qt timer registers anew at every start). A start or
+// stop overtakes an expiry the loop has not handled yet.
 class PreciseEngineClock : public EngineClock
 {
 public:
@@ -61,8 +64,13 @@ public:
     int interval() const override;
 
 private:
-    QTimer *m_frameTimer;
+    void arm(qint64 delayNs);
+    void handleExpiry();
+
+    int m_timerFd = -1;
+    QSocketNotifier *m_expiryNotifier = nullptr;
     QElapsedTimer m_sinceExpiry;
+    bool m_active = false;
     bool m_handlingExpiry = false;
     int m_interval = 0;
 };

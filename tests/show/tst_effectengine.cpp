@@ -30,6 +30,8 @@ private slots:
     void nullAndForeignEffects();
     void realClockArmed();
     void realClockCountsFromTheExpiry();
+    void realClockExpiryOvertaken_data();
+    void realClockExpiryOvertaken();
 };
 
 namespace {
@@ -286,6 +288,37 @@ void tst_EffectEngine::realClockCountsFromTheExpiry()
     // Counted from the end of the work it would be 250 ms.
     QVERIFY2(secondMs < 230, qPrintable(QString::number(secondMs)));
     QCOMPARE(clock.interval(), 150);
+}
+
+void tst_EffectEngine::realClockExpiryOvertaken_data()
+{
+    QTest::addColumn<bool>("restart");
+    QTest::newRow("stopped") << false;
+    QTest::newRow("re-armed") << true;
+}
+
+void tst_EffectEngine::realClockExpiryOvertaken()
+{
+    // The timer expires while the loop is busy; a stop or a start before the
+    // loop gets to the expiry leaves nothing of it.
+    QFETCH(bool, restart);
+    PreciseEngineClock clock;
+    int expiries = 0;
+    clock.setTimeoutHandler([&] { ++expiries; });
+    clock.start(1);
+    QThread::msleep(30);
+    if (restart)
+        clock.start(60000);
+    else
+        clock.stop();
+    QCOMPARE(clock.isActive(), restart);
+    QCoreApplication::processEvents();
+    QTest::qWait(20);
+    QCOMPARE(expiries, 0);
+    // Armed again, it runs.
+    clock.start(0);
+    QTRY_COMPARE_WITH_TIMEOUT(expiries, 1, 5000);
+    QVERIFY(!clock.isActive());
 }
 
 QTEST_GUILESS_MAIN(tst_EffectEngine)
