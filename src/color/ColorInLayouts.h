@@ -26,35 +26,44 @@ public:
     const VTColor &convertedTo(int kind, int type, int profile, int variant) const
     {
         // Inline: most fixtures of a paint ask for the layout asked for last.
-        if (m_last < m_count) {
-            const Layout &last = m_layouts[size_t(m_last)];
-            if (last.kind == kind && last.type == type && last.profile == profile && last.variant == variant)
-                return last.converted;
-        }
-        return searchedOrConverted(kind, type, profile, variant);
+        const Layout layout {kind, type, profile, variant};
+        if (m_last < m_count && m_layouts[size_t(m_last)] == layout)
+            return m_converted[size_t(m_last)].colour;
+        return searchedOrConverted(layout);
     }
 
 private:
-    // convertedTo for a layout other than the last.
-    const VTColor &searchedOrConverted(int kind, int type, int profile, int variant) const;
-
-    // Left unset until used: most paints meet one or two layouts, and a
-    // paint may cover a single fixture.
     struct Layout
     {
-        Layout() {}
         qint32 kind;
         qint32 type;
         qint32 profile;
         qint32 variant;
+        bool operator==(const Layout &other) const
+        {
+            return kind == other.kind && type == other.type && profile == other.profile
+                    && variant == other.variant;
+        }
+    };
+    // A conversion left unset until used: most paints meet one or two
+    // layouts, and a paint may cover a single fixture.
+    struct Converted
+    {
+        Converted() {}
         union {
-            VTColor converted;
+            VTColor colour;
         };
     };
     static constexpr int KeptLayouts = 8;
 
+    // convertedTo for a layout other than the last.
+    const VTColor &searchedOrConverted(const Layout &layout) const;
+
     VTColor m_color;
+    // The layouts kept, apart from their conversions so that a search reads
+    // two cache lines, not one per layout.
     mutable std::array<Layout, KeptLayouts> m_layouts;
+    mutable std::array<Converted, KeptLayouts> m_converted;
     mutable int m_count = 0;
     // The layout asked for last: neighbouring fixtures mostly share theirs,
     // and find it without a search.
