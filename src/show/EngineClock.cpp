@@ -4,6 +4,7 @@
 
 #include <QSocketNotifier>
 #include <QThread>
+#include <QTimer>
 #include <QtDebug>
 
 #include <cerrno>
@@ -56,7 +57,19 @@ PreciseEngineClock::PreciseEngineClock()
     : m_timerFd(timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC))
 {
     if (m_timerFd < 0) {
-        qCritical("The frame clock has no timer: %s", strerror(errno));
+        // Still plays, on an event-loop timer (which allocates when re-armed).
+        qWarning("The frame clock has no kernel timer (%s); it uses an event-loop timer",
+                 strerror(errno));
+        m_fallbackTimer = new QTimer;
+        m_fallbackTimer->setTimerType(Qt::PreciseTimer);
+        m_fallbackTimer->setSingleShot(true);
+        QObject::connect(m_fallbackTimer, &QTimer::timeout, m_fallbackTimer, [this] {
+            m_active = false;
+            m_sinceExpiry.start();
+            m_handlingExpiry = true;
+            timeout();
+            m_handlingExpiry = false;
+        });
         return;
     }
     m_expiryNotifier = new QSocketNotifier(qintptr(m_timerFd), QSocketNotifier::Read);
@@ -67,6 +80,7 @@ PreciseEngineClock::PreciseEngineClock()
 PreciseEngineClock::~PreciseEngineClock()
 {
     delete m_expiryNotifier;
+    delete m_fallbackTimer;
     if (m_timerFd >= 0)
         ::close(m_timerFd);
 }
@@ -87,6 +101,10 @@ void PreciseEngineClock::handleExpiry()
 
 void PreciseEngineClock::arm(qint64 delayNs)
 {
+    if (m_fallbackTimer) {
+        m_fallbackTimer->start(int(delayNs / 1000000));
+        return;
+    }
     if (m_timerFd < 0)
         return;
     // A zero time would disarm the timer: a zero interval expires at once.
@@ -114,6 +132,8 @@ void PreciseEngineClock::start(int intervalMs)
 void PreciseEngineClock::stop()
 {
     m_active = false;
+    if (m_fallbackTimer)
+        m_fallbackTimer->stop();
     if (m_timerFd < 0)
         return;
     const itimerspec disarmed {};

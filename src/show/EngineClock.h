@@ -10,6 +10,7 @@
 #include <mutex>
 
 class QSocketNotifier;
+class QTimer;
 class QThread;
 
 // The frame engine's time source and single-shot timer, behind one seam so
@@ -69,6 +70,8 @@ private:
 
     int m_timerFd = -1;
     QSocketNotifier *m_expiryNotifier = nullptr;
+    // Only where the kernel gives no timer descriptor.
+    QTimer *m_fallbackTimer = nullptr;
     QElapsedTimer m_sinceExpiry;
     bool m_active = false;
     bool m_handlingExpiry = false;
