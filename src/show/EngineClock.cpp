@@ -63,13 +63,7 @@ PreciseEngineClock::PreciseEngineClock()
         m_fallbackTimer = new QTimer;
         m_fallbackTimer->setTimerType(Qt::PreciseTimer);
         m_fallbackTimer->setSingleShot(true);
-        QObject::connect(m_fallbackTimer, &QTimer::timeout, m_fallbackTimer, [this] {
-            m_active = false;
-            m_sinceExpiry.start();
-            m_handlingExpiry = true;
-            timeout();
-            m_handlingExpiry = false;
-        });
+        QObject::connect(m_fallbackTimer, &QTimer::timeout, m_fallbackTimer, [this] { expire(); });
         return;
     }
     m_expiryNotifier = new QSocketNotifier(qintptr(m_timerFd), QSocketNotifier::Read);
@@ -92,6 +86,11 @@ void PreciseEngineClock::handleExpiry()
     quint64 expiries = 0;
     if (::read(m_timerFd, &expiries, sizeof(expiries)) != qint64(sizeof(expiries)) || expiries == 0)
         return;
+    expire();
+}
+
+void PreciseEngineClock::expire()
+{
     m_active = false;
     m_sinceExpiry.start();
     m_handlingExpiry = true;

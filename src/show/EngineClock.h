@@ -67,6 +67,7 @@ public:
 private:
     void arm(qint64 delayNs);
     void handleExpiry();
+    void expire();
 
     int m_timerFd = -1;
     QSocketNotifier *m_expiryNotifier = nullptr;
