@@ -360,7 +360,7 @@ void tst_RainbowEffects::wholeRemaindersAreTheLibrarys()
                                          .arg(length)
                                          .arg(whole, 0, 'g', 17)
                                          .arg(library, 0, 'g', 17)));
-            const double wrapped = CycleTime::wrap(value, double(length));
+            const double wrapped = library < 0.0 ? library + double(length) : library;
             QCOMPARE(bits(CycleTime::wrapWhole(value, length)), bits(wrapped));
         }
     }

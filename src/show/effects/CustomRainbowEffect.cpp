@@ -123,6 +123,10 @@ void CustomRainbowEffect::addColorEntry(const colorEntry &entry)
 bool CustomRainbowEffect::resolveTargets()
 {
     GroupEffect::resolveTargets();
+    // Room for every segment's position, made here rather than in the first
+    // frame the effect plays.
+    if (const GroupSegments *segments = m_target.segments())
+        reservePositions(segments->lights.size());
     m_cycleLengthMs = totalTime();
     emit cycleTimeChanged(m_cycleLengthMs);
     return true;
@@ -183,9 +187,7 @@ void CustomRainbowEffect::render()
     // one offset ahead of the one before it: worked out in order first, the
     // segments are then painted side by side.
     const int count = int(segments->lights.size());
-    // Grows with the largest group played, so a frame allocates nothing.
-    if (m_positions.size() < size_t(count))
-        m_positions.resize(size_t(count));
+    reservePositions(count);
     quint32 *positions = m_positions.data();
     double position = elapsed % length;
     for (int i = 0; i < count; ++i) {
@@ -195,6 +197,13 @@ void CustomRainbowEffect::render()
     GroupTarget::paintSegments(*segments, m_priority, [&](int i, VTColor *out, QColor *shown) {
         return colorAtPosition(positions[i], out, shown);
     });
+}
+
+void CustomRainbowEffect::reservePositions(qsizetype segments)
+{
+    // Only grows, so the frames of a group of that size allocate nothing.
+    if (m_positions.size() < size_t(segments))
+        m_positions.resize(size_t(segments));
 }
 
 void CustomRainbowEffect::readPaletteElement(const QString &name, const QString &text)

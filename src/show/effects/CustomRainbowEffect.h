@@ -69,6 +69,7 @@ public:
 
 private:
     void readPaletteElement(const QString &name, const QString &text);
+    void reservePositions(qsizetype segments);
 
     double m_groupOffset = 1.0;
     QList<colorEntry *> m_palette;

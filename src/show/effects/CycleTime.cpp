@@ -21,12 +21,4 @@ bool fraction(quint32 elapsedMs, double seconds, double *f)
     return true;
 }
 
-double wrap(double value, double length)
-{
-    double wrapped = std::fmod(value, length);
-    if (wrapped < 0.0)
-        wrapped += length;
-    return wrapped;
-}
-
 } // namespace CycleTime

@@ -17,10 +17,6 @@ quint32 ms(double seconds);
 // the cycle is shorter than 1 ms.
 bool fraction(quint32 elapsedMs, double seconds, double *f);
 
-// A value brought into 0 .. below length, from above or from below (a hue
-// into the circle, a time into a cycle).
-double wrap(double value, double length);
-
 // std::fmod(value, length) for a whole length of 1 .. 2^32, bit for bit (the
 // sign of a zero included), without the library's loop: below 2^53 the
 // whole part's remainder is an integer one, and adding the fraction back is
@@ -34,7 +30,9 @@ inline double fmodWhole(double value, qint64 length)
     return rest == 0.0 ? std::copysign(0.0, value) : rest;
 }
 
-// wrap(value, length) for such a whole length, bit for bit.
+// A value brought into 0 .. below such a whole length, from above or from
+// below (a hue into the circle, a time into a cycle): fmodWhole, plus the
+// length when below 0.
 inline double wrapWhole(double value, qint64 length)
 {
     double wrapped = fmodWhole(value, length);
