@@ -145,6 +145,9 @@ inline constexpr const char *SplashFont = "Verdana";
 inline constexpr int SplashFontPointSize = 8;
 inline constexpr int SplashNoticeBottom = 20;
 inline constexpr int SplashVersionBottom = 22;
+// Threads that share each frame (effects over large fixture lists, output
+// interfaces, sockets): the machine's cores, up to this many.
+inline constexpr int MaxFrameThreads = 8;
 }
 
 namespace GroupCommandTexts {

@@ -12,6 +12,8 @@
 #include "app/SplashScreen.h"
 #include "color/FixtureProfileDatabase.h"
 #include "color/VTColor.h"
+#include "model/MapModel.h"
+#include "network/NetworkManager.h"
 #include "show/ColorEntry.h"
 #include "show/EngineClock.h"
 #include "show/FrameLock.h"
@@ -19,6 +21,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QStyleFactory>
+#include <QThread>
 #include <QTimer>
 
 #include <memory>
@@ -64,6 +67,11 @@ int run(int argc, char *argv[])
     {
         FrameLocker frame;
         window = std::make_unique<Lumaweave4>();
+        // Large installations need more than one core per frame; a small map
+        // splits only its output interfaces.
+        const int frameThreads = qBound(1, QThread::idealThreadCount(), MaxFrameThreads);
+        window->mapModel()->setOutputThreads(frameThreads);
+        NetworkManager::instance()->setWriteThreads(frameThreads);
         window->show();
     }
     auto *style = new MenuStyle(QStyleFactory::create(QLatin1String(BaseStyle)));
