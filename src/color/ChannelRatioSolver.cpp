@@ -8,6 +8,10 @@
 #include <algorithm>
 #include <cmath>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace ChannelRatioSolver {
 
 namespace {
@@ -55,15 +59,16 @@ bool mixMeets(const FixtureProfile &profile, const QList<double> &ratios, const 
         Z += profile.zValues().at(i) * ratio;
     }
     const double sum = X + Y + Z;
-    const double miss = WhiteChromaticity::uvDistance(X / sum, Y / sum, xy.x(), xy.y());
-    return miss <= MixTolerance; // false for NaN too
+    // False for NaN too.
+    return WhiteChromaticity::uvWithin(X / sum, Y / sum, xy.x(), xy.y(), MixTolerance);
 }
 
 } // namespace
 
 Tableau::Tableau(int channelCount)
     : m_channels(channelCount)
-    , m_cells((channelCount + 4) * (channelCount + 2), 0.0)
+    , m_stride((channelCount + 3) & ~1)
+    , m_cells((channelCount + 4) * ((channelCount + 3) & ~1), 0.0)
 {
 }
 
@@ -109,20 +114,37 @@ void pivotTableau(Tableau &tableau, int row, int column, Basis &basis)
     const double pivot = tableau.at(row, column);
     if (pivot == 0.0)
         return;
-    const int columns = tableau.columnCount();
+    const int stride = tableau.stride();
+    const double *pivotRow = &tableau.at(row, 0);
     for (int j = 0; j < tableau.rowCount(); ++j) {
         if (j == row)
             continue;
         const double factor = tableau.at(j, column) / pivot;
         // The pivot column's own cell is worked out too, then set to 0.
         double *cells = &tableau.at(j, 0);
-        const double *pivotRow = &tableau.at(row, 0);
-        for (int k = 0; k < columns; ++k) {
+#ifdef __SSE2__
+        // Two cells at a time, without branches: the same multiply and
+        // subtract per cell, and a nonzero cell below the tolerance becomes
+        // +0 (a zero keeps its sign).
+        const __m128d f = _mm_set1_pd(factor);
+        const __m128d zero = _mm_setzero_pd();
+        const __m128d tolerance = _mm_set1_pd(ZeroTolerance);
+        const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
+        for (int k = 0; k < stride; k += 2) {
+            const __m128d cell = _mm_sub_pd(_mm_loadu_pd(cells + k),
+                                            _mm_mul_pd(f, _mm_loadu_pd(pivotRow + k)));
+            const __m128d tiny = _mm_and_pd(_mm_cmpneq_pd(cell, zero),
+                                            _mm_cmplt_pd(_mm_and_pd(cell, magnitude), tolerance));
+            _mm_storeu_pd(cells + k, _mm_andnot_pd(tiny, cell));
+        }
+#else
+        for (int k = 0; k < stride; ++k) {
             double &cell = cells[k];
             cell -= factor * pivotRow[k];
             if (cell != 0.0 && std::fabs(cell) < ZeroTolerance)
                 cell = 0.0;
         }
+#endif
         cells[column] = 0.0;
     }
     for (int &basicRow : basis) {

@@ -48,13 +48,18 @@ public:
     int auxiliaryColumn() const { return m_channels; }
     int rhsColumn() const { return m_channels + 1; }
     int xRow() const { return m_channels + 1; }
+    // Cells from one row to the next: the columns rounded up to an even
+    // count, so that a pivot works on pairs of cells. The padding cells are
+    // 0 to start with and never read.
+    int stride() const { return m_stride; }
 
-    double at(int row, int column) const { return m_cells[row * columnCount() + column]; }
-    double &at(int row, int column) { return m_cells[row * columnCount() + column]; }
+    double at(int row, int column) const { return m_cells[row * m_stride + column]; }
+    double &at(int row, int column) { return m_cells[row * m_stride + column]; }
     double rhs(int row) const { return at(row, rhsColumn()); }
 
 private:
     int m_channels;
+    int m_stride;
     // Room for eight channels ((8 + 4) rows of 8 + 2 columns) without the heap.
     QVarLengthArray<double, 120> m_cells;
 };

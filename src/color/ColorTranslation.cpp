@@ -76,8 +76,46 @@ int valueCurve(const TranslationSide &side)
     return side.huelockEnabled ? DimmingCurveCode::Quadratic : side.dimmingCurve;
 }
 
+// The line through a profile's first two channels, above which a source
+// chromaticity is moved onto it.
+struct RedGreenEdge
+{
+    bool present = false;   // fewer than two channels: nothing to clip to
+    QPointF red;
+    QPointF green;
+    double slope = 0.0;
+};
+
+RedGreenEdge redGreenEdge(const FixtureProfile &profile)
+{
+    RedGreenEdge edge;
+    const GamutMapping::PointList channels = GamutMapping::channelChromaticities(profile);
+    if (channels.size() < 2)
+        return edge;
+    edge.present = true;
+    edge.red = channels.at(0);
+    edge.green = channels.at(1);
+    edge.slope = edge.green.x() != edge.red.x()
+            ? (edge.green.y() - edge.red.y()) / (edge.green.x() - edge.red.x())
+            : 0.0;
+    return edge;
+}
+
+QPointF clipAboveEdge(const QPointF &xy, const RedGreenEdge &edge)
+{
+    if (!edge.present)
+        return xy;
+    const QPointF &red = edge.red;
+    const double slope = edge.slope;
+    const double above = xy.y() - (slope * xy.x() + red.y() - slope * red.x());
+    if (!(above > 0.0))
+        return xy;
+    const double x = xy.x() + above * slope / (slope * slope + 1.0);
+    return QPointF(x, red.y() - slope * red.x() + slope * x);
+}
+
 QPointF xyOfChannels(const QList<quint16> &values, const TranslationSide &source,
-                     const FixtureProfile &profile)
+                     const FixtureProfile &profile, const RedGreenEdge &edge)
 {
     using namespace ColorTranslation;
     const Tristimulus xyz =
@@ -85,42 +123,57 @@ QPointF xyOfChannels(const QList<quint16> &values, const TranslationSide &source
     const double sum = xyz.x + xyz.y + xyz.z;
     if (sum == 0.0)
         return QPointF(qQNaN(), qQNaN()); // black has no chromaticity
-    return clipAboveRedGreenEdge(QPointF(xyz.x / sum, xyz.y / sum), profile);
+    return clipAboveEdge(QPointF(xyz.x / sum, xyz.y / sum), edge);
 }
 
-// What the gamut mapping works out from a pair of database profiles, for the
-// latest pairs translated between: a frame translates many colours between
-// few pairs. A database profile changes only with a new generation.
-class MappingMemo
+// What a translation works out from its two sides' profiles alone, for the
+// latest pairs of sides translated between: a frame translates many colours
+// between few pairs. The profiles of the database change only with a new
+// generation.
+class PairMemo
 {
 public:
-    // Per thread, made by the first translation a thread runs.
-    static MappingMemo &local() { return perThreadMemo<MappingMemo>(); }
-
-    const GamutMapping::PreparedMapping &prepared(const FixtureProfile &source,
-                                                  const FixtureProfile &target)
+    struct Pair
     {
-        const quintptr s = reinterpret_cast<quintptr>(&source);
-        const quintptr t = reinterpret_cast<quintptr>(&target);
-        const quint64 h = (quint64(s) * 0x9E3779B97F4A7C15ull) ^ (quint64(t) * 0xC2B2AE3D27D4EB4Full);
-        Entry &entry = m_entries[h >> (64 - SlotBits)];
-        const quint32 generation = FixtureProfileDatabase::generation();
-        if (entry.generation != generation || entry.source != &source || entry.target != &target) {
-            entry.prepared = GamutMapping::prepareMapping(source, target);
-            entry.generation = generation;
-            entry.source = &source;
-            entry.target = &target;
+        const FixtureProfile *source = nullptr;
+        const FixtureProfile *target = nullptr;
+        RedGreenEdge sourceEdge;
+        // gamutMapXy(source, target, xy) with the pair's own work done once.
+        GamutMapping::PreparedMapping mapping;
+    };
+
+    // Per thread, made by the first translation a thread runs.
+    static PairMemo &local() { return perThreadMemo<PairMemo>(); }
+
+    const Pair &pair(const TranslationSide &source, const TranslationSide &target)
+    {
+        const quint64 key = keyOf(source, target);
+        Entry &entry = m_entries[(key * 0x9E3779B97F4A7C15ull) >> (64 - SlotBits)];
+        if (entry.generation != FixtureProfileDatabase::generation() || entry.key != key) {
+            entry.pair.source = &profileOf(source);
+            entry.pair.target = &profileOf(target);
+            entry.pair.sourceEdge = redGreenEdge(*entry.pair.source);
+            entry.pair.mapping = GamutMapping::prepareMapping(*entry.pair.source, *entry.pair.target);
+            // Read after the look-ups, which may have made a profile.
+            entry.generation = FixtureProfileDatabase::generation();
+            entry.key = key;
         }
-        return entry.prepared;
+        return entry.pair;
     }
 
 private:
+    // A side's profile is its id and flag alone.
+    static quint64 keyOf(const TranslationSide &source, const TranslationSide &target)
+    {
+        return quint64(quint32(source.profileId)) << 33 | quint64(source.huelockEnabled) << 32
+                | quint64(quint32(target.profileId)) << 1 | quint64(target.huelockEnabled);
+    }
+
     struct Entry
     {
         quint32 generation = 0;   // never a generation: empty
-        const FixtureProfile *source = nullptr;
-        const FixtureProfile *target = nullptr;
-        GamutMapping::PreparedMapping prepared;
+        quint64 key = 0;
+        Pair pair;
     };
     static constexpr int SlotBits = 5;
 
@@ -219,7 +272,8 @@ bool profileSupportsColor(int profileId)
 
 QPointF xyOfChannels(const QList<quint16> &values, const TranslationSide &source)
 {
-    return xyOfChannels(values, source, profileOf(source));
+    const FixtureProfile &profile = profileOf(source);
+    return xyOfChannels(values, source, profile, redGreenEdge(profile));
 }
 
 QList<quint16> translateChannels(QList<quint16> values, const TranslationSide &source,
@@ -230,17 +284,13 @@ QList<quint16> translateChannels(QList<quint16> values, const TranslationSide &s
     if (allowPassThrough && translationPassesThrough(source, target))
         return values;
 
-    const FixtureProfile &sourceProfile = profileOf(source);
-    const QPointF xy = xyOfChannels(values, source, sourceProfile);
+    const PairMemo::Pair &pair = PairMemo::local().pair(source, target);
+    const QPointF xy = xyOfChannels(values, source, *pair.source, pair.sourceEdge);
     const double intensity = translationIntensity(values, source, target);
-    const FixtureProfile &targetProfile = profileOf(target);
-    // Both profiles come from the database: gamutMapXy(sourceProfile,
-    // targetProfile, xy) with the pair's own work done once.
-    const QPointF mapped =
-            GamutMapping::mapPrepared(MappingMemo::local().prepared(sourceProfile, targetProfile), xy);
+    const QPointF mapped = GamutMapping::mapPrepared(pair.mapping, xy);
     // The source values are read: their list takes the target's values.
     values.clear();
-    valuesForTarget(target, targetProfile, mapped, intensity, normalise, values);
+    valuesForTarget(target, *pair.target, mapped, intensity, normalise, values);
     return values;
 }
 
@@ -284,18 +334,7 @@ Tristimulus xyzOfLevels(const LevelList &levels, const FixtureProfile &profile, 
 
 QPointF clipAboveRedGreenEdge(const QPointF &xy, const FixtureProfile &profile)
 {
-    const GamutMapping::PointList channels = GamutMapping::channelChromaticities(profile);
-    if (channels.size() < 2)
-        return xy; // no red-green edge to clip to
-    const QPointF red = channels.at(0);
-    const QPointF green = channels.at(1);
-    const double slope =
-            green.x() != red.x() ? (green.y() - red.y()) / (green.x() - red.x()) : 0.0;
-    const double above = xy.y() - (slope * xy.x() + red.y() - slope * red.x());
-    if (!(above > 0.0))
-        return xy;
-    const double x = xy.x() + above * slope / (slope * slope + 1.0);
-    return QPointF(x, red.y() - slope * red.x() + slope * x);
+    return clipAboveEdge(xy, redGreenEdge(profile));
 }
 
 double translationIntensity(const QList<quint16> &values, const TranslationSide &source,

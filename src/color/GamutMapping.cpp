@@ -38,20 +38,15 @@ bool inQuadrant(Quadrant quadrant, double dx, double dy)
 // along b - a and c - a solved through their Gram matrix.
 bool inTriangle(const QPointF &a, const QPointF &b, const QPointF &c, const QPointF &p)
 {
-    const QPointF u = b - a;
-    const QPointF v = c - a;
-    const QPointF w = p - a;
-    const double uu = dot(u, u);
-    const double uv = dot(u, v);
-    const double vv = dot(v, v);
-    const double uw = dot(u, w);
-    const double vw = dot(v, w);
-    const double determinant = uu * vv - uv * uv;
-    if (determinant == 0.0)
-        return false; // flat triangle: holds nothing
-    const double alpha = (vv * uw - uv * vw) / determinant;
-    const double beta = (uu * vw - uv * uw) / determinant;
-    return alpha > -Epsilon && beta > -Epsilon && alpha + beta - 1.0 < Epsilon;
+    return holds(triangleTest(a, b, c), p);
+}
+
+StripTriangles stripTriangles(const BoundaryTable &table, int strip)
+{
+    const BoundaryRow &row = table.at(strip);
+    const BoundaryRow &next = table.at(strip + 1);
+    return {triangleTest(next.reference, row.source, row.reference),
+            triangleTest(next.reference, row.source, next.source)};
 }
 
 double clampStripCoordinate(double value)
@@ -147,7 +142,35 @@ bool fittedReference(const PointList &source, const QVarLengthArray<QPointF, 8> 
     return true;
 }
 
+// Maps p, which lies in the strip, from the source side to the target side.
+QPointF mapInStrip(const BoundaryTable &table, int strip, const QPointF &p);
+
 } // namespace
+
+TriangleTest triangleTest(const QPointF &a, const QPointF &b, const QPointF &c)
+{
+    TriangleTest triangle;
+    triangle.a = a;
+    triangle.u = b - a;
+    triangle.v = c - a;
+    triangle.uu = dot(triangle.u, triangle.u);
+    triangle.uv = dot(triangle.u, triangle.v);
+    triangle.vv = dot(triangle.v, triangle.v);
+    triangle.determinant = triangle.uu * triangle.vv - triangle.uv * triangle.uv;
+    return triangle;
+}
+
+bool holds(const TriangleTest &triangle, const QPointF &p)
+{
+    if (triangle.determinant == 0.0)
+        return false; // flat triangle: holds nothing
+    const QPointF w = p - triangle.a;
+    const double uw = dot(triangle.u, w);
+    const double vw = dot(triangle.v, w);
+    const double alpha = (triangle.vv * uw - triangle.uv * vw) / triangle.determinant;
+    const double beta = (triangle.uu * vw - triangle.uv * uw) / triangle.determinant;
+    return alpha > -Epsilon && beta > -Epsilon && alpha + beta - 1.0 < Epsilon;
+}
 
 PointList channelChromaticities(const FixtureProfile &profile)
 {
@@ -321,7 +344,13 @@ QPointF mapThroughBoundaryTable(const BoundaryTable &table, int firstRow, const 
     }
     if (strip == NotOnHull)
         return p;
+    return mapInStrip(table, strip, p);
+}
 
+namespace {
+
+QPointF mapInStrip(const BoundaryTable &table, int strip, const QPointF &p)
+{
     // Position in the strip: p = F0 + u e + w f + u w g over F0, F1, S1, S0.
     const QPointF &f0 = table.at(strip).reference;
     const QPointF &f1 = table.at(strip + 1).reference;
@@ -361,6 +390,8 @@ QPointF mapThroughBoundaryTable(const BoundaryTable &table, int firstRow, const 
     return isFinite(mapped) ? mapped : p;
 }
 
+} // namespace
+
 PreparedMapping prepareMapping(const FixtureProfile &source, const FixtureProfile &target)
 {
     PreparedMapping prepared;
@@ -385,6 +416,9 @@ PreparedMapping prepareMapping(const FixtureProfile &source, const FixtureProfil
         return prepared;
     prepared.applies = true;
     prepared.firstRow = order.at(keys.red);
+    const int corners = int(prepared.table.size()) - 1;
+    for (int i = qMax(prepared.firstRow, 0); i < corners; ++i)
+        prepared.strips.append(stripTriangles(prepared.table, i));
     return prepared;
 }
 
@@ -392,7 +426,14 @@ QPointF mapPrepared(const PreparedMapping &prepared, const QPointF &xy)
 {
     if (!prepared.applies || !isFinite(xy))
         return xy;
-    return mapThroughBoundaryTable(prepared.table, prepared.firstRow, xy);
+    // mapThroughBoundaryTable with the strips' triangles worked out once.
+    const int first = qMax(prepared.firstRow, 0);
+    for (int i = 0; i < int(prepared.strips.size()); ++i) {
+        const StripTriangles &strip = prepared.strips.at(i);
+        if (holds(strip.first, xy) || holds(strip.second, xy))
+            return mapInStrip(prepared.table, first + i, xy);
+    }
+    return xy;
 }
 
 } // namespace GamutMapping

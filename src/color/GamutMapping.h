@@ -77,6 +77,31 @@ BoundaryTable boundaryTable(const PointList &target, const HullOrder &order,
 // target hull; p unchanged when no strip from firstRow on holds it.
 QPointF mapThroughBoundaryTable(const BoundaryTable &table, int firstRow, const QPointF &p);
 
+// A triangle (a, b, c) with what a test of a point against it needs of its
+// corners alone: edges u = b - a and v = c - a and their Gram matrix.
+struct TriangleTest
+{
+    QPointF a;
+    QPointF u;
+    QPointF v;
+    double uu = 0.0;
+    double uv = 0.0;
+    double vv = 0.0;
+    double determinant = 0.0;
+};
+TriangleTest triangleTest(const QPointF &a, const QPointF &b, const QPointF &c);
+// Whether p lies in the triangle (within Epsilon of its edges); a flat
+// triangle holds nothing.
+bool holds(const TriangleTest &triangle, const QPointF &p);
+
+// The two triangles that make up the strip between one boundary row and
+// the next, on the source side.
+struct StripTriangles
+{
+    TriangleTest first;
+    TriangleTest second;
+};
+
 // What gamutMapXy works out from the two profiles alone, so that many points
 // can be mapped between one pair of profiles.
 struct PreparedMapping
@@ -84,6 +109,8 @@ struct PreparedMapping
     bool applies = false;   // false: every point stays as it is
     BoundaryTable table;
     int firstRow = 0;
+    // Per strip from firstRow on, its triangles.
+    QVarLengthArray<StripTriangles, 8> strips;
 };
 PreparedMapping prepareMapping(const FixtureProfile &source, const FixtureProfile &target);
 // gamutMapXy through a prepared pair of profiles.

@@ -327,6 +327,30 @@ double uvDistance(double xA, double yA, double xB, double yB)
     return std::hypot(uA - uB, vA / 1.5 - vB / 1.5);
 }
 
+bool uvWithin(double xA, double yA, double xB, double yB, double limit)
+{
+    double uA = 0.0;
+    double vA = 0.0;
+    double uB = 0.0;
+    double vB = 0.0;
+    if (!xyToUv(xA, yA, uA, vA) || !xyToUv(xB, yB, uB, vB))
+        return std::numeric_limits<double>::infinity() <= limit;
+    const double du = uA - uB;
+    const double dv = vA / 1.5 - vB / 1.5;
+    // hypot is within an ulp of the true distance and the sum of squares
+    // within a few: a sum this far from the square of the limit decides
+    // alone. NaN falls through to hypot.
+    constexpr double Margin = 1e-9;
+    if (limit > 0.0 && limit < 1e100) {
+        const double squared = du * du + dv * dv;
+        if (squared < limit * limit * (1.0 - Margin))
+            return true;
+        if (squared > limit * limit * (1.0 + Margin))
+            return false;
+    }
+    return std::hypot(du, dv) <= limit;
+}
+
 double pointDistance(QPointF a, QPointF b)
 {
     return std::hypot(a.x() - b.x(), a.y() - b.y());

@@ -71,6 +71,9 @@ double segmentFraction(double u, double v, int segment);
 // Distance of two xy chromaticities in the CIE 1960 uv diagram. Infinite when
 // either point has no uv (12y - 2x + 3 = 0).
 double uvDistance(double xA, double yA, double xB, double yB);
+// uvDistance(xA, yA, xB, yB) <= limit, the square root taken only near the
+// limit.
+bool uvWithin(double xA, double yA, double xB, double yB, double limit);
 
 double pointDistance(QPointF a, QPointF b);
 
