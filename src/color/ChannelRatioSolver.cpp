@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -72,12 +73,41 @@ Tableau::Tableau(int channelCount)
 {
 }
 
-int enteringColumn(const Tableau &tableau, const ExclusionFlags &excluded)
+namespace {
+
+// A tableau whose channel count is known when compiling, for the common
+// layouts: the same cells in the same order as Tableau, with the loops over
+// them unrolled.
+template <int N>
+class FixedTableau
+{
+public:
+    explicit FixedTableau(int /*channelCount*/) {}
+
+    static constexpr int channelCount() { return N; }
+    static constexpr int rowCount() { return N + 4; }
+    static constexpr int columnCount() { return N + 2; }
+    static constexpr int auxiliaryColumn() { return N; }
+    static constexpr int rhsColumn() { return N + 1; }
+    static constexpr int xRow() { return N + 1; }
+    static constexpr int stride() { return (N + 3) & ~1; }
+
+    double at(int row, int column) const { return m_cells[row * stride() + column]; }
+    double &at(int row, int column) { return m_cells[row * stride() + column]; }
+    double rhs(int row) const { return at(row, rhsColumn()); }
+
+private:
+    alignas(16) double m_cells[rowCount() * stride()] = {};
+};
+
+// The steps of the solver over either kind of tableau.
+template <typename T>
+int enteringColumnOf(const T &tableau, const bool *excluded)
 {
     int column = NoIndex;
     double smallest = 0.0;
     for (int i = 0; i < tableau.channelCount(); ++i) {
-        if (excluded.at(i))
+        if (excluded[i])
             continue;
         const double cost = tableau.at(0, i);
         if (cost < smallest) {
@@ -88,7 +118,8 @@ int enteringColumn(const Tableau &tableau, const ExclusionFlags &excluded)
     return column;
 }
 
-int leavingRow(const Tableau &tableau, int column, int firstRow)
+template <typename T>
+int leavingRowOf(const T &tableau, int column, int firstRow)
 {
     if (!inRange(column, tableau.columnCount()))
         return NoIndex;
@@ -107,7 +138,8 @@ int leavingRow(const Tableau &tableau, int column, int firstRow)
     return row;
 }
 
-void pivotTableau(Tableau &tableau, int row, int column, Basis &basis)
+template <typename T>
+void pivotOf(T &tableau, int row, int column, int *basis, int basisSize)
 {
     if (!inRange(row, tableau.rowCount()) || !inRange(column, tableau.columnCount()))
         return;
@@ -147,43 +179,153 @@ void pivotTableau(Tableau &tableau, int row, int column, Basis &basis)
 #endif
         cells[column] = 0.0;
     }
-    for (int &basicRow : basis) {
-        if (basicRow == row)
-            basicRow = 0;
+    for (int i = 0; i < basisSize; ++i) {
+        if (basis[i] == row)
+            basis[i] = 0;
     }
-    if (inRange(column, int(basis.size())))
+    if (inRange(column, basisSize))
         basis[column] = row;
 }
 
-bool hasNegativeReducedCost(const Tableau &tableau, const ExclusionFlags &excluded)
+template <typename T>
+bool hasNegativeReducedCostOf(const T &tableau, const bool *excluded)
 {
     for (int i = 0; i < tableau.channelCount(); ++i) {
-        if (!excluded.at(i) && tableau.at(0, i) < 0.0)
+        if (!excluded[i] && tableau.at(0, i) < 0.0)
             return true;
     }
     return false;
 }
 
-} // namespace ChannelRatioSolver
+} // namespace
 
-QList<double> channelRatiosForXy(int profileId, bool huelockEnabled, const QPointF &xy,
-                                 bool normalise)
+int enteringColumn(const Tableau &tableau, const ExclusionFlags &excluded)
 {
-    return channelRatiosForProfile(*profileForFlag(profileId, huelockEnabled), xy, normalise);
+    return enteringColumnOf(tableau, excluded.constData());
 }
 
-QList<double> channelRatiosForProfile(const FixtureProfile &profile, const QPointF &xy,
-                                      bool normalise)
+int leavingRow(const Tableau &tableau, int column, int firstRow)
 {
-    QList<double> ratios;
-    channelRatiosForProfile(profile, xy, normalise, ratios);
-    return ratios;
+    return leavingRowOf(tableau, column, firstRow);
 }
 
-void channelRatiosForProfile(const FixtureProfile &profile, const QPointF &xy, bool normalise,
-                             QList<double> &ratios)
+void pivotTableau(Tableau &tableau, int row, int column, Basis &basis)
 {
-    using namespace ChannelRatioSolver;
+    pivotOf(tableau, row, column, basis.data(), int(basis.size()));
+}
+
+bool hasNegativeReducedCost(const Tableau &tableau, const ExclusionFlags &excluded)
+{
+    return hasNegativeReducedCostOf(tableau, excluded.constData());
+}
+
+namespace {
+
+// The simplex from its set-up on, over a tableau of type T; false where it
+// gives up (the ratios are then all zeros).
+template <typename T>
+bool solveRatios(int n, const QList<double> &xs, const QList<double> &ys, const QList<double> &zs,
+                 double targetX, double targetY, double targetZ, bool normalise,
+                 QList<double> &ratios)
+{
+    T tableau(n);
+    const int rhs = tableau.rhsColumn();
+    const int xRow = tableau.xRow();
+    for (int i = 0; i < n; ++i) {
+        tableau.at(xRow, i) = xs.at(i);
+        tableau.at(xRow + 1, i) = ys.at(i);
+        tableau.at(xRow + 2, i) = zs.at(i);
+        tableau.at(0, i) = -(xs.at(i) + ys.at(i) + zs.at(i));
+        tableau.at(i + 1, i) = 1.0;
+    }
+    tableau.at(xRow, rhs) = targetX;
+    tableau.at(xRow + 1, rhs) = targetY;
+    tableau.at(xRow + 2, rhs) = targetZ;
+    tableau.at(0, rhs) = -(targetX + targetY + targetZ);
+
+    Basis basisCells(tableau.columnCount(), 0);
+    ExclusionFlags excludedCells(n, false);
+    int *basis = basisCells.data();
+    bool *excluded = excludedCells.data();
+    const int basisSize = tableau.columnCount();
+    const double tolerance = SatisfiedToleranceFactor * std::sqrt(std::fabs(tableau.rhs(0)));
+
+    // Phase 1: meet the three colour equations; only the X, Y, Z rows leave.
+    int lastLeavingRow = NoIndex;
+    for (int iteration = 0; iteration < 2 * n; ++iteration) {
+        const int column = enteringColumnOf(tableau, excluded);
+        lastLeavingRow = leavingRowOf(tableau, column, xRow);
+        pivotOf(tableau, lastLeavingRow, column, basis, basisSize);
+        if (tableau.rhs(0) > -tolerance) {
+            tableau.at(0, rhs) = 0.0;
+            for (int i = 0; i < n; ++i) {
+                if (std::fabs(tableau.at(0, i)) > tolerance)
+                    excluded[i] = true;
+                else
+                    tableau.at(0, i) = 0.0;
+            }
+            break;
+        }
+        if (!hasNegativeReducedCostOf(tableau, excluded))
+            return false; // no mixture of the channels gives this chromaticity
+    }
+
+    // Phase 2 set-up: bound the mixture by its largest channel.
+    int boundRow = NoIndex;
+    double mostNegative = 0.0;
+    for (int j = 1; j <= xRow; ++j) {
+        if (tableau.rhs(j) < mostNegative) {
+            mostNegative = tableau.rhs(j);
+            boundRow = j;
+        }
+    }
+    if (boundRow == NoIndex)
+        boundRow = lastLeavingRow;
+    if (boundRow == NoIndex)
+        return false;
+    for (int k = 0; k < tableau.columnCount(); ++k)
+        tableau.at(0, k) += tableau.at(boundRow, k);
+    for (int j = 1; j <= n; ++j) {
+        if (j == boundRow)
+            continue;
+        for (int k = 0; k < tableau.columnCount(); ++k)
+            tableau.at(j, k) -= tableau.at(boundRow, k);
+    }
+    tableau.at(boundRow, tableau.auxiliaryColumn()) = 1.0;
+
+    // Phase 2: brighten; every row but the objective may leave.
+    if (hasNegativeReducedCostOf(tableau, excluded)) {
+        for (int iteration = 0; iteration < 2 * n; ++iteration) {
+            const int column = enteringColumnOf(tableau, excluded);
+            pivotOf(tableau, leavingRowOf(tableau, column, 1), column, basis, basisSize);
+            if (std::fabs(tableau.rhs(0)) < ZeroTolerance)
+                break;
+            if (!hasNegativeReducedCostOf(tableau, excluded))
+                break;
+        }
+    }
+
+    // Read-out: rows are unscaled, so divide by the channel's own coefficient.
+    const double objective = tableau.rhs(0);
+    for (int j = 0; j < n; ++j) {
+        const int row = basis[j];
+        double ratio = row != 0 ? tableau.rhs(row) / tableau.at(row, j) : 0.0;
+        if (normalise)
+            ratio = -ratio / objective;
+        if (!std::isfinite(ratio)) {
+            ratios.fill(0.0);
+            return false;
+        }
+        ratios[j] = ratio;
+    }
+    return true;
+}
+
+// channelRatiosForProfile, on tableaus of fixed size for the common
+// channel counts when fixedSizes is set.
+void solveForProfile(const FixtureProfile &profile, const QPointF &xy, bool normalise,
+                     QList<double> &ratios, bool fixedSizes)
+{
 
     const int n = qMax(profile.channelCount(), 0);
     ratios.fill(0.0, n);
@@ -209,98 +351,53 @@ void channelRatiosForProfile(const FixtureProfile &profile, const QPointF &xy, b
     const double targetY = luminanceSum + shift;
     const double targetZ = (1.0 - x - y) * luminanceSum / y + shift;
 
-    Tableau tableau(n);
-    const int rhs = tableau.rhsColumn();
-    const int xRow = tableau.xRow();
-    for (int i = 0; i < n; ++i) {
-        tableau.at(xRow, i) = xs.at(i);
-        tableau.at(xRow + 1, i) = ys.at(i);
-        tableau.at(xRow + 2, i) = zs.at(i);
-        tableau.at(0, i) = -(xs.at(i) + ys.at(i) + zs.at(i));
-        tableau.at(i + 1, i) = 1.0;
-    }
-    tableau.at(xRow, rhs) = targetX;
-    tableau.at(xRow + 1, rhs) = targetY;
-    tableau.at(xRow + 2, rhs) = targetZ;
-    tableau.at(0, rhs) = -(targetX + targetY + targetZ);
-
-    Basis basis(tableau.columnCount(), 0);
-    ExclusionFlags excluded(n, false);
-    const double tolerance = SatisfiedToleranceFactor * std::sqrt(std::fabs(tableau.rhs(0)));
-
-    // Phase 1: meet the three colour equations; only the X, Y, Z rows leave.
-    int lastLeavingRow = NoIndex;
-    for (int iteration = 0; iteration < 2 * n; ++iteration) {
-        const int column = enteringColumn(tableau, excluded);
-        lastLeavingRow = leavingRow(tableau, column, xRow);
-        pivotTableau(tableau, lastLeavingRow, column, basis);
-        if (tableau.rhs(0) > -tolerance) {
-            tableau.at(0, rhs) = 0.0;
-            for (int i = 0; i < n; ++i) {
-                if (std::fabs(tableau.at(0, i)) > tolerance)
-                    excluded[i] = true;
-                else
-                    tableau.at(0, i) = 0.0;
-            }
-            break;
-        }
-        if (!hasNegativeReducedCost(tableau, excluded))
-            return; // no mixture of the channels gives this chromaticity
-    }
-
-    // Phase 2 set-up: bound the mixture by its largest channel.
-    int boundRow = NoIndex;
-    double mostNegative = 0.0;
-    for (int j = 1; j <= xRow; ++j) {
-        if (tableau.rhs(j) < mostNegative) {
-            mostNegative = tableau.rhs(j);
-            boundRow = j;
-        }
-    }
-    if (boundRow == NoIndex)
-        boundRow = lastLeavingRow;
-    if (boundRow == NoIndex)
+    const auto solve = [&](auto *tableauType) {
+        using T = std::remove_pointer_t<decltype(tableauType)>;
+        return solveRatios<T>(n, xs, ys, zs, targetX, targetY, targetZ, normalise, ratios);
+    };
+    // The common layouts on tableaus of fixed size.
+    const bool solved = !fixedSizes ? solve(static_cast<Tableau *>(nullptr))
+            : n == 3                ? solve(static_cast<FixedTableau<3> *>(nullptr))
+            : n == 4                ? solve(static_cast<FixedTableau<4> *>(nullptr))
+            : n == 5                ? solve(static_cast<FixedTableau<5> *>(nullptr))
+                                    : solve(static_cast<Tableau *>(nullptr));
+    if (!solved)
         return;
-    for (int k = 0; k < tableau.columnCount(); ++k)
-        tableau.at(0, k) += tableau.at(boundRow, k);
-    for (int j = 1; j <= n; ++j) {
-        if (j == boundRow)
-            continue;
-        for (int k = 0; k < tableau.columnCount(); ++k)
-            tableau.at(j, k) -= tableau.at(boundRow, k);
-    }
-    tableau.at(boundRow, tableau.auxiliaryColumn()) = 1.0;
-
-    // Phase 2: brighten; every row but the objective may leave.
-    if (hasNegativeReducedCost(tableau, excluded)) {
-        for (int iteration = 0; iteration < 2 * n; ++iteration) {
-            const int column = enteringColumn(tableau, excluded);
-            pivotTableau(tableau, leavingRow(tableau, column, 1), column, basis);
-            if (std::fabs(tableau.rhs(0)) < ZeroTolerance)
-                break;
-            if (!hasNegativeReducedCost(tableau, excluded))
-                break;
-        }
-    }
-
-    // Read-out: rows are unscaled, so divide by the channel's own coefficient.
-    const double objective = tableau.rhs(0);
-    for (int j = 0; j < n; ++j) {
-        const int row = basis.at(j);
-        double ratio = row != 0 ? tableau.rhs(row) / tableau.at(row, j) : 0.0;
-        if (normalise)
-            ratio = -ratio / objective;
-        if (!std::isfinite(ratio)) {
-            ratios.fill(0.0);
-            return;
-        }
-        ratios[j] = ratio;
-    }
     // The pivot rules can end on a basis whose mix is not the target at all:
     // then solve again by the search that cannot stall. An answer that meets
     // the target stays, brightest or not.
     if (!allZero(ratios) && !mixMeets(profile, ratios, xy, normalise))
         ratios = brightestMixtureRatios(profile, xy, normalise);
+}
+
+} // namespace
+
+void ratiosOnGeneralTableau(const FixtureProfile &profile, const QPointF &xy, bool normalise,
+                            QList<double> &ratios)
+{
+    solveForProfile(profile, xy, normalise, ratios, false);
+}
+
+} // namespace ChannelRatioSolver
+
+void channelRatiosForProfile(const FixtureProfile &profile, const QPointF &xy, bool normalise,
+                             QList<double> &ratios)
+{
+    ChannelRatioSolver::solveForProfile(profile, xy, normalise, ratios, true);
+}
+
+QList<double> channelRatiosForXy(int profileId, bool huelockEnabled, const QPointF &xy,
+                                 bool normalise)
+{
+    return channelRatiosForProfile(*profileForFlag(profileId, huelockEnabled), xy, normalise);
+}
+
+QList<double> channelRatiosForProfile(const FixtureProfile &profile, const QPointF &xy,
+                                      bool normalise)
+{
+    QList<double> ratios;
+    channelRatiosForProfile(profile, xy, normalise, ratios);
+    return ratios;
 }
 
 namespace ChannelRatioSolver {

@@ -80,6 +80,12 @@ int leavingRow(const Tableau &tableau, int column, int firstRow);
 void pivotTableau(Tableau &tableau, int row, int column, Basis &basis);
 bool hasNegativeReducedCost(const Tableau &tableau, const ExclusionFlags &excluded);
 
+// channelRatiosForProfile on a Tableau whatever the channel count: the
+// common counts (three to five) are solved on tableaus of fixed size, which
+// must give the same ratios bit for bit.
+void ratiosOnGeneralTableau(const FixtureProfile &profile, const QPointF &xy, bool normalise,
+                            QList<double> &ratios);
+
 // A mix counts as xy when its chromaticity lies this close in uv (far
 // below what an eye tells apart, far above the solver's rounding).
 inline constexpr double MixTolerance = 1e-4;

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <cstring>
 
 using namespace ChannelRatioSolver;
 using GamutMapping::PointList;
@@ -59,6 +60,8 @@ private slots:
     void degenerateInputGivesZeros_data();
     void degenerateInputGivesZeros();
     void coincidentChannelsStayFinite();
+    void fixedSizeTableausGiveTheGeneralRatios_data();
+    void fixedSizeTableausGiveTheGeneralRatios();
 
     void enteringColumnTakesTheEarliestMostNegative();
     void leavingRowTakesTheLatestSmallestPositiveRatio();
@@ -369,6 +372,43 @@ void tst_ChannelRatioSolver::pivotOutOfRangeDoesNothing()
         pivotTableau(tableau, rowColumn.first, rowColumn.second, basis);
         QCOMPARE(tableau.at(4, 0), 2.0);
         QCOMPARE(basis.at(0), 0);
+    }
+}
+
+void tst_ChannelRatioSolver::fixedSizeTableausGiveTheGeneralRatios_data()
+{
+    QTest::addColumn<int>("profileId");
+    QTest::addColumn<bool>("huelock");
+    QTest::newRow("RGB nominal") << 7 << false;
+    QTest::newRow("RGB calibrated") << 7 << true;
+    QTest::newRow("RGBW") << 6 << true;
+    QTest::newRow("RGBA") << 5 << false;
+    QTest::newRow("RGBAW") << 1 << false;
+    QTest::newRow("RGBMW") << 2 << true;
+}
+
+void tst_ChannelRatioSolver::fixedSizeTableausGiveTheGeneralRatios()
+{
+    QFETCH(int, profileId);
+    QFETCH(bool, huelock);
+    const FixtureProfile &profile = *profileForFlag(profileId, huelock);
+    QVERIFY(profile.channelCount() >= 3 && profile.channelCount() <= 5);
+    // Inside, on and outside the gamut, and through the degenerate corners.
+    QList<double> fixed;
+    QList<double> general;
+    for (int i = 0; i <= 40; ++i) {
+        for (int j = 0; j <= 40; ++j) {
+            const QPointF xy(0.02 * i + 0.001, 0.02 * j);
+            for (bool normalise : {true, false}) {
+                channelRatiosForProfile(profile, xy, normalise, fixed);
+                ratiosOnGeneralTableau(profile, xy, normalise, general);
+                QCOMPARE(fixed.size(), general.size());
+                // Bit for bit, signs of zeros included.
+                QVERIFY2(std::memcmp(fixed.constData(), general.constData(),
+                                     size_t(fixed.size()) * sizeof(double)) == 0,
+                         qPrintable(QStringLiteral("at (%1, %2)").arg(xy.x()).arg(xy.y())));
+            }
+        }
     }
 }
 

@@ -72,6 +72,7 @@ private slots:
     void degenerateShapesReturnThePoint();
     void everyProfilePairStaysFinite();
     void preparedPairMapsAsGamutMapXy();
+    void preparedStripsMapAsTheBoundaryTable();
 };
 
 void tst_GamutMapping::initTestCase()
@@ -419,6 +420,37 @@ void tst_GamutMapping::preparedPairMapsAsGamutMapXy()
             }
         }
     }
+}
+
+// The strips' triangles worked out once find the strip that the table's own
+// walk finds, and the point maps bit for bit the same.
+void tst_GamutMapping::preparedStripsMapAsTheBoundaryTable()
+{
+    QList<QPointF> points{referenceGamut[0], referenceGamut[1], referenceGamut[2]};
+    for (int i = 0; i <= 25; ++i) {
+        for (int j = 0; j <= 25; ++j)
+            points.append(QPointF(0.01 + 0.03 * i, 0.01 + 0.033 * j));
+    }
+    int mapped = 0;
+    for (int source = 0; source <= 54; source += 6) {
+        for (int target = 0; target <= 54; target += 4) {
+            const FixtureProfile &from = *profileForFlag(source, false);
+            const FixtureProfile &to = *profileForFlag(target, true);
+            const PreparedMapping prepared = prepareMapping(from, to);
+            if (!prepared.applies)
+                continue;
+            for (const QPointF &point : points) {
+                const QPointF expected =
+                        mapThroughBoundaryTable(prepared.table, prepared.firstRow, point);
+                const QPointF result = mapPrepared(prepared, point);
+                QVERIFY2(std::memcmp(&expected, &result, sizeof result) == 0,
+                         QByteArray::number(source) + " -> " + QByteArray::number(target) + ": "
+                                 + text(point));
+                mapped += expected != point;
+            }
+        }
+    }
+    QVERIFY(mapped > 500);
 }
 
 QTEST_GUILESS_MAIN(tst_GamutMapping)

@@ -62,6 +62,7 @@ private slots:
 
     void uvDistance_data();
     void uvDistance();
+    void uvWithinDecidesAsUvDistance();
     void boundedIntersection_data();
     void boundedIntersection();
 };
@@ -508,6 +509,44 @@ void tst_WhiteChromaticity::uvDistance()
         QVERIFY(std::isinf(ab));
     else
         QVERIFY2(qAbs(ab - distance) < 1e-6, qPrintable(QString::number(ab, 'f', 7)));
+}
+
+// The quick test against the limit answers as the distance itself, close to
+// the limit (within rounding of it), far off it, and without a uv.
+void tst_WhiteChromaticity::uvWithinDecidesAsUvDistance()
+{
+    const QPointF centre(0.3127, 0.3290);
+    const double nearLimits[] = {1e-4, 0.025};
+    int within = 0;
+    int outside = 0;
+    for (double limit : nearLimits) {
+        for (int i = 0; i < 2000; ++i) {
+            // Points on rays from the centre at distances around the limit, a
+            // few hundred of them a rounding step apart.
+            const double angle = i * 0.0031;
+            const double scale = (i % 3 == 0) ? 1.0 + (i - 1000) * 1e-16
+                                              : (i % 3 == 1) ? 0.5 + i * 1e-3 : 1.0 + (i - 1000) * 1e-10;
+            const double step = limit * scale;
+            const QPointF p = centre + QPointF(std::cos(angle), std::sin(angle)) * step;
+            const bool expected =
+                    WhiteChromaticity::uvDistance(p.x(), p.y(), centre.x(), centre.y()) <= limit;
+            QCOMPARE(WhiteChromaticity::uvWithin(p.x(), p.y(), centre.x(), centre.y(), limit),
+                     expected);
+            expected ? ++within : ++outside;
+        }
+    }
+    QVERIFY(within > 100 && outside > 100);
+    // No uv, NaN, and limits the quick test leaves to the distance.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const double points[][4] = {{1.5, 0.0, 0.3, 0.3}, {nan, 0.3, 0.3, 0.3}, {0.3, 0.3, 0.3, 0.3},
+                                {0.31, 0.3, 0.3, 0.3}};
+    for (const auto &q : points) {
+        for (double limit : {1e-4, 0.0, -1.0, inf, nan}) {
+            QCOMPARE(WhiteChromaticity::uvWithin(q[0], q[1], q[2], q[3], limit),
+                     WhiteChromaticity::uvDistance(q[0], q[1], q[2], q[3]) <= limit);
+        }
+    }
 }
 
 void tst_WhiteChromaticity::boundedIntersection_data()
