@@ -10,7 +10,7 @@
 // meets is worked out once and kept, where a blend per fixture would convert
 // it again for every fixture. A handful of layouts are kept; others are
 // converted every time. Plain data, made on the stack for one paint.
-class ColorInLayouts
+class alignas(64) ColorInLayouts
 {
 public:
     explicit ColorInLayouts(const VTColor &color) : m_color(color) {}
@@ -113,19 +113,23 @@ private:
     Q_ALWAYS_INLINE static bool layOverInPlace(const VTColor &top, VTColor &bottom, double amount, const Convert &convert,
                                const PlainCount &plainCount);
 
+    // What a write that finds the layout asked for last reads lies in three
+    // cache lines: the colour, the search state with the first layouts,
+    // and the conversion (a frame writes many such colours in turn, the hue
+    // tables of the XY effects one per fixture).
     VTColor m_color;
+    mutable qint32 m_count = 0;
+    // The layout asked for last: neighbouring fixtures mostly share theirs,
+    // and find it without a search.
+    mutable qint32 m_last = 0;
+    mutable qint32 m_plainType = -1;
+    mutable qint32 m_plainCount = 0;
     // The layouts kept, apart from their conversions so that a search reads
     // two cache lines, not one per layout.
     mutable std::array<Layout, KeptLayouts> m_layouts;
-    mutable std::array<Converted, KeptLayouts> m_converted;
-    mutable int m_count = 0;
-    // The layout asked for last: neighbouring fixtures mostly share theirs,
-    // and find it without a search.
-    mutable int m_last = 0;
+    alignas(64) mutable std::array<Converted, KeptLayouts> m_converted;
     // The conversion into a layout beyond those kept.
     mutable VTColor m_other;
-    mutable qint32 m_plainType = -1;
-    mutable qint32 m_plainCount = 0;
     static_assert(std::is_trivially_destructible_v<VTColor>, "layouts are left unset");
 };
 
@@ -154,10 +158,11 @@ Q_ALWAYS_INLINE bool ColorInLayouts::layOverInPlace(const VTColor &top, VTColor 
 
     if (spec == VTColor::Nchannel) {
         const int held = int(std::min<quint32>(bottom.ct.nchannel.channelCount, Max));
-        // Levels from `keep` on are 0, the count is `count`.
+        // Levels from `keep` on are 0, the count is `count`. (Loops over
+        // every level, not from `keep`: a few levels are no library call.)
         const auto finish = [&bottom, levels](int keep, int count) {
-            for (int i = keep; i < Max; ++i)
-                levels[i] = 0;
+            for (int i = 0; i < Max; ++i)
+                levels[i] = i < keep ? levels[i] : 0;
             bottom.ct.nchannel.channelCount = quint32(count);
             bottom.ct.nchannel.fromChromaticity = 0;
         };
@@ -173,8 +178,10 @@ Q_ALWAYS_INLINE bool ColorInLayouts::layOverInPlace(const VTColor &top, VTColor 
         const quint32 *t = topLevels.ct.nchannel.channels;
         if (opaque) {
             bottom.alpha = MaxStored;
-            std::copy(t, t + count, levels);
-            finish(count, count);
+            for (int i = 0; i < Max; ++i)
+                levels[i] = i < count ? t[i] : 0;
+            bottom.ct.nchannel.channelCount = quint32(count);
+            bottom.ct.nchannel.fromChromaticity = 0;
             return true;
         }
         const double a = w + (1.0 - w) * toF(bottom.alpha);
