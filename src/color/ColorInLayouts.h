@@ -2,6 +2,7 @@
 
 #include "color/VTColor.h"
 
+#include <algorithm>
 #include <array>
 
 // One colour that is laid over many fixtures' colours (an effect painting a
@@ -9,7 +10,7 @@
 // meets is worked out once and kept, where a blend per fixture would convert
 // it again for every fixture. A handful of layouts are kept; others are
 // converted every time. Plain data, made on the stack for one paint.
-class ColorInLayouts
+class alignas(64) ColorInLayouts
 {
 public:
     explicit ColorInLayouts(const VTColor &color) : m_color(color) {}
@@ -31,6 +32,45 @@ public:
             return m_converted[size_t(m_last)].colour;
         return searchedOrConverted(layout);
     }
+
+    // VTColor::blendOver(*this, bottom, amount) for the writes a frame makes
+    // most, short enough to stay inline in the writer: N-channel and RGB
+    // bottoms under a top of no weight (only the form changes), of full
+    // weight (the top's levels in the bottom's layout) or of any weight
+    // between whose result stays in range. The same expressions in the same
+    // order as the general blend, so bit for bit its result (without its
+    // other cases and their large stack frame); false, with the bottom
+    // untouched, for every other write, which blendOver then makes.
+    // `bottom` is not color().
+    Q_ALWAYS_INLINE bool layOverInPlace(VTColor &bottom, double amount) const
+    {
+        return layOverInPlace(
+                m_color, bottom, amount,
+                [this, &bottom](int kind) -> const VTColor & {
+                    return convertedTo(kind, bottom.colorType, bottom.profileId,
+                                       variantForHuelock(bottom.huelockEnabled));
+                },
+                [this](int type) { return plainChannelCountOf(type); });
+    }
+    // The same for a colour laid over one fixture, converted for it alone.
+    // `bottom` is not `top`.
+    Q_ALWAYS_INLINE static bool layOverInPlace(const VTColor &top, VTColor &bottom, double amount)
+    {
+        VTColor holder;
+        return layOverInPlace(
+                top, bottom, amount,
+                [&top, &bottom, &holder](int kind) -> const VTColor & {
+                    holder = top.convertTo(kind, bottom.colorType, bottom.profileId,
+                                           variantForHuelock(bottom.huelockEnabled));
+                    return holder;
+                },
+                plainChannelCount);
+    }
+
+    // Channels an RGB or HSV colour fills once converted into a layout of
+    // that colour type (what VTColor::convertTo gives it), without
+    // converting it.
+    static int plainChannelCount(int colorType);
 
 private:
     struct Layout
@@ -58,17 +98,133 @@ private:
 
     // convertedTo for a layout other than the last.
     const VTColor &searchedOrConverted(const Layout &layout) const;
+    // plainChannelCount, kept for the colour type asked for last.
+    int plainChannelCountOf(int colorType) const
+    {
+        if (colorType != m_plainType) {
+            m_plainType = colorType;
+            m_plainCount = plainChannelCount(colorType);
+        }
+        return m_plainCount;
+    }
+    // convert(kind) gives top.convertTo(kind, ...) in the bottom's layout;
+    // plainCount(type) gives plainChannelCount(type).
+    template<typename Convert, typename PlainCount>
+    Q_ALWAYS_INLINE static bool layOverInPlace(const VTColor &top, VTColor &bottom, double amount, const Convert &convert,
+                               const PlainCount &plainCount);
 
+    // What a write that finds the layout asked for last reads lies in three
+    // cache lines: the colour, the search state with the first layouts,
+    // and the conversion (a frame writes many such colours in turn, the hue
+    // tables of the XY effects one per fixture).
     VTColor m_color;
+    mutable qint32 m_count = 0;
+    // The layout asked for last: neighbouring fixtures mostly share theirs,
+    // and find it without a search.
+    mutable qint32 m_last = 0;
+    mutable qint32 m_plainType = -1;
+    mutable qint32 m_plainCount = 0;
     // The layouts kept, apart from their conversions so that a search reads
     // two cache lines, not one per layout.
     mutable std::array<Layout, KeptLayouts> m_layouts;
-    mutable std::array<Converted, KeptLayouts> m_converted;
-    mutable int m_count = 0;
-    // The layout asked for last: neighbouring fixtures mostly share theirs,
-    // and find it without a search.
-    mutable int m_last = 0;
+    alignas(64) mutable std::array<Converted, KeptLayouts> m_converted;
     // The conversion into a layout beyond those kept.
     mutable VTColor m_other;
     static_assert(std::is_trivially_destructible_v<VTColor>, "layouts are left unset");
 };
+
+template<typename Convert, typename PlainCount>
+Q_ALWAYS_INLINE bool ColorInLayouts::layOverInPlace(const VTColor &top, VTColor &bottom, double amount, const Convert &convert,
+                                    const PlainCount &plainCount)
+{
+    using namespace VTColorStorage;
+    constexpr int Max = VTColor::MaxChannels;
+    const VTColor::Spec spec = bottom.spec;
+    if (spec != VTColor::Nchannel && spec != VTColor::Rgb)
+        return false;
+    const double w = toF(top.alpha) * amount;
+    const auto over = [w](double topValue, double bottomValue) {
+        return w * topValue + (1.0 - w) * bottomValue;
+    };
+    // A replacing write (amount 1) weighs the top by its alpha alone, whose
+    // stored value tells full and no weight apart (read as a real, only the
+    // largest is 1 and only 0 is 0): the case is known without waiting for
+    // the arithmetic.
+    const bool replacing = amount == 1.0;
+    const bool opaque = replacing ? top.alpha == MaxStored : w == 1.0;
+    const bool unweightedPlainTop = (replacing ? top.alpha == 0 : w == 0.0)
+            && (top.spec == VTColor::Rgb || top.spec == VTColor::Hsv);
+    quint32 *levels = bottom.ct.nchannel.channels;
+
+    if (spec == VTColor::Nchannel) {
+        const int held = int(std::min<quint32>(bottom.ct.nchannel.channelCount, Max));
+        // Levels from `keep` on are 0, the count is `count`. (Loops over
+        // every level, not from `keep`: a few levels are no library call.)
+        const auto finish = [&bottom, levels](int keep, int count) {
+            for (int i = 0; i < Max; ++i)
+                levels[i] = i < keep ? levels[i] : 0;
+            bottom.ct.nchannel.channelCount = quint32(count);
+            bottom.ct.nchannel.fromChromaticity = 0;
+        };
+        if (unweightedPlainTop) {
+            const int count = plainCount(bottom.colorType);
+            finish(std::min(held, count), count);
+            return true;
+        }
+        const bool sameLayout = top.spec == VTColor::Nchannel && top.profileId == bottom.profileId
+                && top.huelockEnabled == bottom.huelockEnabled;
+        const VTColor &topLevels = sameLayout ? top : convert(VTColor::Nchannel);
+        const int count = int(std::min<quint32>(topLevels.ct.nchannel.channelCount, Max));
+        const quint32 *t = topLevels.ct.nchannel.channels;
+        if (opaque) {
+            bottom.alpha = MaxStored;
+            for (int i = 0; i < Max; ++i)
+                levels[i] = i < count ? t[i] : 0;
+            bottom.ct.nchannel.channelCount = quint32(count);
+            bottom.ct.nchannel.fromChromaticity = 0;
+            return true;
+        }
+        const double a = w + (1.0 - w) * toF(bottom.alpha);
+        if (!inUnit(a))
+            return false;
+        bottom.alpha = fromF(a);
+        for (int i = 0; i < count; ++i)
+            levels[i] = fromF(over(toF(t[i]), i < held ? toF(levels[i]) : 0.0));
+        finish(count, count);
+        return true;
+    }
+
+    quint32 rgb[3] = {bottom.ct.rgb.red, bottom.ct.rgb.green, bottom.ct.rgb.blue};
+    if (!unweightedPlainTop) {
+        const bool keepTop = top.spec == VTColor::Rgb && top.profileId == bottom.profileId;
+        const VTColor &source = keepTop ? top : convert(VTColor::Rgb);
+        // Components of another kind would need the general way's conversion.
+        if (source.spec != VTColor::Rgb && source.spec != VTColor::Invalid)
+            return false;
+        const quint32 t[3] = {source.ct.rgb.red, source.ct.rgb.green, source.ct.rgb.blue};
+        if (opaque) {
+            bottom.alpha = MaxStored;
+            std::copy(t, t + 3, rgb);
+        } else {
+            const double a = w + (1.0 - w) * toF(bottom.alpha);
+            const double red = over(toF(t[0]), toF(rgb[0]));
+            const double green = over(toF(t[1]), toF(rgb[1]));
+            const double blue = over(toF(t[2]), toF(rgb[2]));
+            if (!inUnit(red) || !inUnit(green) || !inUnit(blue) || !inUnit(a))
+                return false;
+            bottom.alpha = fromF(a);
+            rgb[0] = fromF(red);
+            rgb[1] = fromF(green);
+            rgb[2] = fromF(blue);
+        }
+    }
+    // A top of no weight leaves the components and alpha as they are.
+    bottom.colorType = 1;
+    bottom.ct.rgb.red = rgb[0];
+    bottom.ct.rgb.green = rgb[1];
+    bottom.ct.rgb.blue = rgb[2];
+    // The members past the components, as a stored RGB colour has them.
+    for (int i = 1; i < Max; ++i)
+        levels[i] = 0;
+    return true;
+}

@@ -568,11 +568,7 @@ VTColor VTColor::convertToKind(int kind, int type, int profile, int variant) con
     }
 }
 
-namespace {
-
-// Channels an RGB or HSV colour fills once converted into a layout of that
-// colour type (what convertTo gives it), without converting it.
-int plainColorChannelCount(int type)
+int ColorInLayouts::plainChannelCount(int type)
 {
     switch (type) {
     case IntensityType:
@@ -587,6 +583,8 @@ int plainColorChannelCount(int type)
                           int(VTColor::MaxChannels));
     }
 }
+
+namespace {
 
 // The stored components of the colour's RGB form, which getRgbF reads,
 // without copying the colour when it is RGB already.
@@ -639,117 +637,9 @@ VTColor VTColor::blend(const ColorInLayouts &top, const VTColor &bottom, double 
     return result;
 }
 
-namespace {
-
-// blendWith's result for the writes a frame makes most, worked out in the
-// bottom itself: N-channel and RGB bottoms under a top of no weight (only
-// the form changes), of full weight (the top's levels in the bottom's
-// layout) or of any weight between whose result stays in range. The same
-// expressions in the same order as blendWith, so bit for bit its result;
-// false, with the bottom untouched, for every other case (those go the
-// general way). `top` is not `bottom`.
-template <typename Convert>
-bool blendInPlace(const VTColor &top, VTColor &bottom, double amount, const Convert &convert)
-{
-    constexpr int Max = VTColor::MaxChannels;
-    const VTColor::Spec spec = bottom.spec;
-    if (spec != VTColor::Nchannel && spec != VTColor::Rgb)
-        return false;
-    const double w = toF(top.alpha) * amount;
-    const auto over = [w](double topValue, double bottomValue) {
-        return w * topValue + (1.0 - w) * bottomValue;
-    };
-    // A replacing write (amount 1) weighs the top by its alpha alone, whose
-    // stored value tells full and no weight apart (read as a real, only the
-    // largest is 1 and only 0 is 0): the case is known without waiting for
-    // the arithmetic.
-    const bool replacing = amount == 1.0;
-    const bool opaque = replacing ? top.alpha == MaxStored : w == 1.0;
-    const bool unweightedPlainTop = (replacing ? top.alpha == 0 : w == 0.0)
-            && (top.spec == VTColor::Rgb || top.spec == VTColor::Hsv);
-    const int bottomVariant = variantForHuelock(bottom.huelockEnabled);
-    quint32 *levels = bottom.ct.nchannel.channels;
-    VTColor holder;
-
-    if (spec == VTColor::Nchannel) {
-        const int held = int(std::min<quint32>(bottom.ct.nchannel.channelCount, Max));
-        // Levels from `keep` on are 0, the count is `count`.
-        const auto finish = [&bottom, levels](int keep, int count) {
-            for (int i = keep; i < Max; ++i)
-                levels[i] = 0;
-            bottom.ct.nchannel.channelCount = quint32(count);
-            bottom.ct.nchannel.fromChromaticity = 0;
-        };
-        if (unweightedPlainTop) {
-            const int count = plainColorChannelCount(bottom.colorType);
-            finish(std::min(held, count), count);
-            return true;
-        }
-        const bool sameLayout = top.spec == VTColor::Nchannel && top.profileId == bottom.profileId
-                && top.huelockEnabled == bottom.huelockEnabled;
-        const VTColor &topLevels = sameLayout
-                ? top
-                : convert(VTColor::Nchannel, bottom.colorType, bottom.profileId, bottomVariant, holder);
-        const int count = int(std::min<quint32>(topLevels.channelCount(), Max));
-        const quint32 *t = topLevels.ct.nchannel.channels;
-        if (opaque) {
-            bottom.alpha = MaxStored;
-            std::copy(t, t + count, levels);
-            finish(count, count);
-            return true;
-        }
-        const double a = w + (1.0 - w) * toF(bottom.alpha);
-        if (!inUnit(a))
-            return false;
-        bottom.alpha = fromF(a);
-        for (int i = 0; i < count; ++i)
-            levels[i] = fromF(over(toF(t[i]), i < held ? toF(levels[i]) : 0.0));
-        finish(count, count);
-        return true;
-    }
-
-    const bool keepTop = top.spec == VTColor::Rgb && top.profileId == bottom.profileId;
-    const VTColor &converted = keepTop || unweightedPlainTop
-            ? holder
-            : convert(VTColor::Rgb, bottom.colorType, bottom.profileId, bottomVariant, holder);
-    const VTColor &source = keepTop ? top : converted;
-    // Components of another kind would need the general way's conversion.
-    if (!unweightedPlainTop && source.spec != VTColor::Rgb && source.spec != VTColor::Invalid)
-        return false;
-    quint32 rgb[3] = {source.ct.rgb.red, source.ct.rgb.green, source.ct.rgb.blue};
-    if (opaque) {
-        bottom.alpha = MaxStored;
-    } else if (unweightedPlainTop) {
-        rgb[0] = bottom.ct.rgb.red;
-        rgb[1] = bottom.ct.rgb.green;
-        rgb[2] = bottom.ct.rgb.blue;
-    } else {
-        const double a = w + (1.0 - w) * toF(bottom.alpha);
-        const double red = over(toF(rgb[0]), toF(bottom.ct.rgb.red));
-        const double green = over(toF(rgb[1]), toF(bottom.ct.rgb.green));
-        const double blue = over(toF(rgb[2]), toF(bottom.ct.rgb.blue));
-        if (!inUnit(red) || !inUnit(green) || !inUnit(blue) || !inUnit(a))
-            return false;
-        bottom.alpha = fromF(a);
-        rgb[0] = fromF(red);
-        rgb[1] = fromF(green);
-        rgb[2] = fromF(blue);
-    }
-    bottom.colorType = 1;
-    bottom.ct.rgb.red = rgb[0];
-    bottom.ct.rgb.green = rgb[1];
-    bottom.ct.rgb.blue = rgb[2];
-    // The members past the components, as a stored RGB colour has them.
-    for (int i = 1; i < Max; ++i)
-        levels[i] = 0;
-    return true;
-}
-
-} // namespace
-
 void VTColor::blendOver(const VTColor &top, VTColor &bottom, double amount)
 {
-    if (&top != &bottom && blendInPlace(top, bottom, amount, ConvertTop {top}))
+    if (&top != &bottom && ColorInLayouts::layOverInPlace(top, bottom, amount))
         return;
     const VTColor below = bottom;
     if (&top == &bottom) {
@@ -761,7 +651,7 @@ void VTColor::blendOver(const VTColor &top, VTColor &bottom, double amount)
 
 void VTColor::blendOver(const ColorInLayouts &top, VTColor &bottom, double amount)
 {
-    if (&top.color() != &bottom && blendInPlace(top.color(), bottom, amount, ConvertedInLayouts {top}))
+    if (&top.color() != &bottom && top.layOverInPlace(bottom, amount))
         return;
     const VTColor below = bottom;
     if (&top.color() == &bottom) {
@@ -814,7 +704,7 @@ void VTColor::blendWith(const VTColor &top, const VTColor &bottom, double amount
         if (unweightedPlainTop) {
             // The bottom's levels and alpha as they are held: every stored
             // value read as a real comes back as itself through 0 * t + 1 * b.
-            storeHeldLevels(bottom, bottomHeld, plainColorChannelCount(bottom.colorType),
+            storeHeldLevels(bottom, bottomHeld, ColorInLayouts::plainChannelCount(bottom.colorType),
                             bottom.alpha);
             break;
         }

@@ -74,12 +74,30 @@ void Light::setColor(const ColorInLayouts &color, int priority)
     writeColor(color, priority);
 }
 
+namespace {
+
+// blendOver(top, bottom, amount): the common writes inline, the rest the
+// general way.
+Q_ALWAYS_INLINE void layColorOver(const VTColor &top, VTColor &bottom, double amount)
+{
+    if (!ColorInLayouts::layOverInPlace(top, bottom, amount))
+        VTColor::blendOver(top, bottom, amount);
+}
+
+Q_ALWAYS_INLINE void layColorOver(const ColorInLayouts &top, VTColor &bottom, double amount)
+{
+    if (!top.layOverInPlace(bottom, amount))
+        VTColor::blendOver(top, bottom, amount);
+}
+
+} // namespace
+
 template<typename Top>
 void Light::writeColor(const Top &top, int priority)
 {
     if (m_firstColorWrite || m_colorPriority < priority) {
         m_firstColorWrite = false;
-        VTColor::blendOver(top, m_color, 1.0);
+        layColorOver(top, m_color, 1.0);
         m_colorWriteCount = 1;
         m_colorPriority = priority;
     } else if (m_colorPriority == priority) {
@@ -88,7 +106,7 @@ void Light::writeColor(const Top &top, int priority)
         // laid over with weight w).
         const quint32 n = m_colorWriteCount;
         m_colorWriteCount = n + 1;
-        VTColor::blendOver(top, m_color, 1.0 / double(n + 1));
+        layColorOver(top, m_color, 1.0 / double(n + 1));
     }
 }
 

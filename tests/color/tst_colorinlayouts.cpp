@@ -188,6 +188,19 @@ void tst_ColorInLayouts::blendOverIsTheGeneralBlend()
                            << fromPlain << "layouts" << fromLayouts;
                 QFAIL("blendOver differs from the general blend");
             }
+            // The fixture's write tries the in-place blend first and goes
+            // the general way only where it declines: declining must leave
+            // the bottom as it was.
+            VTColor inPlace = bottom;
+            VTColor inPlaceFromLayouts = bottom;
+            const bool plainTaken = ColorInLayouts::layOverInPlace(topColour, inPlace, amount);
+            const bool layoutsTaken = top.layOverInPlace(inPlaceFromLayouts, amount);
+            if (!sameMembers(inPlace, plainTaken ? expected : bottom)
+                || !sameMembers(inPlaceFromLayouts, layoutsTaken ? expected : bottom)) {
+                qWarning() << "top" << topColour << "bottom" << bottom << "expected" << expected << "in place"
+                           << plainTaken << inPlace << layoutsTaken << inPlaceFromLayouts;
+                QFAIL("the in-place blend differs from the general blend or changed a bottom it declined");
+            }
         }
     }
 }

@@ -45,6 +45,25 @@ int channel(double value)
     return std::clamp(int(value), 0, 255);
 }
 
+// VTColor::fromRgb(red, green, blue) followed by setAlphaF(alpha), for
+// components 0..255, stored in place: every fixture of the picture takes
+// one, and the components need no range check again.
+void storeRgb8(VTColor &colour, int red, int green, int blue, double alpha)
+{
+    using namespace VTColorStorage;
+    if (!inUnit(alpha)) {
+        colour = VTColor::fromRgb(red, green, blue);
+        colour.setAlphaF(alpha);
+        return;
+    }
+    colour.clear();
+    colour.spec = VTColor::Rgb;
+    colour.alpha = fromF(alpha);
+    colour.ct.rgb.red = from8(red);
+    colour.ct.rgb.green = from8(green);
+    colour.ct.rgb.blue = from8(blue);
+}
+
 } // namespace
 
 ImageEffect::ImageEffect(MapModel *model, quint64 groupId, const QDomElement *node)
@@ -251,10 +270,10 @@ void ImageEffect::sampleSmooth(double u, double v, Sample &sample) const
             + isTransparent(p10) * w10 + isTransparent(p11) * w11;
         alpha = std::clamp(1.0 - hidden, 0.0, 1.0);
     }
-    sample.output = VTColor::fromRgb(red, green, blue);
-    sample.output.setAlphaF(alpha);
+    storeRgb8(sample.output, red, green, blue, alpha);
     sample.shown = QColor(red, green, blue);
-    sample.shown.setAlphaF(alpha);
+    if (alpha != 1.0)
+        sample.shown.setAlphaF(alpha);
     applyTransparency(sample.output, sample.shown, alpha);
 }
 

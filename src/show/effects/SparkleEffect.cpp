@@ -7,6 +7,7 @@
 #include "model/Light.h"
 #include "show/EffectType.h"
 #include "show/EffectXml.h"
+#include "show/LightPrefetch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -155,6 +156,7 @@ void SparkleEffect::render()
     VTColor background;
     QColor backgroundShown;
     backgroundColors(&background, &backgroundShown);
+    const QRgb backgroundRgba = displayRgba8(backgroundShown);
     const FrameColors colors = frameColors();
     forFrameRanges(count, group->lightsDistinct(), [&](qsizetype begin, qsizetype end, int) {
         // Each thread converts the background into the layouts it meets.
@@ -162,13 +164,15 @@ void SparkleEffect::render()
         VTColor out;
         QColor shown;
         for (qsizetype i = begin; i < end; ++i) {
+            // Never ahead into another thread's range.
+            prefetchLightAhead(lights, end, i);
             Light *light = lights[i];
             if (!light)
                 continue;
             const int level = m_levels.level(int(i));
             if (level == 0) {
                 light->setColor(backgroundInLayouts, m_priority);
-                light->setDisplayColor(backgroundShown, m_priority);
+                light->setDisplayColor(backgroundShown, backgroundRgba, m_priority);
             } else {
                 sparkleColors(colors, level, &out, &shown);
                 light->setColor(out, m_priority);
