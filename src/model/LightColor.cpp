@@ -175,6 +175,9 @@ void Light::resetColor()
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
     static_assert(offsetof(Light, m_color) == 64 && sizeof(VTColor) == 64,
                   "the colour fills the second line, the write state the first");
+    static_assert(offsetof(Light, m_cacheKey) == 128 && sizeof(Light::m_lastDmxBytes) == 20
+                          && offsetof(Light, m_lastDmxBytes) + 20 == 256,
+                  "the output reads four lines of a fixture");
 #pragma GCC diagnostic pop
 #endif
     m_color = *m_zeroColor;
