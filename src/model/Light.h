@@ -123,6 +123,8 @@ public:
     // Writes the colour's bytes at the light's start channel; nothing when the
     // colour is invalid or the bytes do not fit in the buffer.
     void writeDmx(char *buffer, int length);
+    // writeDmx, then resetColor: the output's one call per fixture and frame.
+    void writeDmxThenReset(char *buffer, int length);
     // Asks the processor to start loading what writeDmx and resetColor use.
     void prefetchFrameState() const
     {
@@ -228,7 +230,10 @@ private:
     // The layout half of the cache key, from the layout members; the bytes
     // of the last conversion no longer count.
     void refreshCacheKey();
-    void convertColor();
+    inline void convertColor();
+    // The bodies of writeDmx and resetColor, which writeDmxThenReset joins.
+    inline void writeFrameDmx(char *buffer, int length);
+    inline void resetFrameState();
 
     // Everything a frame reads and writes, together at the front (fixtures
     // sit on 64-byte boundaries): with tens of thousands of fixtures a frame
