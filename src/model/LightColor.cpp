@@ -45,8 +45,8 @@ double reciprocal(quint32 n)
     return n < Reciprocals::Count ? WriteWeights.of[n] : 1.0 / double(n);
 }
 
-// A blend of display colours not remembered: worked out apart from the
-// remembered ones, which then stay a short path.
+// A blend of display colours out of range: worked out apart from the
+// in-range ones, which then stay a short path.
 Q_NEVER_INLINE void layDisplayColorOver(const QColor &top, QRgb topRgba, double amount, QColor &shown,
                                         QRgb &shownRgba)
 {
@@ -144,7 +144,7 @@ void Light::writeDisplayColor(const QColor &color, QRgb rgba, int priority)
         amount = reciprocal(std::max<quint32>(m_colorWriteCount, 1));
     }
     QRgb blended = 0;
-    if (rememberedDisplayBlend(rgba, m_displayRgba, amount, &blended)) {
+    if (blendDisplayRgba8(rgba, m_displayRgba, amount, &blended)) {
         m_displayColor = rgba8Color(blended);
         m_displayRgba = blended;
         return;
