@@ -99,6 +99,11 @@ BlendMemoEntry &blendMemoSlot(QRgb top, QRgb bottom, quint64 amountBits)
     return t_blendMemo[h >> (64 - BlendMemoBits)];
 }
 
+bool holds(const BlendMemoEntry &memo, QRgb top, QRgb bottom, quint64 amountBits)
+{
+    return memo.valid && memo.top == top && memo.bottom == bottom && memo.amountBits == amountBits;
+}
+
 } // namespace
 
 QRgb displayRgba8(const QColor &colour)
@@ -129,12 +134,14 @@ QColor blendDisplayColor(const QColor &top, const QColor &bottom, double amount)
     return blendDisplayColor(top, displayRgba8(top), bottom, displayRgba8(bottom), amount, &rgba);
 }
 
-QColor blendDisplayColor(const QColor &top, QRgb t, const QColor &bottom, QRgb u, double amount,
-                         QRgb *resultRgba)
+namespace {
+
+// The in-range blend of two 8-bit RGB colours (no profile, no conversion)
+// step by step: the same operations on the same values. False when a
+// component leaves the range.
+bool blendInRange(QRgb t, QRgb u, double amount, QRgb *resultRgba)
 {
     using namespace VTColorStorage;
-    // The blend of two 8-bit RGB colours (no profile, no conversion) step by
-    // step: the same operations on the same values.
     const double *level = eightBitLevels().level;
     const double w = level[qAlpha(t)] * amount;
     const double a = w + (1.0 - w) * level[qAlpha(u)];
@@ -144,27 +151,52 @@ QColor blendDisplayColor(const QColor &top, QRgb t, const QColor &bottom, QRgb u
     const double r = over(qRed(t), qRed(u));
     const double g = over(qGreen(t), qGreen(u));
     const double b = over(qBlue(t), qBlue(u));
-    if (!inUnit(r) || !inUnit(g) || !inUnit(b) || !inUnit(a)) {
+    if (!inUnit(r) || !inUnit(g) || !inUnit(b) || !inUnit(a))
+        return false;
+    // An RGB colour is never a chromaticity white: its plain RGB form, whose
+    // components are exactly these 8-bit values.
+    *resultRgba = qRgba(to8(fromF(r)), to8(fromF(g)), to8(fromF(b)), to8(fromF(a)));
+    return true;
+}
+
+} // namespace
+
+QColor blendDisplayColor(const QColor &top, QRgb t, const QColor &bottom, QRgb u, double amount,
+                         QRgb *resultRgba)
+{
+    QRgb result = 0;
+    if (!blendInRange(t, u, amount, &result)) {
         // The general way, which reports the range violation.
         const QColor shown = toDisplayColor(VTColor::blend(VTColor(top), VTColor(bottom),
                                                            VTColor::NormalBlendMode, amount));
         *resultRgba = displayRgba8(shown);
         return shown;
     }
-    // An RGB colour is never a chromaticity white: its plain RGB form, whose
-    // components are exactly these 8-bit values.
-    const QRgb result = qRgba(to8(fromF(r)), to8(fromF(g)), to8(fromF(b)), to8(fromF(a)));
     const quint64 amountBits = bitsOf(amount);
     blendMemoSlot(t, u, amountBits) = {amountBits, t, u, result, true};
     *resultRgba = result;
     return rgba8Color(result);
 }
 
+bool blendDisplayRgba8(QRgb topRgba, QRgb bottomRgba, double amount, QRgb *resultRgba)
+{
+    const quint64 amountBits = bitsOf(amount);
+    BlendMemoEntry &memo = blendMemoSlot(topRgba, bottomRgba, amountBits);
+    if (holds(memo, topRgba, bottomRgba, amountBits)) {
+        *resultRgba = memo.result;
+        return true;
+    }
+    if (!blendInRange(topRgba, bottomRgba, amount, resultRgba))
+        return false;
+    memo = {amountBits, topRgba, bottomRgba, *resultRgba, true};
+    return true;
+}
+
 bool rememberedDisplayBlend(QRgb topRgba, QRgb bottomRgba, double amount, QRgb *resultRgba)
 {
     const quint64 amountBits = bitsOf(amount);
     const BlendMemoEntry &memo = blendMemoSlot(topRgba, bottomRgba, amountBits);
-    if (!(memo.valid && memo.top == topRgba && memo.bottom == bottomRgba && memo.amountBits == amountBits))
+    if (!holds(memo, topRgba, bottomRgba, amountBits))
         return false;
     *resultRgba = memo.result;
     return true;

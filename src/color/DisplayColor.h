@@ -49,6 +49,13 @@ QColor blendDisplayColor(const QColor &top, QRgb topRgba, const QColor &bottom, 
                          double amount, QRgb *resultRgba);
 
 // The components blendDisplayColor gives for these components and weight
+// (*resultRgba), remembered as rememberedDisplayBlend keeps them, when the
+// blend stays in range: true. False when it leaves the range, which only
+// blendDisplayColor reports. Spares the callers that keep components
+// (fixtures' display writes) a colour built only to be taken apart.
+bool blendDisplayRgba8(QRgb topRgba, QRgb bottomRgba, double amount, QRgb *resultRgba);
+
+// The components blendDisplayColor gives for these components and weight
 // (*resultRgba), when it has worked them out lately on this thread: true;
 // false when they have to be worked out. Blends repeat (one colour painted
 // over a group whose fixtures showed one colour), so in-range results are

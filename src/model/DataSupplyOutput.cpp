@@ -111,8 +111,7 @@ void DataSupply::writePorts(int first, int end)
         if (i + PrefetchDistance < stop)
             m_routes[i + PrefetchDistance].light->prefetchFrameState();
         const Route &route = m_routes[i];
-        route.light->writeDmx(m_ports[route.port].buffer.data(), BufferSize);
-        route.light->resetColor();
+        route.light->writeDmxThenReset(m_ports[route.port].buffer.data(), BufferSize);
     }
     // Broadcast frames carry the whole universe; every other frame its size.
     const bool whole = m_type == DravoBroadcast && m_protocolVersion != PerPortProtocol;

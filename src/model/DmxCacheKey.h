@@ -6,18 +6,20 @@
 
 // Everything that decides the DMX bytes of one colour on one fixture layout.
 // Lights with equal keys share converted bytes.
+// (The flags sit together after the numbers: the key fills a line and a
+// half, and a fixture keeps its frame state in the rest of the second.)
 struct DmxCacheKey
 {
     VTColor color;
-    bool huelock = false;
     qint32 channels = 0;
     qint32 bytes = 0;
     qint32 reserved = 0;
     qint32 curve = 0;
     qint32 profile = 0;
     qint32 inputMode = 0;
-    bool halfFull = false;
     qint32 chemistry = 0;
+    bool huelock = false;
+    bool halfFull = false;
     // Bytes through the fixture's colour profile or straight from the
     // colour's levels: the same colour gives different bytes.
     bool profileOutput = false;

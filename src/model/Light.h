@@ -123,10 +123,12 @@ public:
     // Writes the colour's bytes at the light's start channel; nothing when the
     // colour is invalid or the bytes do not fit in the buffer.
     void writeDmx(char *buffer, int length);
+    // writeDmx, then resetColor: the output's one call per fixture and frame.
+    void writeDmxThenReset(char *buffer, int length);
     // Asks the processor to start loading what writeDmx and resetColor use.
     void prefetchFrameState() const
     {
-        prefetchForWriting(&m_displayColor, &m_cacheKey + 1);
+        prefetchForWriting(&m_displayColor, &m_lastDmxBytes + 1);
     }
 
     // The same for what setColor and setDisplayColor use: effects call it a
@@ -228,7 +230,10 @@ private:
     // The layout half of the cache key, from the layout members; the bytes
     // of the last conversion no longer count.
     void refreshCacheKey();
-    void convertColor();
+    inline void convertColor();
+    // The bodies of writeDmx and resetColor, which writeDmxThenReset joins.
+    inline void writeFrameDmx(char *buffer, int length);
+    inline void resetFrameState();
 
     // Everything a frame reads and writes, together at the front (fixtures
     // sit on 64-byte boundaries): with tens of thousands of fixtures a frame
@@ -236,8 +241,9 @@ private:
     // effects' writes touch only the first two lines: the display colour,
     // the model (asked whether display colours are wanted) and the write
     // state beside the QObject members, then the colour, which fills the
-    // second line. The output adds the lines after them. (LightColor.cpp
-    // checks these places.)
+    // second line. The output adds the next two: the last conversion's
+    // colour and layout, then what the rest of the fourth line holds.
+    // (LightColor.cpp checks these places.)
     QColor m_displayColor;
     // The display colour's 8-bit components (displayRgba8), kept beside it
     // so that blending over it need not ask the colour for them.
@@ -252,19 +258,20 @@ private:
     // false until the first write and after every layout change.
     bool m_lastColorValid = false;
     quint8 m_portNumber = 0;
-    // Bytes of one colour in the port buffer, kept with the layout.
-    qint32 m_dmxByteCount = 3;
+    // Bytes of one colour in the port buffer, kept with the layout, and the
+    // fixture's channels (both at most MaxDmxBytes).
+    qint16 m_dmxByteCount = 3;
+    qint16 m_dmxChannelCount = 3;
     VTColor m_color;
-    // The all-zero colour of the current layout (shared by the fixtures of
-    // that layout), kept so that the per-frame reset is a plain copy.
-    const VTColor *m_zeroColor = nullptr;
-    qint32 m_dmxChannel = 0;
-    qint32 m_dmxChannelCount = 3;
-    DmxBytesCache::Block m_lastDmxBytes {};
     // Also the colour and output mode of the last conversion, which an
     // unchanged frame compares against, and the layout that conversions
     // read (refreshCacheKey keeps it equal to the layout members).
     DmxCacheKey m_cacheKey;
+    // The all-zero colour of the current layout (shared by the fixtures of
+    // that layout), kept so that the per-frame reset is a plain copy.
+    const VTColor *m_zeroColor = nullptr;
+    qint32 m_dmxChannel = 0;
+    DmxBytesCache::Block m_lastDmxBytes {};
 
     quint64 m_uid = 0;
     QString m_name;

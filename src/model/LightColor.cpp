@@ -26,8 +26,27 @@ quint32 scaledComponent(quint32 value, double factor)
     return scaled >= 4294967295.0 ? 0xFFFFFFFFu : quint32(scaled);
 }
 
-// A blend of display colours not remembered: worked out apart from the
-// remembered ones, which then stay a short path.
+// 1 / n for the write counts a frame meets, worked out at compile time (the
+// same correctly rounded quotient as the division, without its wait).
+struct Reciprocals
+{
+    static constexpr quint32 Count = 64;
+    double of[Count] {};
+    constexpr Reciprocals()
+    {
+        for (quint32 n = 1; n < Count; ++n)
+            of[n] = 1.0 / double(n);
+    }
+};
+constexpr Reciprocals WriteWeights;
+
+double reciprocal(quint32 n)
+{
+    return n < Reciprocals::Count ? WriteWeights.of[n] : 1.0 / double(n);
+}
+
+// A blend of display colours out of range: worked out apart from the
+// in-range ones, which then stay a short path.
 Q_NEVER_INLINE void layDisplayColorOver(const QColor &top, QRgb topRgba, double amount, QColor &shown,
                                         QRgb &shownRgba)
 {
@@ -140,10 +159,10 @@ void Light::writeDisplayColor(const QColor &color, QRgb rgba, int priority)
         m_displayPriority = priority;
     } else {
         // setColor has already counted this write.
-        amount = 1.0 / double(std::max<quint32>(m_colorWriteCount, 1));
+        amount = reciprocal(std::max<quint32>(m_colorWriteCount, 1));
     }
     QRgb blended = 0;
-    if (rememberedDisplayBlend(rgba, m_displayRgba, amount, &blended)) {
+    if (blendDisplayRgba8(rgba, m_displayRgba, amount, &blended)) {
         m_displayColor = rgba8Color(blended);
         m_displayRgba = blended;
         return;
@@ -186,6 +205,11 @@ void Light::scaleBrightness(double factor)
 
 void Light::resetColor()
 {
+    resetFrameState();
+}
+
+inline void Light::resetFrameState()
+{
     // The cache lines the frame state is laid out for (the members'
     // comment): the effects' writes stay within the first two.
 #if defined(__GNUC__) && defined(__LP64__)
@@ -193,6 +217,9 @@ void Light::resetColor()
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
     static_assert(offsetof(Light, m_color) == 64 && sizeof(VTColor) == 64,
                   "the colour fills the second line, the write state the first");
+    static_assert(offsetof(Light, m_cacheKey) == 128 && sizeof(Light::m_lastDmxBytes) == 20
+                          && offsetof(Light, m_lastDmxBytes) + 20 == 256,
+                  "the output reads four lines of a fixture");
 #pragma GCC diagnostic pop
 #endif
     m_color = *m_zeroColor;
@@ -205,6 +232,11 @@ void Light::resetColor()
 }
 
 void Light::writeDmx(char *buffer, int length)
+{
+    writeFrameDmx(buffer, length);
+}
+
+inline void Light::writeFrameDmx(char *buffer, int length)
 {
     if (m_color.spec == VTColor::Invalid || !dmxBytesFit(length))
         return;
@@ -226,11 +258,17 @@ void Light::writeDmx(char *buffer, int length)
     copyFewBytes(buffer + m_dmxChannel, m_lastDmxBytes.data(), m_dmxByteCount);
 }
 
+void Light::writeDmxThenReset(char *buffer, int length)
+{
+    writeFrameDmx(buffer, length);
+    resetFrameState();
+}
+
 // Converts the colour into the bytes of the layout. Channels the conversion
 // does not reach are 0, never the bytes of an earlier colour. The layout is
 // read from the cache key, which holds a copy of it beside the frame state
 // (the members themselves lie lines further on).
-void Light::convertColor()
+inline void Light::convertColor()
 {
     const DmxCacheKey &layout = m_cacheKey;
     char *bytes = reinterpret_cast<char *>(m_lastDmxBytes.data());

@@ -398,15 +398,28 @@ bool NetworkManager::subnetDecision(const QString &destination, quint32 *ipv4, b
 {
     if (!m_selectedSet)
         return false;
-    *ipv4 = destinationIPv4(destination, isIPv4);
+    LastDestination &last = m_lastDestination;
+    if (last.valid && destination == last.text) {
+        *ipv4 = last.ipv4;
+        *isIPv4 = last.isIPv4;
+        const quint64 key = (quint64(m_selectedIPv4) << 32) | *ipv4;
+        if (key == last.subnetKey)
+            return last.inSubnet;
+    } else {
+        *ipv4 = destinationIPv4(destination, isIPv4);
+    }
     const quint64 key = (quint64(m_selectedIPv4) << 32) | *ipv4;
+    bool inside = false;
     const auto cached = m_subnetCache.constFind(key);
-    if (cached != m_subnetCache.constEnd())
-        return *cached;
-    const quint32 network = m_selectedIPv4 & m_selectedNetmask;
-    const quint32 broadcast = network | ~m_selectedNetmask;
-    const bool inside = *ipv4 == m_selectedIPv4 || (network <= *ipv4 && *ipv4 <= broadcast);
-    m_subnetCache.insert(key, inside);
+    if (cached != m_subnetCache.constEnd()) {
+        inside = *cached;
+    } else {
+        const quint32 network = m_selectedIPv4 & m_selectedNetmask;
+        const quint32 broadcast = network | ~m_selectedNetmask;
+        inside = *ipv4 == m_selectedIPv4 || (network <= *ipv4 && *ipv4 <= broadcast);
+        m_subnetCache.insert(key, inside);
+    }
+    last = {true, destination, *ipv4, *isIPv4, key, inside};
     return inside;
 }
 

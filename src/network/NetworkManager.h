@@ -217,6 +217,18 @@ private:
     // address; emptied when it grows past DestinationCacheLimit.
     QHash<QString, qint64> m_destinationCache;
     static constexpr int DestinationCacheLimit = 4096;
+    // The last answers of both: a frame sends every port of an interface to
+    // one destination in a row, so most datagrams ask what the one before
+    // asked (a compare of the text, not a hash of it).
+    struct LastDestination {
+        bool valid = false;
+        QString text;
+        quint32 ipv4 = 0;
+        bool isIPv4 = false;
+        quint64 subnetKey = 0;
+        bool inSubnet = false;
+    };
+    LastDestination m_lastDestination;
     QMap<QString, QNetworkAddressEntry> m_adapters;
     std::map<QString, SocketSet> m_sockets;
     QString m_selected;

@@ -5,6 +5,7 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <thread>
 #include <vector>
 
 namespace {
@@ -39,6 +40,7 @@ private slots:
     void blendedDisplayColourIsTheBlendOfTheColours();
     void repeatedBlendsGiveTheBlendEveryTime();
     void outOfRangeBlendsWarnEveryTime();
+    void componentBlendIsTheDisplayBlend();
     void fullHueDisplayColourIsTheHuesDisplayColour();
     void rgba8ColourIsTheColourOfItsComponents();
 };
@@ -202,6 +204,50 @@ void tst_DisplayColor::outOfRangeBlendsWarnEveryTime()
         QRgb kept = 0;
         QVERIFY(!rememberedDisplayBlend(displayRgba8(top), displayRgba8(bottom), 2.0, &kept));
     }
+}
+
+// The blend fixtures write, on components only: the general blend's
+// components when worked out (a thread of its own starts with nothing
+// remembered) and when remembered; out of range, false every time, and
+// nothing reported (blendDisplayColor reports it).
+void tst_DisplayColor::componentBlendIsTheDisplayBlend()
+{
+    QRandomGenerator random(20261215);
+    const double amounts[] = {1.0, 0.5, 1.0 / 3.0, 0.25, 0.0, 0.2, 1.0 / 7.0};
+    struct Case
+    {
+        QRgb top;
+        QRgb bottom;
+        double amount;
+        QRgb expected;
+    };
+    std::vector<Case> cases;
+    for (int i = 0; i < 4000; ++i) {
+        const auto component = [&random]() { return int(random.bounded(256)); };
+        const QColor top(component(), component(), component(), i % 4 == 0 ? 255 : component());
+        const QColor bottom(component(), component(), component(), i % 4 == 1 ? 0 : component());
+        const double amount = amounts[random.bounded(7)];
+        const QColor general = toDisplayColor(
+                VTColor::blend(VTColor(top), VTColor(bottom), VTColor::NormalBlendMode, amount));
+        cases.push_back({displayRgba8(top), displayRgba8(bottom), amount, displayRgba8(general)});
+    }
+    int wrong = 0;
+    int outOfRangeTaken = 0;
+    std::thread fresh([&] {
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const Case &c : cases) {
+                QRgb rgba = 0;
+                if (!blendDisplayRgba8(c.top, c.bottom, c.amount, &rgba) || rgba != c.expected)
+                    ++wrong;
+            }
+            QRgb rgba = 0;
+            if (blendDisplayRgba8(qRgba(200, 100, 50, 255), qRgba(10, 20, 30, 128), 2.0, &rgba))
+                ++outOfRangeTaken;
+        }
+    });
+    fresh.join();
+    QCOMPARE(wrong, 0);
+    QCOMPARE(outOfRangeTaken, 0);
 }
 
 void tst_DisplayColor::fullHueDisplayColourIsTheHuesDisplayColour()
