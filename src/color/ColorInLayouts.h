@@ -22,6 +22,23 @@ public:
         m_color = color;
         m_count = 0;
     }
+    // The same colour with another alpha: the conversions kept stay, given
+    // that alpha (a conversion's levels do not depend on the alpha, which
+    // every kind's conversion passes on as it is), where reset would
+    // convert again for every layout (a fade changes the alpha each frame).
+    void setAlpha(quint32 alpha)
+    {
+        m_color.alpha = alpha;
+        for (int i = 0; i < m_count; ++i) {
+            const qint32 kind = m_layouts[size_t(i)].kind;
+            if (kind < VTColor::Rgb || kind > VTColor::Nchannel) {
+                m_count = 0;
+                return;
+            }
+        }
+        for (int i = 0; i < m_count; ++i)
+            m_converted[size_t(i)].colour.alpha = alpha;
+    }
     // color().convertTo(kind, type, profile, variant), the same colour every
     // time, converted only the first time a layout is asked for.
     const VTColor &convertedTo(int kind, int type, int profile, int variant) const

@@ -33,6 +33,8 @@ private slots:
     void blendOverItself();
     void blendOverIsTheGeneralBlend_data();
     void blendOverIsTheGeneralBlend();
+    void setAlphaKeepsTheConversions_data();
+    void setAlphaKeepsTheConversions();
 };
 
 void tst_ColorInLayouts::sameAsConvertingEachTime_data()
@@ -201,6 +203,50 @@ void tst_ColorInLayouts::blendOverIsTheGeneralBlend()
                            << plainTaken << inPlace << layoutsTaken << inPlaceFromLayouts;
                 QFAIL("the in-place blend differs from the general blend or changed a bottom it declined");
             }
+        }
+    }
+}
+
+// A fade gives a kept colour another alpha every frame: the conversions it
+// keeps, given that alpha, are exactly those of the colour with that alpha,
+// in every kind and layout (the special white layouts too), and past the
+// number of layouts kept.
+void tst_ColorInLayouts::setAlphaKeepsTheConversions_data()
+{
+    QTest::addColumn<VTColor>("colour");
+    QTest::newRow("rgb") << VTColor::fromRgb(200, 40, 90, 255, 3);
+    QTest::newRow("grey hsv") << VTColor::fromHsv(0, 0, 180);
+    for (int hue : {0, 47, 120, 200, 299, 359})
+        QTest::newRow(qPrintable(QStringLiteral("hsv %1").arg(hue))) << VTColor::fromHsv(hue, 255, 255);
+    QTest::newRow("n-channel") << VTColor::fromNchannelF({1.0, 0.8, 0.1, 0.6, 0.3, 0.9}, 3, 1, true);
+}
+
+void tst_ColorInLayouts::setAlphaKeepsTheConversions()
+{
+    QFETCH(VTColor, colour);
+    struct Layout
+    {
+        int kind, type, profile, variant;
+    };
+    QList<Layout> layouts = {{VTColor::Rgb, 1, 0, 0}, {VTColor::Hsv, 1, 0, 0}, {VTColor::Yxy, 1, 0, 0},
+                             {VTColor::Rgb, 1, 3, 1}};
+    for (int type : {2, 3, 5, 6, 7, 8, 9, 10, 11}) {
+        for (int variant : {0, 1})
+            layouts.append({VTColor::Nchannel, type, variant ? 2 : 1, variant});
+    }
+    QVERIFY(layouts.size() > 8);
+    ColorInLayouts kept(colour);
+    for (const quint32 alpha : {0xFFFFFFFFu, 0x80000000u, 0x12345678u, 0u, 0xFFFFFFFEu}) {
+        // Converted at the alpha before, then given this one.
+        for (const Layout &l : layouts)
+            kept.convertedTo(l.kind, l.type, l.profile, l.variant);
+        kept.setAlpha(alpha);
+        VTColor expected = colour;
+        expected.alpha = alpha;
+        QCOMPARE(kept.color().alpha, alpha);
+        for (const Layout &l : layouts) {
+            QVERIFY(sameMembers(kept.convertedTo(l.kind, l.type, l.profile, l.variant),
+                                expected.convertTo(l.kind, l.type, l.profile, l.variant)));
         }
     }
 }

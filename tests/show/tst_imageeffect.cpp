@@ -61,6 +61,7 @@ private slots:
     void transparentColor_data();
     void transparentColor();
     void effectTransparency();
+    void smoothFadeIsTheGeneralTransparency();
     void notLoadedWritesNothing();
     void failedReloadShowsBackground();
     void loadButtonReloads();
@@ -267,6 +268,47 @@ void tst_ImageEffect::effectTransparency()
     // On the image and off it (the background) alike.
     for (int i : {0, 3}) {
         QCOMPARE(alphaOf(light(model, i)), 0.5);
+    }
+}
+
+// A fade's transparency is worked out once per frame for the opaque smooth
+// samples: every fixture's colour and display colour are exactly the opaque
+// frame's, made transparent as applyTransparency does.
+void tst_ImageEffect::smoothFadeIsTheGeneralTransparency()
+{
+    MapModel model;
+    QVERIFY(load(model, FourInARow));
+    auto effect = strip(model, true);
+    effect->setStartX(0.3);
+    frame(model, *effect, Start, 0);
+    QList<VTColor> opaque;
+    QList<QColor> shown;
+    for (int i = 0; i < 4; ++i) {
+        opaque.append(light(model, i)->color());
+        shown.append(light(model, i)->displayColor());
+        QCOMPARE(opaque.last().alpha, 0xFFFFFFFFu);
+    }
+    for (double transparency : {0.3, 0.999, 1.0, 2.0}) {
+        effect->setTransparency(transparency);
+        frame(model, *effect, Start, 0);
+        const double alpha = 1.0 * (1.0 - std::min(transparency, 1.0));
+        for (int i = 0; i < 4; ++i) {
+            VTColor expected = opaque.at(i);
+            expected.setAlphaF(alpha);
+            QColor expectedShown = shown.at(i);
+            expectedShown.setAlphaF(alpha);
+            // Written as the effect writes them, over a fixture reset.
+            Light *fixture = light(model, i);
+            const VTColor got = fixture->color();
+            const QColor gotShown = fixture->displayColor();
+            fixture->resetColor();
+            fixture->setColor(expected, effect->priority());
+            fixture->setDisplayColor(expectedShown, effect->priority());
+            QCOMPARE(got, fixture->color());
+            QCOMPARE(got.alpha, fixture->color().alpha);
+            QCOMPARE(gotShown, fixture->displayColor());
+            QCOMPARE(gotShown.rgba64(), fixture->displayColor().rgba64());
+        }
     }
 }
 

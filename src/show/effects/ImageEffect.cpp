@@ -270,6 +270,15 @@ void ImageEffect::sampleSmooth(double u, double v, Sample &sample) const
             + isTransparent(p10) * w10 + isTransparent(p11) * w11;
         alpha = std::clamp(1.0 - hidden, 0.0, 1.0);
     }
+    if (alpha == 1.0 && m_fadeAlpha.valid) {
+        // What applyTransparency makes of an opaque sample, its alpha taken
+        // from the frame's.
+        storeRgb8(sample.output, red, green, blue, 1.0);
+        sample.output.alpha = m_fadeAlpha.stored;
+        sample.shown = QColor(QColor::Rgb, m_fadeAlpha.shown16, ushort(red * 0x0101), ushort(green * 0x0101),
+                              ushort(blue * 0x0101));
+        return;
+    }
     storeRgb8(sample.output, red, green, blue, alpha);
     sample.shown = QColor(red, green, blue);
     if (alpha != 1.0)
@@ -287,6 +296,18 @@ void ImageEffect::render()
         return;
     m_bgShown = toDisplayColor(m_bgColor);
     m_bgRgb = qRgb(m_bgColor.red8(), m_bgColor.green8(), m_bgColor.blue8());
+    m_fadeAlpha = FadeAlpha {};
+    if (transparency() > 0.0) {
+        // The transparency sets the same alpha on every opaque sample: taken
+        // from one made transparent the general way.
+        VTColor probe;
+        storeRgb8(probe, 0, 0, 0, 1.0);
+        QColor probeShown(0, 0, 0);
+        applyTransparency(probe, probeShown, 1.0);
+        m_fadeAlpha.valid = probe.spec == VTColor::Rgb && probeShown.spec() == QColor::Rgb;
+        m_fadeAlpha.stored = probe.alpha;
+        m_fadeAlpha.shown16 = probeShown.rgba64().alpha();
+    }
 
     const quint32 cycle = cycleTimeMs();
     const double h = cycle ? double(quint32(getElapsedMs()) % cycle) / cycle : 0.0;

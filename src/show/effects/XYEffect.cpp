@@ -51,9 +51,7 @@ void XYEffect::prepareHueTables(int threads)
 
 void XYEffect::setHueAlpha(ColorInLayouts &colour) const
 {
-    VTColor color = colour.color();
-    color.alpha = m_frame.alpha;
-    colour.reset(color);
+    colour.setAlpha(m_frame.alpha);
 }
 
 quint32 XYEffect::cycleTimeMs() const

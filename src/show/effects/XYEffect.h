@@ -113,7 +113,7 @@ private:
                            ushort(blue * 0x0101));
         light->setDisplayColor(shown, qRgba(red, green, blue, m_transparentShownAlpha8), m_priority);
     }
-    // Gives the hue's colour the frame's alpha: its conversions start over.
+    // Gives the hue's colour the frame's alpha, keeping its conversions.
     void setHueAlpha(ColorInLayouts &colour) const;
 
     // Per thread, one colour per hue (indexed by the hue), converted into
