@@ -125,7 +125,7 @@ void Light::writeColor(const Top &top, int priority)
         // laid over with weight w).
         const quint32 n = m_colorWriteCount;
         m_colorWriteCount = n + 1;
-        layColorOver(top, m_color, 1.0 / double(n + 1));
+        layColorOver(top, m_color, reciprocal(n + 1));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "show/Effect.h"
 
+#include "color/DisplayColor.h"
 #include "color/VTColor.h"
 #include "show/EffectXml.h"
 #include "show/TimeArithmetic.h"
@@ -163,6 +164,18 @@ void Effect::applyTransparency(VTColor &color, QColor &shown, double baseAlpha) 
     const double alpha = baseAlpha * (1.0 - std::min(m_transparency, 1.0));
     color.setAlphaF(alpha);
     shown.setAlphaF(alpha);
+}
+
+Effect::TransparentAlpha Effect::transparentAlphaOf(VTColor probe, QColor probeShown) const
+{
+    const VTColor::Spec kind = probe.spec;
+    applyTransparency(probe, probeShown, 1.0);
+    TransparentAlpha alpha;
+    alpha.valid = probe.spec == kind && probeShown.spec() == QColor::Rgb;
+    alpha.stored = probe.alpha;
+    alpha.shown16 = probeShown.rgba64().alpha();
+    alpha.shown8 = quint8(qAlpha(displayRgba8(probeShown)));
+    return alpha;
 }
 
 void Effect::cycleTimeWasChanged()

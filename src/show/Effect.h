@@ -159,6 +159,19 @@ protected:
     // Applies this effect's transparency t to the colours it writes: when
     // t > 0 both alphas become alphaF x (1 - t).
     void applyTransparency(VTColor &color, QColor &shown, double alphaF) const;
+    // The alphas the transparency gives every opaque colour of the probe's
+    // kind, stored and as shown: taken once from the probe made transparent
+    // the general way, where the effect would make each fixture's colour
+    // transparent. Valid while the probe keeps its kind and the shown colour
+    // stays RGB.
+    struct TransparentAlpha
+    {
+        bool valid = false;
+        quint32 stored = 0;
+        ushort shown16 = 0;
+        quint8 shown8 = 0;
+    };
+    TransparentAlpha transparentAlphaOf(VTColor probe, QColor probeShown) const;
     // For writers of a property that defines the cycle: recompute the end
     // when it counts cycles, then announce the new cycle length.
     void cycleTimeWasChanged();

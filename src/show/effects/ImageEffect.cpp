@@ -296,17 +296,12 @@ void ImageEffect::render()
         return;
     m_bgShown = toDisplayColor(m_bgColor);
     m_bgRgb = qRgb(m_bgColor.red8(), m_bgColor.green8(), m_bgColor.blue8());
-    m_fadeAlpha = FadeAlpha {};
+    m_fadeAlpha = TransparentAlpha {};
     if (transparency() > 0.0) {
-        // The transparency sets the same alpha on every opaque sample: taken
-        // from one made transparent the general way.
+        // The transparency sets the same alpha on every opaque sample.
         VTColor probe;
         storeRgb8(probe, 0, 0, 0, 1.0);
-        QColor probeShown(0, 0, 0);
-        applyTransparency(probe, probeShown, 1.0);
-        m_fadeAlpha.valid = probe.spec == VTColor::Rgb && probeShown.spec() == QColor::Rgb;
-        m_fadeAlpha.stored = probe.alpha;
-        m_fadeAlpha.shown16 = probeShown.rgba64().alpha();
+        m_fadeAlpha = transparentAlphaOf(probe, QColor(0, 0, 0));
     }
 
     const quint32 cycle = cycleTimeMs();

@@ -132,11 +132,5 @@ private:
     QColor m_bgShown;
     // Per frame of a fade: the alpha its transparency gives every opaque
     // sample, stored and as shown, worked out once rather than per fixture.
-    struct FadeAlpha
-    {
-        bool valid = false;
-        quint32 stored = 0;
-        ushort shown16 = 0;
-    };
-    FadeAlpha m_fadeAlpha;
+    TransparentAlpha m_fadeAlpha;
 };

@@ -137,17 +137,11 @@ void XYEffect::beginHues()
         // The transparency sets the same alpha on every hue's colours: taken
         // from one colour made transparent the general way, again only when
         // the transparency changes.
-        VTColor probe = opaqueHue(0);
-        QColor probeShown = m_frame.shown[0].shown;
-        applyTransparency(probe, probeShown, 1.0);
         m_transparentAlphaFor = transparency();
-        m_transparentAlpha = probe.alpha;
-        m_transparentAlphaValid = probe.spec == VTColor::Hsv && probeShown.spec() == QColor::Rgb;
-        m_transparentShownAlpha16 = probeShown.rgba64().alpha();
-        m_transparentShownAlpha8 = quint8(qAlpha(displayRgba8(probeShown)));
+        m_transparentAlpha = transparentAlphaOf(opaqueHue(0), m_frame.shown[0].shown);
     }
-    m_frame.alpha = m_transparentAlpha;
-    m_frame.general = !m_transparentAlphaValid;
+    m_frame.alpha = m_transparentAlpha.stored;
+    m_frame.general = !m_transparentAlpha.valid;
 }
 
 void XYEffect::paintGeneralHue(Light *light, int hue) const

@@ -109,9 +109,9 @@ private:
         const int red = qRed(rgba);
         const int green = qGreen(rgba);
         const int blue = qBlue(rgba);
-        const QColor shown(QColor::Rgb, m_transparentShownAlpha16, ushort(red * 0x0101), ushort(green * 0x0101),
+        const QColor shown(QColor::Rgb, m_transparentAlpha.shown16, ushort(red * 0x0101), ushort(green * 0x0101),
                            ushort(blue * 0x0101));
-        light->setDisplayColor(shown, qRgba(red, green, blue, m_transparentShownAlpha8), m_priority);
+        light->setDisplayColor(shown, qRgba(red, green, blue, m_transparentAlpha.shown8), m_priority);
     }
     // Gives the hue's colour the frame's alpha, keeping its conversions.
     void setHueAlpha(ColorInLayouts &colour) const;
@@ -140,10 +140,7 @@ private:
     // What the transparency makes of the alpha of every colour written, kept
     // for the transparency it was worked out for.
     double m_transparentAlphaFor = 0.0;
-    quint32 m_transparentAlpha = 0;
-    bool m_transparentAlphaValid = false;
-    ushort m_transparentShownAlpha16 = 0;
-    quint8 m_transparentShownAlpha8 = 0;
+    TransparentAlpha m_transparentAlpha;
 
     void takeTargets();
 };
