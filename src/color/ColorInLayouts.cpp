@@ -1,6 +1,6 @@
 #include "color/ColorInLayouts.h"
 
-const VTColor &ColorInLayouts::searchedOrConverted(const Layout &layout) const
+const VTColor &ColorInLayouts::searchedOrConverted(Layout layout) const
 {
     for (int i = 0; i < m_count; ++i) {
         if (m_layouts[size_t(i)] == layout) {

@@ -84,6 +84,25 @@ public:
                 plainChannelCount);
     }
 
+    // True for a top that layOverInPlace lays over with no weight, whatever
+    // the (finite, positive) amount: an RGB or HSV colour of alpha 0.
+    static bool weightless(const VTColor &top)
+    {
+        return top.alpha == 0 && (top.spec == VTColor::Rgb || top.spec == VTColor::Hsv);
+    }
+    // layOverInPlace of such a top (this colour, or `top`) at such an amount,
+    // without working out a weight: the bottom only takes the plain form of
+    // its layout. False, with the bottom untouched, where layOverInPlace
+    // declines too. (Half of a show's writes are of transparent colours.)
+    Q_ALWAYS_INLINE bool layWeightlessOver(VTColor &bottom) const
+    {
+        return layWeightlessOver(bottom, [this](int type) { return plainChannelCountOf(type); });
+    }
+    Q_ALWAYS_INLINE static bool layWeightlessOver(const VTColor &, VTColor &bottom)
+    {
+        return layWeightlessOver(bottom, plainChannelCount);
+    }
+
     // Channels an RGB or HSV colour fills once converted into a layout of
     // that colour type (what VTColor::convertTo gives it), without
     // converting it.
@@ -114,7 +133,7 @@ private:
     static constexpr int KeptLayouts = 8;
 
     // convertedTo for a layout other than the last.
-    const VTColor &searchedOrConverted(const Layout &layout) const;
+    const VTColor &searchedOrConverted(Layout layout) const;
     // plainChannelCount, kept for the colour type asked for last.
     int plainChannelCountOf(int colorType) const
     {
@@ -129,6 +148,10 @@ private:
     template<typename Convert, typename PlainCount>
     Q_ALWAYS_INLINE static bool layOverInPlace(const VTColor &top, VTColor &bottom, double amount, const Convert &convert,
                                const PlainCount &plainCount);
+    // The bottom in the plain form of its layout, as a top of no weight
+    // leaves it.
+    template<typename PlainCount>
+    Q_ALWAYS_INLINE static bool layWeightlessOver(VTColor &bottom, const PlainCount &plainCount);
 
     // What a write that finds the layout asked for last reads lies in three
     // cache lines: the colour, the search state with the first layouts,
@@ -159,18 +182,22 @@ Q_ALWAYS_INLINE bool ColorInLayouts::layOverInPlace(const VTColor &top, VTColor 
     const VTColor::Spec spec = bottom.spec;
     if (spec != VTColor::Nchannel && spec != VTColor::Rgb)
         return false;
-    const double w = toF(top.alpha) * amount;
-    const auto over = [w](double topValue, double bottomValue) {
-        return w * topValue + (1.0 - w) * bottomValue;
-    };
     // A replacing write (amount 1) weighs the top by its alpha alone, whose
     // stored value tells full and no weight apart (read as a real, only the
-    // largest is 1 and only 0 is 0): the case is known without waiting for
-    // the arithmetic.
+    // largest is 1 and only 0 is 0): the case is known without the
+    // arithmetic, which only a weight between needs.
     const bool replacing = amount == 1.0;
+    const double w = replacing ? 0.0 : toF(top.alpha) * amount;
     const bool opaque = replacing ? top.alpha == MaxStored : w == 1.0;
     const bool unweightedPlainTop = (replacing ? top.alpha == 0 : w == 0.0)
             && (top.spec == VTColor::Rgb || top.spec == VTColor::Hsv);
+    if (unweightedPlainTop)
+        return layWeightlessOver(bottom, plainCount);
+    // The weight of a write between: toF(alpha) * 1 is toF(alpha).
+    const double partWeight = replacing ? toF(top.alpha) : w;
+    const auto over = [partWeight](double topValue, double bottomValue) {
+        return partWeight * topValue + (1.0 - partWeight) * bottomValue;
+    };
     quint32 *levels = bottom.ct.nchannel.channels;
 
     if (spec == VTColor::Nchannel) {
@@ -183,11 +210,6 @@ Q_ALWAYS_INLINE bool ColorInLayouts::layOverInPlace(const VTColor &top, VTColor 
             bottom.ct.nchannel.channelCount = quint32(count);
             bottom.ct.nchannel.fromChromaticity = 0;
         };
-        if (unweightedPlainTop) {
-            const int count = plainCount(bottom.colorType);
-            finish(std::min(held, count), count);
-            return true;
-        }
         const bool sameLayout = top.spec == VTColor::Nchannel && top.profileId == bottom.profileId
                 && top.huelockEnabled == bottom.huelockEnabled;
         const VTColor &topLevels = sameLayout ? top : convert(VTColor::Nchannel);
@@ -201,7 +223,7 @@ Q_ALWAYS_INLINE bool ColorInLayouts::layOverInPlace(const VTColor &top, VTColor 
             bottom.ct.nchannel.fromChromaticity = 0;
             return true;
         }
-        const double a = w + (1.0 - w) * toF(bottom.alpha);
+        const double a = partWeight + (1.0 - partWeight) * toF(bottom.alpha);
         if (!inUnit(a))
             return false;
         bottom.alpha = fromF(a);
@@ -211,36 +233,59 @@ Q_ALWAYS_INLINE bool ColorInLayouts::layOverInPlace(const VTColor &top, VTColor 
         return true;
     }
 
-    quint32 rgb[3] = {bottom.ct.rgb.red, bottom.ct.rgb.green, bottom.ct.rgb.blue};
-    if (!unweightedPlainTop) {
-        const bool keepTop = top.spec == VTColor::Rgb && top.profileId == bottom.profileId;
-        const VTColor &source = keepTop ? top : convert(VTColor::Rgb);
-        // Components of another kind would need the general way's conversion.
-        if (source.spec != VTColor::Rgb && source.spec != VTColor::Invalid)
+    const bool keepTop = top.spec == VTColor::Rgb && top.profileId == bottom.profileId;
+    const VTColor &source = keepTop ? top : convert(VTColor::Rgb);
+    // Components of another kind would need the general way's conversion.
+    if (source.spec != VTColor::Rgb && source.spec != VTColor::Invalid)
+        return false;
+    const quint32 t[3] = {source.ct.rgb.red, source.ct.rgb.green, source.ct.rgb.blue};
+    quint32 rgb[3] = {t[0], t[1], t[2]};
+    if (opaque) {
+        bottom.alpha = MaxStored;
+    } else {
+        const double a = partWeight + (1.0 - partWeight) * toF(bottom.alpha);
+        const double red = over(toF(t[0]), toF(bottom.ct.rgb.red));
+        const double green = over(toF(t[1]), toF(bottom.ct.rgb.green));
+        const double blue = over(toF(t[2]), toF(bottom.ct.rgb.blue));
+        if (!inUnit(red) || !inUnit(green) || !inUnit(blue) || !inUnit(a))
             return false;
-        const quint32 t[3] = {source.ct.rgb.red, source.ct.rgb.green, source.ct.rgb.blue};
-        if (opaque) {
-            bottom.alpha = MaxStored;
-            std::copy(t, t + 3, rgb);
-        } else {
-            const double a = w + (1.0 - w) * toF(bottom.alpha);
-            const double red = over(toF(t[0]), toF(rgb[0]));
-            const double green = over(toF(t[1]), toF(rgb[1]));
-            const double blue = over(toF(t[2]), toF(rgb[2]));
-            if (!inUnit(red) || !inUnit(green) || !inUnit(blue) || !inUnit(a))
-                return false;
-            bottom.alpha = fromF(a);
-            rgb[0] = fromF(red);
-            rgb[1] = fromF(green);
-            rgb[2] = fromF(blue);
-        }
+        bottom.alpha = fromF(a);
+        rgb[0] = fromF(red);
+        rgb[1] = fromF(green);
+        rgb[2] = fromF(blue);
     }
-    // A top of no weight leaves the components and alpha as they are.
     bottom.colorType = 1;
     bottom.ct.rgb.red = rgb[0];
     bottom.ct.rgb.green = rgb[1];
     bottom.ct.rgb.blue = rgb[2];
     // The members past the components, as a stored RGB colour has them.
+    for (int i = 1; i < Max; ++i)
+        levels[i] = 0;
+    return true;
+}
+
+template<typename PlainCount>
+Q_ALWAYS_INLINE bool ColorInLayouts::layWeightlessOver(VTColor &bottom, const PlainCount &plainCount)
+{
+    constexpr int Max = VTColor::MaxChannels;
+    quint32 *levels = bottom.ct.nchannel.channels;
+    if (bottom.spec == VTColor::Nchannel) {
+        const int held = int(std::min<quint32>(bottom.ct.nchannel.channelCount, Max));
+        const int count = plainCount(bottom.colorType);
+        const int keep = std::min(held, count);
+        // Levels from `keep` on are 0. (Loops over every level: a few levels
+        // are no library call.)
+        for (int i = 0; i < Max; ++i)
+            levels[i] = i < keep ? levels[i] : 0;
+        bottom.ct.nchannel.channelCount = quint32(count);
+        bottom.ct.nchannel.fromChromaticity = 0;
+        return true;
+    }
+    if (bottom.spec != VTColor::Rgb)
+        return false;
+    // The components and alpha stay; the members past the components as a
+    // stored RGB colour has them.
+    bottom.colorType = 1;
     for (int i = 1; i < Max; ++i)
         levels[i] = 0;
     return true;

@@ -6,24 +6,6 @@
 #include <cmath>
 #include <limits>
 
-int channelCountForType(int colorType)
-{
-    switch (colorType) {
-    case 1: case 8: case 9:
-        return 3;
-    case 2: case 5:
-        return 5;
-    case 3: case 6: case 11:
-        return 4;
-    case 4:
-        return 1;
-    case 7: case 10:
-        return 2;
-    default:
-        return 0;
-    }
-}
-
 double applyDimmingCurve(int curveId, double level)
 {
     // Levels are 0..1; anything else (NaN too) is held at the nearer bound,

@@ -8,8 +8,24 @@ using HuelockProfileID = int;
 }
 
 // Number of fixture channels of a colour type (channel layout code 1..11);
-// 0 for any other code.
-int channelCountForType(int colorType);
+// 0 for any other code. Inline: every fixture's output asks for it.
+constexpr int channelCountForType(int colorType)
+{
+    switch (colorType) {
+    case 1: case 8: case 9:
+        return 3;
+    case 2: case 5:
+        return 5;
+    case 3: case 6: case 11:
+        return 4;
+    case 4:
+        return 1;
+    case 7: case 10:
+        return 2;
+    default:
+        return 0;
+    }
+}
 
 // Profile variant a colour-consistency flag selects: 0 calibrated when set,
 // 1 nominal when clear.

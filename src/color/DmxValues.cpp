@@ -37,12 +37,6 @@ void writeWord(char *&dst, int value)
     *dst++ = char(quint8(value));
 }
 
-int universalIfGeneric(int profileId)
-{
-    return profileId == ColorConstants::GenericRgbProfile ? ColorConstants::UniversalProfile
-                                                          : profileId;
-}
-
 // The latest translations of 8-bit source values into fixture layouts. The
 // frame output translates every fixture's colour that it has not seen
 // before, but colours that differ in their fine levels share their 8-bit

@@ -1,5 +1,13 @@
 #pragma once
 
+#include "color/ColorConstants.h"
+#include "color/ColorTranslation.h"
+#include "color/ColorUtils.h"
+#include "color/VTColor.h"
+#include "color/VTColorStorage.h"
+
+#include <algorithm>
+
 // Channel levels as DMX bytes: 8-bit (bytesPerChannel 1) or 16-bit, high byte
 // first (bytesPerChannel 2), through an output curve of the registry.
 
@@ -11,3 +19,42 @@
 // id) and write nothing for a width other than 1 or 2.
 int writeChannelDmx(int channelCount, int bytesPerChannel, const double *levels, char *dst,
                     int dstSize, int curveId, int kind);
+
+// The generic RGB profile translates as the universal one.
+inline int universalIfGeneric(int profileId)
+{
+    return profileId == ColorConstants::GenericRgbProfile ? ColorConstants::UniversalProfile : profileId;
+}
+
+// VTColor::toProfileDmx where the target is the colour's own layout in 8
+// bits and linear (both sides of the translation alike, so the colour's own
+// 8-bit levels pass through): writes those bytes and returns their number.
+// -1, with nothing written, for every other colour and target, which
+// toProfileDmx then writes. Inline: nearly every fixture shows a colour of
+// its own layout, and the translation's general way costs several times the
+// few bytes.
+inline int ownLayoutDmx8(const VTColor &colour, char *dst, int dstSize, int targetProfile, bool targetHuelock,
+                         int bytesPerChannel, int targetDimmingCurve, int targetChannelCount)
+{
+    const bool rgb = colour.spec == VTColor::Rgb;
+    if ((!rgb && colour.spec != VTColor::Nchannel) || bytesPerChannel != 1
+        || targetDimmingCurve != DimmingCurveCode::Linear)
+        return -1;
+    const int n = std::clamp(channelCountForType(colour.colorType), 3, int(VTColor::MaxChannels));
+    const bool sourceHuelock = !rgb && colour.huelockEnabled;
+    if (sourceHuelock != targetHuelock || n != (targetChannelCount & TranslationChannelCountMask)
+        || universalIfGeneric(colour.profileId) != universalIfGeneric(targetProfile))
+        return -1;
+    using VTColorStorage::to8;
+    const int count = std::max(0, std::min(rgb ? 3 : n, dstSize));
+    if (rgb) {
+        const quint32 levels[3] = {colour.ct.rgb.red, colour.ct.rgb.green, colour.ct.rgb.blue};
+        for (int i = 0; i < count; ++i)
+            dst[i] = char(quint8(to8(levels[i])));
+        return count;
+    }
+    const int held = int(std::min<quint32>(colour.ct.nchannel.channelCount, VTColor::MaxChannels));
+    for (int i = 0; i < count; ++i)
+        dst[i] = char(quint8(i < held ? to8(colour.ct.nchannel.channels[i]) : 0));
+    return count;
+}

@@ -203,6 +203,21 @@ void tst_ColorInLayouts::blendOverIsTheGeneralBlend()
                            << plainTaken << inPlace << layoutsTaken << inPlaceFromLayouts;
                 QFAIL("the in-place blend differs from the general blend or changed a bottom it declined");
             }
+            // A fixture's write of a weightless top (at the frame's finite,
+            // positive amounts) takes only the form, the same way.
+            if (ColorInLayouts::weightless(topColour) && amount > 0.0 && amount <= 1.0) {
+                VTColor formOnly = bottom;
+                VTColor formOnlyFromLayouts = bottom;
+                const bool plainForm = ColorInLayouts::layWeightlessOver(topColour, formOnly);
+                const bool layoutsForm = top.layWeightlessOver(formOnlyFromLayouts);
+                if (plainForm != layoutsForm || !sameMembers(formOnly, plainForm ? expected : bottom)
+                    || !sameMembers(formOnlyFromLayouts, formOnly)) {
+                    qWarning() << "top" << topColour << "bottom" << bottom << "expected" << expected << "form"
+                               << plainForm << formOnly << formOnlyFromLayouts;
+                    QFAIL("a weightless write differs from the general blend or changed a bottom it declined");
+                }
+                QCOMPARE(plainForm, bottom.spec == VTColor::Nchannel || bottom.spec == VTColor::Rgb);
+            }
         }
     }
 }

@@ -10,6 +10,7 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -75,6 +76,7 @@ private slots:
     void toProfileDmx();
     void toProfileDmxKeepsColour();
     void toProfileDmxMatchesTranslation();
+    void ownLayoutBytesAreTheProfileBytes();
 };
 
 void tst_DmxValues::initTestCase()
@@ -420,3 +422,68 @@ void tst_DmxValues::toProfileDmxMatchesTranslation()
 
 QTEST_GUILESS_MAIN(tst_DmxValues)
 #include "tst_dmxvalues.moc"
+
+// The short way for colours shown on their own layout: wherever it writes,
+// its bytes are toProfileDmx's; it declines every target that differs from
+// the colour's own layout in any way, and colours of other kinds.
+void tst_DmxValues::ownLayoutBytesAreTheProfileBytes()
+{
+    QRandomGenerator random(20261215);
+    const int profiles[] = {0, 1, 3, 5, 23, 40, 48};
+    int written = 0;
+    int declined = 0;
+    for (int round = 0; round < 4000; ++round) {
+        VTColor color;
+        const int profile = profiles[random.bounded(7)];
+        if (round % 2 == 0) {
+            color = VTColor::fromRgb(random.bounded(256), random.bounded(256), random.bounded(256),
+                                     random.bounded(256), profile);
+        } else {
+            const int type = 1 + random.bounded(11);
+            QList<double> levels{random.bounded(1.0)};
+            for (int i = 0; i < channelCountForType(type); ++i)
+                levels.append(random.bounded(4) == 0 ? 0.0 : random.bounded(1.0));
+            color = VTColor::fromNchannelF(levels, type, profile, random.bounded(2) == 1);
+            // Fewer levels held than the layout has, now and then.
+            if (random.bounded(5) == 0)
+                color.ct.nchannel.channelCount = quint32(random.bounded(3));
+        }
+        const int n = std::clamp(channelCountForType(color.colorType), 3, int(VTColor::MaxChannels));
+        // The colour's own layout, changed in one respect now and then.
+        int targetProfile = profile == 0 ? 48 : profile == 48 ? 0 : profile;
+        bool huelock = color.spec == VTColor::Nchannel && color.huelockEnabled;
+        int width = 1;
+        int curve = 0;
+        int count = n + (random.bounded(2) == 0 ? 0 : 256);   // only the low 8 bits count
+        int size = 16;
+        switch (random.bounded(2) == 0 ? -1 : random.bounded(7)) {
+        case 0: targetProfile = profiles[random.bounded(7)]; break;
+        case 1: huelock = !huelock; break;
+        case 2: width = 2; break;
+        case 3: curve = 1 + random.bounded(2); break;
+        case 4: count = 3 + random.bounded(3); break;
+        case 5: size = random.bounded(4); break;
+        case 6: color = VTColor::fromHsv(random.bounded(360), 255, 255, 255, profile); break;
+        default: break;
+        }
+        char fast[16];
+        std::fill(std::begin(fast), std::end(fast), char(0x5A));
+        const int made = ownLayoutDmx8(color, fast, size, targetProfile, huelock, width, curve, count);
+        if (made < 0) {
+            ++declined;
+            QVERIFY(std::all_of(std::begin(fast), std::end(fast), [](char c) { return c == char(0x5A); }));
+            continue;
+        }
+        ++written;
+        QVERIFY(color.spec == VTColor::Rgb || color.spec == VTColor::Nchannel);
+        QCOMPARE(width, 1);
+        QCOMPARE(curve, 0);
+        char general[16];
+        std::fill(std::begin(general), std::end(general), char(0x5A));
+        const int expected = color.toProfileDmx(general, size, targetProfile, huelock, width, curve, count);
+        QCOMPARE(QByteArray(fast, made).toHex(' '), QByteArray(general, expected).toHex(' '));
+    }
+    // Both ways were taken often.
+    QVERIFY(written > 1500);
+    QVERIFY(declined > 1000);
+}
