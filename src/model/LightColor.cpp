@@ -5,6 +5,7 @@
 
 #include "color/ColorInLayouts.h"
 #include "color/DisplayColor.h"
+#include "color/DmxValues.h"
 #include "model/MapModel.h"
 
 #include <algorithm>
@@ -83,16 +84,6 @@ const VTColor &Light::lastColor() const
     return m_lastColorValid ? m_cacheKey.color : NoColor;
 }
 
-void Light::setColor(const VTColor &color, int priority)
-{
-    writeColor(color, priority);
-}
-
-void Light::setColor(const ColorInLayouts &color, int priority)
-{
-    writeColor(color, priority);
-}
-
 namespace {
 
 // blendOver(top, bottom, amount): the common writes inline, the rest the
@@ -103,6 +94,26 @@ Q_ALWAYS_INLINE void layColorOver(const VTColor &top, VTColor &bottom, double am
         VTColor::blendOver(top, bottom, amount);
 }
 
+const VTColor &colourOf(const VTColor &top)
+{
+    return top;
+}
+
+const VTColor &colourOf(const ColorInLayouts &top)
+{
+    return top.color();
+}
+
+Q_ALWAYS_INLINE bool layWeightlessOver(const VTColor &top, VTColor &bottom)
+{
+    return ColorInLayouts::layWeightlessOver(top, bottom);
+}
+
+Q_ALWAYS_INLINE bool layWeightlessOver(const ColorInLayouts &top, VTColor &bottom)
+{
+    return top.layWeightlessOver(bottom);
+}
+
 Q_ALWAYS_INLINE void layColorOver(const ColorInLayouts &top, VTColor &bottom, double amount)
 {
     if (!top.layOverInPlace(bottom, amount))
@@ -111,12 +122,13 @@ Q_ALWAYS_INLINE void layColorOver(const ColorInLayouts &top, VTColor &bottom, do
 
 } // namespace
 
+// Inline in the two setColor: a write is too short to pay for two calls.
 template<typename Top>
-void Light::writeColor(const Top &top, int priority)
+Q_ALWAYS_INLINE void Light::writeColor(const Top &top, int priority)
 {
+    double amount = 1.0;
     if (m_firstColorWrite || m_colorPriority < priority) {
         m_firstColorWrite = false;
-        layColorOver(top, m_color, 1.0);
         m_colorWriteCount = 1;
         m_colorPriority = priority;
     } else if (m_colorPriority == priority) {
@@ -125,8 +137,24 @@ void Light::writeColor(const Top &top, int priority)
         // laid over with weight w).
         const quint32 n = m_colorWriteCount;
         m_colorWriteCount = n + 1;
-        layColorOver(top, m_color, reciprocal(n + 1));
+        amount = reciprocal(n + 1);
+    } else {
+        return;
     }
+    // A transparent colour changes no level at any weight: only the form.
+    if (ColorInLayouts::weightless(colourOf(top)) && layWeightlessOver(top, m_color))
+        return;
+    layColorOver(top, m_color, amount);
+}
+
+void Light::setColor(const VTColor &color, int priority)
+{
+    writeColor(color, priority);
+}
+
+void Light::setColor(const ColorInLayouts &color, int priority)
+{
+    writeColor(color, priority);
 }
 
 void Light::writeDisplayColor(const QColor &color, int priority)
@@ -273,9 +301,13 @@ inline void Light::convertColor()
     const DmxCacheKey &layout = m_cacheKey;
     char *bytes = reinterpret_cast<char *>(m_lastDmxBytes.data());
     m_lastDmxBytes.fill(0);
-    if (layout.profileOutput)
-        m_color.toProfileDmx(bytes, MaxDmxBytes, layout.profile, layout.huelock, layout.bytes, layout.curve,
-                             m_dmxChannelCount & 0xFF);
+    if (layout.profileOutput) {
+        const int channels = m_dmxChannelCount & 0xFF;
+        if (ownLayoutDmx8(m_color, bytes, MaxDmxBytes, layout.profile, layout.huelock, layout.bytes, layout.curve,
+                          channels) < 0)
+            m_color.toProfileDmx(bytes, MaxDmxBytes, layout.profile, layout.huelock, layout.bytes, layout.curve,
+                                 channels);
+    }
     else
         m_color.toDmx(bytes, MaxDmxBytes, layout.bytes, layout.curve);
 
