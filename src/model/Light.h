@@ -93,7 +93,7 @@ public:
     void setColor(const VTColor &color, int priority);
     // The same for a colour written into many fixtures: converted into each
     // layout once, not once per fixture.
-    void setColor(const ColorInLayouts &color, int priority);
+    inline void setColor(const ColorInLayouts &color, int priority);
     // The same effect's write of the colour painted on the map, by the same
     // rules; call it right after setColor for the same priority.
     void setDisplayColor(const QColor &color, int priority)
@@ -304,3 +304,5 @@ private:
 static_assert(sizeof(Light) <= 512, "a fixture fills eight cache lines at most");
 static_assert(Light::MaxDmxBytes == DmxBytesCache::BlockSize,
               "a cache entry holds the bytes of the widest layout");
+
+#include "model/LightColorWrite.h"

@@ -27,25 +27,6 @@ quint32 scaledComponent(quint32 value, double factor)
     return scaled >= 4294967295.0 ? 0xFFFFFFFFu : quint32(scaled);
 }
 
-// 1 / n for the write counts a frame meets, worked out at compile time (the
-// same correctly rounded quotient as the division, without its wait).
-struct Reciprocals
-{
-    static constexpr quint32 Count = 64;
-    double of[Count] {};
-    constexpr Reciprocals()
-    {
-        for (quint32 n = 1; n < Count; ++n)
-            of[n] = 1.0 / double(n);
-    }
-};
-constexpr Reciprocals WriteWeights;
-
-double reciprocal(quint32 n)
-{
-    return n < Reciprocals::Count ? WriteWeights.of[n] : 1.0 / double(n);
-}
-
 // A blend of display colours out of range: worked out apart from the
 // in-range ones, which then stay a short path.
 Q_NEVER_INLINE void layDisplayColorOver(const QColor &top, QRgb topRgba, double amount, QColor &shown,
@@ -84,75 +65,8 @@ const VTColor &Light::lastColor() const
     return m_lastColorValid ? m_cacheKey.color : NoColor;
 }
 
-namespace {
-
-// blendOver(top, bottom, amount): the common writes inline, the rest the
-// general way.
-Q_ALWAYS_INLINE void layColorOver(const VTColor &top, VTColor &bottom, double amount)
-{
-    if (!ColorInLayouts::layOverInPlace(top, bottom, amount))
-        VTColor::blendOver(top, bottom, amount);
-}
-
-const VTColor &colourOf(const VTColor &top)
-{
-    return top;
-}
-
-const VTColor &colourOf(const ColorInLayouts &top)
-{
-    return top.color();
-}
-
-Q_ALWAYS_INLINE bool layWeightlessOver(const VTColor &top, VTColor &bottom)
-{
-    return ColorInLayouts::layWeightlessOver(top, bottom);
-}
-
-Q_ALWAYS_INLINE bool layWeightlessOver(const ColorInLayouts &top, VTColor &bottom)
-{
-    return top.layWeightlessOver(bottom);
-}
-
-Q_ALWAYS_INLINE void layColorOver(const ColorInLayouts &top, VTColor &bottom, double amount)
-{
-    if (!top.layOverInPlace(bottom, amount))
-        VTColor::blendOver(top, bottom, amount);
-}
-
-} // namespace
-
-// Inline in the two setColor: a write is too short to pay for two calls.
-template<typename Top>
-Q_ALWAYS_INLINE void Light::writeColor(const Top &top, int priority)
-{
-    double amount = 1.0;
-    if (m_firstColorWrite || m_colorPriority < priority) {
-        m_firstColorWrite = false;
-        m_colorWriteCount = 1;
-        m_colorPriority = priority;
-    } else if (m_colorPriority == priority) {
-        // Running average of the equal-priority writes of the frame: the new
-        // colour weighs 1 / (n + 1) (mix(m_color, colour, w) is the colour
-        // laid over with weight w).
-        const quint32 n = m_colorWriteCount;
-        m_colorWriteCount = n + 1;
-        amount = reciprocal(n + 1);
-    } else {
-        return;
-    }
-    // A transparent colour changes no level at any weight: only the form.
-    if (ColorInLayouts::weightless(colourOf(top)) && layWeightlessOver(top, m_color))
-        return;
-    layColorOver(top, m_color, amount);
-}
 
 void Light::setColor(const VTColor &color, int priority)
-{
-    writeColor(color, priority);
-}
-
-void Light::setColor(const ColorInLayouts &color, int priority)
 {
     writeColor(color, priority);
 }
@@ -187,7 +101,7 @@ void Light::writeDisplayColor(const QColor &color, QRgb rgba, int priority)
         m_displayPriority = priority;
     } else {
         // setColor has already counted this write.
-        amount = reciprocal(std::max<quint32>(m_colorWriteCount, 1));
+        amount = LightColorWrite::reciprocal(std::max<quint32>(m_colorWriteCount, 1));
     }
     QRgb blended = 0;
     if (blendDisplayRgba8(rgba, m_displayRgba, amount, &blended)) {
