@@ -661,41 +661,6 @@ bool VTColor::isBlack() const
 
 // --- Comparison, hashing, streaming ----------------------------------------------
 
-bool VTColor::operator==(const VTColor &other) const
-{
-    if (spec != other.spec || profileId != other.profileId || colorType != other.colorType
-        || huelockEnabled != other.huelockEnabled)
-        return false;
-    switch (spec) {
-    case Rgb:
-        return alpha == other.alpha && ct.rgb.red == other.ct.rgb.red
-                && ct.rgb.green == other.ct.rgb.green && ct.rgb.blue == other.ct.rgb.blue;
-    case Hsv:
-        return alpha == other.alpha && ct.hsv.hue == other.ct.hsv.hue
-                && ct.hsv.saturation == other.ct.hsv.saturation
-                && ct.hsv.value == other.ct.hsv.value;
-    case Yxy:
-        return alpha == other.alpha && ct.yxy.luminance == other.ct.yxy.luminance
-                && ct.yxy.x == other.ct.yxy.x && ct.yxy.y == other.ct.yxy.y;
-    case Nchannel: {
-        if (alpha != other.alpha || ct.nchannel.channelCount != other.ct.nchannel.channelCount
-            || ct.nchannel.fromChromaticity != other.ct.nchannel.fromChromaticity)
-            return false;
-        // Every frame's output compares each fixture's colour with the last
-        // one converted: a few levels, compared here, not by a library call.
-        const quint32 *mine = ct.nchannel.channels;
-        const quint32 *theirs = other.ct.nchannel.channels;
-        quint32 differing = 0;
-        for (int i = 0, held = heldChannels(*this); i < held; ++i)
-            differing |= mine[i] ^ theirs[i];
-        return differing == 0;
-    }
-    case Invalid:
-        break;
-    }
-    return false;
-}
-
 size_t qHash(const VTColor &color, size_t seed)
 {
     const auto pack = [&color](quint32 a, quint32 b, quint32 c) {

@@ -124,7 +124,7 @@ public:
     // colour is invalid or the bytes do not fit in the buffer.
     void writeDmx(char *buffer, int length);
     // writeDmx, then resetColor: the output's one call per fixture and frame.
-    void writeDmxThenReset(char *buffer, int length);
+    inline void writeDmxThenReset(char *buffer, int length);
     // Asks the processor to start loading what writeDmx and resetColor use.
     void prefetchFrameState() const
     {
@@ -226,7 +226,7 @@ private:
     template<typename Top>
     void writeColor(const Top &top, int priority);
     void writeDisplayColor(const QColor &color, int priority);
-    void writeDisplayColor(const QColor &color, QRgb rgba, int priority);
+    inline void writeDisplayColor(const QColor &color, QRgb rgba, int priority);
     // The layout half of the cache key, from the layout members; the bytes
     // of the last conversion no longer count.
     void refreshCacheKey();
@@ -306,3 +306,4 @@ static_assert(Light::MaxDmxBytes == DmxBytesCache::BlockSize,
               "a cache entry holds the bytes of the widest layout");
 
 #include "model/LightColorWrite.h"
+#include "model/LightFrameWrite.h"

@@ -1,10 +1,12 @@
 #pragma once
 
-// A fixture's colour writes, inline where effects paint: a frame makes
-// several for every fixture, each too short to pay for a call of its own.
+// A fixture's colour and display colour writes, inline where effects paint:
+// a frame makes several for every fixture, each too short to pay for a call
+// of its own.
 // (Included by Light.h; nothing else includes it.)
 
 #include "color/ColorInLayouts.h"
+#include "color/DisplayColor.h"
 #include "color/VTColor.h"
 #include "model/Light.h"
 
@@ -63,6 +65,10 @@ Q_ALWAYS_INLINE void layColorOver(const ColorInLayouts &top, VTColor &bottom, do
         VTColor::blendOver(top, bottom, amount);
 }
 
+// A blend of display colours out of range: worked out apart from the
+// in-range ones, which then stay a short path.
+void layDisplayColorOver(const QColor &top, QRgb topRgba, double amount, QColor &shown, QRgb &shownRgba);
+
 } // namespace LightColorWrite
 
 template<typename Top>
@@ -93,4 +99,37 @@ Q_ALWAYS_INLINE void Light::writeColor(const Top &top, int priority)
 Q_ALWAYS_INLINE void Light::setColor(const ColorInLayouts &color, int priority)
 {
     writeColor(color, priority);
+}
+
+inline void Light::writeDisplayColor(const QColor &color, QRgb rgba, int priority)
+{
+    const bool replaces = m_firstDisplayWrite || m_displayPriority < priority;
+    if (!replaces && m_displayPriority != priority)
+        return;
+    // The components of an RGB colour give its alpha too: no further call.
+    const bool rgb = color.spec() == QColor::Rgb;
+    // An opaque colour laid over anything is itself: no conversion needed.
+    if (replaces && (rgb ? qAlpha(rgba) : color.alpha()) == 255) {
+        m_firstDisplayWrite = false;
+        m_displayPriority = priority;
+        const QRgb stored = rgb ? rgba : color.rgba();
+        m_displayColor = rgba8Color(stored);
+        m_displayRgba = stored;
+        return;
+    }
+    double amount = 1.0;
+    if (replaces) {
+        m_firstDisplayWrite = false;
+        m_displayPriority = priority;
+    } else {
+        // setColor has already counted this write.
+        amount = LightColorWrite::reciprocal(std::max<quint32>(m_colorWriteCount, 1));
+    }
+    QRgb blended = 0;
+    if (blendDisplayRgba8(rgba, m_displayRgba, amount, &blended)) {
+        m_displayColor = rgba8Color(blended);
+        m_displayRgba = blended;
+        return;
+    }
+    LightColorWrite::layDisplayColorOver(color, rgba, amount, m_displayColor, m_displayRgba);
 }
