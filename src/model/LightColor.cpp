@@ -1,17 +1,13 @@
-// The per-frame colour side of a fixture: colour writes by priority, the
-// display colour, master brightness, and the DMX bytes of the frame.
+// The per-frame colour side of a fixture that is not inline where it is
+// called (LightColorWrite.h and LightFrameWrite.h hold the rest): master
+// brightness, the out-of-range display blend, and the calls made for one
+// fixture at a time (writeDmx, resetColor).
 
 #include "model/Light.h"
 
-#include "color/ColorInLayouts.h"
 #include "color/DisplayColor.h"
-#include "color/DmxValues.h"
-#include "model/MapModel.h"
 
 #include <algorithm>
-#include <cstddef>
-#include <cstring>
-#include <type_traits>
 
 namespace {
 
@@ -37,7 +33,6 @@ const VTColor &Light::lastColor() const
 {
     return m_lastColorValid ? m_cacheKey.color : NoColor;
 }
-
 
 void Light::setColor(const VTColor &color, int priority)
 {
