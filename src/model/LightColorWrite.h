@@ -10,6 +10,8 @@
 #include "color/VTColor.h"
 #include "model/Light.h"
 
+#include <algorithm>
+
 namespace LightColorWrite {
 
 // 1 / n for the write counts a frame meets, worked out at compile time (the
