@@ -152,6 +152,25 @@ private:
     // leaves it.
     template<typename PlainCount>
     Q_ALWAYS_INLINE static bool layWeightlessOver(VTColor &bottom, const PlainCount &plainCount);
+    // An N-channel colour's levels from `keep` on set to 0, its count to
+    // `count`, not from a chromaticity. (Loops over every level, not from
+    // `keep`: a few levels are no library call.)
+    Q_ALWAYS_INLINE static void keepLevels(VTColor &colour, int keep, int count)
+    {
+        quint32 *levels = colour.ct.nchannel.channels;
+        for (int i = 0; i < VTColor::MaxChannels; ++i)
+            levels[i] = i < keep ? levels[i] : 0;
+        colour.ct.nchannel.channelCount = quint32(count);
+        colour.ct.nchannel.fromChromaticity = 0;
+    }
+    // An RGB colour's members past its components as a stored RGB colour
+    // has them.
+    Q_ALWAYS_INLINE static void clearPastRgb(VTColor &colour)
+    {
+        colour.colorType = 1;
+        for (int i = 1; i < VTColor::MaxChannels; ++i)
+            colour.ct.nchannel.channels[i] = 0;
+    }
 
     // What a write that finds the layout asked for last reads lies in three
     // cache lines: the colour, the search state with the first layouts,
@@ -202,14 +221,6 @@ Q_ALWAYS_INLINE bool ColorInLayouts::layOverInPlace(const VTColor &top, VTColor 
 
     if (spec == VTColor::Nchannel) {
         const int held = int(std::min<quint32>(bottom.ct.nchannel.channelCount, Max));
-        // Levels from `keep` on are 0, the count is `count`. (Loops over
-        // every level, not from `keep`: a few levels are no library call.)
-        const auto finish = [&bottom, levels](int keep, int count) {
-            for (int i = 0; i < Max; ++i)
-                levels[i] = i < keep ? levels[i] : 0;
-            bottom.ct.nchannel.channelCount = quint32(count);
-            bottom.ct.nchannel.fromChromaticity = 0;
-        };
         const bool sameLayout = top.spec == VTColor::Nchannel && top.profileId == bottom.profileId
                 && top.huelockEnabled == bottom.huelockEnabled;
         const VTColor &topLevels = sameLayout ? top : convert(VTColor::Nchannel);
@@ -229,7 +240,7 @@ Q_ALWAYS_INLINE bool ColorInLayouts::layOverInPlace(const VTColor &top, VTColor 
         bottom.alpha = fromF(a);
         for (int i = 0; i < count; ++i)
             levels[i] = fromF(over(toF(t[i]), i < held ? toF(levels[i]) : 0.0));
-        finish(count, count);
+        keepLevels(bottom, count, count);
         return true;
     }
 
@@ -254,39 +265,25 @@ Q_ALWAYS_INLINE bool ColorInLayouts::layOverInPlace(const VTColor &top, VTColor 
         rgb[1] = fromF(green);
         rgb[2] = fromF(blue);
     }
-    bottom.colorType = 1;
     bottom.ct.rgb.red = rgb[0];
     bottom.ct.rgb.green = rgb[1];
     bottom.ct.rgb.blue = rgb[2];
-    // The members past the components, as a stored RGB colour has them.
-    for (int i = 1; i < Max; ++i)
-        levels[i] = 0;
+    clearPastRgb(bottom);
     return true;
 }
 
 template<typename PlainCount>
 Q_ALWAYS_INLINE bool ColorInLayouts::layWeightlessOver(VTColor &bottom, const PlainCount &plainCount)
 {
-    constexpr int Max = VTColor::MaxChannels;
-    quint32 *levels = bottom.ct.nchannel.channels;
     if (bottom.spec == VTColor::Nchannel) {
-        const int held = int(std::min<quint32>(bottom.ct.nchannel.channelCount, Max));
+        const int held = int(std::min<quint32>(bottom.ct.nchannel.channelCount, VTColor::MaxChannels));
         const int count = plainCount(bottom.colorType);
-        const int keep = std::min(held, count);
-        // Levels from `keep` on are 0. (Loops over every level: a few levels
-        // are no library call.)
-        for (int i = 0; i < Max; ++i)
-            levels[i] = i < keep ? levels[i] : 0;
-        bottom.ct.nchannel.channelCount = quint32(count);
-        bottom.ct.nchannel.fromChromaticity = 0;
+        keepLevels(bottom, std::min(held, count), count);
         return true;
     }
     if (bottom.spec != VTColor::Rgb)
         return false;
-    // The components and alpha stay; the members past the components as a
-    // stored RGB colour has them.
-    bottom.colorType = 1;
-    for (int i = 1; i < Max; ++i)
-        levels[i] = 0;
+    // The components and alpha stay.
+    clearPastRgb(bottom);
     return true;
 }

@@ -199,19 +199,14 @@ int VTColor::toProfileDmx(char *dst, int dstSize, int targetProfile, bool target
     int sourceCount = 0;
     if (spec == Rgb) {
         // red8() and the others, read in place.
-        source8[0] = quint16(VTColorStorage::to8(ct.rgb.red));
-        source8[1] = quint16(VTColorStorage::to8(ct.rgb.green));
-        source8[2] = quint16(VTColorStorage::to8(ct.rgb.blue));
         sourceCount = 3;
+        ownLevels8(*this, sourceCount, source8);
     } else {
         VTColor converted;
         if (spec != Nchannel)
             converted = toNchannel(colorType, profileId, variantForHuelock(sourceHuelock));
-        const VTColor &levels = spec == Nchannel ? *this : converted;
-        const int held = int(std::min<quint32>(levels.ct.nchannel.channelCount, MaxChannels));
-        for (int i = 0; i < n; ++i)
-            source8[i] = quint16(i < held ? VTColorStorage::to8(levels.ct.nchannel.channels[i]) : 0);
         sourceCount = n;
+        ownLevels8(spec == Nchannel ? *this : converted, sourceCount, source8);
     }
 
     // The sides are made afresh where they are used: the pass-through test

@@ -26,6 +26,24 @@ inline int universalIfGeneric(int profileId)
     return profileId == ColorConstants::GenericRgbProfile ? ColorConstants::UniversalProfile : profileId;
 }
 
+// The first `count` 8-bit levels of an RGB colour (its components, count
+// at most 3) or of an N-channel colour (0 past the levels it holds), as
+// VTColor::toProfileDmx translates them.
+template<typename Value>
+inline void ownLevels8(const VTColor &colour, int count, Value *out)
+{
+    using VTColorStorage::to8;
+    if (colour.spec == VTColor::Rgb) {
+        const quint32 components[3] = {colour.ct.rgb.red, colour.ct.rgb.green, colour.ct.rgb.blue};
+        for (int i = 0; i < count; ++i)
+            out[i] = Value(to8(components[i]));
+        return;
+    }
+    const int held = int(std::min<quint32>(colour.ct.nchannel.channelCount, VTColor::MaxChannels));
+    for (int i = 0; i < count; ++i)
+        out[i] = Value(i < held ? to8(colour.ct.nchannel.channels[i]) : 0);
+}
+
 // VTColor::toProfileDmx where the target is the colour's own layout in 8
 // bits and linear (both sides of the translation alike, so the colour's own
 // 8-bit levels pass through): writes those bytes and returns their number.
@@ -45,16 +63,7 @@ inline int ownLayoutDmx8(const VTColor &colour, char *dst, int dstSize, int targ
     if (sourceHuelock != targetHuelock || n != (targetChannelCount & TranslationChannelCountMask)
         || universalIfGeneric(colour.profileId) != universalIfGeneric(targetProfile))
         return -1;
-    using VTColorStorage::to8;
     const int count = std::max(0, std::min(rgb ? 3 : n, dstSize));
-    if (rgb) {
-        const quint32 levels[3] = {colour.ct.rgb.red, colour.ct.rgb.green, colour.ct.rgb.blue};
-        for (int i = 0; i < count; ++i)
-            dst[i] = char(quint8(to8(levels[i])));
-        return count;
-    }
-    const int held = int(std::min<quint32>(colour.ct.nchannel.channelCount, VTColor::MaxChannels));
-    for (int i = 0; i < count; ++i)
-        dst[i] = char(quint8(i < held ? to8(colour.ct.nchannel.channels[i]) : 0));
+    ownLevels8(colour, count, reinterpret_cast<quint8 *>(dst));
     return count;
 }

@@ -243,7 +243,7 @@ private:
     // state beside the QObject members, then the colour, which fills the
     // second line. The output adds the next two: the last conversion's
     // colour and layout, then what the rest of the fourth line holds.
-    // (LightColor.cpp checks these places.)
+    // (LightFrameWrite.h checks these places.)
     QColor m_displayColor;
     // The display colour's 8-bit components (displayRgba8), kept beside it
     // so that blending over it need not ask the colour for them.

@@ -399,16 +399,16 @@ bool NetworkManager::subnetDecision(const QString &destination, quint32 *ipv4, b
     if (!m_selectedSet)
         return false;
     LastDestination &last = m_lastDestination;
-    if (last.valid && destination == last.text) {
+    const bool sameDestination = last.valid && destination == last.text;
+    if (sameDestination) {
         *ipv4 = last.ipv4;
         *isIPv4 = last.isIPv4;
-        const quint64 key = (quint64(m_selectedIPv4) << 32) | *ipv4;
-        if (key == last.subnetKey)
-            return last.inSubnet;
     } else {
         *ipv4 = destinationIPv4(destination, isIPv4);
     }
     const quint64 key = (quint64(m_selectedIPv4) << 32) | *ipv4;
+    if (sameDestination && key == last.subnetKey)
+        return last.inSubnet;
     bool inside = false;
     const auto cached = m_subnetCache.constFind(key);
     if (cached != m_subnetCache.constEnd()) {

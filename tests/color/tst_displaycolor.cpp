@@ -10,6 +10,10 @@
 
 namespace {
 
+// The weights the blends of a frame take (a replacing write, averages of
+// equal-priority writes, none), and some between.
+const double BlendAmounts[] = {1.0, 0.5, 1.0 / 3.0, 0.25, 0.0, 0.2, 1.0 / 7.0};
+
 VTColor yxy(double luminance, double x, double y, double alpha = 1.0)
 {
     VTColor color;
@@ -140,7 +144,6 @@ void tst_DisplayColor::blendedDisplayColourIsTheBlendOfTheColours()
 void tst_DisplayColor::repeatedBlendsGiveTheBlendEveryTime()
 {
     QRandomGenerator random(20261214);
-    const double amounts[] = {1.0, 0.5, 1.0 / 3.0, 0.25, 0.0, 0.2, 1.0 / 7.0};
     const int alphas[] = {0, 1, 127, 128, 254, 255};
     struct Case
     {
@@ -157,7 +160,7 @@ void tst_DisplayColor::repeatedBlendsGiveTheBlendEveryTime()
         if (i % 11 == 0)
             top = top.toHsv();
         const QColor bottom(component(), component(), component(), bottomAlpha);
-        cases.push_back({top, bottom, amounts[random.bounded(7)]});
+        cases.push_back({top, bottom, BlendAmounts[random.bounded(7)]});
     }
     // Few distinct inputs as well, the way group paints repeat them.
     for (int i = 0; i < 300; ++i)
@@ -213,7 +216,6 @@ void tst_DisplayColor::outOfRangeBlendsWarnEveryTime()
 void tst_DisplayColor::componentBlendIsTheDisplayBlend()
 {
     QRandomGenerator random(20261215);
-    const double amounts[] = {1.0, 0.5, 1.0 / 3.0, 0.25, 0.0, 0.2, 1.0 / 7.0};
     struct Case
     {
         QRgb top;
@@ -226,7 +228,7 @@ void tst_DisplayColor::componentBlendIsTheDisplayBlend()
         const auto component = [&random]() { return int(random.bounded(256)); };
         const QColor top(component(), component(), component(), i % 4 == 0 ? 255 : component());
         const QColor bottom(component(), component(), component(), i % 4 == 1 ? 0 : component());
-        const double amount = amounts[random.bounded(7)];
+        const double amount = BlendAmounts[random.bounded(7)];
         const QColor general = toDisplayColor(
                 VTColor::blend(VTColor(top), VTColor(bottom), VTColor::NormalBlendMode, amount));
         cases.push_back({displayRgba8(top), displayRgba8(bottom), amount, displayRgba8(general)});
