@@ -47,7 +47,27 @@ public:
         const Layout layout {kind, type, profile, variant};
         if (m_last < m_count && m_layouts[size_t(m_last)] == layout)
             return m_converted[size_t(m_last)].colour;
-        return searchedOrConverted(layout);
+        return searchedOrConverted(kind, type, profile, variant);
+    }
+
+    // For tables of colours laid over the same fixtures (one colour per hue):
+    // when every colour keeps the same layouts in the same order, the index
+    // that one fixture's layout found in one colour is that layout's index
+    // in all of them, and a painter that passes it on (preferKept) spares
+    // each write its search. Only a hint: convertedTo checks the layout at
+    // that index, and searches when it is another.
+    int lastKept() const { return m_last; }
+    int keptCount() const { return m_count; }
+    void preferKept(int index) const { m_last = index; }
+    // Converts every layout `model` keeps and this colour does not, in
+    // `model`'s order: after it, a colour that kept a prefix of `model`'s
+    // layouts keeps them all at `model`'s indices.
+    void keepLayoutsOf(const ColorInLayouts &model) const
+    {
+        for (int i = 0; i < model.m_count; ++i) {
+            const Layout &l = model.m_layouts[size_t(i)];
+            convertedTo(l.kind, l.type, l.profile, l.variant);
+        }
     }
 
     // VTColor::blendOver(*this, bottom, amount) for the writes a frame makes
@@ -133,7 +153,9 @@ private:
     static constexpr int KeptLayouts = 8;
 
     // convertedTo for a layout other than the last.
-    const VTColor &searchedOrConverted(Layout layout) const;
+    const VTColor &searchedOrConverted(qint32 kind, qint32 type, qint32 profile, qint32 variant) const;
+    // The index of that layout among those kept, -1 when not kept.
+    int keptIndexOf(qint32 kind, qint32 type, qint32 profile, qint32 variant) const;
     // plainChannelCount, kept for the colour type asked for last.
     int plainChannelCountOf(int colorType) const
     {

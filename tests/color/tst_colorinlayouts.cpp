@@ -6,23 +6,13 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
-#include <cstring>
+#include "SameColorMembers.h"
+
 
 // A colour laid over many fixtures is converted into each layout once: the
 // kept conversions, and the blends made with them, are exactly those of the
 // colour itself, also past the number of layouts kept and when layouts come
 // back in any order.
-namespace {
-
-bool sameMembers(const VTColor &a, const VTColor &b)
-{
-    return a.spec == b.spec && a.colorType == b.colorType && a.profileId == b.profileId
-            && a.huelockEnabled == b.huelockEnabled && a.alpha == b.alpha
-            && std::memcmp(&a.ct, &b.ct, sizeof a.ct) == 0;
-}
-
-} // namespace
-
 class tst_ColorInLayouts : public QObject
 {
     Q_OBJECT
@@ -30,6 +20,7 @@ private slots:
     void initTestCase() { FixtureProfileDatabase::instance(); }
     void sameAsConvertingEachTime_data();
     void sameAsConvertingEachTime();
+    void layoutsApartInOneMemberOnly();
     void blendOverItself();
     void blendOverIsTheGeneralBlend_data();
     void blendOverIsTheGeneralBlend();
@@ -89,6 +80,32 @@ void tst_ColorInLayouts::sameAsConvertingEachTime()
             QCOMPARE(everywhere.convertedTo(VTColor::Nchannel, bottom.colorType, bottom.profileId, variant),
                      colour.convertTo(VTColor::Nchannel, bottom.colorType, bottom.profileId, variant));
         }
+    }
+}
+
+// Layouts that differ in a single member each, met in a scrambled order,
+// more of them than are kept: every one gets its own conversion.
+void tst_ColorInLayouts::layoutsApartInOneMemberOnly()
+{
+    struct Layout
+    {
+        int kind, type, profile, variant;
+    };
+    QList<Layout> layouts {{VTColor::Rgb, 1, 0, 0}, {VTColor::Hsv, 1, 0, 0}};
+    for (int type : {3, 5})
+        for (int profile : {1, 2})
+            for (int variant : {0, 1})
+                layouts.append({VTColor::Nchannel, type, profile, variant});
+    QVERIFY(layouts.size() > 8);
+
+    const VTColor colour = VTColor::fromRgb(230, 120, 15, 200);
+    const ColorInLayouts everywhere(colour);
+    quint32 state = 7;
+    for (int step = 0; step < 200; ++step) {
+        state = state * 1103515245u + 12345u;
+        const Layout &l = layouts.at(qsizetype((state >> 16) % quint32(layouts.size())));
+        QVERIFY(sameMembers(everywhere.convertedTo(l.kind, l.type, l.profile, l.variant),
+                            colour.convertTo(l.kind, l.type, l.profile, l.variant)));
     }
 }
 

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "ShowTestElements.h"
+#include "SameColorMembers.h"
 #include "ShowTestMap.h"
 
 #include "show/EffectFactory.h"
@@ -10,7 +11,10 @@
 #include "show/effects/MapRaster.h"
 #include "show/effects/XYSpiralEffect.h"
 
+#include <QDomDocument>
 #include <QRandomGenerator>
+#include <set>
+#include <tuple>
 #include <QSignalSpy>
 
 #include <cmath>
@@ -107,6 +111,7 @@ private slots:
     void hueDegreesIsTheDegreeWithinATurn();
     void raisedHueDegreesIsTheRaisedRemainder();
     void paintedHuesAreTheirGeneralColours();
+    void paintedHuesInEveryFixtureLayout();
 };
 
 void tst_XYEffects::burstHues_data()
@@ -540,6 +545,65 @@ void tst_XYEffects::paintedHuesAreTheirGeneralColours()
             QCOMPARE(painted.displayColor().spec(), general.displayColor().spec());
             QCOMPARE(painted.displayColor().rgba64(), general.displayColor().rgba64());
         }
+    }
+}
+
+// Fixtures of many layouts, first in runs of one layout, then scrambled,
+// painted hue after hue: each takes its hue in its own layout, as the
+// general write gives it (the hue tables pass the layout found for one
+// fixture on to the next).
+void tst_XYEffects::paintedHuesInEveryFixtureLayout()
+{
+    struct Family
+    {
+        quint64 serial;
+        int chemistry;
+    };
+    const Family families[] = {{0x10000000, 0}, {0x11000000, 2}, {0x7FF400000000, 3}, {0x14000000, 5}};
+    std::vector<std::unique_ptr<Light>> painted;
+    std::vector<std::unique_ptr<Light>> general;
+    std::set<std::tuple<int, int, int, bool>> layouts;
+    quint32 state = 11;
+    for (int i = 0; i < 320; ++i) {
+        state = state * 1103515245u + 12345u;
+        const int which = i < 160 ? (i / 10) % 8 : int((state >> 16) % 8);
+        const Family &family = families[which % 4];
+        const QString xml = QStringLiteral("<l><sn>%1</sn><properties><LED_CHEMISTRY>%2</LED_CHEMISTRY>"
+                                           "<HUELOCK_INPUT_MODE>%3</HUELOCK_INPUT_MODE></properties></l>")
+                                    .arg(family.serial + quint64(i))
+                                    .arg(family.chemistry)
+                                    .arg(which < 4 ? 0 : 3);
+        QDomDocument document;
+        QVERIFY(document.setContent(xml));
+        for (auto *lights : {&painted, &general}) {
+            lights->push_back(std::make_unique<Light>(document.documentElement()));
+            lights->back()->resetColor();
+        }
+        const VTColor &zero = painted.back()->color();
+        layouts.insert({int(zero.spec), zero.colorType, int(zero.profileId), zero.huelockEnabled});
+    }
+    QVERIFY(layouts.size() >= 5);
+
+    MapModel model;
+    HuePainter painter(&model);
+    painter.setPriority(3);
+    for (int frame = 0; frame < 4; ++frame) {
+        const double transparency = frame == 2 ? 0.5 : 0.0;
+        painter.setTransparency(transparency);
+        for (size_t i = 0; i < painted.size(); ++i) {
+            const int hue = int((i * 37 + size_t(frame) * 101) % 360);
+            VTColor color;
+            color.setHsv16(hue, 65535, 65535, 65535, 0);
+            if (transparency > 0.0)
+                color.setAlphaF(1.0 - transparency);
+            painter.paintHue(painted[i].get(), hue);
+            general[i]->setColor(color, 3);
+            QVERIFY2(sameMembers(painted[i]->color(), general[i]->color()),
+                     qPrintable(QStringLiteral("fixture %1, frame %2").arg(i).arg(frame)));
+        }
+        for (auto *lights : {&painted, &general})
+            for (auto &light : *lights)
+                light->resetColor();
     }
 }
 

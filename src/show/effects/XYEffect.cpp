@@ -34,6 +34,7 @@ void XYEffect::prepareHueTables(int threads)
     const quint32 generation = FixtureProfileDatabase::generation();
     if (generation != m_hueColorsGeneration) {
         m_hueColors.clear();
+        m_hints.clear();
         m_hueColorsGeneration = generation;
     }
     while (int(m_hueColors.size()) < threads) {
@@ -47,6 +48,21 @@ void XYEffect::prepareHueTables(int threads)
         m_tables.resize(m_hueColors.size());
     for (size_t i = 0; i < m_hueColors.size(); ++i)
         m_tables[i] = m_hueColors[i].data();
+    if (m_hints.size() < m_hueColors.size())
+        m_hints.resize(m_hueColors.size());
+}
+
+void XYEffect::learnLayout(const ColorInLayouts &used, const LayoutKey &key, int slot)
+{
+    LayoutHint &hint = m_hints[size_t(slot)];
+    if (used.keptCount() != hint.tableKept) {
+        ColorInLayouts *table = m_tables[size_t(slot)];
+        for (int hue = 0; hue < HueCount; ++hue)
+            table[hue].keepLayoutsOf(used);
+        hint.tableKept = used.keptCount();
+    }
+    hint.key = key;
+    hint.index = used.lastKept();
 }
 
 void XYEffect::setHueAlpha(ColorInLayouts &colour) const
@@ -126,6 +142,7 @@ void XYEffect::beginHues()
 {
     prepareHueTables(FrameWorkers::currentThreadCount());
     m_frame.tables = m_tables.data();
+    m_frame.hints = m_hints.data();
     m_frame.shown = fullHueDisplayColors();
     m_frame.transparent = transparency() > 0.0;
     m_frame.general = false;

@@ -78,7 +78,15 @@ protected:
         ColorInLayouts &colour = m_frame.tables[slot][hue];
         if (colour.color().alpha != m_frame.alpha)
             setHueAlpha(colour);
-        light->setColor(colour, m_priority);
+        LayoutHint &hint = m_frame.hints[slot];
+        const LayoutKey key = LayoutKey::of(light->color());
+        if (key == hint.key) {
+            colour.preferKept(hint.index);
+            light->setColor(colour, m_priority);
+        } else {
+            light->setColor(colour, m_priority);
+            learnLayout(colour, key, slot);
+        }
         const FullHueColor &shown = m_frame.shown[hue];
         if (!m_frame.transparent)
             light->setDisplayColor(shown.shown, shown.rgba, m_priority);
@@ -116,6 +124,37 @@ private:
     // Gives the hue's colour the frame's alpha, keeping its conversions.
     void setHueAlpha(ColorInLayouts &colour) const;
 
+    // What decides the layout a fixture's colour takes a hue's conversion
+    // in (the colour's kind, type, profile and variant).
+    struct LayoutKey
+    {
+        qint32 spec = -1;
+        qint32 type = 0;
+        qint32 profile = 0;
+        bool huelock = false;
+        static LayoutKey of(const VTColor &c)
+        {
+            return {qint32(c.spec), c.colorType, qint32(c.profileId), c.huelockEnabled};
+        }
+        bool operator==(const LayoutKey &o) const
+        {
+            return spec == o.spec && type == o.type && profile == o.profile && huelock == o.huelock;
+        }
+    };
+    // Per thread: the index of the conversion the last fixture's layout
+    // used, which every hue of the thread's table keeps at that index
+    // (neighbouring fixtures mostly share their layout, and their hues
+    // differ: each hue's own last layout would mostly be another).
+    struct LayoutHint
+    {
+        LayoutKey key;
+        int index = 0;
+        int tableKept = 0;   // layouts every hue of the table keeps
+    };
+    // After a write whose fixture's layout was not the hinted one: hints
+    // that layout, and has every hue keep it first if it is new.
+    void learnLayout(const ColorInLayouts &used, const LayoutKey &key, int slot);
+
     // Per thread, one colour per hue (indexed by the hue), converted into
     // each layout once: a frame writes every hue into many fixtures, and
     // the next frames again. Every entry is the hue's fully saturated colour
@@ -129,6 +168,7 @@ private:
     struct HueFrame
     {
         ColorInLayouts *const *tables = nullptr;   // per thread
+        LayoutHint *hints = nullptr;               // per thread
         const FullHueColor *shown = nullptr;       // per hue, opaque
         quint32 alpha = 0;                         // of every colour written
         bool transparent = false;
@@ -136,6 +176,7 @@ private:
     };
     HueFrame m_frame;
     std::vector<ColorInLayouts *> m_tables;
+    std::vector<LayoutHint> m_hints;
 
     // What the transparency makes of the alpha of every colour written, kept
     // for the transparency it was worked out for.
