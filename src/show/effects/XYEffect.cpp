@@ -55,14 +55,16 @@ void XYEffect::prepareHueTables(int threads)
 void XYEffect::learnLayout(const ColorInLayouts &used, const LayoutKey &key, int slot)
 {
     LayoutHint &hint = m_hints[size_t(slot)];
+    // Taken first: giving the other hues the layouts leaves each hue's last
+    // layout at its last kept one, `used` among them.
+    hint.index = used.lastKept();
+    hint.key = key;
     if (used.keptCount() != hint.tableKept) {
         ColorInLayouts *table = m_tables[size_t(slot)];
         for (int hue = 0; hue < HueCount; ++hue)
             table[hue].keepLayoutsOf(used);
         hint.tableKept = used.keptCount();
     }
-    hint.key = key;
-    hint.index = used.lastKept();
 }
 
 void XYEffect::setHueAlpha(ColorInLayouts &colour) const
