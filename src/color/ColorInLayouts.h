@@ -242,7 +242,7 @@ Q_ALWAYS_INLINE bool ColorInLayouts::layOverInPlace(const VTColor &top, VTColor 
     quint32 *levels = bottom.ct.nchannel.channels;
 
     if (spec == VTColor::Nchannel) {
-        const int held = int(std::min<quint32>(bottom.ct.nchannel.channelCount, Max));
+        const int held = heldChannels(bottom);
         const bool sameLayout = top.spec == VTColor::Nchannel && top.profileId == bottom.profileId
                 && top.huelockEnabled == bottom.huelockEnabled;
         const VTColor &topLevels = sameLayout ? top : convert(VTColor::Nchannel);
@@ -298,7 +298,7 @@ template<typename PlainCount>
 Q_ALWAYS_INLINE bool ColorInLayouts::layWeightlessOver(VTColor &bottom, const PlainCount &plainCount)
 {
     if (bottom.spec == VTColor::Nchannel) {
-        const int held = int(std::min<quint32>(bottom.ct.nchannel.channelCount, VTColor::MaxChannels));
+        const int held = heldChannels(bottom);
         const int count = plainCount(bottom.colorType);
         keepLevels(bottom, std::min(held, count), count);
         return true;

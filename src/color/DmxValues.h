@@ -39,7 +39,7 @@ inline void ownLevels8(const VTColor &colour, int count, Value *out)
             out[i] = Value(to8(components[i]));
         return;
     }
-    const int held = int(std::min<quint32>(colour.ct.nchannel.channelCount, VTColor::MaxChannels));
+    const int held = heldChannels(colour);
     for (int i = 0; i < count; ++i)
         out[i] = Value(i < held ? to8(colour.ct.nchannel.channels[i]) : 0);
 }

@@ -35,12 +35,6 @@ VTColor yxyForm(const VTColor &c)
     return (c.spec == VTColor::Yxy || c.spec == VTColor::Invalid) ? c : c.toYxy(0, -1);
 }
 
-// Channel slots actually held; guards against counts read from a stream.
-int heldChannels(const VTColor &c)
-{
-    return static_cast<int>(std::min<quint32>(c.ct.nchannel.channelCount, VTColor::MaxChannels));
-}
-
 int hexDigit(QChar c)
 {
     const char16_t u = c.unicode();

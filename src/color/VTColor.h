@@ -233,6 +233,13 @@ private:
     VTColor convertToKind(int kind, int type, int profile, int variant) const;
 };
 
+// An N-channel colour's level slots actually held: its count, guarded
+// against counts read from a stream.
+inline int heldChannels(const VTColor &c)
+{
+    return int(std::min<quint32>(c.ct.nchannel.channelCount, VTColor::MaxChannels));
+}
+
 inline bool VTColor::operator==(const VTColor &other) const
 {
     if (spec != other.spec || profileId != other.profileId || colorType != other.colorType
@@ -259,7 +266,7 @@ inline bool VTColor::operator==(const VTColor &other) const
         const quint32 *mine = ct.nchannel.channels;
         const quint32 *theirs = other.ct.nchannel.channels;
         quint32 differing = 0;
-        for (int i = 0, held = int(std::min<quint32>(ct.nchannel.channelCount, MaxChannels)); i < held; ++i)
+        for (int i = 0, held = heldChannels(*this); i < held; ++i)
             differing |= mine[i] ^ theirs[i];
         return differing == 0;
     }

@@ -8,7 +8,6 @@
 
 #include "SameColorMembers.h"
 
-
 // A colour laid over many fixtures is converted into each layout once: the
 // kept conversions, and the blends made with them, are exactly those of the
 // colour itself, also past the number of layouts kept and when layouts come

@@ -420,9 +420,6 @@ void tst_DmxValues::toProfileDmxMatchesTranslation()
     }
 }
 
-QTEST_GUILESS_MAIN(tst_DmxValues)
-#include "tst_dmxvalues.moc"
-
 // The short way for colours shown on their own layout: wherever it writes,
 // its bytes are toProfileDmx's; it declines every target that differs from
 // the colour's own layout in any way, and colours of other kinds.
@@ -487,3 +484,6 @@ void tst_DmxValues::ownLayoutBytesAreTheProfileBytes()
     QVERIFY(written > 1500);
     QVERIFY(declined > 1000);
 }
+
+QTEST_GUILESS_MAIN(tst_DmxValues)
+#include "tst_dmxvalues.moc"
