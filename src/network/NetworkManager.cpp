@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace {
@@ -24,8 +25,17 @@ namespace {
 NetworkManager *s_instance = nullptr;
 
 // The fewest held datagrams whose sockets are written side by side: below,
-// waking the threads costs more than the writes.
+// waking the threads costs more than the writes. A socket's datagrams are
+// shared out in shares of at least as many, so that each share still
+// leaves in full batches.
 constexpr size_t SideBySideWriteMinimum = 64;
+
+// The share of a socket's datagrams a destination falls into: spread by a
+// multiplicative hash, as neighbouring addresses are the common case.
+int shareOf(quint32 ipv4, int shares)
+{
+    return int(((ipv4 * 0x9E3779B1u) >> 16) % quint32(shares));
+}
 
 NetworkAdapterSource &defaultSource()
 {
@@ -258,28 +268,55 @@ int NetworkManager::flushWrites()
 
 void NetworkManager::writeHeld()
 {
-    // Socket after socket, in the order of each one's first datagram; each
-    // socket's datagrams in the order they were sent. A datagram taken into
-    // a run is marked by clearing its socket.
-    m_heldRun.clear();
+    // Socket after socket, in the order of each one's first datagram. With
+    // write threads, a socket's datagrams are shared out by destination, so
+    // that the threads can write one socket side by side: every destination
+    // lies in one share and receives its datagrams in the order they were
+    // sent. A datagram taken into a run is marked by clearing its socket.
+    m_heldRun.resize(m_held.size());
     m_heldRuns.clear();
+    const int threads = writeThreads();
+    const bool sideBySide = threads > 1 && m_held.size() >= SideBySideWriteMinimum;
+    size_t placed = 0;
     for (size_t first = 0; first < m_held.size(); ++first) {
         const UdpSocketObject *socket = m_held[first].socket;
         if (!socket)
             continue;
-        HeldRun run;
-        run.set = m_held[first].set;
-        run.socket = socket;
-        run.begin = m_heldRun.size();
+        size_t count = 0;
+        for (size_t i = first; i < m_held.size(); ++i)
+            count += m_held[i].socket == socket ? 1 : 0;
+        const int shares = sideBySide ? int(std::clamp<size_t>(count / SideBySideWriteMinimum, 1,
+                                                               size_t(threads)))
+                                      : 1;
+        // A counting sort into the shares, which keeps each one's order.
+        std::array<size_t, MaxWriteThreads + 1> ends {};
+        for (size_t i = first; i < m_held.size(); ++i) {
+            if (m_held[i].socket == socket)
+                ++ends[size_t(shareOf(m_held[i].ipv4, shares)) + 1];
+        }
+        ends[0] = placed;
+        for (int share = 0; share < shares; ++share)
+            ends[size_t(share) + 1] += ends[size_t(share)];
+        std::array<size_t, MaxWriteThreads> next;
+        std::copy(ends.begin(), ends.begin() + shares, next.begin());
         for (size_t i = first; i < m_held.size(); ++i) {
             HeldWrite &held = m_held[i];
             if (held.socket != socket)
                 continue;
-            m_heldRun.push_back({held.ipv4, held.port, m_heldBytes.data() + held.offset, held.size});
+            m_heldRun[next[size_t(shareOf(held.ipv4, shares))]++] =
+                    {held.ipv4, held.port, m_heldBytes.data() + held.offset, held.size};
             held.socket = nullptr;
         }
-        run.end = m_heldRun.size();
-        m_heldRuns.push_back(run);
+        for (int share = 0; share < shares; ++share) {
+            HeldRun run;
+            run.set = m_held[first].set;
+            run.socket = socket;
+            run.begin = ends[size_t(share)];
+            run.end = ends[size_t(share) + 1];
+            if (run.end > run.begin)
+                m_heldRuns.push_back(run);
+        }
+        placed += count;
     }
     if (m_writeThreads && m_heldRuns.size() > 1 && m_heldRun.size() >= SideBySideWriteMinimum) {
         m_writeThreads->run(int(m_heldRuns.size()),

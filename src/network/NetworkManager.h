@@ -107,14 +107,15 @@ public:
     // writes what is held, so that every socket keeps the order of sends.
     void holdWrites();
     bool isHoldingWrites() const { return m_holding; }
-    // Writes every held datagram and stops holding. Each socket writes its own
-    // in the order they were sent, so every destination receives them in
-    // order. Returns how many datagrams since holdWrites could not be written.
+    // Writes every held datagram and stops holding. Every destination
+    // receives its own in the order they were sent. Returns how many
+    // datagrams since holdWrites could not be written.
     int flushWrites();
     // Threads that share writing the held datagrams (1, the default: the
-    // flushing thread writes them all). With more, each socket writes its
-    // own on a thread of its own, in its order: sockets are independent, so
-    // what each destination receives, and in which order, is the same.
+    // flushing thread writes them all). With more, the sockets, and the
+    // destinations of a socket with many datagrams, are written side by side,
+    // each destination's datagrams on one thread in their order: what each
+    // destination receives, and in which order, is the same.
     // Clamped to 1..MaxWriteThreads.
     void setWriteThreads(int threads);
     int writeThreads() const;
@@ -183,7 +184,8 @@ private:
     // Writes the held datagrams, socket by socket; adds the failures to
     // m_heldFailures.
     void writeHeld();
-    // One socket's share of the held datagrams: m_heldRun[begin, end).
+    // One socket's share of the held datagrams, by destination:
+    // m_heldRun[begin, end).
     struct HeldRun {
         SocketSet *set = nullptr;
         const UdpSocketObject *socket = nullptr;

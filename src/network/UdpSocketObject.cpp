@@ -93,26 +93,26 @@ bool SocketWriteChannel::failsWholeBatch(int error)
 
 void SocketWriteChannel::attach(const QString &key, qintptr descriptor)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::unique_lock<std::shared_mutex> lock(m_mutex);
     m_descriptors.append({key, descriptor});
 }
 
 void SocketWriteChannel::detachAll()
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::unique_lock<std::shared_mutex> lock(m_mutex);
     m_descriptors.clear();
 }
 
 bool SocketWriteChannel::isOpen() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::shared_lock<std::shared_mutex> lock(m_mutex);
     return !m_descriptors.isEmpty();
 }
 
 SocketWriteChannel::Result SocketWriteChannel::write(const QByteArray &datagram, quint32 ipv4,
                                                      quint16 port) const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::shared_lock<std::shared_mutex> lock(m_mutex);
     if (m_descriptors.isEmpty())
         return {};
     Result result = writeDescriptor(m_descriptors.constFirst().second, datagram.constData(),
@@ -124,7 +124,7 @@ SocketWriteChannel::Result SocketWriteChannel::writeKeyed(const QString &key, co
                                                           qint64 size, quint32 ipv4,
                                                           quint16 port) const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::shared_lock<std::shared_mutex> lock(m_mutex);
     for (const auto &entry : m_descriptors) {
         if (entry.first == key) {
             Result result = writeDescriptor(entry.second, data, size, ipv4, port);
@@ -139,7 +139,7 @@ QList<SocketWriteChannel::Result> SocketWriteChannel::writeEach(const QByteArray
                                                                 quint32 ipv4,
                                                                 quint16 port) const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::shared_lock<std::shared_mutex> lock(m_mutex);
     QList<Result> results;
     results.reserve(m_descriptors.size());
     for (const auto &entry : m_descriptors) {
@@ -153,7 +153,7 @@ QList<SocketWriteChannel::Result> SocketWriteChannel::writeEach(const QByteArray
 
 WriteBatchResult SocketWriteChannel::writeMany(const DatagramWrite *writes, int count) const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::shared_lock<std::shared_mutex> lock(m_mutex);
     WriteBatchResult result;
     if (count <= 0)
         return result;

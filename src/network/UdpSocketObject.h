@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <mutex>
+#include <shared_mutex>
 #include <vector>
 
 class QUdpSocket;
@@ -46,7 +47,8 @@ struct SocketWriteCalls {
 // Writes datagrams through the descriptors of UDP sockets that live on another
 // thread. QUdpSocket itself must only be used on its own thread, but sendto()
 // on a descriptor is safe from any thread; the lock only keeps a descriptor
-// from being closed (and its number reused) in the middle of a write.
+// from being closed (and its number reused) in the middle of a write. Writes
+// share it, so several threads can write through one socket at once.
 class SocketWriteChannel
 {
 public:
@@ -89,7 +91,7 @@ private:
     static Result writeDescriptor(qintptr descriptor, const char *data, qint64 size,
                                   quint32 ipv4, quint16 port);
 
-    mutable std::mutex m_mutex;
+    mutable std::shared_mutex m_mutex;
     QList<QPair<QString, qintptr>> m_descriptors;
 };
 

@@ -68,8 +68,8 @@ private slots:
     void reselectingJoinsGroupOnce();
     void burstArrivesCompleteAndInOrder();
     void heldWritesLeaveTogetherInOrder();
-    void writeThreadsKeepEachSocketsOrder_data();
-    void writeThreadsKeepEachSocketsOrder();
+    void writeThreadsKeepEachDestinationsOrder_data();
+    void writeThreadsKeepEachDestinationsOrder();
     void teardownJoinsThreadsAndClosesSockets();
     void processInstanceIsDestroyedSafely();
 
@@ -467,7 +467,7 @@ void TestNetworkManager::heldWritesLeaveTogetherInOrder()
     QCOMPARE(dravo.waitFor(2).last().data, QByteArray("d1"));
 }
 
-void TestNetworkManager::writeThreadsKeepEachSocketsOrder_data()
+void TestNetworkManager::writeThreadsKeepEachDestinationsOrder_data()
 {
     QTest::addColumn<int>("threads");
     QTest::newRow("one thread") << 1;
@@ -476,14 +476,18 @@ void TestNetworkManager::writeThreadsKeepEachSocketsOrder_data()
     QTest::newRow("eight threads") << 8;
 }
 
-// A frame's held datagrams, written with each socket on a thread of its own,
-// reach every destination in the order they were sent; a failure belongs to
-// its own datagram and is counted once.
-void TestNetworkManager::writeThreadsKeepEachSocketsOrder()
+// A frame's held datagrams, written side by side (the sockets, and each
+// socket's destinations, on threads of their own), reach every destination in
+// the order they were sent; a failure belongs to its own datagram and is
+// counted once.
+void TestNetworkManager::writeThreadsKeepEachDestinationsOrder()
 {
     QFETCH(int, threads);
-    const QList<QHostAddress> supplies {QHostAddress(QStringLiteral("127.0.0.9")),
-                                        QHostAddress(QStringLiteral("127.0.0.10"))};
+    // Enough destinations and datagrams for every socket's datagrams to be
+    // shared out over several threads.
+    QList<QHostAddress> supplies;
+    for (int i = 0; i < 8; ++i)
+        supplies.append(QHostAddress(QStringLiteral("127.0.0.%1").arg(9 + i)));
     const quint16 ports[] = {DravoPort, SacnPort, ArtNetPort};
     const int protocols[] = {ProtocolDravo, ProtocolSacn, ProtocolArtNet};
     std::vector<std::unique_ptr<LoopbackReceiver>> receivers;
@@ -497,8 +501,7 @@ void TestNetworkManager::writeThreadsKeepEachSocketsOrder()
     manager->setWriteThreads(threads);
     QCOMPARE(manager->writeThreads(), threads);
 
-    // Enough datagrams for the sockets to be written side by side.
-    constexpr int PerReceiver = 30;
+    constexpr int PerReceiver = 40;
     for (int frame = 0; frame < 3; ++frame) {
         manager->holdWrites();
         for (int i = 0; i < PerReceiver; ++i) {
