@@ -236,9 +236,6 @@ Q_ALWAYS_INLINE bool ColorInLayouts::layOverInPlace(const VTColor &top, VTColor 
         return layWeightlessOver(bottom, plainCount);
     // The weight of a write between: toF(alpha) * 1 is toF(alpha).
     const double partWeight = replacing ? toF(top.alpha) : w;
-    const auto over = [partWeight](double topValue, double bottomValue) {
-        return partWeight * topValue + (1.0 - partWeight) * bottomValue;
-    };
     quint32 *levels = bottom.ct.nchannel.channels;
 
     if (spec == VTColor::Nchannel) {
@@ -260,8 +257,7 @@ Q_ALWAYS_INLINE bool ColorInLayouts::layOverInPlace(const VTColor &top, VTColor 
         if (!inUnit(a))
             return false;
         bottom.alpha = fromF(a);
-        for (int i = 0; i < count; ++i)
-            levels[i] = fromF(over(toF(t[i]), i < held ? toF(levels[i]) : 0.0));
+        blendLevels(t, levels, count, held, partWeight);
         keepLevels(bottom, count, count);
         return true;
     }
@@ -276,16 +272,9 @@ Q_ALWAYS_INLINE bool ColorInLayouts::layOverInPlace(const VTColor &top, VTColor 
     if (opaque) {
         bottom.alpha = MaxStored;
     } else {
-        const double a = partWeight + (1.0 - partWeight) * toF(bottom.alpha);
-        const double red = over(toF(t[0]), toF(bottom.ct.rgb.red));
-        const double green = over(toF(t[1]), toF(bottom.ct.rgb.green));
-        const double blue = over(toF(t[2]), toF(bottom.ct.rgb.blue));
-        if (!inUnit(red) || !inUnit(green) || !inUnit(blue) || !inUnit(a))
+        const quint32 b[3] = {bottom.ct.rgb.red, bottom.ct.rgb.green, bottom.ct.rgb.blue};
+        if (!blendRgb(t, b, bottom.alpha, partWeight, rgb, &bottom.alpha))
             return false;
-        bottom.alpha = fromF(a);
-        rgb[0] = fromF(red);
-        rgb[1] = fromF(green);
-        rgb[2] = fromF(blue);
     }
     bottom.ct.rgb.red = rgb[0];
     bottom.ct.rgb.green = rgb[1];

@@ -45,6 +45,7 @@ private slots:
 
     void storageScale();
     void realLevelsAreTheDivision();
+    void pairedBlendsAreTheOneLevelBlends();
     void constructors();
     void rangeMessages_data();
     void rangeMessages();
@@ -124,6 +125,80 @@ void tst_VTColor::realLevelsAreTheDivision()
     for (int i = 0; i < (1 << 22); ++i, v += 0x9E3779B1u) {
         if (!same(v))
             QFAIL(qPrintable(QString::number(v)));
+    }
+}
+
+// The part-weight blends of N-channel levels and of RGB components, worked
+// out two values at a time, give bit for bit the one-value blend (levels
+// past `held` read as 0, the alpha laid over as a top of full weight), also
+// where the scaled result crosses 2^31, rounds over the top or sits at a
+// rounding tie, and for every count up to the eight levels a colour holds.
+void tst_VTColor::pairedBlendsAreTheOneLevelBlends()
+{
+    using namespace VTColorStorage;
+    const auto oneLevel = [](double w, quint32 top, double bottom) {
+        return fromF(w * toF(top) + (1.0 - w) * bottom);
+    };
+    QList<quint32> values {0u, 1u, (1u << 21) - 1, 1u << 21, 0x7FFFFFFFu, 0x80000000u, 0x80000001u,
+                           0xFFFFFFFEu, 0xFFFFFFFFu, from8(1), from8(127), from8(128), from8(254)};
+    QList<double> weights {0.0, 1e-12, 0.25, 1.0 / 3.0, 0.5, 2.0 / 3.0, 0.75, 1.0 - 1e-12, 1.0};
+    quint32 v = 11;
+    for (int i = 0; i < 40; ++i, v += 0x9E3779B1u)
+        values.append(v);
+    for (int i = 1; i < 64; ++i)
+        weights.append(toF(from8(i * 4)) * (1.0 / double(1 + i % 5)));
+
+    int checked = 0;
+    for (const double w : weights) {
+        for (int a = 0; a < values.size(); ++a) {
+            const quint32 top = values.at(a);
+            const quint32 bottom = values.at((a * 7 + 3) % values.size());
+            // Levels: every count and held count, each slot another value.
+            for (int count = 1; count <= VTColor::MaxChannels; ++count) {
+                for (int held = 0; held <= VTColor::MaxChannels; held += 3) {
+                    quint32 tops[VTColor::MaxChannels];
+                    quint32 levels[VTColor::MaxChannels + 1];
+                    quint32 expected[VTColor::MaxChannels];
+                    for (int i = 0; i < VTColor::MaxChannels; ++i) {
+                        tops[i] = values.at((a + i * 5) % values.size());
+                        levels[i] = values.at((a + i * 3 + 1) % values.size()) ^ (i == 0 ? bottom : 0u);
+                        expected[i] = oneLevel(w, tops[i], i < held ? toF(levels[i]) : 0.0);
+                    }
+                    levels[VTColor::MaxChannels] = 0xA5A5A5A5u;
+                    blendLevels(tops, levels, count, held, w);
+                    for (int i = 0; i < count; ++i) {
+                        if (levels[i] != expected[i])
+                            QFAIL(qPrintable(QStringLiteral("level %1 of %2, held %3, weight %4, top %5")
+                                                     .arg(i).arg(count).arg(held).arg(w, 0, 'g', 17).arg(tops[i])));
+                    }
+                    QCOMPARE(levels[VTColor::MaxChannels], 0xA5A5A5A5u);
+                    ++checked;
+                }
+            }
+            // RGB: the components and the alpha, and nothing written where a
+            // result falls outside 0..1 (only a weight out of range gives one).
+            const quint32 tops[3] = {top, values.at((a + 1) % values.size()), values.at((a + 2) % values.size())};
+            const quint32 bottoms[3] = {bottom, values.at((a + 4) % values.size()), top ^ 0x5555u};
+            const quint32 bottomAlpha = values.at((a + 9) % values.size());
+            quint32 rgb[3] = {1, 2, 3};
+            quint32 alpha = 4;
+            QVERIFY(blendRgb(tops, bottoms, bottomAlpha, w, rgb, &alpha));
+            for (int i = 0; i < 3; ++i)
+                QCOMPARE(rgb[i], oneLevel(w, tops[i], toF(bottoms[i])));
+            QCOMPARE(alpha, fromF(w + (1.0 - w) * toF(bottomAlpha)));
+        }
+    }
+    QVERIFY(checked > 10000);
+
+    const quint32 tops[3] = {0xFFFFFFFFu, 0u, 0x80000000u};
+    const quint32 bottoms[3] = {0u, 0xFFFFFFFFu, 0x80000000u};
+    quint32 rgb[3] = {1, 2, 3};
+    quint32 alpha = 4;
+    for (const double w : {-0.5, 1.5}) {
+        QVERIFY(!blendRgb(tops, bottoms, 0u, w, rgb, &alpha));
+        QCOMPARE(rgb[0], 1u);
+        QCOMPARE(rgb[2], 3u);
+        QCOMPARE(alpha, 4u);
     }
 }
 
