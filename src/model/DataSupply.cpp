@@ -89,6 +89,7 @@ DataSupply::DataSupply(int type)
     , m_serialNumber(SupplyDefaults::SerialNumber)
     , m_protocolVersion(SupplyDefaults::ProtocolVersion)
 {
+    refreshIpAddressText();
     buildPortMap();
 }
 
@@ -306,13 +307,13 @@ QString DataSupply::ipAddressString() const
 {
     if (m_type == UsbDevice)
         return SupplyDefaults::UsbAddress;
-    // Every frame asks: the text is made again only when the address changed.
-    if (m_ipAddressText.isEmpty() || m_ipAddressOfText != m_ipAddress) {
-        const QString text = m_ipAddress.toString();
-        m_ipAddressText = text.isEmpty() ? QString(SupplyDefaults::IpAddress) : text;
-        m_ipAddressOfText = m_ipAddress;
-    }
     return m_ipAddressText;
+}
+
+void DataSupply::refreshIpAddressText()
+{
+    const QString text = m_ipAddress.toString();
+    m_ipAddressText = text.isEmpty() ? QString(SupplyDefaults::IpAddress) : text;
 }
 
 QString DataSupply::sftVersionText() const
@@ -448,6 +449,7 @@ bool DataSupply::readElement(const Node &node)
         case SupplyTag::IpAddress:
             if (!m_ipAddress.setAddress(text))
                 m_ipAddress.setAddress(QString(SupplyDefaults::UnreadableIp));
+            refreshIpAddressText();
             emit updatedDataSupply(m_uid);
             break;
         case SupplyTag::MacAddress:

@@ -167,6 +167,8 @@ public:
     bool routesForeignLights() const { return m_routesForeignLights; }
 
 private:
+    // Makes the address text again; after every change of the address.
+    void refreshIpAddressText();
     template<typename Writer>
     void writeElement(Writer &writer) const;
     template<typename Node>
@@ -212,9 +214,9 @@ private:
     QString m_sourceAddress;
     QString m_sourceName;
     qint64 m_sortKey = 0;
-    // The address text of every frame, made once per address.
-    mutable QString m_ipAddressText;
-    mutable QHostAddress m_ipAddressOfText;
+    // The address text of every frame, made whenever the address is set
+    // (comparing addresses every frame cost more than the frame's use of it).
+    QString m_ipAddressText;
     // The known fixtures that a port carries, with the index of that port;
     // built with the frame sizes. Port after port, each port's in list order
     // (fixtures overlap only within a port, where the later one wins).

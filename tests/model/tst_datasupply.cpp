@@ -346,6 +346,10 @@ void tst_DataSupply::addressText()
 {
     std::unique_ptr<DataSupply> empty(makeSupply("<ip></ip>"));
     QCOMPARE(empty->ipAddressString(), QString("10.0.0.0"));
+    // Read again, a supply gives its new address's text.
+    QDomDocument document;
+    QVERIFY(empty->fromXml(element(document, QStringLiteral("<c><ip>10.2.3.4</ip></c>"))));
+    QCOMPARE(empty->ipAddressString(), QString("10.2.3.4"));
     DataSupply fresh(DataSupply::DravoIp);
     QCOMPARE(fresh.ipAddressString(), QString("0.0.0.0"));
     std::unique_ptr<DataSupply> usb(makeSupply("<ip>10.1.1.1</ip>", DataSupply::UsbDevice));
