@@ -288,11 +288,16 @@ void NetworkManager::writeHeld()
         const int shares = sideBySide ? int(std::clamp<size_t>(count / SideBySideWriteMinimum, 1,
                                                                size_t(threads)))
                                       : 1;
-        // A counting sort into the shares, which keeps each one's order.
+        // A counting sort into the shares, which keeps each one's order
+        // (one share holds them all: nothing to count).
         std::array<size_t, MaxWriteThreads + 1> ends {};
-        for (size_t i = first; i < m_held.size(); ++i) {
-            if (m_held[i].socket == socket)
-                ++ends[size_t(shareOf(m_held[i].ipv4, shares)) + 1];
+        if (shares == 1) {
+            ends[1] = count;
+        } else {
+            for (size_t i = first; i < m_held.size(); ++i) {
+                if (m_held[i].socket == socket)
+                    ++ends[size_t(shareOf(m_held[i].ipv4, shares)) + 1];
+            }
         }
         ends[0] = placed;
         for (int share = 0; share < shares; ++share)
