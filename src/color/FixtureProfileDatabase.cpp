@@ -38,12 +38,13 @@ QList<double> valueList(const double *values, int count)
 
 } // namespace
 
-quint32 FixtureProfileDatabase::s_generation = 1;
+std::atomic<quint32> FixtureProfileDatabase::s_generation {1};
 
 void FixtureProfileDatabase::advanceGeneration()
 {
-    if (++s_generation == 0)
-        s_generation = 1;
+    quint32 next = s_generation.fetch_add(1, std::memory_order_relaxed) + 1;
+    while (next == 0)
+        next = s_generation.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 void registerFixtureProfileResource()
@@ -96,6 +97,28 @@ FixtureProfile *FixtureProfileDatabase::profile(int profileId, int colorType, in
 {
     const int id = effectiveProfileId(profileId, colorType);
     const int v = variant == 0 ? 0 : 1;
+    if (FixtureProfile *found = published(id, v))
+        return found;
+    return foundOrCreated(id, v);
+}
+
+FixtureProfile *FixtureProfileDatabase::published(int id, int variant) const
+{
+    if (isCatalogued(id))
+        return m_listed[variant][id].load(std::memory_order_acquire);
+    const Unlisted &unlisted = m_unlisted[variant];
+    const int count = unlisted.count.load(std::memory_order_acquire);
+    for (int i = 0; i < count; ++i) {
+        if (unlisted.ids[i] == id)
+            return unlisted.profiles[i];
+    }
+    // Every further id shares one entry once the bound is reached.
+    return count == MaxUnlistedProfiles ? m_sharedPublished[variant].load(std::memory_order_acquire) : nullptr;
+}
+
+FixtureProfile *FixtureProfileDatabase::foundOrCreated(int id, int v)
+{
+    const std::lock_guard<std::recursive_mutex> locked(m_lock);
     const auto it = m_profiles[v].constFind(id);
     if (it != m_profiles[v].cend())
         return it.value();
@@ -108,6 +131,7 @@ FixtureProfile *FixtureProfileDatabase::profile(int profileId, int colorType, in
                 m_sharedUnlisted[v] = createProfile(id, v);
                 m_sharedUnlisted[v]->updatePrimaries();
                 advanceGeneration();
+                m_sharedPublished[v].store(m_sharedUnlisted[v], std::memory_order_release);
             }
             return m_sharedUnlisted[v];
         }
@@ -119,6 +143,15 @@ FixtureProfile *FixtureProfileDatabase::profile(int profileId, int colorType, in
     m_profiles[v].insert(id, created);
     created->updatePrimaries();
     advanceGeneration();
+    if (isCatalogued(id)) {
+        m_listed[v][id].store(created, std::memory_order_release);
+    } else {
+        Unlisted &unlisted = m_unlisted[v];
+        const int slot = unlisted.count.load(std::memory_order_relaxed);
+        unlisted.ids[slot] = id;
+        unlisted.profiles[slot] = created;
+        unlisted.count.store(slot + 1, std::memory_order_release);
+    }
     return created;
 }
 

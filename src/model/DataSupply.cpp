@@ -267,7 +267,8 @@ void DataSupply::sizeFrames(bool refreshLayouts)
         m_routes.push_back({light, size_t(index)});
         m_routesForeignLights |= light->dataSupplyUid() != m_uid;
         // The profile store makes a profile it has not seen on first use:
-        // here, on the model's thread, not on a thread that writes frames.
+        // here, on the model's thread, so that no thread writing a frame
+        // waits while one is made.
         if (m_mapModel && m_mapModel->outputThreads() > 1)
             profileForFlag(light->huelockProfileId(), light->huelockEnabled());
         if (refreshLayouts)

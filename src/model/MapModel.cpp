@@ -300,8 +300,9 @@ void MapModel::setOutputThreads(int threads)
     if (threads == 1)
         return;
     m_outputWorkers = std::make_unique<FrameWorkers>(threads);
-    // Profiles the store has not made yet are made here, not on the threads
-    // that write frames (supplies sized later do the same for their fixtures).
+    // Profiles the store has not made yet are made here, so that no thread
+    // writing a frame waits while one is made (supplies sized later do the
+    // same for their fixtures).
     for (const Light *light : std::as_const(lightHash))
         profileForFlag(light->huelockProfileId(), light->huelockEnabled());
 }
