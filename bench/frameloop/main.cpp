@@ -28,6 +28,7 @@
 #include "show/ShowFileDialogs.h"
 #include "show/ShowFileHandler.h"
 #include "show/TimelineRows.h"
+#include "show/effects/FlashEffect.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -387,6 +388,17 @@ int main(int argc, char *argv[])
     }
     report.showOpenS = seconds(timer);
     const int loadedEffects = int(show.rootEffect()->children().size());
+    // As the window does when its show page comes up: every effect resolves
+    // its targets again (an opened show's Animation loads its frames, and its
+    // nested meta effect's children play, only after that).
+    show.refreshEffectTargets();
+    // A show opens with its Animations decoding frames from disk while
+    // playing; at an installation's scale the designer asks for preloading,
+    // which samples every frame now and plays from tables that touch no file.
+    for (Effect *effect : show.rootEffect()->children()) {
+        if (auto *animation = qobject_cast<FlashEffect *>(effect))
+            animation->setPreload(true);
+    }
 
     timer.start();
     const bool mapSaved = model.saveMap(savedMapPath);
