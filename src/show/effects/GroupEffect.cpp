@@ -6,6 +6,9 @@
 bool GroupEffect::resolveTargets()
 {
     m_target.resolve(m_model, m_groupId);
+    // Built now rather than by the first frame that paints the group, which
+    // would wait on building (and allocating) them.
+    m_target.segments();
     return true;
 }
 
