@@ -344,44 +344,50 @@ void tst_FixtureProfileDatabase::unlistedIdsMetOnManyThreadsAtOnce()
 {
     constexpr int Threads = 8;
     constexpr int Ids = FixtureProfileDatabase::MaxUnlistedProfiles + 8;
+    // A race shows in some runs only: several rounds, each on a fresh store.
+    constexpr int Rounds = 6;
     struct Met
     {
         FixtureProfile *profile = nullptr;
         qsizetype primaries = 0;
     };
-    std::vector<std::vector<Met>> met(Threads, std::vector<Met>(2 * Ids));
-    FixtureProfileDatabase *database = FixtureProfileDatabase::instance();
-    std::atomic<bool> go {false};
-    std::vector<std::thread> threads;
-    for (int t = 0; t < Threads; ++t) {
-        threads.emplace_back([&, t] {
-            while (!go.load())
-                std::this_thread::yield();
-            // Each thread in its own order, so that they meet ids first in turn.
-            for (int k = 0; k < 2 * Ids; ++k) {
-                const int i = (k + t * 5) % (2 * Ids);
-                FixtureProfile *profile = database->profile(700 + i % Ids, 1, i / Ids);
-                met[size_t(t)][size_t(i)] = {profile, profile->primaries().size()};
-            }
-        });
-    }
-    go.store(true);
-    for (std::thread &thread : threads)
-        thread.join();
-
-    for (int variant : {0, 1}) {
-        QSet<FixtureProfile *> distinct;
-        for (int id = 0; id < Ids; ++id) {
-            const size_t i = size_t(variant * Ids + id);
-            FixtureProfile *first = met[0][i].profile;
-            for (int t = 0; t < Threads; ++t) {
-                QCOMPARE(met[size_t(t)][i].profile, first);
-                QCOMPARE(met[size_t(t)][i].primaries, qsizetype(3));
-            }
-            QCOMPARE(database->profile(700 + id, 1, variant), first);
-            distinct.insert(first);
+    for (int round = 0; round < Rounds; ++round) {
+        if (round > 0)
+            cleanup();
+        std::vector<std::vector<Met>> met(Threads, std::vector<Met>(2 * Ids));
+        FixtureProfileDatabase *database = FixtureProfileDatabase::instance();
+        std::atomic<bool> go {false};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < Threads; ++t) {
+            threads.emplace_back([&, t] {
+                while (!go.load())
+                    std::this_thread::yield();
+                // Each thread in its own order, so that they meet ids first in turn.
+                for (int k = 0; k < 2 * Ids; ++k) {
+                    const int i = (k + t * 5) % (2 * Ids);
+                    FixtureProfile *profile = database->profile(700 + i % Ids, 1, i / Ids);
+                    met[size_t(t)][size_t(i)] = {profile, profile->primaries().size()};
+                }
+            });
         }
-        QCOMPARE(distinct.size(), FixtureProfileDatabase::MaxUnlistedProfiles + 1);
+        go.store(true);
+        for (std::thread &thread : threads)
+            thread.join();
+
+        for (int variant : {0, 1}) {
+            QSet<FixtureProfile *> distinct;
+            for (int id = 0; id < Ids; ++id) {
+                const size_t i = size_t(variant * Ids + id);
+                FixtureProfile *first = met[0][i].profile;
+                for (int t = 0; t < Threads; ++t) {
+                    QCOMPARE(met[size_t(t)][i].profile, first);
+                    QCOMPARE(met[size_t(t)][i].primaries, qsizetype(3));
+                }
+                QCOMPARE(database->profile(700 + id, 1, variant), first);
+                distinct.insert(first);
+            }
+            QCOMPARE(distinct.size(), FixtureProfileDatabase::MaxUnlistedProfiles + 1);
+        }
     }
 }
 
