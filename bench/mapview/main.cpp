@@ -12,7 +12,7 @@
 
 #include "Installation.h"
 
-#include "app/undo/UndoFramework.h"
+#include "undo/UndoFramework.h"
 #include "mapeditor/MapGraphicsScene.h"
 #include "mapeditor/MapGraphicsView.h"
 #include "mapeditor/MapView.h"

@@ -5,7 +5,7 @@
 #include "app/Lumaweave4Form.h"
 #include "app/MainWindowConstants.h"
 #include "app/MainWindowDialogs.h"
-#include "app/undo/UndoFramework.h"
+#include "undo/UndoFramework.h"
 #include "color/ColorSwatch.h"
 #include "color/FixtureProfileDatabase.h"
 #include "color/FixtureProfileInfoTable.h"
@@ -46,7 +46,7 @@ int Lumaweave4::currentPage = LayoutPageId;
 Lumaweave4::Lumaweave4(QWidget *parent, MainWindowDialogs *dialogs)
     : QMainWindow(parent)
     , form(new Lumaweave4Form)
-    , m_mapSize(MainWindowSettings::DefaultMapSide, MainWindowSettings::DefaultMapSide)
+    , m_mapSize(AppSettings::DefaultMapSide, AppSettings::DefaultMapSide)
     , m_dialogs(dialogs)
 {
     using namespace MainWindowLayout;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/StatusMessageType.h"
+#include "guicommon/StatusMessageType.h"
 #include "model/Light.h"
 
 #include <QHash>

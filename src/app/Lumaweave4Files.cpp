@@ -1,9 +1,9 @@
-#include "app/DialogWindowFlags.h"
+#include "guicommon/DialogWindowFlags.h"
 #include "app/Lumaweave4.h"
 #include "app/Lumaweave4Form.h"
 #include "app/MainWindowConstants.h"
 #include "app/MainWindowDialogs.h"
-#include "app/undo/UndoFramework.h"
+#include "undo/UndoFramework.h"
 #include "controllers/NetworkPage.h"
 #include "mapeditor/BackgroundCustomToolButtonToolTip.h"
 #include "mapeditor/MapView.h"
@@ -266,7 +266,7 @@ void Lumaweave4::handleQuit()
 
 void Lumaweave4::readSettings()
 {
-    using namespace MainWindowSettings;
+    using namespace AppSettings;
     QSettings settings{QString::fromLatin1(Organization), QString::fromLatin1(Application)};
     const QString path = settings.value(QLatin1String(FilePath), QDir::homePath()).toString();
     // A folder that is gone leaves the working directory as it is.
@@ -285,7 +285,7 @@ void Lumaweave4::readSettings()
 
 void Lumaweave4::writeSettings()
 {
-    using namespace MainWindowSettings;
+    using namespace AppSettings;
     QSettings settings{QString::fromLatin1(Organization), QString::fromLatin1(Application)};
     settings.setValue(QLatin1String(FilePath), QDir::currentPath());
     settings.setValue(QLatin1String(MapFileName), m_mapFileName);

@@ -2,7 +2,7 @@
 #include "app/Lumaweave4.h"
 #include "app/Lumaweave4Form.h"
 #include "app/MainWindowConstants.h"
-#include "app/undo/UndoFramework.h"
+#include "undo/UndoFramework.h"
 #include "mapeditor/BackgroundCustomToolButtonToolTip.h"
 #include "mapeditor/MapView.h"
 #include "mapeditor/MapViewNavigation.h"

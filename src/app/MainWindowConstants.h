@@ -3,6 +3,8 @@
 #include <QLatin1String>
 #include <QSize>
 
+#include "guicommon/SettingsKeys.h"
+
 // Names, captions, keys and fixed values of the main window and start-up,
 // defined once.
 
@@ -115,21 +117,6 @@ enum MainWindowPage : int {
     LoginPageId = 4,
 };
 
-namespace MainWindowSettings {
-inline constexpr const char *Organization = "Vantrell";
-inline constexpr const char *OrganizationDomain = "vantrell.example";
-inline constexpr const char *Application = "Lumaweave 4";
-inline constexpr const char *FilePath = "/filepath";
-inline constexpr const char *MapFileName = "/map_file_name";
-inline constexpr const char *MapWidth = "/map_width";
-inline constexpr const char *MapHeight = "/map_height";
-inline constexpr const char *SnapToGrid = "Snap to grid";
-inline constexpr const char *SelectedNetwork = "Selected Network";
-inline constexpr const char *LivePreview = "/live_preview";
-inline constexpr const char *LoopPlayback = "/loop_playback";
-inline constexpr const char *ColorDialogLocation = "/color_dialog_location";
-inline constexpr int DefaultMapSide = 10000;
-}
 
 namespace StartupConstants {
 inline constexpr const char *ApplicationName = "Lumaweave4";

@@ -1,6 +1,6 @@
 #include "app/MainWindowDialogs.h"
 
-#include "app/DialogWindowFlags.h"
+#include "guicommon/DialogWindowFlags.h"
 #include "app/MainWindowConstants.h"
 #include "panels/CreateGroupDialog.h"
 #include "panels/SelectGroupDialog.h"

@@ -1,6 +1,6 @@
 #include "app/WidgetShowFileDialogs.h"
 
-#include "app/DialogWindowFlags.h"
+#include "guicommon/DialogWindowFlags.h"
 
 #include <QMessageBox>
 

@@ -1,6 +1,6 @@
 #include "colorpicker/FavoritesWidget.h"
 
-#include "app/DialogWindowFlags.h"
+#include "guicommon/DialogWindowFlags.h"
 #include "colorpicker/ColorPickerConstants.h"
 #include "colorpicker/PickerPageLayout.h"
 #include "colorpicker/StyledWidgetPaint.h"

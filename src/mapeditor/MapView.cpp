@@ -1,7 +1,7 @@
 #include "mapeditor/MapView.h"
 
-#include "app/ActivityToolButtonId.h"
-#include "app/undo/UndoFramework.h"
+#include "guicommon/ActivityToolButtonId.h"
+#include "undo/UndoFramework.h"
 #include "mapeditor/ArcSelection.h"
 #include "mapeditor/FreeSelection.h"
 #include "mapeditor/GraphicItemGroup.h"

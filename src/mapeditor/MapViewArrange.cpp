@@ -3,8 +3,8 @@
 
 #include "mapeditor/MapView.h"
 
-#include "app/DialogWindowFlags.h"
-#include "app/undo/UndoFramework.h"
+#include "guicommon/DialogWindowFlags.h"
+#include "undo/UndoFramework.h"
 #include "mapeditor/BaseSelection.h"
 #include "mapeditor/CloningSelectionDialog.h"
 #include "mapeditor/FormGridDialog.h"

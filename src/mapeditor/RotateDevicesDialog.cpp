@@ -1,6 +1,6 @@
 #include "mapeditor/RotateDevicesDialog.h"
 
-#include "app/DialogWindowFlags.h"
+#include "guicommon/DialogWindowFlags.h"
 #include "mapeditor/ArrangeConstants.h"
 #include "mapeditor/ArrangeWidgetParts.h"
 

@@ -1,7 +1,7 @@
 #include "ColorPickerDialog.h"
 
 #include "PanelConstants.h"
-#include "app/DialogWindowFlags.h"
+#include "guicommon/DialogWindowFlags.h"
 #include "colorpicker/ColorPicker.h"
 
 #include <QDialogButtonBox>

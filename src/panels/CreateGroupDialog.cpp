@@ -1,8 +1,8 @@
 #include "panels/CreateGroupDialog.h"
 
-#include "app/DialogWindowFlags.h"
-#include "app/undo/GroupUndoCommands.h"
-#include "app/undo/UndoFramework.h"
+#include "guicommon/DialogWindowFlags.h"
+#include "model/GroupUndoCommands.h"
+#include "undo/UndoFramework.h"
 #include "model/Group.h"
 #include "model/MapModel.h"
 #include "panels/CreateGroupDialogForm.h"

@@ -1,6 +1,6 @@
 #include "panels/ElementsWidget.h"
 
-#include "app/DialogWindowFlags.h"
+#include "guicommon/DialogWindowFlags.h"
 #include "colorpicker/StyledWidgetPaint.h"
 #include "model/Group.h"
 #include "model/MapModel.h"

@@ -1,6 +1,6 @@
 #include "panels/PropertiesWidget.h"
 
-#include "app/MainWindowConstants.h"
+#include "guicommon/SettingsKeys.h"
 #include "colorpicker/StyledWidgetPaint.h"
 #include "model/Group.h"
 #include "model/MapModel.h"
@@ -278,7 +278,7 @@ void PropertiesWidget::handleEditColor(QModelIndex index)
             dialog.setFixtureTypes(QList<int>(profiles.cbegin(), profiles.cend()));
     }
 
-    using namespace MainWindowSettings;
+    using namespace AppSettings;
     QSettings settings{QString::fromLatin1(Organization), QString::fromLatin1(Application)};
     QPoint position = settings.value(QLatin1String(ColorDialogLocation)).toPoint();
     if (position.isNull())

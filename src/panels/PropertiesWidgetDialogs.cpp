@@ -1,6 +1,6 @@
 #include "panels/PropertiesWidgetDialogs.h"
 
-#include "app/DialogWindowFlags.h"
+#include "guicommon/DialogWindowFlags.h"
 #include "panels/ColorPickerDialog.h"
 
 #include <QFileDialog>

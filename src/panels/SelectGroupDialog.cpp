@@ -1,6 +1,6 @@
 #include "panels/SelectGroupDialog.h"
 
-#include "app/DialogWindowFlags.h"
+#include "guicommon/DialogWindowFlags.h"
 #include "model/Group.h"
 #include "model/MapModel.h"
 #include "panels/PanelConstants.h"

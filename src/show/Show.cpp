@@ -1,7 +1,7 @@
 #include "show/Show.h"
 
-#include "app/undo/ShowUndoCommands.h"
-#include "app/undo/UndoFramework.h"
+#include "show/ShowUndoCommands.h"
+#include "undo/UndoFramework.h"
 #include "model/Group.h"
 #include "model/MapModel.h"
 #include "network/NetworkConstants.h"

@@ -95,8 +95,8 @@ struct SettingsSandbox : TemporarySettings
 
     static QSettings store()
     {
-        return QSettings(QString::fromLatin1(MainWindowSettings::Organization),
-                         QString::fromLatin1(MainWindowSettings::Application));
+        return QSettings(QString::fromLatin1(AppSettings::Organization),
+                         QString::fromLatin1(AppSettings::Application));
     }
 
     // A map file of n fixtures in a row, in the sandbox.

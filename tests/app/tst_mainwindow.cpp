@@ -1,7 +1,7 @@
 #include "MainWindowTestSupport.h"
 
 #include "app/Lumaweave4Form.h"
-#include "app/undo/UndoFramework.h"
+#include "undo/UndoFramework.h"
 #include "mapeditor/MapView.h"
 #include "model/MapModel.h"
 #include "panels/ElementsWidget.h"
@@ -303,7 +303,7 @@ void TestMainWindow::closeWritesEverySettingKey()
     QVERIFY(m_window->close());
 
     QSettings settings = SettingsSandbox::store();
-    using namespace MainWindowSettings;
+    using namespace AppSettings;
     QCOMPARE(settings.value(QLatin1String(FilePath)).toString(), QDir::currentPath());
     QCOMPARE(settings.value(QLatin1String(MapWidth)).toInt(), 10000);
     QCOMPARE(settings.value(QLatin1String(MapHeight)).toInt(), 10000);
@@ -321,7 +321,7 @@ void TestMainWindow::settingsAreReadAtStart()
     QTemporaryDir folder;
     {
         QSettings settings = SettingsSandbox::store();
-        using namespace MainWindowSettings;
+        using namespace AppSettings;
         settings.setValue(QLatin1String(FilePath), folder.path());
         settings.setValue(QLatin1String(MapFileName), QStringLiteral("kept.map"));
         settings.setValue(QLatin1String(MapWidth), 1234);
@@ -335,18 +335,18 @@ void TestMainWindow::settingsAreReadAtStart()
     QVERIFY(!form()->MapViewWidget->isSnapToGrid());
     QVERIFY(!m_window->timelineDock()->isLivePreview());
     QVERIFY(m_window->timelineDock()->isLoopPlayback());
-    QCOMPARE(SettingsSandbox::store().value(QLatin1String(MainWindowSettings::ColorDialogLocation)).toPoint(),
+    QCOMPARE(SettingsSandbox::store().value(QLatin1String(AppSettings::ColorDialogLocation)).toPoint(),
              QPoint(0, 0));
     QVERIFY(m_window->close());
     QSettings settings = SettingsSandbox::store();
-    QCOMPARE(settings.value(QLatin1String(MainWindowSettings::MapFileName)).toString(),
+    QCOMPARE(settings.value(QLatin1String(AppSettings::MapFileName)).toString(),
              QStringLiteral("kept.map"));
-    QCOMPARE(settings.value(QLatin1String(MainWindowSettings::MapWidth)).toInt(), 1234);
+    QCOMPARE(settings.value(QLatin1String(AppSettings::MapWidth)).toInt(), 1234);
 
     // A folder that is gone leaves the working directory as it is.
     m_window.reset();
     const QString before = QDir::currentPath();
-    SettingsSandbox::store().setValue(QLatin1String(MainWindowSettings::FilePath),
+    SettingsSandbox::store().setValue(QLatin1String(AppSettings::FilePath),
                                       QStringLiteral("/no/such/folder"));
     m_window = std::make_unique<Lumaweave4>(nullptr, &m_dialogs);
     QCOMPARE(QDir::currentPath(), before);
@@ -363,7 +363,7 @@ void TestMainWindow::closePromptCancelKeepsTheWindow()
     QVERIFY(!m_window->close());
     QCOMPARE(m_dialogs.asked.last(), QStringLiteral("Map file changes haven\u2019t been saved"));
     QVERIFY(m_window->isVisible());
-    QVERIFY(!SettingsSandbox::store().contains(QLatin1String(MainWindowSettings::LivePreview)));
+    QVERIFY(!SettingsSandbox::store().contains(QLatin1String(AppSettings::LivePreview)));
 
     // Map first, then the show; Cancel on the show keeps the window too.
     m_dialogs.asked.clear();
@@ -375,7 +375,7 @@ void TestMainWindow::closePromptCancelKeepsTheWindow()
     m_dialogs.closeAnswers = {MainWindowDialogs::ExitDiscardChanges,
                               MainWindowDialogs::ExitDiscardChanges};
     QVERIFY(m_window->close());
-    QVERIFY(SettingsSandbox::store().contains(QLatin1String(MainWindowSettings::LivePreview)));
+    QVERIFY(SettingsSandbox::store().contains(QLatin1String(AppSettings::LivePreview)));
 }
 
 void TestMainWindow::saveAndExitQuitsOnlyWhenTheMapWasSaved()
@@ -389,7 +389,7 @@ void TestMainWindow::saveAndExitQuitsOnlyWhenTheMapWasSaved()
     m_dialogs.saveAnswer.clear(); // the file dialog cancelled
     QVERIFY(!m_window->close());
     QCOMPARE(m_dialogs.asked, QStringList({"Map file changes haven\u2019t been saved", "Save map"}));
-    QVERIFY(!SettingsSandbox::store().contains(QLatin1String(MainWindowSettings::LivePreview)));
+    QVERIFY(!SettingsSandbox::store().contains(QLatin1String(AppSettings::LivePreview)));
 
     const QString path = m_sandbox->dir.filePath(QStringLiteral("named.map"));
     m_dialogs.closeAnswers = {MainWindowDialogs::SaveAndExit};
@@ -425,7 +425,7 @@ void TestMainWindow::failedMapSaveIsReportedAndLeavesTheMapUnsaved()
     QVERIFY(!m_window->close());
     QCOMPARE(m_dialogs.errors.size(), 2);
     QVERIFY(!m_window->isMapSaved());
-    QVERIFY(!SettingsSandbox::store().contains(QLatin1String(MainWindowSettings::LivePreview)));
+    QVERIFY(!SettingsSandbox::store().contains(QLatin1String(AppSettings::LivePreview)));
 }
 
 void TestMainWindow::closingOnLayoutSwitchesLiveLightsOffWithoutLivePreview_data()

@@ -5,7 +5,7 @@
 #include "MainWindowTestSupport.h"
 
 #include "app/Lumaweave4Form.h"
-#include "app/undo/UndoFramework.h"
+#include "undo/UndoFramework.h"
 #include "mapeditor/MapView.h"
 #include "mapeditor/SimLight.h"
 #include "panels/ElementsWidget.h"

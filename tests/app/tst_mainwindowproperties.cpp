@@ -1,7 +1,7 @@
 #include "MainWindowTestSupport.h"
 
 #include "app/Lumaweave4Form.h"
-#include "app/undo/UndoFramework.h"
+#include "undo/UndoFramework.h"
 #include "color/VTColor.h"
 #include "model/Group.h"
 #include "model/MapModel.h"

@@ -6,7 +6,7 @@
 
 #include "ShowTestMap.h"
 
-#include "app/undo/UndoFramework.h"
+#include "undo/UndoFramework.h"
 #include "model/Group.h"
 #include "model/MapModel.h"
 #include "show/ColorEntry.h"

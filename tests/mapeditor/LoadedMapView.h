@@ -5,7 +5,7 @@
 
 #include "ShowTestMap.h"
 
-#include "app/undo/UndoFramework.h"
+#include "undo/UndoFramework.h"
 #include "mapeditor/MapGraphicsScene.h"
 #include "mapeditor/MapGraphicsView.h"
 #include "mapeditor/MapView.h"

@@ -1,6 +1,6 @@
 #include "ArrangeDialogInput.h"
 
-#include "app/DialogWindowFlags.h"
+#include "guicommon/DialogWindowFlags.h"
 #include "mapeditor/CloningSelectionDialog.h"
 #include "mapeditor/FormGridDialog.h"
 #include "mapeditor/RotateDevicesDialog.h"

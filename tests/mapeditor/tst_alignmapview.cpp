@@ -5,7 +5,7 @@
 #include "ArrangeDialogInput.h"
 #include "LoadedMapView.h"
 
-#include "app/ActivityToolButtonId.h"
+#include "guicommon/ActivityToolButtonId.h"
 #include "mapeditor/AlignToolbar.h"
 
 #include <QAction>

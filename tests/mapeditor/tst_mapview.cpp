@@ -1,8 +1,8 @@
 #include "LoadedMapView.h"
 #include "MapEditorTestSupport.h"
 
-#include "app/ActivityToolButtonId.h"
-#include "app/undo/UndoFramework.h"
+#include "guicommon/ActivityToolButtonId.h"
+#include "undo/UndoFramework.h"
 #include "mapeditor/GraphicItemGroup.h"
 #include "mapeditor/MapGraphicsView.h"
 #include "mapeditor/MapView.h"

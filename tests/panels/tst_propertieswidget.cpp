@@ -1,7 +1,7 @@
 #include "ShowEditingSession.h"
 #include "TemporarySettings.h"
 
-#include "app/MainWindowConstants.h"
+#include "guicommon/SettingsKeys.h"
 #include "colorpicker/ColorPicker.h"
 #include "panels/ColorPickerDialog.h"
 #include "panels/EffectItemDelegate.h"
@@ -321,7 +321,7 @@ void TestPropertiesWidget::colourDialogPlacement()
     const QModelIndex colour = m_panel->tableView()->model()->index(viewRow(QStringLiteral("Color")), 1);
     const QPoint firstDefault = m_panel->mapToGlobal(QPoint(0, 0)) - QPoint(410, 0);
     const auto stored = [] {
-        using namespace MainWindowSettings;
+        using namespace AppSettings;
         QSettings settings{QString::fromLatin1(Organization), QString::fromLatin1(Application)};
         return settings.value(QLatin1String(ColorDialogLocation)).toPoint();
     };

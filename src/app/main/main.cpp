@@ -46,8 +46,8 @@ int run(int argc, char *argv[])
     // cannot hold the frame clock back.
     EngineClock::setFramesOnOwnThread(true);
     FixtureProfileDatabase::instance();
-    QCoreApplication::setOrganizationName(QLatin1String(MainWindowSettings::Organization));
-    QCoreApplication::setOrganizationDomain(QLatin1String(MainWindowSettings::OrganizationDomain));
+    QCoreApplication::setOrganizationName(QLatin1String(AppSettings::Organization));
+    QCoreApplication::setOrganizationDomain(QLatin1String(AppSettings::OrganizationDomain));
     QCoreApplication::setApplicationName(QLatin1String(ApplicationName));
     QCoreApplication::setApplicationVersion(
             QStringLiteral("%1.%2.%3").arg(VersionMajor).arg(VersionMinor).arg(VersionPatch));

@@ -1,4 +1,4 @@
-#include "app/undo/ShowUndoCommands.h"
+#include "show/ShowUndoCommands.h"
 
 #include "show/ColorEntry.h"
 #include "show/Effect.h"

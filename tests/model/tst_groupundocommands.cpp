@@ -1,7 +1,7 @@
 #include "ShowTestMap.h"
 
-#include "app/undo/UndoFramework.h"
-#include "app/undo/GroupUndoCommands.h"
+#include "undo/UndoFramework.h"
+#include "model/GroupUndoCommands.h"
 #include "model/Group.h"
 #include "model/MapModel.h"
 

@@ -1,4 +1,4 @@
-#include "app/undo/GroupUndoCommands.h"
+#include "model/GroupUndoCommands.h"
 
 #include "model/Group.h"
 #include "model/MapModel.h"

@@ -1,4 +1,4 @@
-#include "app/undo/UndoFramework.h"
+#include "undo/UndoFramework.h"
 
 #include <QAction>
 #include <QSignalSpy>
