@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ActivityToolButtonId.h"
+#include "guicommon/ActivityToolButtonId.h"
 
 #include <QSize>
 

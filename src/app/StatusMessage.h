@@ -1,7 +1,7 @@
 #pragma once
 
 #include "AppConstants.h"
-#include "StatusMessageType.h"
+#include "guicommon/StatusMessageType.h"
 
 #include <QWidget>
 
