@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QKeyEvent>
 #include <QWidget>
 
 class QFocusEvent;
@@ -49,5 +50,30 @@ private:
     bool m_focusFrameEnabled = true;
     bool m_selectionActive = false;
 };
+
+// Runs the selector's step for an arrow key and accepts the event; every
+// other key is left ignored, so that it reaches the parent.
+template<typename Selector>
+void stepByArrowKey(Selector *selector, QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Up:
+        selector->stepUp();
+        break;
+    case Qt::Key_Down:
+        selector->stepDown();
+        break;
+    case Qt::Key_Left:
+        selector->stepLeft();
+        break;
+    case Qt::Key_Right:
+        selector->stepRight();
+        break;
+    default:
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
 
 } // namespace VTColorPickerLib

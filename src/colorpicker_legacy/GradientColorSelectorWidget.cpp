@@ -143,24 +143,7 @@ void GradientColorSelectorWidget::mouseReleaseEvent(QMouseEvent *event)
 
 void GradientColorSelectorWidget::keyPressEvent(QKeyEvent *event)
 {
-    switch (event->key()) {
-    case Qt::Key_Up:
-        stepUp();
-        break;
-    case Qt::Key_Down:
-        stepDown();
-        break;
-    case Qt::Key_Left:
-        stepLeft();
-        break;
-    case Qt::Key_Right:
-        stepRight();
-        break;
-    default:
-        event->ignore();
-        return;
-    }
-    event->accept();
+    stepByArrowKey(this, event);
 }
 
 void GradientColorSelectorWidget::focusInEvent(QFocusEvent *event)

@@ -181,24 +181,7 @@ void HsbSpectrumZoomWidget::mouseMoveEvent(QMouseEvent *event)
 
 void HsbSpectrumZoomWidget::keyPressEvent(QKeyEvent *event)
 {
-    switch (event->key()) {
-    case Qt::Key_Left:
-        stepLeft();
-        break;
-    case Qt::Key_Up:
-        stepUp();
-        break;
-    case Qt::Key_Right:
-        stepRight();
-        break;
-    case Qt::Key_Down:
-        stepDown();
-        break;
-    default:
-        event->ignore();
-        return;
-    }
-    event->accept();
+    stepByArrowKey(this, event);
 }
 
 void HsbSpectrumZoomWidget::scrollCenter(int hue, int saturation)
