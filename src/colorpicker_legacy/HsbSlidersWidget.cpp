@@ -8,9 +8,9 @@ using namespace LegacyPickerConstants;
 
 namespace {
 
-const std::array<SliderRowSpec, SliderGroupForm::RowCount> &hsbRows()
+const std::array<SliderRowInfo, SliderGroupForm::RowCount> &hsbRows()
 {
-    static const std::array<SliderRowSpec, SliderGroupForm::RowCount> rows = {{
+    static const std::array<SliderRowInfo, SliderGroupForm::RowCount> rows = {{
         {"horizontalLayout", "hueLabel", HueCaption, HueTip, "hueSlider", "hueSpinBox",
          "hueSpacerLabel", HueMaximum, false},
         {"horizontalLayout_4", "saturationLabel", SaturationCaption, SaturationTip,

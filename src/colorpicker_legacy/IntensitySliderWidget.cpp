@@ -9,7 +9,7 @@ using namespace LegacyPickerConstants;
 
 namespace {
 
-const LevelSliderSpec intensityForm = {
+const LevelSliderInfo intensityForm = {
     IntensitySliderName, IntensityRowSpacing, "intensityLabel", IntensityCaption, nullptr,
     IntensityCaptionWidth, IntensityCaptionWidth, "intensitySlider", 0, "intensitySpinBox",
     "intensityPercentLabel", IntensityPercentWidth};

@@ -81,7 +81,7 @@ void LevelControls::connectTo(QObject *receiver, const char *sliderSlot,
 }
 
 void SliderGroupForm::setupUi(QWidget *group, const char *formName,
-                              const std::array<SliderRowSpec, RowCount> &specs)
+                              const std::array<SliderRowInfo, RowCount> &rowInfos)
 {
     group->setObjectName(QLatin1String(formName));
     group->resize(SlidersFormWidth, SlidersFormHeight);
@@ -90,21 +90,21 @@ void SliderGroupForm::setupUi(QWidget *group, const char *formName,
     column->setSpacing(0);
     column->setContentsMargins(SlidersSideMargin, 0, SlidersSideMargin, 0);
     for (int i = 0; i < RowCount; ++i) {
-        const SliderRowSpec &spec = specs[size_t(i)];
+        const SliderRowInfo &info = rowInfos[size_t(i)];
         auto *row = new QHBoxLayout;
-        row->setObjectName(QLatin1String(spec.layoutName));
+        row->setObjectName(QLatin1String(info.layoutName));
         row->setSpacing(SliderRowSpacing);
 
-        QLabel *caption = namedChild<QLabel>(group, spec.captionName);
+        QLabel *caption = namedChild<QLabel>(group, info.captionName);
         caption->setMinimumWidth(CaptionMinimumWidth);
-        QSlider *slider = levelSlider(group, spec.sliderName, Qt::Horizontal, spec.maximum);
+        QSlider *slider = levelSlider(group, info.sliderName, Qt::Horizontal, info.maximum);
         slider->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        auto *spinBox = namedChild<QSpinBox>(group, spec.spinBoxName);
-        spinBox->setRange(0, spec.maximum);
+        auto *spinBox = namedChild<QSpinBox>(group, info.spinBoxName);
+        spinBox->setRange(0, info.maximum);
         spinBox->setFixedWidth(SpinBoxWidth);
-        QLabel *right = namedChild<QLabel>(group, spec.rightLabelName);
+        QLabel *right = namedChild<QLabel>(group, info.rightLabelName);
         right->setFixedWidth(RightLabelWidth);
-        if (spec.percent)
+        if (info.percent)
             right->setText(percentText(LevelMaximum));
 
         row->addWidget(caption);
@@ -114,20 +114,20 @@ void SliderGroupForm::setupUi(QWidget *group, const char *formName,
         column->addLayout(row);
 
         captions[size_t(i)] = caption;
-        rows[size_t(i)] = {slider, spinBox, spec.percent ? right : nullptr};
+        rows[size_t(i)] = {slider, spinBox, info.percent ? right : nullptr};
         rightLabels[size_t(i)] = right;
     }
-    retranslateUi(formName, specs);
+    retranslateUi(formName, rowInfos);
 }
 
 void SliderGroupForm::retranslateUi(const char *formName,
-                                    const std::array<SliderRowSpec, RowCount> &specs)
+                                    const std::array<SliderRowInfo, RowCount> &rowInfos)
 {
     QWidget *group = captions[0]->parentWidget();
     group->setWindowTitle(QCoreApplication::translate(formName, formName));
     for (int i = 0; i < RowCount; ++i) {
-        captions[size_t(i)]->setText(QCoreApplication::translate(formName, specs[size_t(i)].caption));
-        captions[size_t(i)]->setToolTip(QCoreApplication::translate(formName, specs[size_t(i)].tip));
+        captions[size_t(i)]->setText(QCoreApplication::translate(formName, rowInfos[size_t(i)].caption));
+        captions[size_t(i)]->setToolTip(QCoreApplication::translate(formName, rowInfos[size_t(i)].tip));
     }
 }
 
@@ -137,9 +137,9 @@ void SliderGroupForm::blockChildSignals(bool block) const
         row.blockSignals(block);
 }
 
-void LevelSliderForm::setupUi(QWidget *widget, const LevelSliderSpec &spec)
+void LevelSliderForm::setupUi(QWidget *widget, const LevelSliderInfo &info)
 {
-    widget->setObjectName(QLatin1String(spec.formName));
+    widget->setObjectName(QLatin1String(info.formName));
     widget->resize(SlidersFormWidth, LevelFormHeight);
     auto *column = new QVBoxLayout(widget);
     column->setObjectName(QStringLiteral("verticalLayout"));
@@ -147,19 +147,19 @@ void LevelSliderForm::setupUi(QWidget *widget, const LevelSliderSpec &spec)
     column->setContentsMargins(SlidersSideMargin, 0, SlidersSideMargin, 0);
     auto *row = new QHBoxLayout;
     row->setObjectName(QStringLiteral("horizontalLayout"));
-    row->setSpacing(spec.spacing);
+    row->setSpacing(info.spacing);
 
-    caption = namedChild<QLabel>(widget, spec.captionName);
-    caption->setMinimumWidth(spec.captionMinimumWidth);
-    caption->setMaximumWidth(spec.captionMaximumWidth);
-    QSlider *slider = levelSlider(widget, spec.sliderName, Qt::Horizontal, LevelMaximum);
+    caption = namedChild<QLabel>(widget, info.captionName);
+    caption->setMinimumWidth(info.captionMinimumWidth);
+    caption->setMaximumWidth(info.captionMaximumWidth);
+    QSlider *slider = levelSlider(widget, info.sliderName, Qt::Horizontal, LevelMaximum);
     slider->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    slider->setMinimumWidth(spec.sliderMinimumWidth);
-    auto *spinBox = namedChild<QSpinBox>(widget, spec.spinBoxName);
+    slider->setMinimumWidth(info.sliderMinimumWidth);
+    auto *spinBox = namedChild<QSpinBox>(widget, info.spinBoxName);
     spinBox->setRange(0, LevelMaximum);
     spinBox->setFixedWidth(SpinBoxWidth);
-    QLabel *percent = namedChild<QLabel>(widget, spec.percentLabelName);
-    percent->setFixedWidth(spec.percentLabelWidth);
+    QLabel *percent = namedChild<QLabel>(widget, info.percentLabelName);
+    percent->setFixedWidth(info.percentLabelWidth);
 
     row->addWidget(caption);
     row->addWidget(slider);
@@ -167,14 +167,14 @@ void LevelSliderForm::setupUi(QWidget *widget, const LevelSliderSpec &spec)
     row->addWidget(percent);
     column->addLayout(row);
     controls = {slider, spinBox, percent};
-    retranslateUi(spec);
+    retranslateUi(info);
 }
 
-void LevelSliderForm::retranslateUi(const LevelSliderSpec &spec)
+void LevelSliderForm::retranslateUi(const LevelSliderInfo &info)
 {
-    caption->parentWidget()->setWindowTitle(QCoreApplication::translate(spec.formName, spec.formName));
-    caption->setText(QCoreApplication::translate(spec.formName, spec.caption));
-    caption->setToolTip(spec.tip ? QCoreApplication::translate(spec.formName, spec.tip) : QString());
+    caption->parentWidget()->setWindowTitle(QCoreApplication::translate(info.formName, info.formName));
+    caption->setText(QCoreApplication::translate(info.formName, info.caption));
+    caption->setToolTip(info.tip ? QCoreApplication::translate(info.formName, info.tip) : QString());
 }
 
 } // namespace VTColorPickerLib

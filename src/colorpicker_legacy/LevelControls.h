@@ -65,7 +65,7 @@ struct LevelControls
 
 // One row of a slider group: caption, slider, spin box and a label on the
 // right (a percentage, or an empty spacer).
-struct SliderRowSpec
+struct SliderRowInfo
 {
     const char *layoutName;
     const char *captionName;
@@ -88,15 +88,15 @@ struct SliderGroupForm
     std::array<QLabel *, RowCount> rightLabels {};
 
     void setupUi(QWidget *group, const char *formName,
-                 const std::array<SliderRowSpec, RowCount> &specs);
-    void retranslateUi(const char *formName, const std::array<SliderRowSpec, RowCount> &specs);
+                 const std::array<SliderRowInfo, RowCount> &rowInfos);
+    void retranslateUi(const char *formName, const std::array<SliderRowInfo, RowCount> &rowInfos);
     // The six controls together.
     void blockChildSignals(bool block) const;
 };
 
 // The one-row form of the intensity and opacity sliders: caption, slider,
 // spin box and percentage.
-struct LevelSliderSpec
+struct LevelSliderInfo
 {
     const char *formName;
     int spacing;
@@ -117,8 +117,8 @@ struct LevelSliderForm
     QLabel *caption = nullptr;
     LevelControls controls;
 
-    void setupUi(QWidget *widget, const LevelSliderSpec &spec);
-    void retranslateUi(const LevelSliderSpec &spec);
+    void setupUi(QWidget *widget, const LevelSliderInfo &info);
+    void retranslateUi(const LevelSliderInfo &info);
 };
 
 } // namespace VTColorPickerLib

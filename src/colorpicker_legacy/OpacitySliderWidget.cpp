@@ -6,7 +6,7 @@ using namespace LegacyPickerConstants;
 
 namespace {
 
-const LevelSliderSpec opacityForm = {
+const LevelSliderInfo opacityForm = {
     OpacitySliderName, OpacityRowSpacing, "opacityLabel", OpacityCaption, OpacityTip,
     OpacityCaptionMinimumWidth, OpacityCaptionMaximumWidth, "opacitySlider",
     OpacitySliderMinimumWidth, "opacitySpinBox", "opacityPercentLabel", RightLabelWidth};

@@ -6,9 +6,9 @@ using namespace LegacyPickerConstants;
 
 namespace {
 
-const std::array<SliderRowSpec, SliderGroupForm::RowCount> &rgbRows()
+const std::array<SliderRowInfo, SliderGroupForm::RowCount> &rgbRows()
 {
-    static const std::array<SliderRowSpec, SliderGroupForm::RowCount> rows = {{
+    static const std::array<SliderRowInfo, SliderGroupForm::RowCount> rows = {{
         {"horizontalLayout", "redLabel", RedCaption, RedTip, "redSlider", "redSpinBox",
          "redPercentLabel", LevelMaximum, true},
         {"horizontalLayout_4", "greenLabel", GreenCaption, GreenTip, "greenSlider",
