@@ -146,19 +146,45 @@ private slots:
         QCOMPARE(view.uid(), uid);
         QCOMPARE(selected.count(), mainView ? 1 : 0);
 
-        // A bare colour text has no key.
-        const VTColor blue = VTColor::fromRgb(0, 0, 255);
-        const auto bare = colorKeyMime(blue);
-        QVERIFY(dropOn(&view, bare.get()));
-        QCOMPARE(view.color(), blue);
-        QVERIFY(view.uid().isEmpty());
-
         // What cannot be decoded is refused and changes nothing.
-        const auto text = colorMime(QStringLiteral("text/plain"), red.name());
+        const auto text = colorMime(QStringLiteral("text/plain"), VTColor(Qt::blue).name());
         QVERIFY(!dropOn(&view, text.get()));
-        QCOMPARE(view.color(), blue);
-        QCOMPARE(selected.count(), mainView ? 2 : 0);
+        QCOMPARE(view.color(), red);
+        QCOMPARE(selected.count(), mainView ? 1 : 0);
         QCOMPARE(changed.count(), 0);
+    }
+
+    // Each colour format of drag and drop; the key is kept only when the
+    // colour library knows it as a uid.
+    void dropDecodesEachFormat_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<bool>("keyed");
+        QTest::addColumn<bool>("bareUid");
+        QTest::newRow("key: uid and text") << keyFormat << true << false;
+        QTest::newRow("key: text alone") << keyFormat << false << false;
+        QTest::newRow("previous format: uid") << previousFormat << true << true;
+        QTest::newRow("plain colour") << QString() << false << false;
+    }
+
+    void dropDecodesEachFormat()
+    {
+        QFETCH(QString, format);
+        QFETCH(bool, keyed);
+        QFETCH(bool, bareUid);
+        const VTColor teal = VTColor::fromRgb(0, 128, 128);
+        const QString uid = addToLibrary(teal, QStringLiteral("Teal"));
+        std::unique_ptr<QMimeData> data;
+        if (format.isEmpty()) {
+            data = std::make_unique<QMimeData>();
+            data->setColorData(QColor(0, 128, 128));
+        } else {
+            data = colorMime(format, (keyed ? uid : QString()) + (bareUid ? QString() : teal.name()));
+        }
+        ColorViewWidget view;
+        QVERIFY(dropOn(&view, data.get()));
+        QCOMPARE(view.color(), teal);
+        QCOMPARE(view.uid(), keyed ? uid : QString());
     }
 
     void setColorConvertsForTheMode_data()
