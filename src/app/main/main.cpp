@@ -12,6 +12,7 @@
 #include "app/SplashScreen.h"
 #include "color/FixtureProfileDatabase.h"
 #include "color/VTColor.h"
+#include "colorpicker_legacy/LegacyWidgetTypes.h"
 #include "model/MapModel.h"
 #include "network/NetworkManager.h"
 #include "show/ColorEntry.h"
@@ -53,6 +54,8 @@ int run(int argc, char *argv[])
             QStringLiteral("%1.%2.%3").arg(VersionMajor).arg(VersionMinor).arg(VersionPatch));
     qRegisterMetaType<VTColor>("VTColor");
     qRegisterMetaType<QList<colorEntry *>>("QList<colorEntry *>");
+    // The older picker's widgets are known by name, though nothing opens them.
+    VTColorPickerLib::registerWidgetTypes();
     loadApplicationFonts();
     // The built-in resource sets are registered when the program loads.
     installStyleSheet(app);

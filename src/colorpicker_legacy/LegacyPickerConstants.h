@@ -1,0 +1,178 @@
+#pragma once
+
+#include <QtGlobal>
+
+// Captions, tooltips, object names, resource paths, settings keys and
+// measurements of the older picker widgets, defined once.
+namespace LegacyPickerConstants {
+
+// ---- Pictures ---------------------------------------------------------------
+inline constexpr char TransparentBackgroundImage[] = ":/images/TransparentBackground.png";
+inline constexpr char PlusSignImage[] = ":/images/PlusSign.png";
+inline constexpr char MinusSignImage[] = ":/images/MinusSign.png";
+
+// ---- Settings (the application's default store) ----------------------------
+inline constexpr char TopSplitterStateKey[] = "colorPickerTopSplitterState";
+inline constexpr char ZoomLevelKey[] = "colorPickerZoomLevel";
+
+// ---- Selector bases -----------------------------------------------------------
+inline constexpr int DefaultCellSize = 1;
+inline constexpr int DefaultMargin = 6;
+// Margin of the gradient area while no focus frame is drawn.
+inline constexpr int FramelessMargin = 2;
+// Arrow-key step of every gradient component.
+inline constexpr double GradientStep = 0.01;
+// The mouse never picks the right edge's hue (or brightness): 1.0 would
+// wrap round to red.
+inline constexpr double MaxPickedFraction = 0.9999;
+inline constexpr int MarkerRadius = 3;
+inline constexpr int MarkerSide = 7;
+inline constexpr quint32 MarkerPenColor = 0x303030;
+// Alpha of the black that dims a disabled selector.
+inline constexpr int DisabledOverlayAlpha = 100;
+// Zoom-area frame on the spectrum.
+inline constexpr int ZoomAreaFillAlpha = 40;
+
+// ---- Slider groups ------------------------------------------------------------
+inline constexpr char PercentPattern[] = "%1%";
+inline constexpr int PercentDecimals = 1;
+inline constexpr int LevelMaximum = 255;
+inline constexpr int HueMaximum = 359;
+inline constexpr char DegreeSuffix[] = "\u00B0";
+
+inline constexpr char HsbSlidersName[] = "HsbSlidersWidget";
+inline constexpr char RgbSlidersName[] = "RgbSlidersWidget";
+inline constexpr int SlidersFormWidth = 304;
+inline constexpr int SlidersFormHeight = 96;
+inline constexpr int SlidersSideMargin = 6;
+inline constexpr int SliderRowSpacing = 3;
+inline constexpr int CaptionMinimumWidth = 14;
+inline constexpr int SpinBoxWidth = 62;
+inline constexpr int RightLabelWidth = 58;
+
+inline constexpr char HueCaption[] = "H:";
+inline constexpr char HueTip[] = "Hue";
+inline constexpr char SaturationCaption[] = "S:";
+inline constexpr char SaturationTip[] = "Saturation";
+inline constexpr char BrightnessCaption[] = "V:";
+inline constexpr char BrightnessTip[] = "Value/Brightness";
+inline constexpr char RedCaption[] = "R:";
+inline constexpr char RedTip[] = "Red";
+inline constexpr char GreenCaption[] = "G:";
+inline constexpr char GreenTip[] = "Green";
+inline constexpr char BlueCaption[] = "B:";
+inline constexpr char BlueTip[] = "Blue";
+
+// ---- Intensity and opacity sliders -------------------------------------------
+inline constexpr char IntensitySliderName[] = "IntensitySliderWidget";
+inline constexpr char OpacitySliderName[] = "OpacitySliderWidget";
+inline constexpr int LevelFormHeight = 39;
+inline constexpr char IntensityCaption[] = "Intensity:";
+inline constexpr int IntensityRowSpacing = 3;
+inline constexpr int IntensityCaptionWidth = 54;
+inline constexpr int IntensityPercentWidth = 48;
+inline constexpr char OpacityCaption[] = "Opacity:";
+inline constexpr char OpacityTip[] = "Opacity";
+inline constexpr int OpacityRowSpacing = 2;
+inline constexpr int OpacityCaptionMinimumWidth = 56;
+inline constexpr int OpacityCaptionMaximumWidth = 58;
+inline constexpr int OpacitySliderMinimumWidth = 55;
+
+// ---- Swatch ---------------------------------------------------------------------
+// colorMode values: the page a swatch serves.
+enum ColorMode { RgbMode = 1, HsvMode = 2, WhiteMode = 3 };
+inline constexpr char AddToProjectSwatchesText[] = "Add to Project Swatches";
+inline constexpr char ResetText[] = "Reset";
+// The colour is drawn this much smaller than the widget, centred.
+inline constexpr int SwatchShrink = 4;
+inline constexpr double DisabledValueFactor = 0.4;
+inline constexpr int MainXyMarkerSize = 12;
+inline constexpr int XyMarkerSize = 8;
+inline constexpr int XyMarkerInset = 2;
+inline constexpr int ChannelMarkerInset = 3;
+inline constexpr int MainChannelBarWidth = 2;
+inline constexpr int MainChannelBarHeight = 8;
+inline constexpr int ChannelBarWidth = 1;
+inline constexpr int ChannelBarHeight = 5;
+
+// ---- DMX sliders ----------------------------------------------------------------
+inline constexpr char DmxSliderName[] = "DmxSliderWidget";
+inline constexpr char DmxSlidersName[] = "DmxSlidersWidget";
+inline constexpr char DmxSlidersStyleSheet[] =
+        "QWidget#DmxSlidersWidget {background-color: rgb(225, 225, 225);}";
+inline constexpr char DmxDefaultCaption[] = "Red";
+inline constexpr int DmxSliderCount = 5;
+inline constexpr int DmxFormWidth = 94;
+inline constexpr int DmxFormHeight = 269;
+inline constexpr int DmxMinimumWidth = 82;
+inline constexpr int DmxColumnMinimumWidth = 80;
+inline constexpr int DmxColumnMaximumWidth = 100;
+inline constexpr int DmxColumnSpacing = 3;
+inline constexpr int DmxCaptionMinimumWidth = 60;
+inline constexpr int DmxSliderSpacerWidth = 40;
+inline constexpr int DmxSpinBoxMinimumWidth = 40;
+inline constexpr int DmxSpinBoxMaximumWidth = 65;
+inline constexpr int DmxSpinBoxSpacerWidth = 10;
+inline constexpr int DmxSpacerHeight = 20;
+
+// ---- Magnified grid ---------------------------------------------------------------
+inline constexpr int GridCellSize = 14;
+inline constexpr int GridMargin = 6;
+inline constexpr int GridSwatchSize = 13;
+inline constexpr int GridMaxCells = 999;
+inline constexpr quint32 GridBackground = 0x101010;
+inline constexpr int SelectionShadowAlpha = 40;
+inline constexpr int SelectionShadowWidth = 3;
+inline constexpr double SelectionShadowRadius = 2.0;
+inline constexpr int SelectionBorderGrey = 128;
+// Extra height of the zoom control beyond the grid rows it follows.
+inline constexpr int CompanionExtraHeight = 5;
+inline constexpr int MinZoomLevel = 1;
+inline constexpr int MaxZoomLevel = 9;
+
+struct ZoomSteps
+{
+    int hueStep;
+    int saturationStep;
+};
+// Row i holds zoom level i + 1; level 1 is the coarsest grid.
+inline constexpr ZoomSteps ZoomStepTable[MaxZoomLevel] = {
+    {13, 9}, {11, 8}, {9, 7}, {8, 6}, {7, 5}, {6, 4}, {5, 3}, {3, 2}, {2, 1}};
+
+// ---- Zoom control ---------------------------------------------------------------------
+inline constexpr char ZoomControlName[] = "ZoomControlWidget";
+inline constexpr char FormTitle[] = "Form";
+inline constexpr int ZoomFormWidth = 94;
+inline constexpr int ZoomFormHeight = 153;
+inline constexpr int ZoomControlMinimum = 0;
+inline constexpr int ZoomControlMaximum = 4;
+inline constexpr int ZoomFormSliderMinimum = 1;
+inline constexpr int ZoomFormSliderMaximum = 5;
+inline constexpr int ZoomButtonSide = 24;
+inline constexpr int ZoomIconSide = 14;
+inline constexpr int ZoomButtonSpacer = 40;
+inline constexpr int ZoomSliderSpacer = 18;
+inline constexpr int ZoomSliderRowMargin = 4;
+inline constexpr int ZoomFormTopMargin = 1;
+
+// ---- RGB/HSB page -------------------------------------------------------------------
+inline constexpr char RgbPickerName[] = "RgbPickerWidget";
+inline constexpr int RgbPickerFormWidth = 1055;
+inline constexpr int RgbPickerFormHeight = 381;
+inline constexpr int ZoomControlWidth = 30;
+inline constexpr int ZoomControlMinimumHeight = 40;
+inline constexpr int SplitterHandleWidth = 5;
+inline constexpr int SelectorMinimumSide = 40;
+inline constexpr int ControlsFrameHeight = 93;
+inline constexpr int ControlsBottomMargin = 2;
+inline constexpr int ControlsSpacing = 4;
+inline constexpr int ControlsSideMargin = 4;
+// Key texts, translated in the page's context before they are parsed.
+inline constexpr char ZoomInShortcut[] = "CTRL+=";
+inline constexpr char ZoomInPlusShortcut[] = "CTRL++";
+inline constexpr char ZoomOutShortcut[] = "CTRL+-";
+// Wheel: eighths of a degree per unit of angle delta, degrees per notch.
+inline constexpr int WheelEighths = 8;
+inline constexpr int WheelNotchDegrees = 15;
+
+} // namespace LegacyPickerConstants
