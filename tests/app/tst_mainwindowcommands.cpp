@@ -139,17 +139,22 @@ void TestMainWindowCommands::addingARowUsesTheChosenGroup()
     m_dialogs.chosenGroup = 0; // closed without a choice
     QMetaObject::invokeMethod(m_window.get(), "handleAddNewRow");
     QCOMPARE(m_dialogs.asked, QStringList({"Select a group to add to the timeline..."}));
-    QCOMPARE(show->getRowIdsForGroup(Wash1).size(), 0);
+    QCOMPARE(show->getRowIdsForGroup(Port2Washes).size(), 1);
 
+    // A fixture's own group is no choice: the chooser lists groups only.
     m_dialogs.chosenGroup = Wash1;
     QMetaObject::invokeMethod(m_window.get(), "handleAddNewRow");
-    QCOMPARE(show->getRowIdsForGroup(Wash1).size(), 1);
+    QCOMPARE(show->getRowIdsForGroup(Wash1).size(), 0);
+
+    m_dialogs.chosenGroup = Port2Washes;
+    QMetaObject::invokeMethod(m_window.get(), "handleAddNewRow");
+    QCOMPARE(show->getRowIdsForGroup(Port2Washes).size(), 2);
 
     const QUuid row = show->getRowIdsForGroup(Port2Washes).first();
-    m_dialogs.chosenGroup = Wash1;
+    m_dialogs.chosenGroup = AllWashes;
     QMetaObject::invokeMethod(m_window.get(), "handleChangeRowGroup", Q_ARG(QUuid, row));
     QCOMPARE(m_dialogs.asked.last(), QStringLiteral("Select a group..."));
-    QVERIFY(show->getRowIdsForGroup(Wash1).contains(row));
+    QVERIFY(show->getRowIdsForGroup(AllWashes).contains(row));
 }
 
 void TestMainWindowCommands::aTimelineDropWithoutAChoiceIsCancelled()
