@@ -31,7 +31,8 @@ void SelectGroupDialog::Form::setupUi(QDialog *dialog)
     treeViewWidget->setObjectName(QLatin1String(SelectGroupObjectNames::Tree));
     treeViewWidget->setMinimumSize(TreeMinimumSide, TreeMinimumSide);
     verticalLayout->addWidget(treeViewWidget);
-    spacer = new QSpacerItem(SpacerWidth, SpacerHeight, QSizePolicy::Minimum, QSizePolicy::Expanding);
+    // A fixed gap: the tree takes the height the dialog is given.
+    spacer = new QSpacerItem(SpacerWidth, SpacerHeight, QSizePolicy::Minimum, QSizePolicy::Fixed);
     verticalLayout->addItem(spacer);
     buttonBox = new QDialogButtonBox(dialog);
     buttonBox->setObjectName(QLatin1String(SelectGroupObjectNames::Buttons));
