@@ -120,7 +120,7 @@ void EffectsTreeView::populateEffects()
 void EffectsTreeView::handleSearchTextChanged(QString searchText)
 {
     m_searchText = searchText;
-    m_proxy->setFilterRegularExpression(TreeViewFilterProxyModel::searchExpression(searchText));
+    m_proxy->setSearchText(searchText);
     // The proxy tells nothing when the same rows stay.
     handleTreeCountChanged();
     expandAll();

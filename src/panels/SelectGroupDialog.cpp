@@ -75,6 +75,8 @@ void SelectGroupDialog::fillGroupTree()
     if (!model)
         return;
     TreeViewModel *tree = form->treeViewWidget->getModel();
+    // One reset for the whole tree: a large map has thousands of groups.
+    tree->beginBatch();
     const QHash<quint64, Group *> groups = model->groups();
     for (Group *group : groups) {
         if (group->type() != Group::Nested && group->type() != Group::Plain)
@@ -89,6 +91,7 @@ void SelectGroupDialog::fillGroupTree()
                 tree->addSubGroup(group, child);
         }
     }
+    tree->endBatch();
 }
 
 const Group *SelectGroupDialog::groupAt(const QModelIndex &proxyIndex) const

@@ -2,11 +2,11 @@
 
 #include "panels/ItemDataRoles.h"
 #include "panels/TreeViewConstants.h"
+#include "panels/TreeViewFilterProxyModel.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpression>
-#include <QSortFilterProxyModel>
 
 using namespace TreeViewLayout;
 
@@ -118,8 +118,8 @@ void TreeViewDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     const QString name =
             option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideMiddle, r.width());
     QColor pen = text;
-    if (const auto *proxy = qobject_cast<const QSortFilterProxyModel *>(index.model())) {
-        const QRegularExpression &expression = proxy->filterRegularExpression();
+    if (const auto *proxy = qobject_cast<const TreeViewFilterProxyModel *>(index.model())) {
+        const QRegularExpression &expression = proxy->searchExpression();
         if (!expression.pattern().isEmpty() && expression.isValid() && name.contains(expression))
             pen = match;
     }

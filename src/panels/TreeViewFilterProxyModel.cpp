@@ -1,6 +1,5 @@
 #include "panels/TreeViewFilterProxyModel.h"
 
-#include <QRegularExpression>
 
 TreeViewFilterProxyModel::TreeViewFilterProxyModel(QObject *parent)
     : QSortFilterProxyModel(parent)
@@ -19,12 +18,11 @@ bool TreeViewFilterProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex
 
 bool TreeViewFilterProxyModel::acceptsSourceIndex(const QModelIndex &sourceIndex) const
 {
-    const QRegularExpression &expression = filterRegularExpression();
     // A pattern being typed is often not yet valid: it matches nothing,
     // quietly (contains() would warn once per row).
-    if (!expression.isValid())
+    if (!m_search.isValid())
         return false;
-    return sourceIndex.data(Qt::DisplayRole).toString().contains(expression);
+    return sourceIndex.data(Qt::DisplayRole).toString().contains(m_search);
 }
 
 bool TreeViewFilterProxyModel::acceptsProxyIndex(const QModelIndex &proxyIndex) const
@@ -61,10 +59,16 @@ void TreeViewFilterProxyModel::refresh()
     sort(0, Qt::SortOrder(m_sortOrder));
 }
 
-QRegularExpression TreeViewFilterProxyModel::searchExpression(const QString &searchText)
+QRegularExpression TreeViewFilterProxyModel::expressionFor(const QString &searchText)
 {
     const QString pattern = searchText.contains(QLatin1Char('*'))
             ? QRegularExpression::wildcardToRegularExpression(searchText)
             : searchText;
     return QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption);
+}
+
+void TreeViewFilterProxyModel::setSearchText(const QString &searchText)
+{
+    m_search = expressionFor(searchText);
+    invalidate();
 }

@@ -8,6 +8,8 @@
 
 #include <QMimeData>
 
+#include <algorithm>
+
 TreeViewModel::TreeViewModel(QObject *parent)
     : QAbstractItemModel(parent)
     , m_root(new TreeViewItem())
@@ -64,8 +66,14 @@ QVariant TreeViewModel::data(const QModelIndex &index, int role) const
 
 bool TreeViewModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    const bool changed = itemFromIndex(index)->setData(value, role);
-    if (changed)
+    TreeViewItem *item = itemFromIndex(index);
+    const quint64 oldUid = item->uid();
+    const bool changed = item->setData(value, role);
+    if (item != m_root && item->uid() != oldUid) {
+        m_byUid.remove(oldUid, item);
+        m_byUid.insert(item->uid(), item);
+    }
+    if (changed && !batching())
         emit dataChanged(index, index, {});
     return changed;
 }
@@ -100,9 +108,13 @@ bool TreeViewModel::insertRows(int row, int count, const QModelIndex &parent)
     TreeViewItem *item = itemFromIndex(parent);
     if (count < 1 || row < 0 || row > item->childCount())
         return false;
-    beginInsertRows(parent, row, row + count - 1);
+    if (!batching())
+        beginInsertRows(parent, row, row + count - 1);
     const bool inserted = item->insertChildren(row, count);
-    endInsertRows();
+    for (int i = row; i < row + count; ++i)
+        m_byUid.insert(0, item->child(i));
+    if (!batching())
+        endInsertRows();
     return inserted;
 }
 
@@ -111,10 +123,25 @@ bool TreeViewModel::removeRows(int row, int count, const QModelIndex &parent)
     TreeViewItem *item = itemFromIndex(parent);
     if (count < 1 || row < 0 || row + count > item->childCount())
         return false;
-    beginRemoveRows(parent, row, row + count - 1);
+    if (!batching())
+        beginRemoveRows(parent, row, row + count - 1);
+    forget(item->child(row));
     const bool removed = item->removeChild(row, count);
-    endRemoveRows();
+    if (!batching())
+        endRemoveRows();
     return removed;
+}
+
+void TreeViewModel::beginBatch()
+{
+    if (m_batchDepth++ == 0)
+        beginResetModel();
+}
+
+void TreeViewModel::endBatch()
+{
+    if (m_batchDepth > 0 && --m_batchDepth == 0)
+        endResetModel();
 }
 
 QModelIndex TreeViewModel::getRootIndex() const
@@ -141,17 +168,6 @@ TreeViewItem *TreeViewModel::findItem(const Match &match, bool recursive) const
     return found;
 }
 
-QList<TreeViewItem *> TreeViewModel::findAllUid(quint64 uid) const
-{
-    QList<TreeViewItem *> found;
-    visit([&](TreeViewItem *item) {
-        if (item->uid() == uid)
-            found.append(item);
-        return true;
-    }, true);
-    return found;
-}
-
 void TreeViewModel::visit(const Visitor &visitor, bool recursive) const
 {
     // A walk over the items themselves, in pre-order: the same order as a
@@ -171,14 +187,62 @@ void TreeViewModel::visit(const Visitor &visitor, bool recursive) const
     }
 }
 
+void TreeViewModel::forget(TreeViewItem *item)
+{
+    m_byUid.remove(item->uid(), item);
+    for (int c = 0; c < item->childCount(); ++c)
+        forget(item->child(c));
+}
+
+namespace {
+
+// The rows from the top level down to the item.
+QList<int> pathOf(const TreeViewItem *item)
+{
+    QList<int> path;
+    for (; item->parentItem(); item = item->parentItem())
+        path.prepend(item->row());
+    return path;
+}
+
+} // namespace
+
+QList<TreeViewItem *> TreeViewModel::findAllUid(quint64 uid) const
+{
+    // In pre-order: a row before its children, earlier rows first. Most
+    // uids stand in one row, which needs no ordering.
+    QList<TreeViewItem *> found = m_byUid.values(uid);
+    if (found.size() > 1) {
+        QList<std::pair<QList<int>, TreeViewItem *>> keyed;
+        for (TreeViewItem *item : std::as_const(found))
+            keyed.append({pathOf(item), item});
+        std::sort(keyed.begin(), keyed.end(),
+                  [](const auto &a, const auto &b) { return a.first < b.first; });
+        for (int i = 0; i < keyed.size(); ++i)
+            found[i] = keyed.at(i).second;
+    }
+    return found;
+}
+
 TreeViewItem *TreeViewModel::findTopLevelUid(quint64 uid) const
 {
-    return findItem([uid](const TreeViewItem *item) { return item->uid() == uid; }, false);
+    QList<TreeViewItem *> top;
+    for (TreeViewItem *item : m_byUid.values(uid)) {
+        if (item->parentItem() == m_root)
+            top.append(item);
+    }
+    if (top.size() > 1) {
+        return *std::min_element(top.cbegin(), top.cend(), [](const TreeViewItem *a, const TreeViewItem *b) {
+            return a->row() < b->row();
+        });
+    }
+    return top.isEmpty() ? nullptr : top.first();
 }
 
 TreeViewItem *TreeViewModel::findUid(quint64 uid) const
 {
-    return findItem([uid](const TreeViewItem *item) { return item->uid() == uid; }, true);
+    const QList<TreeViewItem *> found = findAllUid(uid);
+    return found.isEmpty() ? nullptr : found.first();
 }
 
 QModelIndex TreeViewModel::findIndexByUid(quint64 uid) const
@@ -193,10 +257,14 @@ QModelIndex TreeViewModel::findIndexByName(const QString &name) const
 
 void TreeViewModel::insertItem(TreeViewItem *parentItem, int row, const Fill &fill)
 {
-    beginInsertRows(indexOf(parentItem), row, row);
+    if (!batching())
+        beginInsertRows(indexOf(parentItem), row, row);
     parentItem->insertChildren(row, 1);
-    fill(parentItem->child(row));
-    endInsertRows();
+    TreeViewItem *item = parentItem->child(row);
+    fill(item);
+    m_byUid.insert(item->uid(), item);
+    if (!batching())
+        endInsertRows();
 }
 
 void TreeViewModel::addGroup(Group *group)
@@ -235,6 +303,8 @@ void TreeViewModel::updateGroup(Group *group)
     for (TreeViewItem *item : findAllUid(group->uid())) {
         item->setData(group->getName(), Qt::DisplayRole);
         item->setData(group->getName(), Qt::ToolTipRole);
+        if (batching())
+            continue;
         const QModelIndex index = indexOf(item);
         emit dataChanged(index, index, {});
     }
@@ -247,9 +317,13 @@ void TreeViewModel::clearSubGroups(quint64 uid)
     for (TreeViewItem *item : findAllUid(uid)) {
         if (item->childCount() == 0)
             continue;
-        beginRemoveRows(indexOf(item), 0, item->childCount() - 1);
+        if (!batching())
+            beginRemoveRows(indexOf(item), 0, item->childCount() - 1);
+        for (int c = 0; c < item->childCount(); ++c)
+            forget(item->child(c));
         item->clearChildren();
-        endRemoveRows();
+        if (!batching())
+            endRemoveRows();
     }
 }
 
@@ -264,9 +338,12 @@ bool TreeViewModel::removeGroup(quint64 uid)
 
 void TreeViewModel::clearModel()
 {
-    beginResetModel();
+    if (!batching())
+        beginResetModel();
     m_root->clearChildren();
-    endResetModel();
+    m_byUid.clear();
+    if (!batching())
+        endResetModel();
 }
 
 void TreeViewModel::addCategory(const QString &name, const QString &iconPath)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractItemModel>
+#include <QMultiHash>
 
 #include <functional>
 
@@ -31,6 +32,11 @@ public:
                        int role = Qt::EditRole) override;
     bool insertRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
     bool removeRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
+
+    // Many changes at once (a whole map's groups): the views are told once,
+    // as a reset, when the outermost batch ends, instead of once per row.
+    void beginBatch();
+    void endBatch();
 
     // Group trees.
     // A top level row for the group, unless one has its uid.
@@ -65,7 +71,10 @@ private:
     using Match = std::function<bool(const TreeViewItem *)>;
     // First matching item in pre-order; only the top level unless recursive.
     TreeViewItem *findItem(const Match &match, bool recursive) const;
+    // Every row of the uid, in pre-order.
     QList<TreeViewItem *> findAllUid(quint64 uid) const;
+    // Drops the item and its descendants from the uid index.
+    void forget(TreeViewItem *item);
     // Calls the visitor on every item in pre-order (only the top level
     // unless recursive) until it returns false.
     using Visitor = std::function<bool(TreeViewItem *)>;
@@ -77,5 +86,11 @@ private:
     using Fill = std::function<void(TreeViewItem *)>;
     void insertItem(TreeViewItem *parentItem, int row, const Fill &fill);
 
+    bool batching() const { return m_batchDepth > 0; }
+
     TreeViewItem *m_root;
+    int m_batchDepth = 0;
+    // Every row by its uid: a tree of thousands of groups is searched for
+    // one on every group added or changed. Uids change through setData.
+    QMultiHash<quint64, TreeViewItem *> m_byUid;
 };

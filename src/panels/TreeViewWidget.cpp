@@ -171,7 +171,18 @@ void TreeViewWidget::onTreeItemArrowClicked(QModelIndex proxyIndex, bool altKey)
 void TreeViewWidget::handleSearchTextChanged(QString searchText)
 {
     m_searchText = searchText;
-    m_proxy->setFilterRegularExpression(TreeViewFilterProxyModel::searchExpression(searchText));
+    const QList<quint64> selectedBefore = getSelectedGroupIds();
+    m_proxy->setSearchText(searchText);
+    // The new filter is one change of the layout, which tells the selection
+    // nothing: selected groups it hides have left the selection all the
+    // same.
+    QList<quint64> hidden = selectedBefore;
+    for (quint64 uid : getSelectedGroupIds())
+        hidden.removeOne(uid);
+    if (!hidden.isEmpty()) {
+        emit signalSelectedGroups(hidden, false);
+        emit signalSelectedGroups({}, true);
+    }
     // The proxy tells nothing when no row comes or goes (an empty tree).
     handleTreeCountChanged();
     m_form->treeView->viewport()->update();

@@ -38,7 +38,7 @@ struct Tree
                 &proxy, QAbstractItemModelTester::FailureReportingMode::QtTest);
     }
 
-    void search(const QString &text) { proxy.setFilterRegularExpression(TreeViewFilterProxyModel::searchExpression(text)); }
+    void search(const QString &text) { proxy.setSearchText(text); }
 };
 
 struct Groups
@@ -64,6 +64,7 @@ private slots:
     void removeTakesTheFirstRowInPreOrder();
     void updateAndClearSubGroups();
     void clearModelEmptiesTheViewsAndFreesTheRows();
+    void aBatchIsOneReset();
     void setDataRoles_data();
     void setDataRoles();
     void rowOperationsOutsideTheChildren();
@@ -192,12 +193,39 @@ void TestTreeViewModel::clearModelEmptiesTheViewsAndFreesTheRows()
     QPointer<TreeViewItem> subRow = tree.model.itemFromIndex(tree.model.findIndexByUid(2));
 
     tree.model.clearModel();
+    QVERIFY(!tree.model.findIndexByUid(1).isValid());
+    QVERIFY(!tree.model.findIndexByUid(2).isValid());
     QCOMPARE(tree.proxy.rowCount(), 0);
     QCOMPARE(tree.model.rowCount(), 0);
     // The tree lives as long as the panel and is cleared with every map:
     // its old rows must not pile up until then.
     QVERIFY(row.isNull());
     QVERIFY(subRow.isNull());
+}
+
+void TestTreeViewModel::aBatchIsOneReset()
+{
+    Tree tree;
+    Groups g;
+    tree.model.addGroup(g.make(9, QStringLiteral("Old")));
+    QSignalSpy inserted(&tree.model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&tree.model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy reset(&tree.model, &QAbstractItemModel::modelReset);
+    tree.model.beginBatch();
+    tree.model.clearModel();
+    Group *a = g.make(1, QStringLiteral("A"));
+    tree.model.addGroup(a);
+    tree.model.beginBatch();
+    tree.model.addSubGroup(a, g.make(2, QStringLiteral("B")));
+    tree.model.endBatch();
+    tree.model.addGroup(g.make(3, QStringLiteral("C")));
+    QVERIFY(tree.model.removeGroup(3));
+    QCOMPARE(reset.size(), 0);
+    tree.model.endBatch();
+    QCOMPARE(reset.size(), 1);
+    QCOMPARE(inserted.size() + removed.size(), 0);
+    QCOMPARE(TreeRows::all(tree.proxy), QStringList({"A", "A/B"}));
+    QCOMPARE(tree.model.findIndexByUid(2).parent(), tree.model.findIndexByUid(1));
 }
 
 void TestTreeViewModel::setDataRoles_data()
@@ -234,9 +262,12 @@ void TestTreeViewModel::setDataRoles()
     QSignalSpy changed(&tree.model, &QAbstractItemModel::dataChanged);
     QCOMPARE(tree.model.setData(row, value, role), result);
     QCOMPARE(changed.size(), result ? 1 : 0);
-    if (role == ItemRoles::Uid)
+    if (role == ItemRoles::Uid) {
         QCOMPARE(row.data(role).toULongLong(), stored.toULongLong());
-    else
+        // Found by its new uid, no longer by its old one.
+        QCOMPARE(tree.model.findIndexByUid(stored.toULongLong()), row);
+        QVERIFY(!tree.model.findIndexByUid(1).isValid());
+    } else
         QCOMPARE(row.data(role), stored);
     QVERIFY(!tree.model.setHeaderData(0, Qt::Horizontal, QStringLiteral("x")));
 }
@@ -294,7 +325,7 @@ void TestTreeViewModel::search()
     QCOMPARE(TreeRows::all(tree.proxy), shown);
     // A wildcard must match the whole name: "stage*" is not in "Left".
     const int ownMatches = text.isEmpty() ? 4 : int(std::count_if(shown.cbegin(), shown.cend(), [&](const QString &row) {
-        return row.section(QLatin1Char('/'), -1).contains(TreeViewFilterProxyModel::searchExpression(text));
+        return row.section(QLatin1Char('/'), -1).contains(TreeViewFilterProxyModel::expressionFor(text));
     }));
     QCOMPARE(tree.proxy.ownMatchCount(), ownMatches);
 }

@@ -136,10 +136,12 @@ private slots:
     void followsTheMapModel();
     void selectionSignals();
     void resetAndSelectGroupAreSilent();
+    void aSearchThatHidesSelectedGroupsDeselectsThem();
     void arrowZoneOpensAndCloses();
     void rightButtonAndDoubleClick();
     void resultCount_data();
     void resultCount();
+    void rowsThatComeLaterAreCounted();
     void searchMatchesArePaintedOrange();
     void darkAndLightThemes();
     void sortWidgetResets();
@@ -256,6 +258,31 @@ void TestTreeViewWidget::resetAndSelectGroupAreSilent()
     QCOMPARE(selected.size(), 0);
 }
 
+void TestTreeViewWidget::aSearchThatHidesSelectedGroupsDeselectsThem()
+{
+    FollowedTree t;
+    for (quint64 uid : {1, 2, 3})
+        t.add(uid, QStringLiteral("Group %1").arg(uid));
+    QTest::mouseClick(t.view()->viewport(), Qt::LeftButton, Qt::NoModifier, t.textPoint(1));
+    QTest::mouseClick(t.view()->viewport(), Qt::LeftButton, Qt::ControlModifier, t.textPoint(2));
+    QSignalSpy selected(&t.widget, &TreeViewWidget::signalSelectedGroups);
+
+    t.search(QStringLiteral("2"));
+    QCOMPARE(t.widget.getSelectedGroupIds(), Uids({2}));
+    QCOMPARE(selected.size(), 2);
+    QCOMPARE(selected.at(0).at(0).value<Uids>(), Uids({1}));
+    QCOMPARE(selected.at(0).at(1).toBool(), false);
+    QCOMPARE(selected.at(1).at(0).value<Uids>(), Uids());
+    QCOMPARE(selected.at(1).at(1).toBool(), true);
+
+    // Showing everything again selects nothing again.
+    selected.clear();
+    t.search(QString());
+    QCOMPARE(t.shown().size(), 3);
+    QCOMPARE(t.widget.getSelectedGroupIds(), Uids({2}));
+    QCOMPARE(selected.size(), 0);
+}
+
 void TestTreeViewWidget::arrowZoneOpensAndCloses()
 {
     FollowedTree t;
@@ -351,6 +378,18 @@ void TestTreeViewWidget::resultCount()
     t.view()->expandAll();
     QCOMPARE(t.shown(), shown);
     QCOMPARE(t.resultText(), label);
+}
+
+void TestTreeViewWidget::rowsThatComeLaterAreCounted()
+{
+    FollowedTree t;
+    t.add(1, QStringLiteral("Truss left"));
+    t.search(QStringLiteral("truss"));
+    QCOMPARE(t.resultText(), QStringLiteral("1 result"));
+    t.add(2, QStringLiteral("Truss right"));
+    t.add(3, QStringLiteral("Floor"));
+    // Once the change is done, however many rows it brought.
+    QTRY_COMPARE(t.resultText(), QStringLiteral("2 results"));
 }
 
 void TestTreeViewWidget::searchMatchesArePaintedOrange()
