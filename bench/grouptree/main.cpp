@@ -125,6 +125,19 @@ void keystrokeLine(const char *what, const Keystrokes &k, const char *limit)
     std::printf("%-42s median %7.2f ms  worst %7.2f ms  (limit %s)\n", what, k.median(), k.worst(), limit);
 }
 
+// Opens the group chooser up to its first paint.
+void openChooser(MapModel &model, const char *what)
+{
+    QElapsedTimer clock;
+    clock.start();
+    SelectGroupDialog dialog(&model);
+    dialog.show();
+    QCoreApplication::processEvents();
+    dialog.repaint();
+    std::printf("%-42s %8.1f ms  (%d top level rows; limit 500 ms)\n", what, ms(clock.nsecsElapsed()),
+                dialog.ui()->treeViewWidget->getProxyModel()->rowCount());
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -161,17 +174,7 @@ int main(int argc, char **argv)
 
     // The chooser on a map no tree has shown yet: every group is offered
     // at the top level until one shows it as a sub-group.
-    {
-        QElapsedTimer clock;
-        clock.start();
-        SelectGroupDialog dialog(&model);
-        dialog.show();
-        QCoreApplication::processEvents();
-        dialog.repaint();
-        std::printf("%-42s %8.1f ms  (%d top level rows; limit 500 ms)\n", "group chooser opens, first time",
-                    ms(clock.nsecsElapsed()),
-                    dialog.ui()->treeViewWidget->getProxyModel()->rowCount());
-    }
+    openChooser(model, "group chooser opens, first time");
 
     TreeViewWidget tree;
     tree.resize(260, 900);
@@ -209,16 +212,7 @@ int main(int argc, char **argv)
         }
     }
 
-    {
-        QElapsedTimer clock;
-        clock.start();
-        SelectGroupDialog dialog(&model);
-        dialog.show();
-        QCoreApplication::processEvents();
-        dialog.repaint();
-        std::printf("%-42s %8.1f ms  (%d top level rows; limit 500 ms)\n", "group chooser opens, after the tree",
-                    ms(clock.nsecsElapsed()), dialog.ui()->treeViewWidget->getProxyModel()->rowCount());
-    }
+    openChooser(model, "group chooser opens, after the tree");
 
     EffectsTreeView library;
     library.resize(260, 700);

@@ -20,7 +20,6 @@
 // lighting ports like the network tests do.
 
 namespace {
-const QString StageMap = QDir::cleanPath(QStringLiteral(LW_TEST_DATA_DIR "/../../show/data/show13_stage.map"));
 const QString LinksShow = QDir::cleanPath(QStringLiteral(LW_TEST_DATA_DIR "/../../show/data/show13_links.sho"));
 constexpr quint64 Wash1 = 0xFF;
 constexpr quint64 AllWashes = 0x200;
@@ -52,12 +51,9 @@ void TestMainWindowCommands::init()
 {
     m_sandbox = std::make_unique<SettingsSandbox>();
     m_dialogs = ScriptedDialogs();
-    m_window = std::make_unique<Lumaweave4>(nullptr, &m_dialogs);
+    m_window = openOnShowPage(m_dialogs, stageMapPath());
     m_window->elementsWidget()->setMessageHandler(
             [this](const QString &title, const QString &) { m_dialogs.asked.append(title); });
-    m_dialogs.openAnswer = StageMap;
-    m_window->ui()->actionLoad_Map->trigger();
-    m_window->ui()->actionShow->trigger();
     m_dialogs.openAnswer = LinksShow;
     m_window->ui()->actionOpen_show->trigger();
     QCOMPARE(m_window->currentShow()->getRowIdsForGroup(AllWashes).size(), 1);

@@ -35,7 +35,6 @@
 // network tests do.
 
 namespace {
-const QString StageMap = QDir::cleanPath(QStringLiteral(LW_TEST_DATA_DIR "/../../show/data/show13_stage.map"));
 constexpr quint64 Wash1 = 0xFF;
 constexpr quint64 AllWashes = 0x200;
 constexpr quint64 Port2Washes = 0x201;
@@ -101,10 +100,7 @@ void TestMainWindowDrops::init()
 {
     m_sandbox = std::make_unique<SettingsSandbox>();
     m_dialogs = ScriptedDialogs();
-    m_window = std::make_unique<Lumaweave4>(nullptr, &m_dialogs);
-    m_dialogs.openAnswer = StageMap;
-    m_window->ui()->actionLoad_Map->trigger();
-    m_window->ui()->actionShow->trigger();
+    m_window = openOnShowPage(m_dialogs, stageMapPath());
     m_window->resize(1400, 900);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
