@@ -35,6 +35,8 @@ namespace GroupTreeProperties {
 inline constexpr const char *Child = "child";
 // Set on the search field while its line edit has the focus.
 inline constexpr const char *HasFocus = "hasFocus";
+// Set on a groups tree in the light look, for the style sheet.
+inline constexpr const char *LightTheme = "lightTheme";
 }
 
 namespace TreeViewObjectNames {

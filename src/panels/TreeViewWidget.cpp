@@ -12,6 +12,7 @@
 
 #include <QLabel>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QSpacerItem>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -128,6 +129,14 @@ void TreeViewWidget::setSingleSelection(bool single)
 void TreeViewWidget::useLightTheme()
 {
     m_delegate->useLightTheme();
+    // The style sheet draws the rest of the tree, keyed on the property.
+    setProperty(GroupTreeProperties::LightTheme, true);
+    QList<QWidget *> widgets = findChildren<QWidget *>();
+    widgets.prepend(this);
+    for (QWidget *widget : std::as_const(widgets)) {
+        style()->unpolish(widget);
+        style()->polish(widget);
+    }
     m_form->treeView->viewport()->update();
 }
 
