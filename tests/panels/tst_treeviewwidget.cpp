@@ -442,6 +442,7 @@ void TestTreeViewWidget::darkAndLightThemes()
     QVERIFY(countColor(painted(t.view()), balconyText, QColor("#FFFFFF")) > 10);
 
     t.widget.useLightTheme();
+    QCOMPARE(t.widget.property("lightTheme").toBool(), true); // for the style sheet
     QCOMPARE(background(1), QColor("#1E67AC"));
     QVERIFY(near(dot(1), QColor("#FFFFFF"), 30));
     QCOMPARE(background(2), QColor("#FFFFFF"));
