@@ -43,12 +43,6 @@ inline constexpr int PreallocatedGridLines = 100;
 inline constexpr double DropMarkerDiameter = 16.0;
 } // namespace MapGeometry
 
-namespace MapMime {
-// The only drag format the map accepts; the effect type name travels as
-// the drag's plain text.
-inline constexpr QLatin1String EffectType("data/x-effect-type");
-} // namespace MapMime
-
 namespace BackgroundImage {
 // Placement of the image (index of the balloon's scaling box).
 inline constexpr int NoScaling = -1;

@@ -1,5 +1,6 @@
 #include "mapeditor/MapGraphicsScene.h"
 
+#include "guicommon/EffectDragFormat.h"
 #include "mapeditor/BackgroundImageSettings.h"
 #include "mapeditor/MapEditorConstants.h"
 #include "mapeditor/SimLight.h"
@@ -357,7 +358,7 @@ void MapGraphicsScene::dragEnterEvent(QGraphicsSceneDragDropEvent *event)
 {
     // Only an effect type clears the map selection: other drags (fixtures
     // from the device tree, colours) have nothing to do with it.
-    if (event->mimeData()->hasFormat(MapMime::EffectType))
+    if (event->mimeData()->hasFormat(EffectDrag::MimeType))
         emit signalClearSelection();
     deleteDropMarker();
     m_dropMarker = new QGraphicsEllipseItem();
@@ -366,7 +367,7 @@ void MapGraphicsScene::dragEnterEvent(QGraphicsSceneDragDropEvent *event)
 
 void MapGraphicsScene::dragMoveEvent(QGraphicsSceneDragDropEvent *event)
 {
-    if (!event->mimeData()->hasFormat(MapMime::EffectType) || !m_dropMarker)
+    if (!event->mimeData()->hasFormat(EffectDrag::MimeType) || !m_dropMarker)
         return;
     const QPointF p = event->scenePos();
     const double half = MapGeometry::DropMarkerDiameter / 2;
@@ -408,7 +409,7 @@ void MapGraphicsScene::dragLeaveEvent(QGraphicsSceneDragDropEvent *)
 void MapGraphicsScene::dropEvent(QGraphicsSceneDragDropEvent *event)
 {
     updateLightsUnderDrag();
-    if (!m_lightsUnderDrop.isEmpty() && event->mimeData()->hasFormat(MapMime::EffectType)) {
+    if (!m_lightsUnderDrop.isEmpty() && event->mimeData()->hasFormat(EffectDrag::MimeType)) {
         const QString effectName = event->mimeData()->text();
         event->acceptProposedAction();
         emit signalDropEffectOnSelectedLights(m_lightsUnderDrop, effectName);

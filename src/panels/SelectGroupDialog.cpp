@@ -4,57 +4,130 @@
 #include "model/Group.h"
 #include "model/MapModel.h"
 #include "panels/PanelConstants.h"
+#include "panels/TreeViewConstants.h"
+#include "panels/TreeViewFilterProxyModel.h"
+#include "panels/TreeViewItem.h"
+#include "panels/TreeViewModel.h"
+#include "panels/TreeViewWidget.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
-#include <QListWidget>
+#include <QItemSelectionModel>
 #include <QPushButton>
+#include <QSpacerItem>
+#include <QTreeView>
 #include <QVBoxLayout>
 
-#include <algorithm>
+void SelectGroupDialog::Form::setupUi(QDialog *dialog)
+{
+    using namespace SelectGroupLayout;
+    if (dialog->objectName().isEmpty())
+        dialog->setObjectName(QLatin1String(SelectGroupObjectNames::Dialog));
+    dialog->resize(Width, Height);
+    dialog->setMinimumWidth(Width);
+    verticalLayout = new QVBoxLayout(dialog);
+    verticalLayout->setObjectName(QLatin1String(SelectGroupObjectNames::Layout));
+    treeViewWidget = new TreeViewWidget(dialog);
+    treeViewWidget->setObjectName(QLatin1String(SelectGroupObjectNames::Tree));
+    treeViewWidget->setMinimumSize(TreeMinimumSide, TreeMinimumSide);
+    verticalLayout->addWidget(treeViewWidget);
+    // A fixed gap: the tree takes the height the dialog is given.
+    spacer = new QSpacerItem(SpacerWidth, SpacerHeight, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    verticalLayout->addItem(spacer);
+    buttonBox = new QDialogButtonBox(dialog);
+    buttonBox->setObjectName(QLatin1String(SelectGroupObjectNames::Buttons));
+    buttonBox->setOrientation(Qt::Horizontal);
+    buttonBox->setStandardButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    verticalLayout->addWidget(buttonBox);
+    QObject::connect(buttonBox, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttonBox, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    retranslateUi(dialog);
+}
+
+void SelectGroupDialog::Form::retranslateUi(QDialog *dialog)
+{
+    dialog->setWindowTitle(QCoreApplication::translate("SelectGroupDialog", SelectGroupTexts::DefaultTitle));
+}
 
 SelectGroupDialog::SelectGroupDialog(MapModel *model, QWidget *parent)
-    : QDialog(parent, DialogWindowFlags)
-    , m_groups(new QListWidget(this))
-    , m_buttons(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this))
+    : QDialog(parent)
+    , form(std::make_unique<Form>())
+    , model(model)
 {
-    setObjectName(QStringLiteral("SelectGroupDialog"));
-    setModal(true);
+    form->setupUi(this);
+    setWindowFlags(DialogWindowFlags);
     setWindowTitle(tr(SelectGroupTexts::DefaultTitle));
-    QList<const Group *> groups;
-    if (model) {
-        const auto all = model->groups();
-        for (const Group *group : all)
-            groups.append(group);
+    TreeViewWidget *tree = form->treeViewWidget;
+    tree->useLightTheme();
+    tree->removeLeftIndent();
+    tree->setSingleSelection(true);
+    form->buttonBox->button(QDialogButtonBox::Ok)->setEnabled(false);
+    connect(tree, &TreeViewWidget::signalTreeItemClicked, this, &SelectGroupDialog::handleGroupSelected);
+    connect(tree, &TreeViewWidget::signalTreeItemDblClicked, this,
+            &SelectGroupDialog::handleGroupDoubleClicked);
+    fillGroupTree();
+}
+
+SelectGroupDialog::~SelectGroupDialog() = default;
+
+void SelectGroupDialog::fillGroupTree()
+{
+    if (!model)
+        return;
+    TreeViewModel *tree = form->treeViewWidget->getModel();
+    // One reset for the whole tree: a large map has thousands of groups.
+    tree->beginBatch();
+    const QHash<quint64, Group *> groups = model->groups();
+    for (Group *group : groups) {
+        if (group->type() != Group::Nested && group->type() != Group::Plain)
+            continue;
+        // Shown as some tree's sub-group: not offered at the top level.
+        if (group->property(GroupTreeProperties::Child).toBool())
+            continue;
+        tree->addGroup(group);
+        for (quint64 uid : group->children()) {
+            Group *child = model->getGroup(uid);
+            if (child && child->type() != Group::SingleLight)
+                tree->addSubGroup(group, child);
+        }
     }
-    std::sort(groups.begin(), groups.end(), [](const Group *a, const Group *b) {
-        return a->getName().localeAwareCompare(b->getName()) < 0;
-    });
-    for (const Group *group : std::as_const(groups)) {
-        auto *item = new QListWidgetItem(group->getName(), m_groups);
-        item->setData(Qt::UserRole, QVariant::fromValue(group->uid()));
-    }
-    m_buttons->button(QDialogButtonBox::Ok)->setEnabled(false);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_groups);
-    layout->addWidget(m_buttons);
-    connect(m_groups, &QListWidget::currentRowChanged, this, &SelectGroupDialog::handleRowChanged);
-    connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    tree->endBatch();
+}
+
+const Group *SelectGroupDialog::groupAt(const QModelIndex &proxyIndex) const
+{
+    TreeViewWidget *tree = form->treeViewWidget;
+    const QModelIndex source = tree->getProxyModel()->mapToSource(proxyIndex);
+    const quint64 uid = tree->getModel()->itemFromIndex(source)->uid();
+    return model ? model->getGroup(uid) : nullptr;
+}
+
+void SelectGroupDialog::handleGroupSelected(QModelIndex proxyIndex)
+{
+    const Group *group = groupAt(proxyIndex);
+    if (!group)
+        return;
+    form->buttonBox->button(QDialogButtonBox::Ok)->setEnabled(true);
+    selectedGroupId = group->uid();
+    emit signalGroupSelected(selectedGroupId);
+}
+
+void SelectGroupDialog::handleGroupDoubleClicked(QModelIndex proxyIndex)
+{
+    const Group *group = groupAt(proxyIndex);
+    if (!group)
+        return;
+    selectedGroupId = group->uid();
+    accept();
 }
 
 void SelectGroupDialog::selectGroup(quint64 groupId)
 {
-    for (int row = 0; row < m_groups->count(); ++row) {
-        if (m_groups->item(row)->data(Qt::UserRole).toULongLong() == groupId)
-            m_groups->setCurrentRow(row);
-    }
-}
-
-void SelectGroupDialog::handleRowChanged(int row)
-{
-    QListWidgetItem *item = m_groups->item(row);
-    m_selectedGroupId = item ? item->data(Qt::UserRole).toULongLong() : 0;
-    m_buttons->button(QDialogButtonBox::Ok)->setEnabled(item != nullptr);
-    if (item)
-        emit signalGroupSelected(m_selectedGroupId);
+    TreeViewWidget *tree = form->treeViewWidget;
+    const QModelIndex proxyIndex = tree->getProxyModel()->mapFromSource(tree->getModel()->findIndexByUid(groupId));
+    if (!proxyIndex.isValid())
+        return;
+    tree->getTreeView()->selectionModel()->select(proxyIndex, QItemSelectionModel::ClearAndSelect
+                                                                     | QItemSelectionModel::Rows);
+    handleGroupSelected(proxyIndex);
 }

@@ -1,31 +1,60 @@
 #pragma once
 
 #include <QDialog>
+#include <QModelIndex>
 
+#include <memory>
+
+class Group;
 class MapModel;
 class QDialogButtonBox;
-class QListWidget;
+class QSpacerItem;
+class QVBoxLayout;
+class TreeViewWidget;
 
-// The group chooser: the map's groups, one to pick; OK stays disabled until
-// a group is chosen. A plain list of group names until the groups tree of
-// the elements panel takes its place.
+// The group chooser: the map's groups in a light group tree, each with its
+// sub-groups beneath it. A click chooses a group (and is announced at once,
+// so that the map can show it); OK stays disabled until then; a double
+// click chooses and accepts.
 class SelectGroupDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit SelectGroupDialog(MapModel *model, QWidget *parent = nullptr);
+    // The largest 32-bit value: no group chosen yet.
+    static constexpr quint64 NoGroup = 4294967295ULL;
 
-    quint64 getSelectedGroupId() const { return m_selectedGroupId; }
-    // Chooses the group as a click on it does.
+    struct Form
+    {
+        QVBoxLayout *verticalLayout = nullptr;
+        TreeViewWidget *treeViewWidget = nullptr;
+        QSpacerItem *spacer = nullptr;
+        QDialogButtonBox *buttonBox = nullptr;
+
+        void setupUi(QDialog *dialog);
+        void retranslateUi(QDialog *dialog);
+    };
+
+    SelectGroupDialog(MapModel *model, QWidget *parent = nullptr);
+    ~SelectGroupDialog() override;
+
+    quint64 getSelectedGroupId() const { return selectedGroupId; }
+    // Chooses the uid's row as a click on it does.
     void selectGroup(quint64 groupId);
+    const Form *ui() const { return form.get(); }
 
 signals:
     void signalGroupSelected(qulonglong groupID);
 
-private:
-    void handleRowChanged(int row);
+public slots:
+    void handleGroupSelected(QModelIndex proxyIndex);
+    void handleGroupDoubleClicked(QModelIndex proxyIndex);
 
-    QListWidget *m_groups;
-    QDialogButtonBox *m_buttons;
-    quint64 m_selectedGroupId = 0;
+private:
+    void fillGroupTree();
+    // The group of a row, or null.
+    const Group *groupAt(const QModelIndex &proxyIndex) const;
+
+    std::unique_ptr<Form> form;
+    MapModel *model;
+    quint64 selectedGroupId = NoGroup;
 };

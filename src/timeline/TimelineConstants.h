@@ -58,8 +58,6 @@ inline constexpr qint64 MinEffectLengthMs = 1000;
 inline constexpr int SnapDistance = 5;
 // A block whose effect is in no row and whose group has no row is parked here.
 inline constexpr int ParkingRow = 127;
-// Drag-and-drop format of an effect type from the effect library.
-inline constexpr QLatin1String EffectMimeType("data/x-effect-type");
 // Creation defaults: cycle lengths in seconds.
 inline constexpr double DefaultCycleSeconds = 15.0;
 inline constexpr double PaletteHoldSeconds = 4.0;

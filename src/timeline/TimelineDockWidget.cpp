@@ -12,6 +12,7 @@
 #include "timeline/TimelineStripWidget.h"
 #include "timeline/TimelineTitleWidget.h"
 #include "timeline/TimelineWidget.h"
+#include "undo/UndoFramework.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -254,8 +255,11 @@ void TimelineDockWidget::updateTimeline()
 
 void TimelineDockWidget::addRowAndEffect(qulonglong groupID)
 {
+    // The new row and the effect placed on it are one step back.
+    UndoFramework::instance()->beginMacro(QString());
     const QUuid row = m_show->handleAddRow(groupID);
     m_effectView->addPendingEffectToRowId(row);
+    UndoFramework::instance()->endMacro();
     emit signalTimelineGroupSelectionChanged(groupID);
 }
 

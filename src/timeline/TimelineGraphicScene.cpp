@@ -1,5 +1,6 @@
 #include "timeline/TimelineGraphicScene.h"
 
+#include "guicommon/EffectDragFormat.h"
 #include "timeline/DragPos.h"
 #include "timeline/EffectWidgetGraphicItem.h"
 #include "timeline/TimelineConstants.h"
@@ -61,7 +62,7 @@ QPoint TimelineGraphicScene::cursorInView() const
 
 void TimelineGraphicScene::dragEnterEvent(QGraphicsSceneDragDropEvent *event)
 {
-    if (event->mimeData()->hasFormat(TimelineEditing::EffectMimeType)) {
+    if (event->mimeData()->hasFormat(EffectDrag::MimeType)) {
         m_dragTracker->start(event->scenePos().x(), event->scenePos().y());
         event->accept();
     } else {
@@ -71,7 +72,7 @@ void TimelineGraphicScene::dragEnterEvent(QGraphicsSceneDragDropEvent *event)
 
 void TimelineGraphicScene::dragMoveEvent(QGraphicsSceneDragDropEvent *event)
 {
-    if (event->mimeData()->hasFormat(TimelineEditing::EffectMimeType) && m_location && m_view) {
+    if (event->mimeData()->hasFormat(EffectDrag::MimeType) && m_location && m_view) {
         event->acceptProposedAction();
         // The preview starts on a whole second at the top of a row; the
         // location converts view coordinates.
@@ -105,7 +106,7 @@ void TimelineGraphicScene::dragLeaveEvent(QGraphicsSceneDragDropEvent *)
 
 void TimelineGraphicScene::dropEvent(QGraphicsSceneDragDropEvent *event)
 {
-    if (event->mimeData()->hasFormat(TimelineEditing::EffectMimeType)) {
+    if (event->mimeData()->hasFormat(EffectDrag::MimeType)) {
         const QString name = event->mimeData()->text();
         event->acceptProposedAction();
         m_dragTracker->stop();

@@ -8,11 +8,13 @@
 #include "ShowTestMap.h"
 
 #include "app/Lumaweave4.h"
+#include "app/Lumaweave4Form.h"
 #include "app/MainWindowConstants.h"
 #include "app/MainWindowDialogs.h"
 #include "panels/CreateGroupDialog.h"
 #include "panels/SelectGroupDialog.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
@@ -113,3 +115,21 @@ struct SettingsSandbox : TemporarySettings
         return path;
     }
 };
+
+// The map of four washes on two ports with their groups, that the show
+// tests' shows play on.
+inline QString stageMapPath()
+{
+    return QDir::cleanPath(QStringLiteral(LW_TEST_DATA_DIR "/../../show/data/show13_stage.map"));
+}
+
+// A main window over scripted dialogs with the map open and the Show page
+// on, where the show's commands, panels and drops are tried.
+inline std::unique_ptr<Lumaweave4> openOnShowPage(ScriptedDialogs &dialogs, const QString &mapPath)
+{
+    auto window = std::make_unique<Lumaweave4>(nullptr, &dialogs);
+    dialogs.openAnswer = mapPath;
+    window->ui()->actionLoad_Map->trigger();
+    window->ui()->actionShow->trigger();
+    return window;
+}

@@ -20,7 +20,6 @@
 // lighting ports like the network tests do.
 
 namespace {
-const QString StageMap = QDir::cleanPath(QStringLiteral(LW_TEST_DATA_DIR "/../../show/data/show13_stage.map"));
 const QString LinksShow = QDir::cleanPath(QStringLiteral(LW_TEST_DATA_DIR "/../../show/data/show13_links.sho"));
 constexpr quint64 Wash1 = 0xFF;
 constexpr quint64 AllWashes = 0x200;
@@ -52,12 +51,9 @@ void TestMainWindowCommands::init()
 {
     m_sandbox = std::make_unique<SettingsSandbox>();
     m_dialogs = ScriptedDialogs();
-    m_window = std::make_unique<Lumaweave4>(nullptr, &m_dialogs);
+    m_window = openOnShowPage(m_dialogs, stageMapPath());
     m_window->elementsWidget()->setMessageHandler(
             [this](const QString &title, const QString &) { m_dialogs.asked.append(title); });
-    m_dialogs.openAnswer = StageMap;
-    m_window->ui()->actionLoad_Map->trigger();
-    m_window->ui()->actionShow->trigger();
     m_dialogs.openAnswer = LinksShow;
     m_window->ui()->actionOpen_show->trigger();
     QCOMPARE(m_window->currentShow()->getRowIdsForGroup(AllWashes).size(), 1);
@@ -139,17 +135,22 @@ void TestMainWindowCommands::addingARowUsesTheChosenGroup()
     m_dialogs.chosenGroup = 0; // closed without a choice
     QMetaObject::invokeMethod(m_window.get(), "handleAddNewRow");
     QCOMPARE(m_dialogs.asked, QStringList({"Select a group to add to the timeline..."}));
-    QCOMPARE(show->getRowIdsForGroup(Wash1).size(), 0);
+    QCOMPARE(show->getRowIdsForGroup(Port2Washes).size(), 1);
 
+    // A fixture's own group is no choice: the chooser lists groups only.
     m_dialogs.chosenGroup = Wash1;
     QMetaObject::invokeMethod(m_window.get(), "handleAddNewRow");
-    QCOMPARE(show->getRowIdsForGroup(Wash1).size(), 1);
+    QCOMPARE(show->getRowIdsForGroup(Wash1).size(), 0);
+
+    m_dialogs.chosenGroup = Port2Washes;
+    QMetaObject::invokeMethod(m_window.get(), "handleAddNewRow");
+    QCOMPARE(show->getRowIdsForGroup(Port2Washes).size(), 2);
 
     const QUuid row = show->getRowIdsForGroup(Port2Washes).first();
-    m_dialogs.chosenGroup = Wash1;
+    m_dialogs.chosenGroup = AllWashes;
     QMetaObject::invokeMethod(m_window.get(), "handleChangeRowGroup", Q_ARG(QUuid, row));
     QCOMPARE(m_dialogs.asked.last(), QStringLiteral("Select a group..."));
-    QVERIFY(show->getRowIdsForGroup(Wash1).contains(row));
+    QVERIFY(show->getRowIdsForGroup(AllWashes).contains(row));
 }
 
 void TestMainWindowCommands::aTimelineDropWithoutAChoiceIsCancelled()

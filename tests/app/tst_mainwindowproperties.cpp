@@ -25,7 +25,6 @@
 // network tests do.
 
 namespace {
-const QString StageMap = QDir::cleanPath(QStringLiteral(LW_TEST_DATA_DIR "/../../show/data/show13_stage.map"));
 const QString LinksShow = QDir::cleanPath(QStringLiteral(LW_TEST_DATA_DIR "/../../show/data/show13_links.sho"));
 constexpr int CrossFadeEid = 2;
 } // namespace
@@ -57,10 +56,7 @@ void TestMainWindowProperties::init()
 {
     m_sandbox = std::make_unique<SettingsSandbox>();
     m_dialogs = ScriptedDialogs();
-    m_window = std::make_unique<Lumaweave4>(nullptr, &m_dialogs);
-    m_dialogs.openAnswer = StageMap;
-    m_window->ui()->actionLoad_Map->trigger();
-    m_window->ui()->actionShow->trigger();
+    m_window = openOnShowPage(m_dialogs, stageMapPath());
     m_dialogs.openAnswer = LinksShow;
     m_window->ui()->actionOpen_show->trigger();
     QVERIFY(m_window->currentShow()->rootEffect()->childByEid(CrossFadeEid));

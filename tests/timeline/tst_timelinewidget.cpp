@@ -1,5 +1,6 @@
 #include "TimelineTestBench.h"
 
+#include "guicommon/EffectDragFormat.h"
 #include "show/EffectType.h"
 #include "model/Group.h"
 #include "show/MetaEffect.h"
@@ -34,7 +35,7 @@ void drag(QWidget *target, const QPoint &from, const QPoint &to)
 void sceneDrop(QGraphicsScene *scene, const QPointF &scenePos, const QString &type)
 {
     QMimeData mime;
-    mime.setData(TimelineEditing::EffectMimeType, QByteArray());
+    mime.setData(EffectDrag::MimeType, QByteArray());
     mime.setText(type);
     for (QEvent::Type kind : {QEvent::GraphicsSceneDragEnter, QEvent::GraphicsSceneDragMove,
                               QEvent::GraphicsSceneDrop}) {

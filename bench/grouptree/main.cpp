@@ -1,0 +1,226 @@
+// The side panels' group trees and effect library on a generated
+// installation of 100,000 fixtures (about as many groups: one per fixture,
+// and the groups of 100, the zones and the two groups of the whole map),
+// offscreen:
+//  - filling the groups tree from the map's groups, as the elements panel
+//    does for each new group, and in one batch, up to the first paint;
+//  - search keystrokes in the groups tree and in the effect library, each
+//    up to the repaint it causes;
+//  - opening the group chooser, up to its first paint.
+// --extra-groups N adds N groups of 10 fixtures each (and a zone per 100 of
+// them) before the runs, to see how the figures grow with the groups.
+// Run it inside a network namespace of its own, as every program here.
+
+#include "Installation.h"
+
+#include "model/Group.h"
+#include "model/MapModel.h"
+#include "panels/EffectsTreeView.h"
+#include "panels/SearchWidget.h"
+#include "panels/SelectGroupDialog.h"
+#include "panels/TreeViewFilterProxyModel.h"
+#include "panels/TreeViewModel.h"
+#include "panels/TreeViewWidget.h"
+#include "panels/TreeViewWidgetForm.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTreeView>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int MapFixtures = 100000;
+
+double ms(qint64 ns)
+{
+    return ns / 1e6;
+}
+
+// The time from a change to the end of the repaint it causes.
+template<typename Change>
+qint64 timedRepaint(QWidget *widget, Change change)
+{
+    QElapsedTimer clock;
+    clock.start();
+    change();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    widget->repaint();
+    return clock.nsecsElapsed();
+}
+
+// The elements panel's rule for a new group: groups and nested groups get a
+// top level row, and their groups not yet in the tree a row beneath it.
+void addToTree(MapModel &model, TreeViewModel *tree, Group *group)
+{
+    if (group->type() == Group::SingleLight)
+        return;
+    tree->addGroup(group);
+    for (quint64 uid : group->children()) {
+        Group *child = model.getGroup(uid);
+        if (child && child->type() != Group::SingleLight && !tree->findIndexByUid(uid).isValid())
+            tree->addSubGroup(group, child);
+    }
+}
+
+void addExtraGroups(MapModel &model, int count)
+{
+    constexpr quint64 FirstExtra = 0x50000000;
+    constexpr quint64 FirstExtraZone = 0x60000000;
+    const int fixtures = int(model.lights().size());
+    QList<quint64> zone;
+    for (int g = 0; g < count; ++g) {
+        auto *group = new Group(Group::Plain, FirstExtra + quint64(g),
+                                QStringLiteral("Ten %1").arg(g + 1));
+        QList<quint64> children;
+        for (int i = 0; i < 10; ++i)
+            children.append(quint64((g * 10 + i) % fixtures + 1));
+        group->setChildren(children);
+        model.addGroup(group);
+        zone.append(group->uid());
+        if (zone.size() == 100 || g + 1 == count) {
+            auto *nested = new Group(Group::Nested, FirstExtraZone + quint64(g / 100),
+                                     QStringLiteral("Hundred tens %1").arg(g / 100 + 1));
+            nested->setChildren(zone);
+            model.addGroup(nested);
+            zone.clear();
+        }
+    }
+}
+
+struct Keystrokes
+{
+    std::vector<double> ms;
+    double worst() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
+    double median() const
+    {
+        std::vector<double> sorted = ms;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted.empty() ? 0 : sorted[sorted.size() / 2];
+    }
+};
+
+// Types the text into the search field one letter at a time, then takes
+// it back the same way.
+template<typename Search>
+Keystrokes typeAndErase(QWidget *painted, const QString &text, Search search)
+{
+    Keystrokes k;
+    for (int n = 1; n <= text.size(); ++n)
+        k.ms.push_back(ms(timedRepaint(painted, [&] { search(text.left(n)); })));
+    for (int n = int(text.size()) - 1; n >= 0; --n)
+        k.ms.push_back(ms(timedRepaint(painted, [&] { search(text.left(n)); })));
+    return k;
+}
+
+void keystrokeLine(const char *what, const Keystrokes &k, const char *limit)
+{
+    std::printf("%-42s median %7.2f ms  worst %7.2f ms  (limit %s)\n", what, k.median(), k.worst(), limit);
+}
+
+// Opens the group chooser up to its first paint.
+void openChooser(MapModel &model, const char *what)
+{
+    QElapsedTimer clock;
+    clock.start();
+    SelectGroupDialog dialog(&model);
+    dialog.show();
+    QCoreApplication::processEvents();
+    dialog.repaint();
+    std::printf("%-42s %8.1f ms  (%d top level rows; limit 500 ms)\n", what, ms(clock.nsecsElapsed()),
+                dialog.ui()->treeViewWidget->getProxyModel()->rowCount());
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    int extraGroups = 0;
+    if (const int at = int(args.indexOf(QStringLiteral("--extra-groups"))); at > 0 && at + 1 < args.size())
+        extraGroups = std::max(0, args.at(at + 1).toInt());
+
+    QTemporaryDir dir;
+    Installation::Summary summary;
+    const QString path = dir.filePath(QStringLiteral("map.map"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(Installation::mapFile(MapFixtures, &summary)) < 0) {
+        std::fprintf(stderr, "could not write the installation\n");
+        return 1;
+    }
+    file.close();
+    MapModel model;
+    if (!model.loadMap(path, QStringLiteral("map.map"), QString())) {
+        std::fprintf(stderr, "could not load the installation\n");
+        return 1;
+    }
+    addExtraGroups(model, extraGroups);
+    const QHash<quint64, Group *> groups = model.groups();
+    int treeGroups = 0;
+    for (const Group *g : groups)
+        treeGroups += g->type() == Group::SingleLight ? 0 : 1;
+    std::printf("map: %d fixtures, %lld groups, %d of them groups or nested groups\n",
+                int(model.lights().size()), qlonglong(groups.size()), treeGroups);
+
+    // The chooser on a map no tree has shown yet: every group is offered
+    // at the top level until one shows it as a sub-group.
+    openChooser(model, "group chooser opens, first time");
+
+    TreeViewWidget tree;
+    tree.resize(260, 900);
+    tree.show();
+    QCoreApplication::processEvents();
+    // Group by group, as the panel follows the map's new groups; then the
+    // same in one batch, as for a whole map at once.
+    const double fillMs = ms(timedRepaint(&tree, [&] {
+        for (Group *group : groups)
+            addToTree(model, tree.getModel(), group);
+    }));
+    std::printf("%-42s %8.1f ms  (%d top level rows; limit 1000 ms)\n", "groups tree filled group by group",
+                fillMs, tree.getProxyModel()->rowCount());
+    tree.getModel()->clearModel();
+    const double batchMs = ms(timedRepaint(&tree, [&] {
+        tree.getModel()->beginBatch();
+        for (Group *group : groups)
+            addToTree(model, tree.getModel(), group);
+        tree.getModel()->endBatch();
+    }));
+    std::printf("%-42s %8.1f ms  (%d top level rows; limit 1000 ms)\n", "groups tree filled in one batch",
+                batchMs, tree.getProxyModel()->rowCount());
+    QLineEdit *field = tree.ui()->searchWidget->lineEdit();
+    auto groupSearch = [&](const QString &text) { field->setText(text); };
+    // Closed rows, as the tree starts, and then every row open.
+    for (const bool open : {false, true}) {
+        if (open) {
+            const double expandMs = ms(timedRepaint(&tree, [&] { tree.getTreeView()->expandAll(); }));
+            std::printf("%-42s %8.1f ms\n", "groups tree: every row opened", expandMs);
+        }
+        for (const QString &text : {QStringLiteral("fixtures 99"), QStringLiteral("*zone 1*")}) {
+            const QString what = QStringLiteral("groups tree, %1: typing \"%2\"")
+                                         .arg(QLatin1String(open ? "open" : "closed"), text);
+            keystrokeLine(qPrintable(what), typeAndErase(&tree, text, groupSearch), "200 ms");
+        }
+    }
+
+    openChooser(model, "group chooser opens, after the tree");
+
+    EffectsTreeView library;
+    library.resize(260, 700);
+    library.show();
+    QCoreApplication::processEvents();
+    keystrokeLine("effect library: typing \"*rainbow\"",
+                  typeAndErase(&library, QStringLiteral("*rainbow"),
+                               [&](const QString &text) { library.handleSearchTextChanged(text); }),
+                  "200 ms");
+    return 0;
+}

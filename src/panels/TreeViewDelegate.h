@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QHash>
+#include <QPixmap>
+#include <QStyledItemDelegate>
+
+// Paints the rows of a group tree (icon, name with search matches, open and
+// close arrow) and turns presses on them into signals: a left press on the
+// rightmost pixels of a row opens or closes it, a right press asks for the
+// row's menu. Its colours and icons make a dark look, or a light one for
+// dialogs.
+class TreeViewDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    explicit TreeViewDelegate(QObject *parent = nullptr);
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override;
+
+    // Switches to the look for a light background.
+    virtual void useLightTheme();
+
+    // The rightmost pixels of the row's rectangle.
+    static QRect arrowZone(const QRect &rowRect);
+
+signals:
+    void itemArrowClicked(QModelIndex index, bool altKey);
+    void itemClicked(QModelIndex index);
+    void itemRightClicked(QModelIndex index, QPoint pos);
+    void itemDblClicked(QModelIndex index);
+    void signalItemRightClickReleaseEvent(QModelIndex index, QPoint pos);
+
+protected:
+    // Scaled to the row icon width; cached per path.
+    QPixmap icon(const QString &path) const;
+    // At its own size; cached per path.
+    QPixmap arrow(const QString &path) const;
+
+    QString textColor;
+    QString detailTextColor;
+    QString backgroundColor;
+    QString hoverBackgroundColor;
+    QString matchTextColor;
+    QString groupIcon;
+    QString subGroupIcon;
+    QString collapseIcon;
+    QString expandIcon;
+    QString activeTextColor;
+    QString activeDetailTextColor;
+    QString selectedBackgroundColor;
+    QString activeMatchTextColor;
+    QString activeGroupIcon;
+    QString activeSubGroupIcon;
+    QString activeCollapseIcon;
+    QString activeExpandIcon;
+
+private:
+    mutable QHash<QString, QPixmap> m_icons;
+    mutable QHash<QString, QPixmap> m_arrows;
+};

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QItemSelection>
+#include <QList>
+#include <QModelIndex>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+
+class QTreeView;
+class TreeViewDelegate;
+class TreeViewFilterProxyModel;
+class TreeViewModel;
+struct TreeViewWidgetForm;
+
+// The groups tree: a search field, the sort row with the result count and
+// a tree of the map's groups with their sub-groups beneath them. Selection
+// changes are told as the groups that left and entered the selection;
+// clicks, double clicks and right releases on rows are passed on with the
+// proxy's index.
+class TreeViewWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TreeViewWidget(QWidget *parent = nullptr);
+    ~TreeViewWidget() override;
+
+    TreeViewModel *getModel() const { return m_model; }
+    TreeViewFilterProxyModel *getProxyModel() const { return m_proxy; }
+    QTreeView *getTreeView() const;
+    TreeViewWidgetForm *ui() const { return m_form.get(); }
+
+    // Uids of the selected rows, in the selection's order.
+    QList<quint64> getSelectedGroupIds() const;
+    // Selects the uid's first row alone, without telling anyone.
+    void selectGroup(quint64 uid);
+    void setSingleSelection(bool single);
+    // The look for a light background (dialogs).
+    void useLightTheme();
+    // No leading indent in the search and sort rows (dialogs).
+    void removeLeftIndent();
+    // Filters and sorts again, after rows went.
+    void refreshFilter();
+
+signals:
+    void signalSelectedGroups(QList<quint64> groupIDs, bool selected);
+    void signalTreeItemClicked(QModelIndex proxyIndex);
+    void signalTreeItemDblClicked(QModelIndex proxyIndex);
+    void signalItemRightClickReleaseEvent(QModelIndex index, QPoint pos);
+
+public slots:
+    void handleTreeCountChanged();
+    void handleMapCleared();
+    void resetSelection();
+    void handleSelectionChanged(QItemSelection selected, QItemSelection deselected);
+    void onTreeItemArrowClicked(QModelIndex proxyIndex, bool altKey);
+    void handleSearchTextChanged(QString searchText);
+    void handleSortOrderChanged(int ascending);
+    void handleSortRoleChanged(int role);
+
+private:
+    void connectSearchAndSort();
+    QList<quint64> uidsOf(const QItemSelection &proxySelection) const;
+
+    std::unique_ptr<TreeViewWidgetForm> m_form;
+    TreeViewModel *m_model = nullptr;
+    TreeViewDelegate *m_delegate = nullptr;
+    TreeViewFilterProxyModel *m_proxy = nullptr;
+    QString m_searchText;
+    int m_lastCount = -1;
+};
