@@ -147,6 +147,11 @@ private:
     void enterPage(int page);
     void showFileLabel(const QString &text);
     bool saveMapTo(const QString &filePath);
+    bool confirmReplacingMap();
+    void showMapLoadProgress();
+    bool isProgressDialogExposed() const;
+    // The progress dialog brought up to date on screen.
+    void showProgress();
     bool outputIsLive() const;
     // Runs the group chooser with the title (its own when empty); the chosen
     // group, or 0.

@@ -66,12 +66,12 @@ inline constexpr const char *MapFileType = "map";
 
 inline constexpr const char *ExitDiscard = "Exit && discard changes";
 inline constexpr const char *SaveExit = "Save && Exit";
+// The same question before another file is opened in place of the changes.
+inline constexpr const char *DontSaveButton = "Don't Save";
+inline constexpr const char *SaveButton = "Save";
 inline constexpr const char *MapUnsavedTitle = "Map file changes haven\u2019t been saved";
 inline constexpr const char *MapUnsavedText =
         "<font>Your <b>map</b> changes haven\u2019t been saved. Would you like to save them now?</font>";
-inline constexpr const char *ShowUnsavedTitle = "Show file changes haven\u2019t been saved";
-inline constexpr const char *ShowUnsavedText =
-        "<font>Your <b>show</b> changes haven\u2019t been saved. Would you like to save them now?</font>";
 
 inline constexpr const char *SplashVersion = "Version: %1.%2.%3";
 }
@@ -105,6 +105,9 @@ inline constexpr int CreateGroupRightGap = 35;
 inline constexpr int CreateGroupTop = 10;
 inline constexpr int BalloonOffsetX = 105;
 inline constexpr int BalloonOffsetY = 200;
+// How long a map load waits for its progress dialog to appear before it
+// starts without it.
+inline constexpr int ProgressExposeWaitMs = 1000;
 inline constexpr int ToolBarEndGap = 11;
 }
 
