@@ -127,6 +127,8 @@ public slots:
     void handleBackgroundImageOpacityChanged(double opacity);
     void handleBackgroundColorChanged(QString backgroundColor);
     void showStatusMessage(QString message, StatusMessageType statusMessageType);
+    void handleTimeChangeRefused(const Effect *effect, const Effect *overlapped, bool endChanged);
+    void handleShowLoaded();
 
     void handleInterfaceSelected(QAction *networkSelection);
 
@@ -146,6 +148,8 @@ private:
     void leavePage(int page);
     void enterPage(int page);
     void showFileLabel(const QString &text);
+    void setPropertiesButtonChecked(bool checked);
+    void placeBackgroundBalloon();
     bool saveMapTo(const QString &filePath);
     bool confirmReplacingMap();
     void showMapLoadProgress();
