@@ -35,14 +35,26 @@ private slots:
     void aDistributedSelectionKeepsItsSpacingWhenMovedWithSnap();
 };
 
+namespace {
+// The main window on screen, its settings and questions the test's own.
+struct ShownWindow
+{
+    SettingsSandbox sandbox;
+    ScriptedDialogs dialogs;
+    Lumaweave4 window {nullptr, &dialogs};
+    Lumaweave4Form *form = window.ui();
+    ShownWindow() { window.show(); }
+};
+} // namespace
+
 void TestMainWindowAlign::toolbarAndSliderReachTheMapView()
 {
     installApplicationLook();
-    SettingsSandbox sandbox;
-    ScriptedDialogs dialogs;
-    Lumaweave4 window(nullptr, &dialogs);
-    Lumaweave4Form *form = window.ui();
-    window.show();
+    ShownWindow shown;
+    Lumaweave4 &window = shown.window;
+    ScriptedDialogs &dialogs = shown.dialogs;
+    SettingsSandbox &sandbox = shown.sandbox;
+    Lumaweave4Form *form = shown.form;
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(form->alignToolbar->objectName(), QStringLiteral("alignToolbar"));
     QCOMPARE(form->alignToolbar->parentWidget(), form->MapViewWidget);
@@ -88,18 +100,16 @@ void TestMainWindowAlign::aDistributedSelectionKeepsItsSpacingWhenMovedWithSnap_
 void TestMainWindowAlign::aDistributedSelectionKeepsItsSpacingWhenMovedWithSnap()
 {
     QFETCH(bool, drag);
-    SettingsSandbox sandbox;
-    ScriptedDialogs dialogs;
-    Lumaweave4 window(nullptr, &dialogs);
-    Lumaweave4Form *form = window.ui();
-    window.show();
+    ShownWindow shown;
+    Lumaweave4 &window = shown.window;
+    Lumaweave4Form *form = shown.form;
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    const QString path = sandbox.dir.filePath(QStringLiteral("row.map"));
+    const QString path = shown.sandbox.dir.filePath(QStringLiteral("row.map"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(ShowTestMap::mapXml({QPointF(103, 100), QPointF(108, 100), QPointF(119, 100)}).toUtf8());
     file.close();
-    dialogs.openAnswer = path;
+    shown.dialogs.openAnswer = path;
     form->actionLoad_Map->trigger();
     QCoreApplication::processEvents();
     QVERIFY(form->mapViewNavigationWidget->isSnapToGridChecked());
