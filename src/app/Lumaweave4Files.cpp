@@ -203,7 +203,12 @@ void Lumaweave4::handleUpdateShowFileDisplayName()
 
 void Lumaweave4::clearShowAndTimeLine()
 {
+    // Clearing seeks to the start: the show that goes renders no frame of
+    // itself there, the lights go off below.
+    const bool frameOnSeek = m_show->frameOnSeek();
+    m_show->setFrameOnSeek(false);
     m_timelineDock->clearTimeline();
+    m_show->setFrameOnSeek(frameOnSeek);
     m_timelineDock->updateRows();
     emit signalSelectEffect(QString());
     m_show->setMapModel(m_mapModel);

@@ -61,6 +61,7 @@ private slots:
     void cleanup();
     void aSeekWhileStoppedShowsThatMoment_data();
     void aSeekWhileStoppedShowsThatMoment();
+    void aShowThatGoesSendsNoFrameOfItself();
     void ctrlPTogglesOnTheFirstPress_data();
     void ctrlPTogglesOnTheFirstPress();
     void theLayoutPageNeverShowsAnEffectsProperties();
@@ -200,6 +201,28 @@ void TestMainWindowShowPage::aSeekWhileStoppedShowsThatMoment()
     const QSet<QRgb> onLayout = washedColours();
     show->setSeekTime(12000);
     QCOMPARE(washedColours(), onLayout);
+}
+
+// Clearing the show seeks to its start; the show that goes shows nothing
+// more there, on the map or on the fixtures: they go dark.
+void TestMainWindowShowPage::aShowThatGoesSendsNoFrameOfItself()
+{
+    m_window->timelineDock()->setLivePreview(true);
+    open(StageMap, BasicShow);
+    m_window->currentShow()->setSeekTime(2000);
+    QCOMPARE(washedColours(), QSet<QRgb>({QColor(Qt::red).rgb()}));
+    QSignalSpy dmx(m_window->mapModel(), &MapModel::signalSendDmxFrame);
+    QSignalSpy portOut(m_window->mapModel(), &MapModel::signalSendPortOut);
+    form()->actionNew_show->trigger();
+    QVERIFY(m_window->currentShow()->rootEffect()->children().isEmpty());
+    QVERIFY(dmx.size() + portOut.size() > 0); // the lights-off frames
+    for (const QSignalSpy *spy : {&dmx, &portOut}) {
+        for (const QList<QVariant> &frame : *spy) {
+            const QByteArray bytes = frame.last().toByteArray();
+            QVERIFY2(bytes.count('\0') == bytes.size(), bytes.toHex().constData());
+        }
+    }
+    QVERIFY(!washedColours().contains(QColor(Qt::red).rgb()));
 }
 
 void TestMainWindowShowPage::ctrlPTogglesOnTheFirstPress_data()
