@@ -196,11 +196,14 @@ void Lumaweave4::connectSubsystems()
     // display colours before the model resets them, and paints them later.
     connect(m_show, &Show::signalPropertiesCompiled, mapView, &MapView::updateLights,
             Qt::DirectConnection);
+    connect(m_show, &Show::signalSeekFrameStarting, mapView, &MapView::showNextFrame);
     connect(m_show, &Show::signalSelectEffect, this, &Lumaweave4::handleEffectsSelection);
     connect(m_show, &Show::signalInitializeProgressDialog, this, &Lumaweave4::createProgressDialog);
     connect(m_show, &Show::signalProgressStarted, this, &Lumaweave4::handleProgressStarted);
     connect(m_show, &Show::signalUpdateProgressDialog, this, &Lumaweave4::handleProgressUpdated);
     connect(m_showFileHandler, &ShowFileHandler::signalShowLoaded, m_show, &Show::processEffectPriorities);
+    connect(m_showFileHandler, &ShowFileHandler::signalShowLoaded, this, &Lumaweave4::handleShowLoaded);
+    connect(m_show, &Show::signalTimeChangeRefused, this, &Lumaweave4::handleTimeChangeRefused);
     connect(m_showFileHandler, &ShowFileHandler::signalClearTimeline, this,
             &Lumaweave4::clearShowAndTimeLine, Qt::DirectConnection);
     connect(m_showFileHandler, &ShowFileHandler::signalClearTimeline, m_propertiesWidget,
@@ -309,6 +312,10 @@ void Lumaweave4::connectNavigation()
             &ActivityToolsWidget::handleSelectionToggled);
     connect(navigation, &MapViewNavigation::toggleMoveTool, m_activityToolsWidget,
             &ActivityToolsWidget::handleMoveToolToggled);
+    // Placed first: the bar's buttons have moved since the last resize when
+    // it changed pages.
+    connect(navigation, &MapViewNavigation::signalShowBackgroundToolTip, this,
+            &Lumaweave4::placeBackgroundBalloon);
     connect(navigation, &MapViewNavigation::signalShowBackgroundToolTip, balloon,
             &Balloon::showBackgroundToolTip);
     connect(balloon, &Balloon::signalBrowseBackgroundImagePushButtonClicked, this,

@@ -127,6 +127,8 @@ public slots:
     void handleBackgroundImageOpacityChanged(double opacity);
     void handleBackgroundColorChanged(QString backgroundColor);
     void showStatusMessage(QString message, StatusMessageType statusMessageType);
+    void handleTimeChangeRefused(const Effect *effect, const Effect *overlapped, bool endChanged);
+    void handleShowLoaded();
 
     void handleInterfaceSelected(QAction *networkSelection);
 
@@ -146,7 +148,14 @@ private:
     void leavePage(int page);
     void enterPage(int page);
     void showFileLabel(const QString &text);
+    void setPropertiesButtonChecked(bool checked);
+    void placeBackgroundBalloon();
     bool saveMapTo(const QString &filePath);
+    bool confirmReplacingMap();
+    void showMapLoadProgress();
+    bool isProgressDialogExposed() const;
+    // The progress dialog brought up to date on screen.
+    void showProgress();
     bool outputIsLive() const;
     // Runs the group chooser with the title (its own when empty); the chosen
     // group, or 0.

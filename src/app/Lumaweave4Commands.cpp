@@ -16,12 +16,17 @@
 #include "panels/PropertiesWidget.h"
 #include "panels/SelectGroupDialog.h"
 #include "show/Effect.h"
+#include "show/MetaEffect.h"
+#include "show/RowData.h"
 #include "show/Show.h"
+#include "show/TimelineRows.h"
 #include "timeline/TimelineDockWidget.h"
+#include "timeline/TimelineTitleWidget.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 namespace {
 // One undo step per group: its timeline rows (with their effects) go with it.
@@ -200,6 +205,38 @@ void Lumaweave4::handleBackgroundImageOpacityChanged(double opacity)
 void Lumaweave4::handleBackgroundColorChanged(QString backgroundColor)
 {
     form->MapViewWidget->setBackgroundColor(backgroundColor);
+}
+
+void Lumaweave4::handleTimeChangeRefused(const Effect *effect, const Effect *overlapped, bool endChanged)
+{
+    using namespace ShowWarningTexts;
+    showStatusMessage(tr(endChanged ? EndRefused : StartRefused)
+                              .arg(effect->name(), overlapped->name(), overlapped->type(),
+                                   TimelineTitleWidget::timeText(overlapped->beginU())),
+                      StatusMessageWarning);
+}
+
+// Rows of groups the map does not hold still load, as placeholders: the user
+// hears how many groups are missing.
+void Lumaweave4::handleShowLoaded()
+{
+    const MetaEffect *root = m_show->rootEffect();
+    if (!root)
+        return;
+    QSet<quint64> missing;
+    for (const Effect *effect : root->children()) {
+        if (effect && !m_mapModel->getGroup(effect->groupId()))
+            missing.insert(effect->groupId());
+    }
+    for (const RowData *row : std::as_const(timelineRows)) {
+        if (!m_mapModel->getGroup(row->getGroupId()))
+            missing.insert(row->getGroupId());
+    }
+    if (missing.isEmpty())
+        return;
+    using namespace ShowWarningTexts;
+    const QString text = missing.size() == 1 ? tr(GroupMissing) : tr(GroupsMissing).arg(missing.size());
+    showStatusMessage(text, StatusMessageWarning);
 }
 
 void Lumaweave4::showStatusMessage(QString message, StatusMessageType statusMessageType)

@@ -9,20 +9,25 @@
 #include "mapeditor/MapView.h"
 #include "mapeditor/MapViewNavigation.h"
 #include "model/MapModel.h"
+#include "model/ModelConstants.h"
 #include "panels/ElementsWidget.h"
 #include "panels/PropertiesWidget.h"
 #include "show/Show.h"
+#include "show/ShowFileConstants.h"
 #include "show/ShowFileHandler.h"
 #include "timeline/TimelineDockWidget.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPoint>
 #include <QProgressDialog>
 #include <QSettings>
+#include <QWindow>
 
 namespace {
 QString afterLastSlash(const QString &path)
@@ -45,45 +50,78 @@ void Lumaweave4::handleLoadMap()
 
 bool Lumaweave4::loadMapFile(const QString &filePath)
 {
-    if (!m_showFileHandler->clearTimelineForNewMap())
+    // Nothing unsaved goes unasked, and a file that cannot be read changes
+    // nothing: the open map and show stay until the new map has read whole.
+    if (!confirmReplacingMap() || !m_showFileHandler->confirmReplacingShow())
         return false;
-    // Progress is shown without running the event loop: the frame tick and
-    // the user's input must not reach a model that is half cleared or half
-    // read.
+    showMapLoadProgress();
+    // From here the event loop does not run until the load is over: the frame
+    // tick and the user's input must not reach a model that is half cleared
+    // or half read. The progress dialog paints itself.
     m_loadingMap = true;
-    if (!m_mapModel->isEmpty())
-        createProgressDialog();
-    form->MapViewWidget->setMapEditingEnabled(false);
-    m_mapModel->clearMap();
-    createProgressDialog();
-    const bool loaded = m_mapModel->loadMap(filePath, afterLastSlash(filePath), QString());
+    const bool loaded = m_mapModel->replaceMap(filePath, afterLastSlash(filePath), QString(), [this] {
+        // The old show goes with the old map, whose lights it targets.
+        m_showFileHandler->resetForNewMap();
+        form->MapViewWidget->setMapEditingEnabled(false);
+    });
     m_loadingMap = false;
-    if (loaded) {
-        m_mapModel->setProfileOutput(true);
-        form->MapViewWidget->setMapModel(m_mapModel, int(m_show->getFrameRate()));
-        emit loadedLightsMap(m_mapModel->lights());
-        form->MapViewWidget->setBackgroundImage(m_mapModel->imageFile());
-        form->backgroundCustomToolButtonToolTip->setBackgroundImageName(
-                afterLastSlash(m_mapModel->imageFile()));
-        handleSelectionCountChanged();
-        m_timelineDock->updateRows();
-        m_timelineDock->updateTimeline();
-        m_mapFilePath = filePath;
-        if (currentPage == LayoutPageId)
-            m_mapModel->setSimulationOnly(false);
-        emit signalMapIsLoaded(true);
-    } else {
-        m_mapFilePath.clear();
-        emit signalMapIsLoaded(false);
-        delete m_progressDialog;
-        m_progressDialog = nullptr;
-        m_elementsWidget->showMessage(QLatin1String(MainWindowTexts::InvalidFileTitle),
-                                      QLatin1String(MainWindowTexts::InvalidFileText));
-    }
     delete m_progressDialog;
     m_progressDialog = nullptr;
+    if (!loaded) {
+        m_elementsWidget->showMessage(QLatin1String(MainWindowTexts::InvalidFileTitle),
+                                      QLatin1String(MainWindowTexts::InvalidFileText));
+        return false;
+    }
+    m_mapModel->setProfileOutput(true);
+    form->MapViewWidget->setMapModel(m_mapModel, int(m_show->getFrameRate()));
+    emit loadedLightsMap(m_mapModel->lights());
+    form->MapViewWidget->setBackgroundImage(m_mapModel->imageFile());
+    form->backgroundCustomToolButtonToolTip->setBackgroundImageName(afterLastSlash(m_mapModel->imageFile()));
+    handleSelectionCountChanged();
+    m_timelineDock->updateRows();
+    m_timelineDock->updateTimeline();
+    m_mapFilePath = filePath;
+    if (currentPage == LayoutPageId)
+        m_mapModel->setSimulationOnly(false);
+    emit signalMapIsLoaded(true);
     emit signalMapChanged(m_mapFilePath, true, MapType);
-    return loaded;
+    return true;
+}
+
+// Asked as the window's close asks: Save, Don't Save or Cancel.
+bool Lumaweave4::confirmReplacingMap()
+{
+    if (m_mapSaved)
+        return true;
+    // A save that fails or is given no name keeps everything.
+    return m_dialogs->confirmReplacing(tr(MainWindowTexts::MapUnsavedTitle),
+                                       tr(MainWindowTexts::MapUnsavedText), [this] { return handleSaveMap(); });
+}
+
+// The progress dialog shows, and the window is painted again where the file
+// dialog was, before the load starts. Only painting and the window system's
+// own events run here: no user input, timer or socket (the frame clock's
+// among them) is handled until the load is over.
+void Lumaweave4::showMapLoadProgress()
+{
+    createProgressDialog();
+    m_progressDialog->setWindowModality(Qt::WindowModal);
+    m_progressDialog->setWindowTitle(QLatin1String(MapTexts::LoadingMap));
+    m_progressDialog->show();
+    constexpr auto paintOnly = QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers
+            | QEventLoop::X11ExcludeTimers;
+    QElapsedTimer waited;
+    waited.start();
+    do {
+        QCoreApplication::processEvents(paintOnly);
+    } while (!isProgressDialogExposed() && waited.elapsed() < MainWindowLayout::ProgressExposeWaitMs);
+    m_progressDialog->repaint();
+}
+
+bool Lumaweave4::isProgressDialogExposed() const
+{
+    const QWindow *window = m_progressDialog ? m_progressDialog->windowHandle() : nullptr;
+    return window && window->isExposed();
 }
 
 // A map that could not be written stays unsaved, and the user hears why.
@@ -165,7 +203,12 @@ void Lumaweave4::handleUpdateShowFileDisplayName()
 
 void Lumaweave4::clearShowAndTimeLine()
 {
+    // Clearing seeks to the start: the show that goes renders no frame of
+    // itself there, the lights go off below.
+    const bool frameOnSeek = m_show->frameOnSeek();
+    m_show->setFrameOnSeek(false);
     m_timelineDock->clearTimeline();
+    m_show->setFrameOnSeek(frameOnSeek);
     m_timelineDock->updateRows();
     emit signalSelectEffect(QString());
     m_show->setMapModel(m_mapModel);
@@ -194,8 +237,7 @@ void Lumaweave4::handleProgressStarted(int min, int max, QString windowText)
     m_progressDialog->show();
     m_progressDialog->setRange(min, max);
     m_progressDialog->setWindowTitle(windowText);
-    if (!m_loadingMap)
-        QCoreApplication::processEvents();
+    showProgress();
 }
 
 void Lumaweave4::handleProgressTextChanged(QString text)
@@ -203,8 +245,7 @@ void Lumaweave4::handleProgressTextChanged(QString text)
     if (text.isEmpty() || !m_progressDialog)
         return;
     m_progressDialog->setWindowTitle(text);
-    if (!m_loadingMap)
-        QCoreApplication::processEvents();
+    showProgress();
 }
 
 void Lumaweave4::handleProgressUpdated(int value)
@@ -212,12 +253,24 @@ void Lumaweave4::handleProgressUpdated(int value)
     if (!m_progressDialog)
         return;
     m_progressDialog->setValue(value);
-    if (value == m_progressDialog->maximum()) {
+    // A map load reads, clears and fills the map under one dialog, which
+    // goes when the load is over.
+    if (value == m_progressDialog->maximum() && !m_loadingMap) {
         delete m_progressDialog;
         m_progressDialog = nullptr;
     }
-    if (!m_loadingMap)
+    showProgress();
+}
+
+void Lumaweave4::showProgress()
+{
+    if (!m_loadingMap) {
         QCoreApplication::processEvents();
+        return;
+    }
+    // Painted at once, without running the event loop.
+    if (m_progressDialog)
+        m_progressDialog->repaint();
 }
 
 void Lumaweave4::closeEvent(QCloseEvent *event)
@@ -240,7 +293,8 @@ void Lumaweave4::closeEvent(QCloseEvent *event)
         }
     }
     if (m_showFileHandler && !m_showFileHandler->isSaved()) {
-        switch (m_dialogs->askCloseQuestion(tr(ShowUnsavedTitle), tr(ShowUnsavedText))) {
+        switch (m_dialogs->askCloseQuestion(ShowFileTexts::UnsavedTitle.toString(),
+                                            ShowFileTexts::UnsavedText.toString())) {
         case MainWindowDialogs::CancelClose:
             event->ignore();
             return;

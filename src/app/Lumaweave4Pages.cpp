@@ -18,6 +18,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QSslSocket>
 #include <QStackedWidget>
@@ -104,6 +105,7 @@ void Lumaweave4::leavePage(int page)
         m_mapModel->setSimulationOnly(true);
         break;
     case ShowPageId:
+        m_show->setFrameOnSeek(false);
         form->MapViewWidget->resetAllLights();
         m_mapModel->lightsOff();
         m_timelineDock->handleLeavingShowPage();
@@ -118,11 +120,17 @@ void Lumaweave4::enterPage(int page)
     switch (page) {
     case LayoutPageId:
         onLayout();
+        // No effect can be selected here: the panel shows what this page
+        // selects (a group), and until then its info page.
+        m_propertiesWidget->setTableModel(nullptr);
+        m_propertiesWidget->handleReset();
         m_propertiesWidget->setHintVisible(false);
         form->mapViewNavigationWidget->setShowPageMode(false);
         break;
     case ShowPageId:
         onShow();
+        // A seek while the show is stopped shows that moment on the map.
+        m_show->setFrameOnSeek(true);
         m_propertiesWidget->setHintVisible(true);
         form->mapViewNavigationWidget->setShowPageMode(true);
         break;
@@ -244,6 +252,7 @@ void Lumaweave4::updateMainMenu()
 void Lumaweave4::showElementsPropertiesWidget()
 {
     form->splitter->widget(PropertiesPane)->setVisible(true);
+    setPropertiesButtonChecked(true);
     form->propertiesCollapsedButton->setIcon(QIcon(MainWindowResources::RightArrow));
     form->propertiesCollapsedButton->setToolTip(tr(MainWindowTexts::HideWindow));
     updateMainMenu();
@@ -252,9 +261,18 @@ void Lumaweave4::showElementsPropertiesWidget()
 void Lumaweave4::hideElementsPropertiesWidget()
 {
     form->splitter->widget(PropertiesPane)->setVisible(false);
+    setPropertiesButtonChecked(false);
     form->propertiesCollapsedButton->setIcon(QIcon(MainWindowResources::LeftArrow));
     form->propertiesCollapsedButton->setToolTip(tr(MainWindowTexts::ShowWindow));
     updateMainMenu();
+}
+
+// The collapse button (and through it Ctrl+P) toggles from what the pane
+// shows, however the pane came to show it: one press, one change.
+void Lumaweave4::setPropertiesButtonChecked(bool checked)
+{
+    const QSignalBlocker quiet(form->propertiesCollapsedButton);
+    form->propertiesCollapsedButton->setChecked(checked);
 }
 
 void Lumaweave4::handlePropertiesCollapsedButtonClicked(bool collapsedButtonState)
@@ -333,9 +351,19 @@ void Lumaweave4::handleMapViewResizeWidget()
     form->selectedNodesLabel->move(rightEdge(form->alignToolbar) + OverlaySpacing, OverlayTop);
     QWidget *navigation = form->mapViewNavigationWidget;
     navigation->move(w / 2 - navigation->width() / 2, h - m_scrollBarHeight - navigation->height());
-    form->backgroundCustomToolButtonToolTip->move(
-            w / 2 - navigation->width() / 2 + BalloonOffsetX,
-            h - m_scrollBarHeight - navigation->height() - BalloonOffsetY);
+    placeBackgroundBalloon();
+}
+
+// Above the navigation bar, its pointer's tip over the middle of the button
+// that opens it, wherever the bar's layout has put that button.
+void Lumaweave4::placeBackgroundBalloon()
+{
+    QWidget *navigation = form->mapViewNavigationWidget;
+    QWidget *button = form->mapViewNavigationWidget->backgroundButton();
+    QWidget *balloon = form->backgroundCustomToolButtonToolTip;
+    const int buttonCentre = button->mapTo(form->MapViewWidget, QPoint(button->width() / 2, 0)).x();
+    balloon->move(buttonCentre - balloon->width() / 2,
+                  navigation->y() - MainWindowLayout::BalloonOffsetY);
 }
 
 void Lumaweave4::setFreeSelectionSliderVisible(bool visible)

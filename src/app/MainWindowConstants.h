@@ -66,12 +66,12 @@ inline constexpr const char *MapFileType = "map";
 
 inline constexpr const char *ExitDiscard = "Exit && discard changes";
 inline constexpr const char *SaveExit = "Save && Exit";
+// The same question before another file is opened in place of the changes.
+inline constexpr const char *DontSaveButton = "Don't Save";
+inline constexpr const char *SaveButton = "Save";
 inline constexpr const char *MapUnsavedTitle = "Map file changes haven\u2019t been saved";
 inline constexpr const char *MapUnsavedText =
         "<font>Your <b>map</b> changes haven\u2019t been saved. Would you like to save them now?</font>";
-inline constexpr const char *ShowUnsavedTitle = "Show file changes haven\u2019t been saved";
-inline constexpr const char *ShowUnsavedText =
-        "<font>Your <b>show</b> changes haven\u2019t been saved. Would you like to save them now?</font>";
 
 inline constexpr const char *SplashVersion = "Version: %1.%2.%3";
 }
@@ -103,8 +103,10 @@ inline constexpr int OverlayTop = 4;
 inline constexpr int OverlaySpacing = 10;
 inline constexpr int CreateGroupRightGap = 35;
 inline constexpr int CreateGroupTop = 10;
-inline constexpr int BalloonOffsetX = 105;
 inline constexpr int BalloonOffsetY = 200;
+// How long a map load waits for its progress dialog to appear before it
+// starts without it.
+inline constexpr int ProgressExposeWaitMs = 1000;
 inline constexpr int ToolBarEndGap = 11;
 }
 
@@ -158,4 +160,18 @@ inline constexpr const char *AddRowTitle = "Select a group to add to the timelin
 inline constexpr const char *ChangeRowTitle = "Select a group...";
 inline constexpr const char *BackgroundCaption = "Select a background image";
 inline constexpr const char *BackgroundFilter = "Image Files (*.png *.jpg *.bmp *.gif)";
+}
+
+// Warnings about show edits and shows that the window would otherwise take
+// in silence.
+namespace ShowWarningTexts {
+// The effect's name, the other effect's name, its type and its start.
+inline constexpr const char *StartRefused =
+        "Start time not changed: \"%1\" would overlap \"%2\" (%3 from %4) on its row.";
+inline constexpr const char *EndRefused =
+        "End time not changed: \"%1\" would overlap \"%2\" (%3 from %4) on its row.";
+inline constexpr const char *GroupMissing =
+        "1 group of this show is not in the open map: its rows show as \"Dummy group\".";
+inline constexpr const char *GroupsMissing =
+        "%1 groups of this show are not in the open map: their rows show as \"Dummy group\".";
 }

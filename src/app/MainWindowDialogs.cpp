@@ -32,6 +32,12 @@ bool WidgetMainWindowDialogs::askYesNo(const QString &title, const QString &text
     return m_fileDialogs.askYesNo(title, text);
 }
 
+ShowFileDialogs::UnsavedAnswer WidgetMainWindowDialogs::askUnsavedChanges(const QString &title,
+                                                                         const QString &text)
+{
+    return m_fileDialogs.askUnsavedChanges(title, text);
+}
+
 void WidgetMainWindowDialogs::showError(const QString &title, const QString &text)
 {
     m_fileDialogs.showError(title, text);
@@ -42,15 +48,9 @@ std::unique_ptr<QMessageBox> WidgetMainWindowDialogs::createCloseBox(QWidget *pa
                                                                     const QString &text)
 {
     using namespace MainWindowTexts;
-    auto box = std::make_unique<QMessageBox>(parent);
-    box->setWindowFlags(DialogWindowFlags);
-    box->setWindowTitle(title);
-    box->setText(text);
-    box->setStandardButtons(QMessageBox::Ok | QMessageBox::Save | QMessageBox::Cancel);
-    box->button(QMessageBox::Ok)->setText(QCoreApplication::translate(Context, ExitDiscard));
-    box->button(QMessageBox::Save)->setText(QCoreApplication::translate(Context, SaveExit));
-    box->setDefaultButton(QMessageBox::Cancel);
-    return box;
+    return WidgetShowFileDialogs::createUnsavedBox(parent, title, text,
+                                                   QCoreApplication::translate(Context, ExitDiscard),
+                                                   QCoreApplication::translate(Context, SaveExit));
 }
 
 MainWindowDialogs::CloseAnswer WidgetMainWindowDialogs::askCloseQuestion(const QString &title,

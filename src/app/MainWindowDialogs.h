@@ -37,6 +37,7 @@ public:
     QString getSaveFileName(const QString &caption, const QString &directory,
                             const QString &filter) override;
     bool askYesNo(const QString &title, const QString &text) override;
+    UnsavedAnswer askUnsavedChanges(const QString &title, const QString &text) override;
     void showError(const QString &title, const QString &text) override;
     CloseAnswer askCloseQuestion(const QString &title, const QString &text) override;
     bool askDeleteQuestion(const QString &title, const QString &text,

@@ -1,7 +1,10 @@
 #include "app/WidgetShowFileDialogs.h"
 
+#include "app/MainWindowConstants.h"
 #include "guicommon/DialogWindowFlags.h"
 
+#include <QAbstractButton>
+#include <QCoreApplication>
 #include <QMessageBox>
 
 WidgetShowFileDialogs::WidgetShowFileDialogs(QWidget *parent)
@@ -29,6 +32,23 @@ std::unique_ptr<QMessageBox> WidgetShowFileDialogs::createQuestionBox(QWidget *p
                                              QMessageBox::Yes | QMessageBox::No, parent,
                                              DialogWindowFlags);
     box->setDefaultButton(QMessageBox::No);
+    return box;
+}
+
+std::unique_ptr<QMessageBox> WidgetShowFileDialogs::createUnsavedBox(QWidget *parent,
+                                                                      const QString &title,
+                                                                      const QString &text,
+                                                                      const QString &discardText,
+                                                                      const QString &saveText)
+{
+    auto box = std::make_unique<QMessageBox>(parent);
+    box->setWindowFlags(DialogWindowFlags);
+    box->setWindowTitle(title);
+    box->setText(text);
+    box->setStandardButtons(QMessageBox::Ok | QMessageBox::Save | QMessageBox::Cancel);
+    box->button(QMessageBox::Ok)->setText(discardText);
+    box->button(QMessageBox::Save)->setText(saveText);
+    box->setDefaultButton(QMessageBox::Cancel);
     return box;
 }
 
@@ -65,6 +85,23 @@ QString WidgetShowFileDialogs::getSaveFileName(const QString &caption, const QSt
 bool WidgetShowFileDialogs::askYesNo(const QString &title, const QString &text)
 {
     return createQuestionBox(m_parent, title, text)->exec() == QMessageBox::Yes;
+}
+
+ShowFileDialogs::UnsavedAnswer WidgetShowFileDialogs::askUnsavedChanges(const QString &title,
+                                                                       const QString &text)
+{
+    using MainWindowTexts::Context;
+    const auto box = createUnsavedBox(m_parent, title, text,
+                                      QCoreApplication::translate(Context, MainWindowTexts::DontSaveButton),
+                                      QCoreApplication::translate(Context, MainWindowTexts::SaveButton));
+    switch (box->exec()) {
+    case QMessageBox::Ok:
+        return DiscardChanges;
+    case QMessageBox::Save:
+        return SaveChanges;
+    default:
+        return KeepChanges;
+    }
 }
 
 void WidgetShowFileDialogs::showError(const QString &title, const QString &text)

@@ -22,6 +22,7 @@ public:
     QString getSaveFileName(const QString &caption, const QString &directory,
                             const QString &filter) override;
     bool askYesNo(const QString &title, const QString &text) override;
+    UnsavedAnswer askUnsavedChanges(const QString &title, const QString &text) override;
     void showError(const QString &title, const QString &text) override;
 
     // The dialogs, built but not shown.
@@ -31,6 +32,12 @@ public:
                                                          QFileDialog::AcceptMode mode);
     static std::unique_ptr<QMessageBox> createQuestionBox(QWidget *parent, const QString &title,
                                                           const QString &text);
+    // Unsaved changes: discard (Ok), save (Save) or keep them (Cancel, the
+    // default), the first two buttons labelled as given.
+    static std::unique_ptr<QMessageBox> createUnsavedBox(QWidget *parent, const QString &title,
+                                                         const QString &text,
+                                                         const QString &discardText,
+                                                         const QString &saveText);
     static std::unique_ptr<QMessageBox> createErrorBox(QWidget *parent, const QString &title,
                                                        const QString &text);
 

@@ -1,7 +1,8 @@
 #include "mapeditor/GraphicItemGroup.h"
 
 #include "mapeditor/MapEditorConstants.h"
-#include "mapeditor/SimLight.h"
+
+#include <QRectF>
 
 #include <cstdlib>
 
@@ -38,13 +39,11 @@ int GraphicItemGroup::snap(int value)
 void GraphicItemGroup::snapMembersToGrid()
 {
     const QList<QGraphicsItem *> children = childItems();
-    for (QGraphicsItem *child : children) {
-        const QRectF bounds = child->sceneBoundingRect();
-        const QPointF target(snap(int(bounds.left())), snap(int(bounds.top())));
-        const QPointF inGroup = mapFromScene(target);
-        if (child->type() == MapItems::LightItemType)
-            static_cast<SimLight *>(child)->setPositionAndSync(inGroup);
-        else
-            child->setPos(inGroup);
-    }
+    if (children.isEmpty())
+        return;
+    QRectF bounds = children.first()->sceneBoundingRect();
+    for (const QGraphicsItem *child : children)
+        bounds = bounds.united(child->sceneBoundingRect());
+    // Snapping each member on its own could put two of them on one point.
+    moveBy(snap(int(bounds.left())) - bounds.left(), snap(int(bounds.top())) - bounds.top());
 }

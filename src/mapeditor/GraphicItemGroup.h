@@ -12,8 +12,9 @@ public:
     void setMembers(const QList<QGraphicsItem *> &items);
     void removeAll();
     void setPos(const QPointF &position, bool snap);
-    // Puts every member's origin on the grid (its bounding corner, for a
-    // rotated member).
+    // Puts the top-left corner of the members' common bounding rectangle on
+    // the grid, moving them together: the selection snaps as one and its
+    // fixtures keep their places relative to each other.
     void snapMembersToGrid();
 
     // The snapping rule: to the nearest multiple of the grid step, a

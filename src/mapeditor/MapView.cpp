@@ -233,8 +233,7 @@ void MapView::setMapModel(MapModel *model, int framesPerSecond)
     model->setSimulationOnly(true);
     // Frames work the display colours out only for the frames the view
     // reads; the first frame's are wanted.
-    model->requestDisplayColors();
-    model->setDisplayColorsOnDemand(true);
+    wantDisplayColorsNextFrame();
     connect(model, &MapModel::deletedGroup, this, &MapView::handleDeletedGroup, Qt::UniqueConnection);
 }
 
@@ -294,6 +293,20 @@ void MapView::updateLights()
         if (m_refreshCounter >= m_refreshLimit && m_mapModel)
             m_mapModel->requestDisplayColors();
     }
+}
+
+void MapView::showNextFrame()
+{
+    m_refreshCounter = m_refreshLimit;
+    wantDisplayColorsNextFrame();
+}
+
+void MapView::wantDisplayColorsNextFrame()
+{
+    if (!m_mapModel)
+        return;
+    m_mapModel->requestDisplayColors();
+    m_mapModel->setDisplayColorsOnDemand(true);
 }
 
 void MapView::takeLiveColors()

@@ -130,6 +130,9 @@ public slots:
     // there): every few frames the frame's display colours are taken for
     // the next paint, the frame before asked to work them out.
     void updateLights();
+    // The next frame is shown whatever the cadence: a frame rendered on its
+    // own (a seek while the show is stopped) must not wait for four more.
+    void showNextFrame();
     void zoomIn();
     void zoomOut();
     void zoomToFit();
@@ -187,6 +190,8 @@ private:
     void takeSnapshot() { m_selectionSnapshot = m_selection; }
     void repaintItems();
     void takeLiveColors();
+    // The model works the display colours out in its next frame.
+    void wantDisplayColorsNextFrame();
     // The latest colours a frame took, into the items; on the GUI thread.
     void applyLiveColors();
     void emptySelection();

@@ -223,6 +223,11 @@ void MapViewNavigation::setSnapToGridChecked(bool checked)
     ui->snapToGrid->setChecked(checked);
 }
 
+QWidget *MapViewNavigation::backgroundButton() const
+{
+    return ui->setImage;
+}
+
 void MapViewNavigation::setFullSize(QSize size)
 {
     m_fullSize = size;

@@ -23,6 +23,8 @@ public:
     // The Show page has no selection or snapping: those buttons go, the bar
     // narrows by them and the pan tool becomes active.
     void setShowPageMode(bool showPage);
+    // The button that opens the background balloon, which points at it.
+    QWidget *backgroundButton() const;
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 

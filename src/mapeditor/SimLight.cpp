@@ -129,9 +129,15 @@ QColor SimLight::shownColor(const Light &light)
     if (light.hasDisplayColor())
         return shownDisplayColor(light.displayColor(), light.colorChannelCount(), light.huelockIoMode(),
                                  light.huelockProfileId(), light.color().spec == VTColor::Yxy);
-    if (light.hasColor())
-        return toDisplayColor(light.color());
-    return QColor();
+    if (light.hasColor()) {
+        const QColor shown = toDisplayColor(light.color());
+        if (shown.isValid() && shown.alpha() > 0)
+            return shown;
+    }
+    // No frame has coloured the fixture yet (a map just loaded: its colour is
+    // the transparent zero of its layout): it shows at rest, never in a
+    // colour that paints nothing.
+    return QColor(MapColors::LightRest);
 }
 
 void SimLight::refreshColor()

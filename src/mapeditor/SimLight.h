@@ -60,7 +60,8 @@ public:
     static bool lessByCentreY(const SimLight *a, const SimLight *b);
     static bool lessByDmxChannel(const SimLight *a, const SimLight *b);
 
-    // The colour a light is shown in on the map (invalid when it has none).
+    // The colour a light is shown in on the map; the rest colour while it
+    // has none.
     static QColor shownColor(const Light &light);
     // The rules for a valid display colour: single-channel and white-only
     // fixtures show a grey unless their colour is given by a chromaticity.

@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -80,6 +81,13 @@ public:
     // file that cannot be opened or parsed, whose root is not a single map
     // element, or that describes an output interface that cannot exist.
     bool loadMap(const QString &fileName, const QString &sourceName, const QString &sourceAddress);
+    // The map of the file in place of the model's: the file is read and
+    // checked whole first; only then does beforeReplacing run (the caller lets
+    // go of what depends on the old map), is the model cleared and does the
+    // file's map enter it. False, with the model as it was and beforeReplacing
+    // not run, for a file that loadMap refuses.
+    bool replaceMap(const QString &fileName, const QString &sourceName, const QString &sourceAddress,
+                    const std::function<void()> &beforeReplacing);
     bool loadMapNode(const QDomNode &mapNode, const QString &sourceName, const QString &sourceAddress);
     // Writes the map file; false on any error, and then the old file stays.
     bool saveMap(const QString &fileName);
@@ -174,6 +182,9 @@ private:
     std::vector<FramePart> m_frameParts;
     quint64 m_supplyOrderRevision = 0;
     QString m_imageFile;
+    // Set by replaceMap while it reads: run once the file has read whole,
+    // before its objects enter the model.
+    std::function<void()> m_beforeAdding;
     bool m_simulationOnly = false;
     bool m_profileOutput = false;
     bool m_displayColorsOnDemand = false;

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <memory>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -130,6 +131,19 @@ bool MapModel::loadMap(const QString &fileName, const QString &sourceName, const
     return loadMapNode(nodes.at(0), sourceName, sourceAddress);
 }
 
+bool MapModel::replaceMap(const QString &fileName, const QString &sourceName,
+                          const QString &sourceAddress, const std::function<void()> &beforeReplacing)
+{
+    m_beforeAdding = [this, &beforeReplacing] {
+        if (beforeReplacing)
+            beforeReplacing();
+        clearMap();
+    };
+    const bool loaded = loadMap(fileName, sourceName, sourceAddress);
+    m_beforeAdding = nullptr;
+    return loaded;
+}
+
 bool MapModel::loadMapNode(const QDomNode &mapNode, const QString &sourceName, const QString &sourceAddress)
 {
     return loadMapElement(mapNode, sourceName, sourceAddress);
@@ -215,6 +229,8 @@ bool MapModel::loadMapChildren(int count, ForEachChild forEachChild, const QStri
     emit progressUpdated(count);
     if (!readable || !whole)
         return false;
+    if (m_beforeAdding)
+        std::exchange(m_beforeAdding, {})();
 
     // Room for every new fixture and group at once, instead of growing the
     // hashes through every doubling of a large map.

@@ -158,7 +158,7 @@ bool Show::play()
 {
     if (!m_engine)
         return false;
-    setSeekTime(m_currentTime);
+    seekTo(m_currentTime);
     m_smoothSeekTimer->start(ShowPlayback::SmoothSeekIntervalMs);
     if (m_rootEffect) {
         m_rootEffect->setActive(true);
@@ -177,13 +177,34 @@ bool Show::pause()
 
 bool Show::setSeekTime(qlonglong seektimeInMsec)
 {
+    seekTo(seektimeInMsec);
+    if (m_frameOnSeek && !isPlaying())
+        renderStoppedFrame();
+    return true;
+}
+
+void Show::seekTo(qint64 showTimeMs)
+{
     if (m_rootEffect) {
         m_rootEffect->deactivateChildren();
-        placeRootClock(seektimeInMsec);
+        placeRootClock(showTimeMs);
     }
-    m_currentTime = seektimeInMsec;
-    emit signalShowTimeChanged(seektimeInMsec);
-    return true;
+    m_currentTime = showTimeMs;
+    emit signalShowTimeChanged(showTimeMs);
+}
+
+void Show::renderStoppedFrame()
+{
+    if (!m_engine || !m_rootEffect)
+        return;
+    emit signalSeekFrameStarting();
+    const QDateTime at = now();
+    m_rootEffect->setStartTimeMs(TimeMs::subtract(at.toMSecsSinceEpoch(), m_currentTime));
+    m_rootEffect->setActive(true);
+    m_engine->tick(at);
+    m_rootEffect->setActive(false);
+    // The frame re-armed the clock: the show stays stopped.
+    m_engine->pause(true);
 }
 
 void Show::handleForwardButtonPressed(bool ctrlPressed)
@@ -494,15 +515,20 @@ bool Show::checkEffectOverlap(Effect *effect)
 
 bool Show::overlapsInRow(const Effect *effect, quint32 begin, quint32 end) const
 {
+    return overlappingInRow(effect, begin, end) != nullptr;
+}
+
+const Effect *Show::overlappingInRow(const Effect *effect, quint32 begin, quint32 end) const
+{
     const RowData *row = rowById(rowIdOfEffect(effect));
     if (!row)
-        return false;
+        return nullptr;
     for (const Effect *other : row->effects()) {
         if (other && other != effect
             && windowsOverlap(begin, end, other->beginU(), other->endU()))
-            return true;
+            return other;
     }
-    return false;
+    return nullptr;
 }
 
 // --- Editing operations -------------------------------------------------------
@@ -786,7 +812,12 @@ void Show::handleEffectPropertyChanged(Effect *effect, QVariant variant, int enu
     switch (enumValue) {
     case BeginPropertyKey: {
         const quint32 begin = quint32(variant.toLongLong());
-        if (begin < effect->endU() && !overlapsInRow(effect, begin, effect->endU()))
+        if (begin >= effect->endU())
+            break;
+        // Refused, not dropped in silence: the user hears which effect is in the way.
+        if (const Effect *overlapped = overlappingInRow(effect, begin, effect->endU()))
+            emit signalTimeChangeRefused(effect, overlapped, false);
+        else
             undo->push(new ModifyEffectLocationCommand(this, effect, begin, effect->endU(),
                                                        rowIdOfEffect(effect), effect->groupId(),
                                                        effect->priority()));
@@ -794,7 +825,11 @@ void Show::handleEffectPropertyChanged(Effect *effect, QVariant variant, int enu
     }
     case EndPropertyKey: {
         const quint32 end = quint32(variant.toLongLong());
-        if (end > effect->beginU() && !overlapsInRow(effect, effect->beginU(), end))
+        if (end <= effect->beginU())
+            break;
+        if (const Effect *overlapped = overlappingInRow(effect, effect->beginU(), end))
+            emit signalTimeChangeRefused(effect, overlapped, true);
+        else
             undo->push(new ModifyEffectLocationCommand(this, effect, effect->beginU(), end,
                                                        rowIdOfEffect(effect), effect->groupId(),
                                                        effect->priority()));

@@ -56,6 +56,11 @@ public:
     uint getEndTime() const { return m_endTime; }
     qint64 currentTime() const { return m_currentTime; }
     bool loopPlayback() const { return m_loopPlayback; }
+    // While set (the Show page shows the map), a seek of a stopped show
+    // renders the frame at the new time once: the map shows it, and the
+    // fixtures too unless the model runs in simulation only.
+    void setFrameOnSeek(bool on) { m_frameOnSeek = on; }
+    bool frameOnSeek() const { return m_frameOnSeek; }
     bool isPlaying() const;
     QDateTime lastEngineTick() const { return m_lastEngineTick; }
     MapModel *mapModel() const { return m_model; }
@@ -84,6 +89,9 @@ public:
     static bool windowsOverlap(quint32 begin, quint32 end, quint32 otherBegin, quint32 otherEnd);
     // True when another effect of the effect's row overlaps [begin, end).
     bool overlapsInRow(const Effect *effect, quint32 begin, quint32 end) const;
+    // The first other effect of the effect's row that overlaps [begin, end);
+    // null when there is none.
+    const Effect *overlappingInRow(const Effect *effect, quint32 begin, quint32 end) const;
 
     // --- Editing operations (run by the undo commands) -------------------
     // Puts the effect into the show. An effect that already has an eid also
@@ -177,6 +185,12 @@ signals:
     void signalProgressStarted(int min, int max, QString windowText);
     void signalUpdateProgressDialog(int value);
     void signalEffectTimesChanged(Effect *effect);
+    // A frame rendered on its own follows at once (a seek while stopped):
+    // whoever shows frames only now and then shows this one.
+    void signalSeekFrameStarting();
+    // A typed begin (or end, endChanged) was refused: the effect would have
+    // overlapped the other effect of its row.
+    void signalTimeChangeRefused(const Effect *effect, const Effect *overlapped, bool endChanged);
 
     // Editing: rows and effects on the timeline.
     void createNewRow(RowData *row);
@@ -196,6 +210,10 @@ private:
     void stopPlayback();
     // Moves the root's clock so that its elapsed time is the given show time.
     void placeRootClock(qint64 showTimeMs);
+    // The show time moves there; the root's children start afresh.
+    void seekTo(qint64 showTimeMs);
+    // One frame at the current show time while the show stays stopped.
+    void renderStoppedFrame();
     // The label of a new row for a group: its name, or the placeholder when
     // the map no longer holds the group.
     QString rowLabel(quint64 groupId) const;
@@ -219,4 +237,5 @@ private:
     qint64 m_currentTime = 0;
     QTimer *m_smoothSeekTimer;
     bool m_loopPlayback = false;
+    bool m_frameOnSeek = false;
 };

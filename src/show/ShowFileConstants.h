@@ -29,10 +29,12 @@ namespace ShowFileTexts {
 inline constexpr QLatin1String DialogCaption("Select A Show File");
 inline constexpr QLatin1String DialogFilter("Show Files (*.sho)");
 inline constexpr QStringView UnsavedTitle(u"Show file changes haven\u2019t been saved");
+// Asked, with Save, Don't Save and Cancel, before another show or a new map
+// replaces unsaved changes, and when the window closes.
+inline constexpr QStringView UnsavedText(
+        u"<font>Your <b>show</b> changes haven\u2019t been saved. Would you like to save them now?</font>");
 inline constexpr QLatin1String NewShowQuestion(
         "You are loading a new show. Any unsaved data will be lost.\nDo you want to continue?\n");
-inline constexpr QLatin1String NewMapQuestion(
-        "You are loading a new map. Any unsaved show data will be lost.\nDo you want to continue?\n");
 
 // Refused show files: the title, and the reason shown under it.
 inline constexpr QLatin1String InvalidFileTitle("Invalid File");

@@ -71,17 +71,32 @@ bool ShowFileHandler::clearTimelineForNewShow()
     return true;
 }
 
+bool ShowFileHandler::confirmReplacingShow()
+{
+    if (m_saved)
+        return true;
+    // A save that fails or whose name is not given keeps everything.
+    return m_dialogs
+            && m_dialogs->confirmReplacing(ShowFileTexts::UnsavedTitle.toString(),
+                                           ShowFileTexts::UnsavedText.toString(),
+                                           [this] { return handleSaveShowAction(); });
+}
+
 bool ShowFileHandler::clearTimelineForNewMap()
 {
-    if (!m_saved
-        && !askYesNo(ShowFileTexts::UnsavedTitle.toString(), ShowFileTexts::NewMapQuestion))
+    if (!confirmReplacingShow())
         return false;
+    resetForNewMap();
+    return true;
+}
+
+void ShowFileHandler::resetForNewMap()
+{
     emit signalClearTimeline();
     m_showFilePath = ShowFileValues::DefaultFileName;
     m_saved = true;
     emitShowChanged(false);
     emit signalSaveStatusChanged();
-    return true;
 }
 
 bool ShowFileHandler::isValid(const QDomElement &docElem) const
@@ -165,7 +180,7 @@ bool ShowFileHandler::getNameAndPathOfShowFile(bool mustPopulate, bool openExist
 
 bool ShowFileHandler::handleOpenShowAction()
 {
-    if (!confirmDiscardChanges())
+    if (!confirmReplacingShow())
         return false;
     const QString previous = m_showFilePath;
     if (!getNameAndPathOfShowFile(true, true))

@@ -41,7 +41,14 @@ public:
     // Puts what loadFromFile read into the show; the number of effects.
     int processingFileContent();
     bool clearTimelineForNewShow();
+    // Asks about unsaved changes, then empties the show for a new map.
     bool clearTimelineForNewMap();
+    // Before another show or a new map takes the show's place: unsaved
+    // changes are saved, dropped or kept, as the user answers. True when the
+    // show may go (saved, unchanged or given up).
+    bool confirmReplacingShow();
+    // Empties the show for a new map without asking: the caller has asked.
+    void resetForNewMap();
     bool isValid(const QDomElement &docElem) const;
     void setDefaultShowFileName();
     bool confirmDiscardChanges();

@@ -126,14 +126,6 @@ inline constexpr QLatin1String Expand(":/Lumaweave4/Resources/expand.svg");
 inline constexpr QLatin1String Collapse(":/Lumaweave4/Resources/collapse.svg");
 inline constexpr QLatin1String Undock(":/Lumaweave4/Resources/unDock.svg");
 inline constexpr QLatin1String Close(":/Lumaweave4/Resources/close.svg");
-inline constexpr QLatin1String Play(":/Lumaweave4/Resources/play.svg");
-inline constexpr QLatin1String Pause(":/Lumaweave4/Resources/pause.svg");
-inline constexpr QLatin1String JumpBack(":/Lumaweave4/Resources/jumpBack.svg");
-inline constexpr QLatin1String Rewind(":/Lumaweave4/Resources/rewind.svg");
-inline constexpr QLatin1String FastForward(":/Lumaweave4/Resources/fastForward.svg");
-inline constexpr QLatin1String JumpNext(":/Lumaweave4/Resources/jumpNext.svg");
-inline constexpr QLatin1String Loop(":/Lumaweave4/Resources/loop.svg");
-inline constexpr QLatin1String Marker(":/Lumaweave4/Resources/Marker.svg");
 }
 
 namespace TimelineRowList {

@@ -9,15 +9,15 @@
 #include <QVBoxLayout>
 
 namespace {
-QToolButton *makeButton(QWidget *parent, const char *name, const QString &icon, QSize iconSize,
-                        const QString &toolTip)
+QToolButton *makeButton(QWidget *parent, const char *name, QSize iconSize, const QString &toolTip)
 {
     auto *b = new QToolButton(parent);
     b->setObjectName(QLatin1String(name));
     b->setFixedSize(24, 24);
     b->setAutoRaise(true);
-    // The application style sheet may replace the images by object name.
-    b->setIcon(QIcon(icon));
+    // The pictures, one for each state (hover, pressed, checked, disabled),
+    // come from the application style sheet by object name: an icon would be
+    // drawn over them.
     b->setIconSize(iconSize);
     b->setToolTip(toolTip);
     b->setEnabled(false);
@@ -34,20 +34,13 @@ TimelineControls::TimelineControls(QWidget *parent)
     // The Control key's own name on this platform.
     const QString ctrl = QKeySequence(Qt::ControlModifier).toString(QKeySequence::NativeText)
                              .remove(QLatin1Char('+'));
-    m_markerButton = makeButton(this, "markerButton", TimelineIcons::Marker, {24, 24}, MarkInOut);
-    m_restartButton = makeButton(this, "restartButton", TimelineIcons::JumpBack, {12, 12},
-                                 JumpToStart);
-    m_rewindButton = makeButton(this, "rewindButton", TimelineIcons::Rewind, {18, 12},
-                                QString(JumpBack).arg(ctrl));
-    m_playButton = makeButton(this, "playButton", TimelineIcons::Play, {9, 12}, Play);
-    m_forwardButton = makeButton(this, "forwardButton", TimelineIcons::FastForward, {18, 12},
-                                 QString(JumpForward).arg(ctrl));
-    m_forwardToEndButton = makeButton(this, "forwardToEndButton", TimelineIcons::JumpNext,
-                                      {12, 12}, JumpToEnd);
-    m_loopButton = makeButton(this, "loopButton", TimelineIcons::Loop, {16, 16}, LoopPlayback);
-    QIcon playIcon(TimelineIcons::Play);
-    playIcon.addFile(TimelineIcons::Pause, QSize(), QIcon::Normal, QIcon::On);
-    m_playButton->setIcon(playIcon);
+    m_markerButton = makeButton(this, "markerButton", {24, 24}, MarkInOut);
+    m_restartButton = makeButton(this, "restartButton", {12, 12}, JumpToStart);
+    m_rewindButton = makeButton(this, "rewindButton", {18, 12}, QString(JumpBack).arg(ctrl));
+    m_playButton = makeButton(this, "playButton", {9, 12}, Play);
+    m_forwardButton = makeButton(this, "forwardButton", {18, 12}, QString(JumpForward).arg(ctrl));
+    m_forwardToEndButton = makeButton(this, "forwardToEndButton", {12, 12}, JumpToEnd);
+    m_loopButton = makeButton(this, "loopButton", {16, 16}, LoopPlayback);
     m_playButton->setCheckable(true);
     m_playButton->setShortcut(QKeySequence(tr("Space")));
     m_loopButton->setCheckable(true);

@@ -30,6 +30,8 @@ public:
     QString getOpenFileName(const QString &caption, const QString &, const QString &) override
     {
         asked.append(caption);
+        if (whileOpenDialogShown)
+            whileOpenDialogShown();
         return openAnswer;
     }
     QString getSaveFileName(const QString &caption, const QString &, const QString &) override
@@ -41,6 +43,11 @@ public:
     {
         asked.append(title);
         return yesNoAnswer;
+    }
+    UnsavedAnswer askUnsavedChanges(const QString &title, const QString &) override
+    {
+        asked.append(title);
+        return unsavedAnswers.isEmpty() ? KeepChanges : unsavedAnswers.takeFirst();
     }
     void showError(const QString &title, const QString &text) override
     {
@@ -80,12 +87,15 @@ public:
     }
 
     QString openAnswer;
+    // Runs where a real open dialog would be on screen.
+    std::function<void()> whileOpenDialogShown;
     quint64 chosenGroup = 0;
     std::function<void(CreateGroupDialog *)> groupDialogScript;
     QString saveAnswer;
     bool yesNoAnswer = true;
     bool deleteAnswer = true;
     QList<CloseAnswer> closeAnswers;
+    QList<UnsavedAnswer> unsavedAnswers;
     QStringList asked;
     QStringList errors;
     QStringList deleteTexts;

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSplitter>
@@ -73,7 +74,7 @@ private slots:
     void fileAndViewMenus();
     void editMenuUndoAndRedoFollowThePage();
     void loadingAMapEnablesShowAndSaveMap();
-    void failedMapLoadShowsInvalidFileAndStaysOnLayout();
+    void failedMapLoadShowsInvalidFileAndChangesNothing();
     void nothingElseRunsWhileAMapLoads();
     void pageSwitchToShowSwitchesLightsOffOnceAndFollowsLivePreview();
     void closeWritesEverySettingKey();
@@ -228,9 +229,10 @@ void TestMainWindow::loadingAMapEnablesShowAndSaveMap()
     QCOMPARE(form()->fileName->text(), QStringLiteral("stage.map"));
 }
 
-void TestMainWindow::failedMapLoadShowsInvalidFileAndStaysOnLayout()
+void TestMainWindow::failedMapLoadShowsInvalidFileAndChangesNothing()
 {
     loadMap();
+    const QString loadedPath = m_window->mapFilePath();
     form()->actionNetwork->setEnabled(true);
     form()->actionNetwork->trigger();
     QCOMPARE(Lumaweave4::currentPage, int(NetworkPageId));
@@ -242,30 +244,44 @@ void TestMainWindow::failedMapLoadShowsInvalidFileAndStaysOnLayout()
     file.close();
     m_dialogs.openAnswer = broken;
     m_dialogs.asked.clear();
+    QSignalSpy loaded(m_window.get(), &Lumaweave4::signalMapIsLoaded);
     QMetaObject::invokeMethod(m_window.get(), "handleLoadMap");
+    // Only the message: the open map, its page and its commands stay.
     QCOMPARE(m_dialogs.asked, QStringList({"Select a Map", "Invalid File"}));
-    QCOMPARE(Lumaweave4::currentPage, int(LayoutPageId));
-    QVERIFY(form()->actionLayout->isChecked());
-    QVERIFY(!form()->actionShow->isEnabled());
-    QVERIFY(!form()->actionSave_Map->isEnabled());
-    QVERIFY(m_window->mapFilePath().isEmpty());
+    QCOMPARE(loaded.size(), 0);
+    QCOMPARE(Lumaweave4::currentPage, int(NetworkPageId));
+    QVERIFY(form()->actionShow->isEnabled());
+    QCOMPARE(m_window->mapFilePath(), loadedPath);
     QVERIFY(m_window->isMapSaved());
+    QCOMPARE(form()->MapViewWidget->lightItemCount(), 3);
+    QVERIFY(!m_window->findChild<QProgressDialog *>());
 }
 
 // Timers, frame ticks and the user's clicks wait until the model is whole:
-// while a map loads, the progress dialog must not run the event loop.
+// once a map load has started, nothing runs the event loop until it is over.
 void TestMainWindow::nothingElseRunsWhileAMapLoads()
 {
     loadMap(40); // a second load first clears a model that has lights
     QSignalSpy loaded(m_window.get(), &Lumaweave4::signalMapIsLoaded);
-    int loadsSeenByTheTimer = -1;
-    QTimer::singleShot(0, m_window.get(), [&] { loadsSeenByTheTimer = loaded.size(); });
+    bool loading = false;
+    int ranWhileLoading = 0;
+    int ran = 0;
+    auto probe = [&] {
+        ++ran;
+        ranWhileLoading += loading;
+    };
+    connect(m_window->mapModel(), &MapModel::progressStarted, this, [&] { loading = true; });
+    QTimer timer;
+    timer.setInterval(0);
+    connect(&timer, &QTimer::timeout, this, probe);
+    timer.start();
+    QMetaObject::invokeMethod(this, probe, Qt::QueuedConnection);
     m_dialogs.openAnswer = m_sandbox->writeMap(300, QStringLiteral("second.map"));
     form()->actionLoad_Map->trigger();
+    loading = false;
     QCOMPARE(loaded.size(), 1);
-    QCOMPARE(loadsSeenByTheTimer, -1);
-    QCoreApplication::processEvents();
-    QCOMPARE(loadsSeenByTheTimer, 1);
+    QCOMPARE(ranWhileLoading, 0);
+    QTRY_VERIFY(ran >= 2);
     QCOMPARE(form()->MapViewWidget->lightItemCount(), 300);
 }
 

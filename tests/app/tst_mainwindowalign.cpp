@@ -6,11 +6,17 @@
 
 #include "app/Lumaweave4Form.h"
 #include "undo/UndoFramework.h"
+#include "mapeditor/MapGraphicsView.h"
 #include "mapeditor/MapView.h"
+#include "mapeditor/MapViewNavigation.h"
+#include "model/Light.h"
+#include "model/MapModel.h"
 #include "mapeditor/SimLight.h"
 #include "panels/ElementsWidget.h"
 
 #include <QAction>
+#include <QFile>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QToolButton>
@@ -25,16 +31,30 @@ class TestMainWindowAlign : public QObject
     Q_OBJECT
 private slots:
     void toolbarAndSliderReachTheMapView();
+    void aDistributedSelectionKeepsItsSpacingWhenMovedWithSnap_data();
+    void aDistributedSelectionKeepsItsSpacingWhenMovedWithSnap();
 };
+
+namespace {
+// The main window on screen, its settings and questions the test's own.
+struct ShownWindow
+{
+    SettingsSandbox sandbox;
+    ScriptedDialogs dialogs;
+    Lumaweave4 window {nullptr, &dialogs};
+    Lumaweave4Form *form = window.ui();
+    ShownWindow() { window.show(); }
+};
+} // namespace
 
 void TestMainWindowAlign::toolbarAndSliderReachTheMapView()
 {
     installApplicationLook();
-    SettingsSandbox sandbox;
-    ScriptedDialogs dialogs;
-    Lumaweave4 window(nullptr, &dialogs);
-    Lumaweave4Form *form = window.ui();
-    window.show();
+    ShownWindow shown;
+    Lumaweave4 &window = shown.window;
+    ScriptedDialogs &dialogs = shown.dialogs;
+    SettingsSandbox &sandbox = shown.sandbox;
+    Lumaweave4Form *form = shown.form;
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(form->alignToolbar->objectName(), QStringLiteral("alignToolbar"));
     QCOMPARE(form->alignToolbar->parentWidget(), form->MapViewWidget);
@@ -64,6 +84,74 @@ void TestMainWindowAlign::toolbarAndSliderReachTheMapView()
     form->freeSelectionSliderWidget->findChild<QSlider *>(QStringLiteral("freeSelectionSlider"))->setValue(4);
     QCOMPARE(brush.count(), 1);
     QCOMPARE(brush.at(0).at(0).toInt(), 4);
+}
+
+void TestMainWindowAlign::aDistributedSelectionKeepsItsSpacingWhenMovedWithSnap_data()
+{
+    QTest::addColumn<bool>("drag");
+    // Distributed 8 units apart at x 103, 111, 119. The arrow key carries
+    // them 12 to the right (115, 123, 131), the drag 14 (117, 125, 133);
+    // snapped each on its own, two would meet at 120. The selection snaps as
+    // one: the left one to 120, the others 8 and 16 beside it.
+    QTest::newRow("arrow key") << false;
+    QTest::newRow("drag") << true;
+}
+
+void TestMainWindowAlign::aDistributedSelectionKeepsItsSpacingWhenMovedWithSnap()
+{
+    QFETCH(bool, drag);
+    ShownWindow shown;
+    Lumaweave4 &window = shown.window;
+    Lumaweave4Form *form = shown.form;
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QString path = shown.sandbox.dir.filePath(QStringLiteral("row.map"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(ShowTestMap::mapXml({QPointF(103, 100), QPointF(108, 100), QPointF(119, 100)}).toUtf8());
+    file.close();
+    shown.dialogs.openAnswer = path;
+    form->actionLoad_Map->trigger();
+    QCoreApplication::processEvents();
+    QVERIFY(form->mapViewNavigationWidget->isSnapToGridChecked());
+
+    MapView *view = form->MapViewWidget;
+    const QList<quint64> ids {1, 2, 3};
+    view->setLightsSelected(ids, true, false);
+    QAction *distribute = nullptr;
+    for (QAction *action : form->alignToolbar->findChildren<QAction *>()) {
+        if (action->text() == QLatin1String("Distribute horizontally"))
+            distribute = action;
+    }
+    QVERIFY(distribute);
+    distribute->trigger();
+    QCOMPARE(view->lightItem(2)->x(), 111.0);
+
+    if (drag) {
+        QGraphicsView *graphics = view->graphicsView();
+        auto send = [&](QEvent::Type type, const QPointF &scenePoint) {
+            const QPoint local = graphics->viewport()->mapTo(view, graphics->mapFromScene(scenePoint));
+            const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+            QMouseEvent event(type, QPointF(local), view->mapToGlobal(QPointF(local)),
+                              type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
+                              Qt::NoModifier);
+            QCoreApplication::sendEvent(view, &event);
+        };
+        // The view's scale maps whole pixels back to fractions of a unit:
+        // the pointer's own path decides how far the selection went.
+        const QPointF start = graphics->mapToScene(graphics->mapFromScene(QPointF(115, 104)));
+        const QPointF end = graphics->mapToScene(graphics->mapFromScene(QPointF(129, 104)));
+        send(QEvent::MouseButtonPress, start);
+        send(QEvent::MouseMove, (start + end) / 2);
+        send(QEvent::MouseMove, end);
+        send(QEvent::MouseButtonRelease, end);
+    } else {
+        QTest::keyClick(view->graphicsView()->viewport(), Qt::Key_Right);
+    }
+    QCOMPARE(view->lightItem(1)->x(), 120.0);
+    QCOMPARE(view->lightItem(2)->x(), 128.0);
+    QCOMPARE(view->lightItem(3)->x(), 136.0);
+    for (quint64 id : ids)
+        QCOMPARE(window.mapModel()->getLight(id)->pose().x, view->lightItem(id)->x());
 }
 
 QTEST_MAIN(TestMainWindowAlign)

@@ -69,6 +69,20 @@ private:
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     }
+    // In the map view's coordinates: where the balloon's pointer ends, and
+    // the middle of the background button.
+    int pointerTip() const
+    {
+        return balloon()->x() + BackgroundCustomToolButtonToolTip::pointerShape(balloon()->width(),
+                                                                                balloon()->height())
+                                        .at(2)
+                                        .x();
+    }
+    int buttonMiddle() const
+    {
+        QToolButton *button = barChild("setImage");
+        return button->mapTo(form()->MapViewWidget, QPoint(button->width() / 2, 0)).x();
+    }
     void loadMap()
     {
         m_dialogs.openAnswer = m_sandbox->writeMap(3);
@@ -110,8 +124,8 @@ void TestNavigationWiring::barAndBalloonSitOverTheMapView()
     const int scrollBar = mapView->graphicsView()->horizontalScrollBar()->maximum() > 0 ? 10 : 0;
     QTRY_COMPARE(bar()->pos(), QPoint(mapView->width() / 2 - bar()->width() / 2,
                                       mapView->height() - scrollBar - bar()->height()));
-    QCOMPARE(balloon()->pos(), QPoint(mapView->width() / 2 - bar()->width() / 2 + 105,
-                                      mapView->height() - scrollBar - bar()->height() - 200));
+    QCOMPARE(balloon()->y(), mapView->height() - scrollBar - bar()->height() - 200);
+    QCOMPARE(pointerTip(), buttonMiddle());
 }
 
 void TestNavigationWiring::barDrivesTheMapView()
@@ -198,6 +212,17 @@ void TestNavigationWiring::backgroundButtonOpensTheBalloonWhoseChoicesReachTheMa
     createWindow();
     QTest::mouseClick(barChild("setImage"), Qt::LeftButton);
     QVERIFY(balloon()->isVisible());
+    // The pointer points at the button that opened the balloon, also when
+    // the Show page has narrowed the bar.
+    QCOMPARE(pointerTip(), buttonMiddle());
+    loadMap();
+    form()->actionShow->trigger();
+    QCoreApplication::processEvents();
+    balloon()->hideBackgroundToolTip();
+    QTest::mouseClick(barChild("setImage"), Qt::LeftButton);
+    QVERIFY(balloon()->isVisible());
+    QCOMPARE(pointerTip(), buttonMiddle());
+    form()->actionLayout->trigger();
 
     QImage picture(40, 30, QImage::Format_RGB32);
     picture.fill(Qt::darkCyan);

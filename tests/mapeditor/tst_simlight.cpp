@@ -119,6 +119,13 @@ void TestSimLight::refreshWithoutDisplayColour()
     QGraphicsScene scene;
     SimLight item(light.get(), &scene, 8, 8);
     QVERIFY(!light->hasDisplayColor());
+    // Freshly read, coloured by no frame yet (its colour the transparent zero
+    // of its layout): shown at rest, not in a colour that paints nothing.
+    QCOMPARE(toDisplayColor(light->color()).alpha(), 0);
+    item.setColor(Qt::yellow);
+    item.refreshColor();
+    QCOMPARE(item.color(), QColor(MapColors::LightRest));
+
     const VTColor colour(QColor(0, 0, 255));
     light->setColor(colour, 1);
     QVERIFY(light->hasColor());

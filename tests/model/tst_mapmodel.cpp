@@ -58,6 +58,7 @@ private slots:
     void mergesIntoExistingObjects();
     void refusesBadInput_data();
     void refusesBadInput();
+    void replaceMapSwapsWholeMaps();
     void failedSaveKeepsOldFile();
     void scalesLinearly();
     void boundedValues_data();
@@ -1062,8 +1063,14 @@ void tst_MapModel::refusesBadInput()
     QSignalSpy newGroups(&model, &MapModel::newGroup);
     QSignalSpy newSupplies(&model, &MapModel::newDataSupply);
     QSignalSpy updatedLights(&model, &MapModel::updatedLight);
+    QSignalSpy cleared(&model, &MapModel::clearedMap);
     QVERIFY(!model.loadMap(path, "bad.map", ""));
     QVERIFY(!model.loadMap(dir.path(), "folder", ""));
+    // In place of the open map: refused before anything is let go.
+    int replacing = 0;
+    QVERIFY(!model.replaceMap(path, "bad.map", "", [&] { ++replacing; }));
+    QCOMPARE(replacing, 0);
+    QVERIFY(cleared.isEmpty());
 
     QCOMPARE(model.lights().size(), lights);
     QCOMPARE(model.groups().size(), groups);
@@ -1076,6 +1083,36 @@ void tst_MapModel::refusesBadInput()
     QVERIFY(newGroups.isEmpty());
     QVERIFY(newSupplies.isEmpty());
     QVERIFY(updatedLights.isEmpty());
+}
+
+// A map read whole takes the open map's place: the caller's step runs while
+// the old map is still complete, then the old map goes, then the new comes.
+void tst_MapModel::replaceMapSwapsWholeMaps()
+{
+    QTemporaryDir dir;
+    const QString other = dir.filePath("other.map");
+    writeFile(other, "<map><l><s>77</s><n>New</n><x>5</x><y>6</y></l><g><t>2</t><s>78</s><c>77</c></g></map>");
+    MapModel model;
+    QVERIFY(model.loadMap(FixturePath, "stage.map", ""));
+    const int oldLights = int(model.lights().size());
+    QVERIFY(oldLights > 1);
+
+    QStringList steps;
+    connect(&model, &MapModel::clearedMap, this, [&] { steps.append("cleared"); });
+    connect(&model, &MapModel::newLight, this, [&] { steps.append("new light"); });
+    QVERIFY(model.replaceMap(other, "other.map", "", [&] {
+        steps.append(QStringLiteral("replacing %1").arg(model.lights().size()));
+    }));
+    QCOMPARE(steps, QStringList({QStringLiteral("replacing %1").arg(oldLights), "cleared", "new light"}));
+    QCOMPARE(model.lights().keys(), QList<quint64>({0x77}));
+    QCOMPARE(model.groups().keys(), QList<quint64>({0x78}));
+    QVERIFY(model.imageFile().isEmpty());
+
+    // A later plain load merges again: the step is not kept.
+    steps.clear();
+    QVERIFY(model.loadMap(FixturePath, "stage.map", ""));
+    QVERIFY(!steps.contains("cleared"));
+    QCOMPARE(model.lights().size(), oldLights + 1);
 }
 
 // The file is written beside the old one and replaces it only when

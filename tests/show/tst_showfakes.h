@@ -107,6 +107,11 @@ public:
         asked.append(QStringLiteral("ask|") + title + QLatin1Char('|') + text);
         return answers.isEmpty() ? false : answers.takeFirst();
     }
+    UnsavedAnswer askUnsavedChanges(const QString &title, const QString &text) override
+    {
+        asked.append(QStringLiteral("unsaved|") + title + QLatin1Char('|') + text);
+        return unsavedAnswers.isEmpty() ? KeepChanges : unsavedAnswers.takeFirst();
+    }
     void showError(const QString &title, const QString &text) override
     {
         errors.append(title + QLatin1Char('|') + text);
@@ -114,6 +119,7 @@ public:
 
     QStringList fileNames;
     QList<bool> answers;
+    QList<UnsavedAnswer> unsavedAnswers;
     QStringList asked;
     QStringList errors;
     QString lastDirectory;

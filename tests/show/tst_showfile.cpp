@@ -342,7 +342,7 @@ void TestShowFile::badFilesAreRefused()
     const QList<Effect *> effects = s.effects();
     QSignalSpy cleared(&s.handler, &ShowFileHandler::signalClearTimeline);
 
-    s.dialogs.answers.append(true); // discard the unsaved edits
+    s.dialogs.unsavedAnswers.append(ShowFileDialogs::DiscardChanges); // Don't Save
     QVERIFY(!s.open(bad));
 
     QCOMPARE(s.dialogs.errors.size(), 1);
@@ -549,7 +549,7 @@ void TestShowFile::savedOnlyAfterSuccessfulSaveOrOpen()
             QStringLiteral("Show Not Saved|The show could not be saved to %1: ").arg(folder)));
 
     // A file that does not exist cannot be opened: the same.
-    s.dialogs.answers.append(true);
+    s.dialogs.unsavedAnswers.append(ShowFileDialogs::DiscardChanges);
     QVERIFY(!s.open(m_dir->filePath(QStringLiteral("missing.sho"))));
     QVERIFY(!s.handler.isSaved());
     QCOMPARE(s.handler.showFilePath(), BasicShow);
@@ -575,52 +575,70 @@ void TestShowFile::savedOnlyAfterSuccessfulSaveOrOpen()
 void TestShowFile::unsavedEditsAreNeverDroppedUnasked_data()
 {
     QTest::addColumn<int>("operation");
-    QTest::addColumn<bool>("answer");
-    QTest::addColumn<QString>("question");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("nameGiven");
+    QTest::addColumn<bool>("done");
 
-    const QString newShow = ShowFileTexts::NewShowQuestion;
-    const QString newMap = ShowFileTexts::NewMapQuestion;
-    QTest::newRow("new show, no") << 0 << false << newShow;
-    QTest::newRow("new show, yes") << 0 << true << newShow;
-    QTest::newRow("open show, no") << 1 << false << newShow;
-    QTest::newRow("open show, yes") << 1 << true << newShow;
-    QTest::newRow("new map, no") << 2 << false << newMap;
-    QTest::newRow("new map, yes") << 2 << true << newMap;
+    // A new show asks Yes or No (1, 0); opening a show or a map asks as the
+    // window's close does: Save, Don't Save or Cancel.
+    using D = ShowFileDialogs;
+    QTest::newRow("new show, no") << 0 << 0 << false << false;
+    QTest::newRow("new show, yes") << 0 << 1 << false << true;
+    for (const int operation : {1, 2}) {
+        const QByteArray what = operation == 1 ? "open show, " : "new map, ";
+        QTest::newRow(what + "cancel") << operation << int(D::KeepChanges) << false << false;
+        QTest::newRow(what + "don't save") << operation << int(D::DiscardChanges) << false << true;
+        QTest::newRow(what + "save") << operation << int(D::SaveChanges) << true << true;
+        QTest::newRow(what + "save, no name") << operation << int(D::SaveChanges) << false << false;
+    }
 }
 
 void TestShowFile::unsavedEditsAreNeverDroppedUnasked()
 {
     QFETCH(int, operation);
-    QFETCH(bool, answer);
-    QFETCH(QString, question);
+    QFETCH(int, answer);
+    QFETCH(bool, nameGiven);
+    QFETCH(bool, done);
 
     // A never-saved show with edits.
     ShowSession &s = *m_session;
     QCOMPARE(s.handler.showFilePath(), QStringLiteral("Default.sho"));
     s.handler.setUnsaved();
     QSignalSpy cleared(&s.handler, &ShowFileHandler::signalClearTimeline);
-    s.dialogs.answers.append(answer);
+    const QString savedAs = m_dir->filePath(QStringLiteral("kept.sho"));
+    if (operation == 0)
+        s.dialogs.answers.append(answer == 1);
+    else
+        s.dialogs.unsavedAnswers.append(ShowFileDialogs::UnsavedAnswer(answer));
+    // The save's name dialog answers first (cancelled: an empty name).
+    if (operation != 0 && answer == int(ShowFileDialogs::SaveChanges))
+        s.dialogs.fileNames.append(nameGiven ? savedAs : QString());
 
-    bool done = false;
+    bool finished = false;
     switch (operation) {
     case 0:
         s.handler.handleNewShowAction();
-        done = cleared.count() == 1;
+        finished = cleared.count() == 1;
         break;
     case 1:
-        done = s.open(BasicShow);
+        finished = s.open(BasicShow);
         break;
     default:
-        done = s.handler.clearTimelineForNewMap();
+        finished = s.handler.clearTimelineForNewMap();
         break;
     }
+    const QString title = QStringLiteral("Show file changes haven\u2019t been saved");
     QCOMPARE(s.dialogs.asked.first(),
-             QStringLiteral("ask|Show file changes haven\u2019t been saved|") + question);
-    QCOMPARE(done, answer);
-    QCOMPARE(s.handler.isSaved(), answer);
-    QCOMPARE(cleared.count(), answer ? 1 : 0);
-    if (!answer)
-        QCOMPARE(s.dialogs.asked.size(), 1);
+             operation == 0 ? QStringLiteral("ask|") + title + QLatin1Char('|') + ShowFileTexts::NewShowQuestion
+                            : QStringLiteral("unsaved|") + title + QLatin1Char('|')
+                                      + ShowFileTexts::UnsavedText.toString());
+    QCOMPARE(finished, done);
+    QCOMPARE(s.handler.isSaved(), done);
+    QCOMPARE(cleared.count(), done ? 1 : 0);
+    // Save writes the show first; a save without a name keeps everything.
+    QCOMPARE(QFile::exists(savedAs), nameGiven);
+    if (!done && !nameGiven)
+        QVERIFY(s.handler.showFilePath() == QStringLiteral("Default.sho"));
 
     // A saved show goes without a question.
     s.handler.setSaved();

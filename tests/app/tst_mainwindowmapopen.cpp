@@ -1,0 +1,345 @@
+#include "MainWindowTestSupport.h"
+
+#include "app/Lumaweave4Form.h"
+#include "mapeditor/MapEditorConstants.h"
+#include "mapeditor/MapGraphicsView.h"
+#include "mapeditor/MapView.h"
+#include "mapeditor/SimLight.h"
+#include "model/Light.h"
+#include "model/MapModel.h"
+#include "show/Effect.h"
+#include "show/MetaEffect.h"
+#include "panels/ElementsWidget.h"
+#include "show/RowData.h"
+#include "show/Show.h"
+#include "show/ShowFileHandler.h"
+#include "show/TimelineRows.h"
+
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QProgressDialog>
+#include <QSignalSpy>
+#include <QWindow>
+#include <QtTest>
+
+// Opening a map as a designer meets it: the fixtures show at once, unsaved
+// work is asked about first, a file that cannot be read changes nothing, and
+// the load shows its progress on a window painted again.
+
+namespace {
+const QString StageMap = QDir::cleanPath(QStringLiteral(LW_TEST_DATA_DIR "/../../show/data/show13_stage.map"));
+const QString BasicShow = QDir::cleanPath(QStringLiteral(LW_TEST_DATA_DIR "/../../show/data/show13_basic.sho"));
+const QString MapQuestion = QStringLiteral("Map file changes haven\u2019t been saved");
+const QString ShowQuestion = QStringLiteral("Show file changes haven\u2019t been saved");
+
+// Paint events per widget, and what a map load found when it began.
+class PaintCounter : public QObject
+{
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints[watched];
+        return false;
+    }
+    QHash<QObject *, int> paints;
+};
+
+// What the map, the show and the view hold, to compare before and after.
+QStringList describe(Lumaweave4 &window)
+{
+    QStringList lines;
+    QList<quint64> lights = window.mapModel()->lights().keys();
+    std::sort(lights.begin(), lights.end());
+    for (quint64 uid : lights) {
+        const Light *light = window.mapModel()->getLight(uid);
+        lines.append(QStringLiteral("light %1 at %2,%3").arg(uid).arg(light->pose().x).arg(light->pose().y));
+    }
+    lines.append(QStringLiteral("groups %1").arg(window.mapModel()->groups().size()));
+    lines.append(QStringLiteral("items %1").arg(window.ui()->MapViewWidget->lightItemCount()));
+    for (const Effect *effect : window.currentShow()->rootEffect()->children())
+        lines.append(QStringLiteral("effect %1 %2").arg(effect->eid()).arg(effect->name()));
+    for (const RowData *row : std::as_const(timelineRows))
+        lines.append(QStringLiteral("row %1 with %2").arg(row->getName()).arg(row->effects().size()));
+    lines.append(QStringLiteral("map %1 %2").arg(window.mapFilePath()).arg(window.isMapSaved()));
+    lines.append(QStringLiteral("show %1 %2").arg(window.showFileHandler()->showFilePath())
+                         .arg(window.showFileHandler()->isSaved()));
+    return lines;
+}
+} // namespace
+
+class TestMainWindowMapOpen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void fixturesShowFromTheFirstPaintOnBothPages();
+    void openingAMapAsksAboutUnsavedWork_data();
+    void openingAMapAsksAboutUnsavedWork();
+    void openingAShowAsksAsClosingDoes_data();
+    void openingAShowAsksAsClosingDoes();
+    void aMapThatFailsToOpenChangesNothing_data();
+    void aMapThatFailsToOpenChangesNothing();
+    void theLoadShowsProgressOnAWindowPaintedAgain();
+
+private:
+    Lumaweave4Form *form() const { return m_window->ui(); }
+    void openMap(const QString &path)
+    {
+        m_dialogs.openAnswer = path;
+        form()->actionLoad_Map->trigger();
+    }
+    // The stage map with the links show opened on it, both saved.
+    void openStage()
+    {
+        openMap(StageMap);
+        form()->actionShow->trigger();
+        m_dialogs.openAnswer = BasicShow;
+        form()->actionOpen_show->trigger();
+        QVERIFY(m_window->showFileHandler()->isSaved());
+        form()->actionLayout->trigger();
+        m_dialogs.asked.clear();
+    }
+    // A fixture moved: the map has unsaved changes.
+    void moveFirstLight(double x)
+    {
+        Light *light = m_window->mapModel()->lights().begin().value();
+        Pose pose = light->pose();
+        pose.x = x;
+        light->setPose(pose);
+        QVERIFY(!m_window->isMapSaved());
+    }
+    QImage mapPicture() const
+    {
+        return form()->MapViewWidget->graphicsView()->viewport()->grab().toImage();
+    }
+    QColor shownAt(const QImage &picture, const SimLight *item) const
+    {
+        QGraphicsView *view = form()->MapViewWidget->graphicsView();
+        const QPoint centre = view->mapFromScene(item->sceneBoundingRect().center());
+        return picture.pixelColor(centre * picture.devicePixelRatio());
+    }
+
+    std::unique_ptr<SettingsSandbox> m_sandbox;
+    ScriptedDialogs m_dialogs;
+    std::unique_ptr<Lumaweave4> m_window;
+};
+
+void TestMainWindowMapOpen::init()
+{
+    m_sandbox = std::make_unique<SettingsSandbox>();
+    m_dialogs = ScriptedDialogs();
+    m_window = std::make_unique<Lumaweave4>(nullptr, &m_dialogs);
+    m_window->elementsWidget()->setMessageHandler(
+            [this](const QString &title, const QString &) { m_dialogs.asked.append(title); });
+}
+
+void TestMainWindowMapOpen::cleanup()
+{
+    m_window.reset();
+    m_sandbox.reset();
+}
+
+void TestMainWindowMapOpen::fixturesShowFromTheFirstPaintOnBothPages()
+{
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    openMap(m_sandbox->writeMap(4));
+    QCoreApplication::processEvents();
+    MapView *view = form()->MapViewWidget;
+    QCOMPARE(view->lightItemCount(), 4);
+    const QColor rest(MapColors::LightRest);
+
+    QImage picture = mapPicture();
+    for (quint64 uid = 1; uid <= 4; ++uid)
+        QCOMPARE(shownAt(picture, view->lightItem(uid)), rest);
+
+    // The Show page shows the same map, and a selection made on the Layout
+    // page is gone from it.
+    view->setLightsSelected({2}, true, true);
+    form()->actionShow->trigger();
+    QCoreApplication::processEvents();
+    form()->actionFitToScreen->trigger(); // the timeline took some of the view
+    picture = mapPicture();
+    for (quint64 uid = 1; uid <= 4; ++uid)
+        QCOMPARE(shownAt(picture, view->lightItem(uid)), rest);
+}
+
+void TestMainWindowMapOpen::openingAMapAsksAboutUnsavedWork_data()
+{
+    QTest::addColumn<bool>("showUnsaved");
+    QTest::addColumn<QList<int>>("answers");
+    QTest::addColumn<QStringList>("questions");
+    QTest::addColumn<bool>("opened");
+    QTest::addColumn<bool>("mapWritten");
+
+    using D = ShowFileDialogs;
+    const QStringList mapOnly {"Select a Map", MapQuestion};
+    const QStringList both {"Select a Map", MapQuestion, ShowQuestion};
+    QTest::newRow("cancel") << false << QList<int> {D::KeepChanges} << mapOnly << false << false;
+    QTest::newRow("don't save") << false << QList<int> {D::DiscardChanges} << mapOnly << true << false;
+    QTest::newRow("save") << false << QList<int> {D::SaveChanges} << mapOnly << true << true;
+    QTest::newRow("map, then cancel the show") << true << QList<int> {D::DiscardChanges, D::KeepChanges}
+                                               << both << false << false;
+    QTest::newRow("save the map, drop the show") << true << QList<int> {D::SaveChanges, D::DiscardChanges}
+                                                 << both << true << true;
+}
+
+void TestMainWindowMapOpen::openingAMapAsksAboutUnsavedWork()
+{
+    QFETCH(bool, showUnsaved);
+    QFETCH(QList<int>, answers);
+    QFETCH(QStringList, questions);
+    QFETCH(bool, opened);
+    QFETCH(bool, mapWritten);
+
+    const QString first = m_sandbox->writeMap(3, QStringLiteral("first.map"));
+    openMap(first);
+    moveFirstLight(555);
+    if (showUnsaved)
+        m_window->showFileHandler()->setUnsaved();
+    const QStringList before = describe(*m_window);
+
+    for (int answer : answers)
+        m_dialogs.unsavedAnswers.append(ShowFileDialogs::UnsavedAnswer(answer));
+    m_dialogs.asked.clear();
+    openMap(m_sandbox->writeMap(5, QStringLiteral("second.map")));
+    QCOMPARE(m_dialogs.asked, questions);
+
+    if (opened) {
+        QCOMPARE(form()->MapViewWidget->lightItemCount(), 5);
+        QVERIFY(m_window->mapFilePath().endsWith(QStringLiteral("second.map")));
+        QVERIFY(m_window->showFileHandler()->isSaved());
+    } else {
+        // Cancel keeps everything: the edits, the show and the file names.
+        QCOMPARE(describe(*m_window), before);
+    }
+    MapModel written;
+    QVERIFY(written.loadMap(first, QStringLiteral("first.map"), QString()));
+    QList<double> xs;
+    for (const Light *light : written.lights())
+        xs.append(light->pose().x);
+    QCOMPARE(xs.contains(555), mapWritten);
+}
+
+void TestMainWindowMapOpen::openingAShowAsksAsClosingDoes_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("cancel") << int(ShowFileDialogs::KeepChanges) << false;
+    QTest::newRow("don't save") << int(ShowFileDialogs::DiscardChanges) << true;
+}
+
+void TestMainWindowMapOpen::openingAShowAsksAsClosingDoes()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, opened);
+    openStage();
+    form()->actionShow->trigger();
+    m_window->showFileHandler()->setUnsaved();
+    const QStringList before = describe(*m_window);
+    m_dialogs.unsavedAnswers = {ShowFileDialogs::UnsavedAnswer(answer)};
+    m_dialogs.openAnswer = BasicShow;
+    form()->actionOpen_show->trigger();
+    QCOMPARE(m_dialogs.asked.first(), ShowQuestion);
+    if (opened)
+        QVERIFY(m_window->showFileHandler()->isSaved());
+    else
+        QCOMPARE(describe(*m_window), before);
+}
+
+void TestMainWindowMapOpen::aMapThatFailsToOpenChangesNothing_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("not XML") << QByteArray("this is no map");
+    QTest::newRow("another root") << QByteArray("<show><version>2</version></show>");
+    QTest::newRow("cut short") << QByteArray("<map><version>2.3.1</version><l><s>9</s><x>1</x>");
+    QTest::newRow("fixture nowhere") << QByteArray("<map><l><s>9</s><x>nan</x><y>0</y></l></map>");
+    QTest::newRow("no file") << QByteArray();
+}
+
+// Read whole and checked before anything is dropped: the open map, its show
+// and everything shown of them stay as they were, unsaved edits included.
+void TestMainWindowMapOpen::aMapThatFailsToOpenChangesNothing()
+{
+    QFETCH(QByteArray, content);
+    openStage();
+    moveFirstLight(321);
+    m_window->showFileHandler()->setUnsaved();
+    const QStringList before = describe(*m_window);
+    const int page = Lumaweave4::currentPage;
+
+    QString bad = m_sandbox->dir.filePath(QStringLiteral("bad.map"));
+    if (content.isEmpty()) {
+        bad = m_sandbox->dir.filePath(QStringLiteral("missing.map"));
+    } else {
+        QFile file(bad);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    QSignalSpy loaded(m_window.get(), &Lumaweave4::signalMapIsLoaded);
+    QSignalSpy changed(m_window.get(), &Lumaweave4::signalMapChanged);
+    m_dialogs.unsavedAnswers = {ShowFileDialogs::DiscardChanges, ShowFileDialogs::DiscardChanges};
+    openMap(bad);
+
+    QCOMPARE(m_dialogs.asked, QStringList({"Select a Map", MapQuestion, ShowQuestion, "Invalid File"}));
+    QCOMPARE(describe(*m_window), before);
+    QCOMPARE(loaded.size(), 0);
+    QCOMPARE(changed.size(), 0);
+    QCOMPARE(Lumaweave4::currentPage, page);
+    QVERIFY(form()->actionShow->isEnabled());
+    QVERIFY(form()->actionSave_Map->isEnabled());
+    QVERIFY(!m_window->findChild<QProgressDialog *>());
+}
+
+// The file dialog's place is painted again and the progress dialog is on
+// screen before the load starts, and the dialog follows the load.
+void TestMainWindowMapOpen::theLoadShowsProgressOnAWindowPaintedAgain()
+{
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    openMap(m_sandbox->writeMap(40, QStringLiteral("first.map")));
+    QCoreApplication::processEvents();
+
+    PaintCounter counter;
+    qApp->installEventFilter(&counter);
+    QLabel *label = form()->fileName;
+    m_dialogs.whileOpenDialogShown = [&] {
+        // Where the dialog stood, the window has to paint again.
+        label->update();
+        counter.paints.clear();
+    };
+    int labelPaintsAtStart = -1;
+    int dialogPaintsAtStart = -1;
+    bool dialogUpAtStart = false;
+    QProgressDialog *dialog = nullptr;
+    connect(m_window->mapModel(), &MapModel::progressStarted, this, [&] {
+        if (dialog)
+            return;
+        dialog = m_window->findChild<QProgressDialog *>();
+        labelPaintsAtStart = counter.paints.value(label);
+        dialogPaintsAtStart = dialog ? counter.paints.value(dialog) : -1;
+        dialogUpAtStart = dialog && dialog->isVisible() && dialog->isModal() && dialog->windowHandle()
+                && dialog->windowHandle()->isExposed();
+    });
+    int dialogPaintsAtEnd = -1;
+    connect(m_window.get(), &Lumaweave4::signalMapIsLoaded, this,
+            [&] { dialogPaintsAtEnd = dialog ? counter.paints.value(dialog) : -1; });
+
+    openMap(m_sandbox->writeMap(600, QStringLiteral("second.map")));
+    qApp->removeEventFilter(&counter);
+    QCOMPARE(form()->MapViewWidget->lightItemCount(), 600);
+    QVERIFY(labelPaintsAtStart > 0);
+    QVERIFY(dialogUpAtStart);
+    QVERIFY(dialogPaintsAtStart > 0);
+    // Painted again as the load goes on, though the event loop waits.
+    QVERIFY2(dialogPaintsAtEnd > dialogPaintsAtStart,
+             qPrintable(QStringLiteral("%1 -> %2").arg(dialogPaintsAtStart).arg(dialogPaintsAtEnd)));
+    QVERIFY(!m_window->findChild<QProgressDialog *>());
+}
+
+QTEST_MAIN(TestMainWindowMapOpen)
+#include "tst_mainwindowmapopen.moc"

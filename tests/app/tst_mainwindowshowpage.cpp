@@ -1,0 +1,411 @@
+#include "AppWidgetTestSupport.h"
+#include "MainWindowTestSupport.h"
+
+#include "app/Lumaweave4Form.h"
+#include "app/StatusMessage.h"
+#include "mapeditor/MapEditorConstants.h"
+#include "mapeditor/MapView.h"
+#include "mapeditor/SimLight.h"
+#include "model/Group.h"
+#include "model/MapModel.h"
+#include "panels/EffectPropertyModel.h"
+#include "panels/ElementsWidget.h"
+#include "panels/PropertiesWidget.h"
+#include "panels/PropertySortFilterProxyModel.h"
+#include "show/Effect.h"
+#include "show/EffectEngine.h"
+#include "show/EngineClock.h"
+#include "show/MetaEffect.h"
+#include "show/Show.h"
+#include "timeline/TimelineDockWidget.h"
+#include "timeline/TimelineLocation.h"
+#include "timeline/TimelineStripWidget.h"
+
+#include <QDir>
+#include <QFrame>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSplitter>
+#include <QTableView>
+#include <QToolButton>
+#include <QtTest>
+
+// The Show page as a designer meets it: the map follows the playhead while
+// the show is stopped, Ctrl+P toggles the properties pane at once, refused
+// edits and missing groups are told, and the Layout page never shows an
+// effect's properties.
+
+namespace {
+const QString StageMap = QDir::cleanPath(QStringLiteral(LW_TEST_DATA_DIR "/../../show/data/show13_stage.map"));
+const QString BasicShow = QDir::cleanPath(QStringLiteral(LW_TEST_DATA_DIR "/../../show/data/show13_basic.sho"));
+const QString LinksShow = QDir::cleanPath(QStringLiteral(LW_TEST_DATA_DIR "/../../show/data/show13_links.sho"));
+// In the basic show, on group 512: "Red Wash" from 0 to 10 s, "Blue To
+// Yellow" from 5 to 15 s.
+constexpr quint64 WashedGroup = 512;
+constexpr int RedWash = 1;
+constexpr int BlueToYellow = 2;
+
+// Every light-data emission of the model.
+int framesSent(const QSignalSpy &dmx, const QSignalSpy &portOut, const QSignalSpy &sacn, const QSignalSpy &artNet)
+{
+    return int(dmx.size() + portOut.size() + sacn.size() + artNet.size());
+}
+} // namespace
+
+class TestMainWindowShowPage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void aSeekWhileStoppedShowsThatMoment_data();
+    void aSeekWhileStoppedShowsThatMoment();
+    void aShowThatGoesSendsNoFrameOfItself();
+    void ctrlPTogglesOnTheFirstPress_data();
+    void ctrlPTogglesOnTheFirstPress();
+    void theLayoutPageNeverShowsAnEffectsProperties();
+    void aRefusedEndTimeIsTold();
+    void missingGroupsAreTold_data();
+    void missingGroupsAreTold();
+    void transportButtonsHaveHoverAndPressedPictures_data();
+    void transportButtonsHaveHoverAndPressedPictures();
+
+private:
+    Lumaweave4Form *form() const { return m_window->ui(); }
+    void open(const QString &map, const QString &show)
+    {
+        m_dialogs.openAnswer = map;
+        form()->actionLoad_Map->trigger();
+        form()->actionShow->trigger();
+        m_dialogs.openAnswer = show;
+        form()->actionOpen_show->trigger();
+    }
+    QToolButton *transport(const char *name) const
+    {
+        return m_window->timelineDock()->findChild<QToolButton *>(QLatin1String(name));
+    }
+    // The colours the map shows the washed group's fixtures in.
+    QSet<QRgb> washedColours() const
+    {
+        QSet<QRgb> colours;
+        const QList<quint64> ids = m_window->mapModel()->getGroup(WashedGroup)->lightIds();
+        for (quint64 id : ids)
+            colours.insert(form()->MapViewWidget->lightItem(id)->color().rgb());
+        return colours;
+    }
+    QStringList warnings() const
+    {
+        QStringList texts;
+        for (const StatusMessage *message : m_window->findChildren<StatusMessage *>()) {
+            const auto *bar = message->findChild<QFrame *>();
+            if (bar && bar->property("warning_message").toBool())
+                texts.append(message->message());
+        }
+        return texts;
+    }
+    QModelIndex propertyCell(const QString &caption) const
+    {
+        const QAbstractItemModel *model = m_window->propertiesWidget()->tableView()->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (model->index(row, 0).data().toString() == caption)
+                return model->index(row, 1);
+        }
+        return {};
+    }
+
+    std::unique_ptr<SettingsSandbox> m_sandbox;
+    ScriptedDialogs m_dialogs;
+    std::unique_ptr<Lumaweave4> m_window;
+};
+
+void TestMainWindowShowPage::init()
+{
+    m_sandbox = std::make_unique<SettingsSandbox>();
+    m_dialogs = ScriptedDialogs();
+    m_window = std::make_unique<Lumaweave4>(nullptr, &m_dialogs);
+}
+
+void TestMainWindowShowPage::cleanup()
+{
+    m_window.reset();
+    m_sandbox.reset();
+}
+
+void TestMainWindowShowPage::aSeekWhileStoppedShowsThatMoment_data()
+{
+    QTest::addColumn<QString>("seek");
+    QTest::addColumn<bool>("livePreview");
+    QTest::addColumn<bool>("red");
+    // From 12 s, where only the cross fade runs.
+    QTest::newRow("jump to start") << "restart" << false << true;
+    QTest::newRow("ruler at 2 s") << "ruler" << false << true;
+    QTest::newRow("jump back 10 s") << "rewind" << false << true;
+    QTest::newRow("ruler at 2 s, live preview") << "ruler" << true << true;
+    QTest::newRow("jump to the end") << "end" << false << false;
+}
+
+void TestMainWindowShowPage::aSeekWhileStoppedShowsThatMoment()
+{
+    QFETCH(QString, seek);
+    QFETCH(bool, livePreview);
+    QFETCH(bool, red);
+    m_window->resize(1400, 750);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_window->timelineDock()->setLivePreview(livePreview);
+    open(StageMap, BasicShow);
+    Show *show = m_window->currentShow();
+    QVERIFY(show->rootEffect()->childByEid(RedWash));
+    QCOMPARE(washedColours(), QSet<QRgb>({QColor(MapColors::LightRest).rgb()}));
+
+    // The ruler's first click: the show stops at 12 s, where only the cross
+    // fade runs, and the map shows it there.
+    TimelineLocation *location = m_window->timelineDock()->location();
+    QWidget *ruler = m_window->timelineDock()->ruler();
+    const double fps = show->getFrameRate();
+    auto clickRuler = [&](qint64 ms) {
+        const int x = int(location->frameToX(quint64(ms * fps / 1000)));
+        QTest::mouseClick(ruler, Qt::LeftButton, Qt::NoModifier, QPoint(x + 1, ruler->height() / 2));
+    };
+    clickRuler(12000);
+    QCOMPARE(show->currentTime(), 12000);
+    const QSet<QRgb> fading = washedColours();
+    QVERIFY(!fading.contains(QColor(Qt::red).rgb()));
+    QVERIFY(!fading.contains(QColor(MapColors::LightRest).rgb()));
+
+    QSignalSpy dmx(m_window->mapModel(), &MapModel::signalSendDmxFrame);
+    QSignalSpy portOut(m_window->mapModel(), &MapModel::signalSendPortOut);
+    QSignalSpy sacn(m_window->mapModel(), &MapModel::signalSendSACNData);
+    QSignalSpy artNet(m_window->mapModel(), &MapModel::signalSendArtNetData);
+    if (seek == QLatin1String("ruler"))
+        clickRuler(2000);
+    else if (seek == QLatin1String("end"))
+        QTest::mouseClick(transport("forwardToEndButton"), Qt::LeftButton);
+    else
+        QTest::mouseClick(transport(seek == QLatin1String("restart") ? "restartButton" : "rewindButton"),
+                          Qt::LeftButton);
+
+    QVERIFY(!show->isPlaying());
+    QVERIFY(!show->engine()->clock()->isActive());
+    const QSet<QRgb> shown = washedColours();
+    if (red)
+        QCOMPARE(shown, QSet<QRgb>({QColor(Qt::red).rgb()}));
+    else
+        QVERIFY(shown != fading);
+    // The fixtures see the frame only with Live Preview on.
+    QCOMPARE(framesSent(dmx, portOut, sacn, artNet) > 0, livePreview);
+
+    // Off the Show page a seek moves the time and nothing else.
+    form()->actionLayout->trigger();
+    const QSet<QRgb> onLayout = washedColours();
+    show->setSeekTime(12000);
+    QCOMPARE(washedColours(), onLayout);
+}
+
+// Clearing the show seeks to its start; the show that goes shows nothing
+// more there, on the map or on the fixtures: they go dark.
+void TestMainWindowShowPage::aShowThatGoesSendsNoFrameOfItself()
+{
+    m_window->timelineDock()->setLivePreview(true);
+    open(StageMap, BasicShow);
+    m_window->currentShow()->setSeekTime(2000);
+    QCOMPARE(washedColours(), QSet<QRgb>({QColor(Qt::red).rgb()}));
+    QSignalSpy dmx(m_window->mapModel(), &MapModel::signalSendDmxFrame);
+    QSignalSpy portOut(m_window->mapModel(), &MapModel::signalSendPortOut);
+    form()->actionNew_show->trigger();
+    QVERIFY(m_window->currentShow()->rootEffect()->children().isEmpty());
+    QVERIFY(dmx.size() + portOut.size() > 0); // the lights-off frames
+    for (const QSignalSpy *spy : {&dmx, &portOut}) {
+        for (const QList<QVariant> &frame : *spy) {
+            const QByteArray bytes = frame.last().toByteArray();
+            QVERIFY2(bytes.count('\0') == bytes.size(), bytes.toHex().constData());
+        }
+    }
+    QVERIFY(!washedColours().contains(QColor(Qt::red).rgb()));
+}
+
+void TestMainWindowShowPage::ctrlPTogglesOnTheFirstPress_data()
+{
+    QTest::addColumn<QStringList>("pages");
+    QTest::newRow("show") << QStringList {"show"};
+    QTest::newRow("show, layout") << QStringList {"show", "layout"};
+    QTest::newRow("show, layout, show") << QStringList {"show", "layout", "show"};
+    QTest::newRow("show, network, show") << QStringList {"show", "network", "show"};
+    QTest::newRow("layout only") << QStringList {};
+}
+
+void TestMainWindowShowPage::ctrlPTogglesOnTheFirstPress()
+{
+    QFETCH(QStringList, pages);
+    m_window->show();
+    m_dialogs.openAnswer = m_sandbox->writeMap(3);
+    form()->actionLoad_Map->trigger();
+    form()->actionNetwork->setEnabled(true);
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QWidget *pane = form()->splitter->widget(2);
+    auto press = [&] {
+        QTest::keyClick(m_window.get(), Qt::Key_P, Qt::ControlModifier);
+
+        return !pane->isHidden();
+    };
+    auto texts = [&](bool shown) {
+        return form()->actionToggleProperties->text()
+                == QLatin1String(shown ? "Hide properties" : "Show properties");
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const QString &page : pages) {
+            QAction *action = page == QLatin1String("show") ? form()->actionShow
+                    : page == QLatin1String("layout")       ? form()->actionLayout
+                                                            : form()->actionNetwork;
+            action->trigger();
+        }
+        if (Lumaweave4::currentPage == NetworkPageId)
+            continue;
+        const bool shown = !pane->isHidden();
+        QVERIFY(texts(shown));
+        QCOMPARE(press(), !shown);
+        QVERIFY(texts(!shown));
+        QCOMPARE(press(), shown);
+        // The pane's own button says what the pane does.
+        QCOMPARE(form()->propertiesCollapsedButton->isChecked(), shown);
+        if (round == 0)
+            press(); // the next round starts from the other state
+    }
+}
+
+void TestMainWindowShowPage::theLayoutPageNeverShowsAnEffectsProperties()
+{
+    open(StageMap, BasicShow);
+    PropertiesWidget *panel = m_window->propertiesWidget();
+    auto showsAnEffect = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return panel->currentPage() == PropertiesWidget::PropertiesPage
+                && qobject_cast<EffectPropertyModel *>(panel->proxyModel()->sourceModel());
+    };
+    m_window->currentShow()->handleEffectItemSelected(RedWash);
+    QVERIFY(showsAnEffect());
+
+    form()->actionLayout->trigger();
+    QCOMPARE(panel->currentPage(), PropertiesWidget::InfoPage);
+    QVERIFY(!showsAnEffect());
+    // A single group chosen on this page shows the group, never the effect.
+    m_window->handleSingleGroupSelected(true);
+    QVERIFY(!showsAnEffect());
+}
+
+void TestMainWindowShowPage::aRefusedEndTimeIsTold()
+{
+    open(StageMap, BasicShow);
+    Show *show = m_window->currentShow();
+    Effect *red = show->rootEffect()->childByEid(RedWash);
+    Effect *fade = show->rootEffect()->childByEid(BlueToYellow);
+    auto type = [&](int eid, const QString &caption, const QString &text) {
+        show->handleEffectItemSelected(quint64(eid));
+        const QModelIndex cell = propertyCell(caption);
+        QVERIFY(cell.isValid());
+        m_window->propertiesWidget()->tableView()->model()->setData(cell, text);
+    };
+    // Room on the row first: accepted without a word.
+    type(BlueToYellow, QStringLiteral("Start time"), QStringLiteral("0:12"));
+    QCOMPARE(fade->beginU(), 12000u);
+    type(RedWash, QStringLiteral("End time"), QStringLiteral("0:11"));
+    QCOMPARE(red->endU(), 11000u);
+    QVERIFY(warnings().isEmpty());
+
+    // Into the next effect: refused, and the user hears which effect.
+    type(RedWash, QStringLiteral("End time"), QStringLiteral("0:13"));
+    QCOMPARE(red->endU(), 11000u);
+    QCOMPARE(warnings(), QStringList({QStringLiteral("End time not changed: \"Red Wash\" would overlap "
+                                                     "\"Blue To Yellow\" (Cross Fade from 00:00:12) on its row.")}));
+    type(BlueToYellow, QStringLiteral("Start time"), QStringLiteral("0:10"));
+    QCOMPARE(fade->beginU(), 12000u);
+    QCOMPARE(warnings().size(), 2);
+    QVERIFY(warnings().last().startsWith(QStringLiteral("Start time not changed: \"Blue To Yellow\"")));
+}
+
+void TestMainWindowShowPage::missingGroupsAreTold_data()
+{
+    QTest::addColumn<bool>("stage");
+    QTest::addColumn<QString>("show");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("every group there") << true << BasicShow << QStringList();
+    QTest::newRow("one missing") << false << BasicShow
+                                 << QStringList({"1 group of this show is not in the open map: its rows "
+                                                 "show as \"Dummy group\"."});
+    QTest::newRow("two missing") << false << LinksShow
+                                 << QStringList({"2 groups of this show are not in the open map: their rows "
+                                                 "show as \"Dummy group\"."});
+}
+
+void TestMainWindowShowPage::missingGroupsAreTold()
+{
+    QFETCH(bool, stage);
+    QFETCH(QString, show);
+    QFETCH(QStringList, expected);
+    open(stage ? StageMap : m_sandbox->writeMap(3), show);
+    QVERIFY(!m_window->currentShow()->rootEffect()->children().isEmpty());
+    QCOMPARE(warnings(), expected);
+}
+
+void TestMainWindowShowPage::transportButtonsHaveHoverAndPressedPictures_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("checked");
+    for (const char *name : {"restartButton", "rewindButton", "playButton", "forwardButton",
+                             "forwardToEndButton", "loopButton"})
+        QTest::newRow(name) << QString::fromLatin1(name) << false;
+    QTest::newRow("playButton, playing") << QStringLiteral("playButton") << true;
+}
+
+// Each state its own picture: white at rest, light blue under the pointer,
+// dark blue while pressed (a checked loop shows pressed), grey disabled.
+void TestMainWindowShowPage::transportButtonsHaveHoverAndPressedPictures()
+{
+    QFETCH(QString, button);
+    QFETCH(bool, checked);
+    installApplicationLook();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    open(StageMap, BasicShow);
+    QCoreApplication::processEvents();
+    QToolButton *tool = transport(button.toLatin1().constData());
+    QVERIFY(tool && tool->isEnabled() && tool->icon().isNull());
+    if (button == QLatin1String("loopButton"))
+        tool->setChecked(false);
+    if (checked) {
+        const QSignalBlocker quiet(tool);
+        tool->setChecked(true);
+    }
+    auto shows = [&](const char *colour) {
+        const QImage picture = renderWidget(tool, button + QLatin1String("-") + QLatin1String(colour));
+        const QColor wanted = QColor::fromString(QLatin1String(colour));
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                if (std::abs(c.red() - wanted.red()) + std::abs(c.green() - wanted.green())
+                            + std::abs(c.blue() - wanted.blue()) < 12)
+                    return true;
+            }
+        }
+        return false;
+    };
+    QVERIFY(shows("#ffffff"));
+    QVERIFY(!shows("#4ca8ff"));
+    tool->setAttribute(Qt::WA_UnderMouse, true);
+    QVERIFY(shows("#4ca8ff"));
+    QVERIFY(!shows("#ffffff"));
+    tool->setDown(true);
+    QVERIFY(shows("#1e67ac"));
+    QVERIFY(!shows("#4ca8ff"));
+    tool->setDown(false);
+    tool->setAttribute(Qt::WA_UnderMouse, false);
+    tool->setEnabled(false);
+    QVERIFY(shows("#5a5a5f"));
+    QVERIFY(!shows("#ffffff"));
+    qApp->setStyleSheet(QString());
+}
+
+QTEST_MAIN(TestMainWindowShowPage)
+#include "tst_mainwindowshowpage.moc"
