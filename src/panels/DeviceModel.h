@@ -52,6 +52,8 @@ public:
     // The first row, depth first, whose uid equals the value (a port row's
     // port number counts as well); invalid when there is none.
     QModelIndex findIndexByUid(quint64 uid) const;
+    // The same row, without making its index.
+    DeviceItem *itemByUid(quint64 uid) const { return m_uids.first(uid); }
     // The first row, depth first, with that IP address text; else the first
     // top-level row.
     QModelIndex findIndexByIp(const QString &ip) const;
