@@ -232,6 +232,16 @@ void TestDeviceTreeWidget::networkPageModeReportsTheAdapter()
     QCOMPARE(networks.at(1).at(0).toString(), QString());
     QCOMPARE(fixtures.count(), 0);
     QCOMPARE(DeviceItemDelegate::rowTexts(second, false).second, QStringLiteral("127.0.0.2  255.0.0.0"));
+
+    // A map name goes to the first adapter whose name begins with the text;
+    // an adapter without an address shows it as its second line.
+    adapters.model()->addNetworkInterface(QStringLiteral("USB"), QString(), QString());
+    adapters.setNetworkMapName(QStringLiteral("us"), QStringLiteral("show.map"));
+    const QModelIndex usb = adapters.proxyModel()->mapFromSource(adapters.model()->index(0, 0));
+    QCOMPARE(usb.data(Qt::DisplayRole).toString(), QStringLiteral("USB"));
+    QCOMPARE(usb.data(MapNameRole).toString(), QStringLiteral("show.map"));
+    QCOMPARE(usb.data(Qt::ToolTipRole).toString(), QStringLiteral("show.map"));
+    QCOMPARE(DeviceItemDelegate::rowTexts(usb, false).second, QStringLiteral("show.map"));
 }
 
 void TestDeviceTreeWidget::altArrowsOpenAndCloseWholeBranches()
@@ -338,6 +348,15 @@ void TestDeviceTreeWidget::rowsArePaintedByState()
     picture = view->viewport()->grab().toImage();
     const QRect beam = view->visualRect(tree.row(0x1005));
     QVERIFY(hasColour(picture, QRect(textLeft, beam.top(), 120, beam.height() / 2), QColor("#FF9600")));
+
+    // The light theme darkens only the rows that are neither selected nor hovered.
+    DeviceItemDelegate *delegate = tree.widget.delegate();
+    const DeviceItemDelegate::RowLook active = delegate->activeLook();
+    delegate->useLightTheme();
+    QCOMPARE(delegate->normalLook().icons[3], QStringLiteral(":/Lumaweave4/Resources/device-fixture_dark.svg"));
+    QCOMPARE(delegate->normalLook().dmxText, QStringLiteral("#3C3C41"));
+    QCOMPARE(delegate->activeLook().icons, active.icons);
+    QCOMPARE(delegate->activeLook().dmxText, QStringLiteral("#FFFFFF"));
 }
 
 QTEST_MAIN(TestDeviceTreeWidget)
