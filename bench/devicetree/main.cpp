@@ -16,6 +16,7 @@
 // items is shown apart. "--grab <file>" saves pictures of the tree, with a
 // selected row and with a search.
 
+#include "DeviceTreeMapWiring.h"
 #include "Installation.h"
 
 #include "app/AppConstants.h"
@@ -133,18 +134,6 @@ struct SyncTimes
     }
 };
 
-// The elements panel's relays between the tree and the map view.
-void wire(DeviceTreeWidget &tree, MapView &view)
-{
-    QObject::connect(&tree, &DeviceTreeWidget::signalFixtureSelectionChanged, &view,
-                     &MapView::handleLightSelectionChangedInDeviceTree);
-    QObject::connect(&view, &MapView::signalSelectFixture, &tree, &DeviceTreeWidget::selectLight);
-    QObject::connect(&view, &MapView::signalDeselectFixture, &tree, &DeviceTreeWidget::deselectLight);
-    QObject::connect(&view, &MapView::signalSelectFixtures, &tree, &DeviceTreeWidget::selectLights);
-    QObject::connect(&view, &MapView::signalDeselectFixtures, &tree, &DeviceTreeWidget::deselectLights);
-    QObject::connect(&view, &MapView::signalSelectAll, &tree, &DeviceTreeWidget::handleSelectAll);
-    QObject::connect(&view, &MapView::signalClearDeviceTreeSelection, &tree, &DeviceTreeWidget::clearSelection);
-}
 
 // One keystroke's worth: the field's new text, the filter, the count, a paint.
 double type(DeviceTreeWidget &tree, const QString &text)
@@ -227,7 +216,7 @@ int main(int argc, char **argv)
     toMap.before(&tree, &DeviceTreeWidget::signalFixtureSelectionChanged);
     SyncTimes toTree;
     toTree.before(&view, &MapView::signalSelectFixtures);
-    wire(tree, view);
+    DeviceTreeMapWiring::connect(tree, view);
     toMap.after(&tree, &DeviceTreeWidget::signalFixtureSelectionChanged);
     toTree.after(&view, &MapView::signalSelectFixtures);
     DeviceModel *devices = tree.model();

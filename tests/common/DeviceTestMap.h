@@ -6,9 +6,12 @@
 
 #include "model/MapModel.h"
 
+#include <QAbstractItemModel>
 #include <QDomDocument>
 #include <QList>
 #include <QString>
+
+#include <algorithm>
 
 namespace DeviceTestMap {
 
@@ -99,6 +102,26 @@ inline QList<Fixture> standardFixtures()
 inline bool loadStandard(MapModel &model)
 {
     return load(model, standardSupplies(), standardFixtures());
+}
+
+// Names of the rows below the index, depth first, indented two spaces per
+// level: a tree's shape at a glance.
+inline QString outline(const QAbstractItemModel &model, const QModelIndex &parent = QModelIndex(), int depth = 0)
+{
+    QString text;
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        const QModelIndex index = model.index(row, 0, parent);
+        text += QString(depth * 2, QLatin1Char(' ')) + index.data().toString() + QLatin1Char('\n');
+        text += outline(model, index, depth + 1);
+    }
+    return text;
+}
+
+// Uids in ascending order, to compare lists whose order is not defined.
+inline QList<quint64> sorted(QList<quint64> uids)
+{
+    std::sort(uids.begin(), uids.end());
+    return uids;
 }
 
 } // namespace DeviceTestMap

@@ -3,6 +3,7 @@
 // back.
 
 #include "DeviceTestMap.h"
+#include "DeviceTreeMapWiring.h"
 
 #include "mapeditor/MapView.h"
 #include "model/MapModel.h"
@@ -15,19 +16,11 @@
 #include <QTreeView>
 #include <QtTest>
 
-#include <algorithm>
-
 using namespace DeviceTestMap;
 
 namespace {
 
 using Uids = QList<quint64>;
-
-Uids sorted(Uids uids)
-{
-    std::sort(uids.begin(), uids.end());
-    return uids;
-}
 
 struct Wired
 {
@@ -48,14 +41,7 @@ struct Wired
         tree.resize(320, 800);
         tree.show();
         tree.expandAll();
-        QObject::connect(&tree, &DeviceTreeWidget::signalFixtureSelectionChanged, &view,
-                         &MapView::handleLightSelectionChangedInDeviceTree);
-        QObject::connect(&view, &MapView::signalSelectFixture, &tree, &DeviceTreeWidget::selectLight);
-        QObject::connect(&view, &MapView::signalDeselectFixture, &tree, &DeviceTreeWidget::deselectLight);
-        QObject::connect(&view, &MapView::signalSelectFixtures, &tree, &DeviceTreeWidget::selectLights);
-        QObject::connect(&view, &MapView::signalDeselectFixtures, &tree, &DeviceTreeWidget::deselectLights);
-        QObject::connect(&view, &MapView::signalSelectAll, &tree, &DeviceTreeWidget::handleSelectAll);
-        QObject::connect(&view, &MapView::signalClearDeviceTreeSelection, &tree, &DeviceTreeWidget::clearSelection);
+        DeviceTreeMapWiring::connect(tree, view);
     }
 
     void clickRow(quint64 uid)

@@ -19,19 +19,6 @@ using namespace DeviceTestMap;
 
 namespace {
 
-// Names of the rows below the index, depth first, one level indented per
-// step: the tree's shape at a glance.
-QString outline(const QAbstractItemModel &model, const QModelIndex &parent = QModelIndex(), int depth = 0)
-{
-    QString text;
-    for (int row = 0; row < model.rowCount(parent); ++row) {
-        const QModelIndex index = model.index(row, 0, parent);
-        text += QString(depth * 2, QLatin1Char(' ')) + index.data().toString() + QLatin1Char('\n');
-        text += outline(model, index, depth + 1);
-    }
-    return text;
-}
-
 QModelIndex rowOf(const DeviceModel &model, quint64 uid)
 {
     return model.findIndexByUid(uid);

@@ -33,18 +33,6 @@ using namespace ItemRoles;
 
 namespace {
 
-// The proxy's rows, depth first, indented by level.
-QString outline(const QAbstractItemModel &model, const QModelIndex &parent = QModelIndex(), int depth = 0)
-{
-    QString text;
-    for (int row = 0; row < model.rowCount(parent); ++row) {
-        const QModelIndex index = model.index(row, 0, parent);
-        text += QString(depth * 2, QLatin1Char(' ')) + index.data().toString() + QLatin1Char('\n');
-        text += outline(model, index, depth + 1);
-    }
-    return text;
-}
-
 // Names of the children of the row with the uid, in the proxy's order.
 QStringList childNames(DeviceTreeWidget &tree, quint64 uid)
 {

@@ -15,20 +15,12 @@
 #include <QTreeView>
 #include <QtTest>
 
-#include <algorithm>
-
 using namespace DeviceTestMap;
 using namespace ItemRoles;
 
 namespace {
 
 using Uids = QList<quint64>;
-
-Uids sorted(Uids uids)
-{
-    std::sort(uids.begin(), uids.end());
-    return uids;
-}
 
 // The standard map in a shown tree, every row expanded.
 struct Tree
