@@ -37,6 +37,7 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -290,6 +291,27 @@ int main(int argc, char **argv)
                     search.isEmpty() ? "without a search" : "with a search", descending, ascending, byName);
     }
     type(tree, QString());
+
+    // Alt+Right and Alt+Left on the map source row: every row below opens
+    // and closes.
+    {
+        QTreeView *rows = tree.getTreeView();
+        rows->collapseAll();
+        rows->setCurrentIndex(tree.proxyModel()->index(0, 0));
+        rows->setFocus();
+        QKeyEvent open(QEvent::KeyPress, Qt::Key_Right, Qt::AltModifier);
+        timer.restart();
+        QCoreApplication::sendEvent(rows, &open);
+        settle(tree);
+        const double opened = ms(timer);
+        QKeyEvent close(QEvent::KeyPress, Qt::Key_Left, Qt::AltModifier);
+        timer.restart();
+        QCoreApplication::sendEvent(rows, &close);
+        settle(tree);
+        std::printf("Alt+Right on the map source row, every row open: %.0f ms; Alt+Left %.0f ms (limit 200)\n",
+                    opened, ms(timer));
+        rows->expand(tree.proxyModel()->index(0, 0));
+    }
 
     // Tree to map: a port row of 170 fixtures, then the map source row.
     QItemSelectionModel *selection = tree.getTreeView()->selectionModel();

@@ -126,12 +126,19 @@ bool DeviceTreeWidget::isExpandable(const QModelIndex &proxyIndex) const
     return source.isValid() && source.data(ItemRoles::NoExpandRole).toInt() != 1;
 }
 
+// Rows out of sight open and close at no cost, rows in sight re-lay out the
+// rows below them: so the row itself opens last and closes first, and a
+// branch of 100,000 rows is laid out once, not once per row.
 void DeviceTreeWidget::setExpandedRecursively(const QModelIndex &proxyIndex, bool expand)
 {
+    QTreeView *tree = getTreeView();
+    if (!expand)
+        tree->setExpanded(proxyIndex, false);
     const int rows = m_proxy->rowCount(proxyIndex);
     for (int row = 0; row < rows; ++row)
         setExpandedRecursively(m_proxy->index(row, 0, proxyIndex), expand);
-    getTreeView()->setExpanded(proxyIndex, expand);
+    if (expand)
+        tree->setExpanded(proxyIndex, true);
 }
 
 bool DeviceTreeWidget::eventFilter(QObject *watched, QEvent *event)

@@ -43,7 +43,7 @@ public:
     // The fixture uids of the selected fixture rows, in selection order.
     QList<quint64> selectedFixtureIds() const;
     bool isExpandable(const QModelIndex &proxyIndex) const;
-    // The row and everything below it, children first.
+    // The row and everything below it.
     void setExpandedRecursively(const QModelIndex &proxyIndex, bool expand);
     QString searchText() const { return m_searchText; }
     int lastResultCount() const { return m_lastResultCount; }
