@@ -46,6 +46,9 @@ public:
     int filterCount() const { return int(m_filters.size()); }
     // Nothing filters: no search and no extra requirement.
     bool isUnfiltered() const { return m_search.isEmpty() && m_filters.isEmpty(); }
+    // Filters every row again within one budgeted search pass; rows taken
+    // before the search was given up as too complex go as well.
+    void refilter();
 
     // Dotted quads compared part by part; an empty text sorts last.
     static bool ipLessThan(const QString &left, const QString &right);
@@ -60,8 +63,6 @@ private:
     int typeOf(const QModelIndex &sourceIndex) const;
     int dmxOf(const QModelIndex &sourceIndex) const;
     QString textOf(const QModelIndex &sourceIndex, int role) const;
-    // Re-filters within one budgeted search pass.
-    void refilter();
 
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     int m_supplySortRole;

@@ -367,7 +367,18 @@ void DeviceTreeWidget::changeRows(const QItemSelection &rows, bool select)
 void DeviceTreeWidget::handleTreeCountChanged()
 {
     m_countTimer.stop();
-    const int count = m_proxy->filterCount() == 0 && m_searchText.isEmpty() ? -1 : countAcceptedRows(QModelIndex(), 1);
+    int count = -1;
+    if (m_proxy->filterCount() != 0 || !m_searchText.isEmpty()) {
+        // Counting matches every row once more: it shares the search's budget.
+        const SearchExpression &search = m_proxy->searchExpression();
+        search.beginPass();
+        count = countAcceptedRows(QModelIndex(), 1);
+        search.endPass();
+        if (search.isTooComplex() && count > 0) {
+            m_proxy->refilter();
+            count = countAcceptedRows(QModelIndex(), 1);
+        }
+    }
     if (count == m_lastResultCount)
         return;
     m_ui->sortWidget->setResultCount(count);
@@ -407,9 +418,13 @@ void DeviceTreeWidget::handleSortRoleChanged(int type, int role)
 void DeviceTreeWidget::handleSearchTextChanged(QString searchText)
 {
     m_searchText = searchText;
-    m_proxy->setSearchExpression(SearchExpression(searchText));
+    // One budget for filtering the rows and counting the results.
+    const SearchExpression search(searchText);
+    search.beginPass();
+    m_proxy->setSearchExpression(search);
     getTreeView()->viewport()->update();
     handleTreeCountChanged();
+    search.endPass();
 }
 
 void DeviceTreeWidget::updateSortSummary()

@@ -51,7 +51,7 @@ bool SearchExpression::matches(QStringView text) const
     State &state = *m_state;
     if (state.tooComplex || !m_valid)
         return false;
-    if (state.passOpen && ++state.matchesSinceCheck >= ClockEvery) {
+    if (state.passDepth > 0 && ++state.matchesSinceCheck >= ClockEvery) {
         state.matchesSinceCheck = 0;
         if (state.pass.elapsed() > PassBudgetMs) {
             state.tooComplex = true;
@@ -69,12 +69,14 @@ bool SearchExpression::matches(QStringView text) const
 
 void SearchExpression::beginPass() const
 {
-    m_state->passOpen = true;
+    if (m_state->passDepth++ > 0)
+        return;
     m_state->matchesSinceCheck = 0;
     m_state->pass.start();
 }
 
 void SearchExpression::endPass() const
 {
-    m_state->passOpen = false;
+    if (m_state->passDepth > 0)
+        --m_state->passDepth;
 }

@@ -40,8 +40,9 @@ public:
     bool isTooComplex() const { return m_state->tooComplex; }
 
     // While a pass is open, the expression is given up once its matching
-    // has taken longer than PassBudgetMs since the pass began. Copies share
-    // the pass and the verdict.
+    // has taken longer than PassBudgetMs since the pass began. Passes nest:
+    // the outermost one holds the clock. Copies share the pass and the
+    // verdict.
     void beginPass() const;
     void endPass() const;
 
@@ -49,7 +50,7 @@ private:
     struct State
     {
         QElapsedTimer pass;
-        bool passOpen = false;
+        int passDepth = 0;
         bool tooComplex = false;
         unsigned matchesSinceCheck = 0;
     };

@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QThread>
 #include <QTreeView>
 #include <QtTest>
 
@@ -86,6 +87,7 @@ private slots:
     void pathologicalPatternDoesNotFreeze();
     void expressionFromSearchText_data();
     void expressionFromSearchText();
+    void passBudgetGivesUpSlowMatching();
     void extraFiltersByRole();
     void sortBarOrders_data();
     void sortBarOrders();
@@ -205,6 +207,30 @@ void TestDeviceSearch::expressionFromSearchText()
     QCOMPARE(expression.isValid(), valid);
     QCOMPARE(expression.isEmpty(), text.isEmpty());
     QCOMPARE(expression.matches(subject), matches);
+}
+
+// A pattern whose matching outlasts a pass's budget is given up, within
+// the pass; outside one it is not timed.
+void TestDeviceSearch::passBudgetGivesUpSlowMatching()
+{
+    const SearchExpression outside(QStringLiteral("a"));
+    QThread::msleep(SearchExpression::PassBudgetMs + 50);
+    for (int i = 0; i < 200; ++i)
+        QVERIFY(outside.matches(QStringLiteral("a")));
+
+    const SearchExpression search(QStringLiteral("a"));
+    search.beginPass();
+    search.beginPass(); // nested: the outer pass holds the clock
+    search.endPass();
+    QVERIFY(search.matches(QStringLiteral("a")));
+    QThread::msleep(SearchExpression::PassBudgetMs + 50);
+    bool matched = true;
+    for (int i = 0; i < 200 && matched; ++i)
+        matched = search.matches(QStringLiteral("a"));
+    search.endPass();
+    QVERIFY(!matched);
+    QVERIFY(search.isTooComplex());
+    QVERIFY(!search.matches(QStringLiteral("a")));
 }
 
 void TestDeviceSearch::extraFiltersByRole()
