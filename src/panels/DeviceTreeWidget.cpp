@@ -42,6 +42,9 @@ DeviceTreeWidget::DeviceTreeWidget(QWidget *parent)
     tree->setIndentation(0);
     tree->setHeaderHidden(true);
     tree->setUniformRowHeights(true);
+    // Hovered rows have a colour of their own; the view hears of the
+    // pointer's moves only with hover events on.
+    tree->viewport()->setAttribute(Qt::WA_Hover);
     tree->installEventFilter(this);
 
     m_model = new DeviceModel(this);

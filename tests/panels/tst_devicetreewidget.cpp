@@ -324,6 +324,13 @@ void TestDeviceTreeWidget::rowsArePaintedByState()
     const QRect plain = view->visualRect(tree.row(0x1005));
     QCOMPARE(pixel(picture, selected.topLeft() + QPoint(2, 2)), QColor("#1E67AC"));
     QCOMPARE(pixel(picture, plain.topLeft() + QPoint(2, 2)), QColor("#222222"));
+    // The pointer over a row: the view hears of it and paints it hovered.
+    QVERIFY(view->viewport()->testAttribute(Qt::WA_Hover));
+    QHoverEvent hover(QEvent::HoverMove, plain.center(), view->viewport()->mapToGlobal(plain.center()), QPointF());
+    QCoreApplication::sendEvent(view->viewport(), &hover);
+    QCOMPARE(pixel(view->viewport()->grab().toImage(), plain.topLeft() + QPoint(2, 2)), QColor("#237DD3"));
+    QHoverEvent away(QEvent::HoverLeave, QPointF(-1, -1), QPointF(-1, -1), plain.center());
+    QCoreApplication::sendEvent(view->viewport(), &away);
 
     // The DMX box: 36 x 16 at the right of the second line, outlined
     // (the outline's pen runs along its right and bottom edges outside it).
