@@ -292,27 +292,6 @@ int main(int argc, char **argv)
     }
     type(tree, QString());
 
-    // Alt+Right and Alt+Left on the map source row: every row below opens
-    // and closes.
-    {
-        QTreeView *rows = tree.getTreeView();
-        rows->collapseAll();
-        rows->setCurrentIndex(tree.proxyModel()->index(0, 0));
-        rows->setFocus();
-        QKeyEvent open(QEvent::KeyPress, Qt::Key_Right, Qt::AltModifier);
-        timer.restart();
-        QCoreApplication::sendEvent(rows, &open);
-        settle(tree);
-        const double opened = ms(timer);
-        QKeyEvent close(QEvent::KeyPress, Qt::Key_Left, Qt::AltModifier);
-        timer.restart();
-        QCoreApplication::sendEvent(rows, &close);
-        settle(tree);
-        std::printf("Alt+Right on the map source row, every row open: %.0f ms; Alt+Left %.0f ms (limit 200)\n",
-                    opened, ms(timer));
-        rows->expand(tree.proxyModel()->index(0, 0));
-    }
-
     // Tree to map: a port row of 170 fixtures, then the map source row.
     QItemSelectionModel *selection = tree.getTreeView()->selectionModel();
     const QModelIndex port = proxyRowOf(tree, lights.first()).parent();
@@ -355,6 +334,28 @@ int main(int argc, char **argv)
     settle(tree);
     std::printf("  clearing it on the map %.0f ms, with both paints %.0f ms; %lld rows selected\n", cleared,
                 ms(timer), (long long)(tree.selectedFixtureIds().size()));
+
+    // Alt+Right and Alt+Left on the map source row: every row below opens
+    // and closes.
+    {
+        QTreeView *rows = tree.getTreeView();
+        rows->collapseAll();
+        // Current without being selected, as a keyboard move with Ctrl leaves it.
+        rows->selectionModel()->setCurrentIndex(tree.proxyModel()->index(0, 0), QItemSelectionModel::NoUpdate);
+        rows->setFocus();
+        QKeyEvent open(QEvent::KeyPress, Qt::Key_Right, Qt::AltModifier);
+        timer.restart();
+        QCoreApplication::sendEvent(rows, &open);
+        settle(tree);
+        const double opened = ms(timer);
+        QKeyEvent close(QEvent::KeyPress, Qt::Key_Left, Qt::AltModifier);
+        timer.restart();
+        QCoreApplication::sendEvent(rows, &close);
+        settle(tree);
+        std::printf("Alt+Right on the map source row, every row open: %.0f ms; Alt+Left %.0f ms (limit 200)\n",
+                    opened, ms(timer));
+        rows->expand(tree.proxyModel()->index(0, 0));
+    }
 
     const int grabAt = int(QCoreApplication::arguments().indexOf(QStringLiteral("--grab")));
     if (grabAt > 0 && grabAt + 1 < QCoreApplication::arguments().size()) {
