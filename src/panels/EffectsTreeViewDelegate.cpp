@@ -1,6 +1,6 @@
 #include "panels/EffectsTreeViewDelegate.h"
 
-#include "panels/ItemDataRoles.h"
+#include "panels/ItemRoles.h"
 #include "panels/TreeViewConstants.h"
 
 #include <QMouseEvent>
@@ -30,9 +30,9 @@ void EffectsTreeViewDelegate::paint(QPainter *painter, const QStyleOptionViewIte
                                     const QModelIndex &index) const
 {
     const QRect r = option.rect;
-    const int type = index.data(ItemRoles::ItemType).toInt();
+    const int type = index.data(ItemRoles::ItemTypeRole).toInt();
     const bool category = type == TreeItemType::Category;
-    const bool highlighted = index.data(ItemRoles::Highlight).toBool();
+    const bool highlighted = index.data(ItemRoles::HighlightRole).toBool();
 
     painter->fillRect(r, QColor(PanelColor));
     QColor box(PanelColor);
@@ -93,7 +93,7 @@ QSize EffectsTreeViewDelegate::sizeHint(const QStyleOptionViewItem &option, cons
 bool EffectsTreeViewDelegate::editorEvent(QEvent *event, QAbstractItemModel *, const QStyleOptionViewItem &,
                                           const QModelIndex &index)
 {
-    const bool category = index.data(ItemRoles::ItemType).toInt() == TreeItemType::Category;
+    const bool category = index.data(ItemRoles::ItemTypeRole).toInt() == TreeItemType::Category;
     if (event->type() == QEvent::MouseButtonPress) {
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() == Qt::LeftButton && category) {

@@ -34,3 +34,14 @@ inline constexpr int FixtureItem = 4;
 inline constexpr int ControllerItem = 5;  // a show controller
 inline constexpr int LastType = ControllerItem;
 } // namespace DeviceItemTypes
+
+// Item types of the group trees and the effect library (role ItemTypeRole).
+namespace TreeItemType {
+inline constexpr int None = 0;
+// A group, or an effect category.
+inline constexpr int Group = 1;
+// A sub-group, or an effect type.
+inline constexpr int SubGroup = 2;
+inline constexpr int Category = Group;
+inline constexpr int Effect = SubGroup;
+}

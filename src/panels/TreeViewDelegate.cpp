@@ -1,6 +1,6 @@
 #include "panels/TreeViewDelegate.h"
 
-#include "panels/ItemDataRoles.h"
+#include "panels/ItemRoles.h"
 #include "panels/TreeViewConstants.h"
 #include "panels/TreeViewFilterProxyModel.h"
 
@@ -77,7 +77,7 @@ void TreeViewDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     const bool selected = option.state.testFlag(QStyle::State_Selected);
     const bool hovered = option.state.testFlag(QStyle::State_MouseOver);
     const bool active = selected || hovered;
-    const int type = index.data(ItemRoles::ItemType).toInt();
+    const int type = index.data(ItemRoles::ItemTypeRole).toInt();
 
     const QColor text(active ? activeTextColor : textColor);
     const QColor background(selected ? selectedBackgroundColor

@@ -1,6 +1,6 @@
 #include "panels/TreeViewItem.h"
 
-#include "panels/ItemDataRoles.h"
+#include "panels/ItemRoles.h"
 #include "panels/TreeViewConstants.h"
 
 #include <QImage>
@@ -31,11 +31,11 @@ QVariant TreeViewItem::data(int role, int column) const
         return m_text;
     case Qt::ToolTipRole:
         return m_toolTip;
-    case ItemRoles::ItemType:
+    case ItemRoles::ItemTypeRole:
         return m_type;
-    case ItemRoles::Uid:
+    case ItemRoles::UidRole:
         return m_uid;
-    case ItemRoles::Highlight:
+    case ItemRoles::HighlightRole:
         return m_highlighted;
     default:
         return {};
@@ -57,14 +57,14 @@ bool TreeViewItem::setData(const QVariant &value, int role)
     case Qt::ToolTipRole:
         m_toolTip = value.toString();
         return true;
-    case ItemRoles::ItemType:
+    case ItemRoles::ItemTypeRole:
         if (const int type = value.toInt(); type >= TreeItemType::None && type <= TreeItemType::SubGroup)
             m_type = type;
         return true;
-    case ItemRoles::Uid:
+    case ItemRoles::UidRole:
         m_uid = value.toULongLong();
         return false;
-    case ItemRoles::Highlight:
+    case ItemRoles::HighlightRole:
         m_highlighted = value.toBool();
         return false;
     default:

@@ -2,7 +2,7 @@
 
 #include "guicommon/EffectDragFormat.h"
 #include "model/Group.h"
-#include "panels/ItemDataRoles.h"
+#include "panels/ItemRoles.h"
 #include "panels/TreeViewConstants.h"
 #include "panels/TreeViewItem.h"
 
@@ -273,8 +273,8 @@ void TreeViewModel::addGroup(Group *group)
         return;
     insertItem(m_root, 0, [group](TreeViewItem *item) {
         item->setData(group->getName(), Qt::DisplayRole);
-        item->setData(group->uid(), ItemRoles::Uid);
-        item->setData(TreeItemType::Group, ItemRoles::ItemType);
+        item->setData(group->uid(), ItemRoles::UidRole);
+        item->setData(TreeItemType::Group, ItemRoles::ItemTypeRole);
         item->setData(group->getName(), Qt::ToolTipRole);
     });
 }
@@ -290,8 +290,8 @@ void TreeViewModel::addSubGroup(Group *parentGroup, Group *childGroup)
     insertItem(parentItem, parentItem->childCount(), [childGroup](TreeViewItem *item) {
         item->setData(childGroup->getName(), Qt::DisplayRole);
         item->setData(childGroup->getName(), Qt::ToolTipRole);
-        item->setData(childGroup->uid(), ItemRoles::Uid);
-        item->setData(TreeItemType::SubGroup, ItemRoles::ItemType);
+        item->setData(childGroup->uid(), ItemRoles::UidRole);
+        item->setData(TreeItemType::SubGroup, ItemRoles::ItemTypeRole);
     });
 }
 
@@ -354,7 +354,7 @@ void TreeViewModel::addCategory(const QString &name, const QString &iconPath)
         item->setData(name, Qt::DisplayRole);
         if (!iconPath.isEmpty())
             item->setData(iconPath, Qt::DecorationRole);
-        item->setData(TreeItemType::Category, ItemRoles::ItemType);
+        item->setData(TreeItemType::Category, ItemRoles::ItemTypeRole);
         item->setData(name, Qt::ToolTipRole);
     });
 }
@@ -369,7 +369,7 @@ void TreeViewModel::addEffect(const QString &category, const QString &name, cons
         item->setData(name, Qt::DisplayRole);
         item->setData(name, Qt::ToolTipRole);
         item->setData(iconPath, Qt::DecorationRole);
-        item->setData(TreeItemType::Effect, ItemRoles::ItemType);
-        item->setData(false, ItemRoles::Highlight);
+        item->setData(TreeItemType::Effect, ItemRoles::ItemTypeRole);
+        item->setData(false, ItemRoles::HighlightRole);
     });
 }

@@ -1,6 +1,6 @@
 #include "panels/TreeViewWidget.h"
 
-#include "panels/ItemDataRoles.h"
+#include "panels/ItemRoles.h"
 #include "panels/SearchWidget.h"
 #include "panels/SortWidget.h"
 #include "panels/TreeExpansion.h"
@@ -89,7 +89,7 @@ QList<quint64> TreeViewWidget::uidsOf(const QItemSelection &proxySelection) cons
     const QModelIndexList indexes = m_proxy->mapSelectionToSource(proxySelection).indexes();
     uids.reserve(indexes.size());
     for (const QModelIndex &index : indexes)
-        uids.append(index.data(ItemRoles::Uid).toULongLong());
+        uids.append(index.data(ItemRoles::UidRole).toULongLong());
     return uids;
 }
 

@@ -10,7 +10,7 @@
 #include "model/MapModel.h"
 #include "panels/ElementsWidget.h"
 #include "panels/EffectsTreeView.h"
-#include "panels/ItemDataRoles.h"
+#include "panels/ItemRoles.h"
 #include "panels/TreeViewFilterProxyModel.h"
 #include "panels/TreeViewModel.h"
 #include "show/Effect.h"
@@ -235,9 +235,9 @@ void TestMainWindowDrops::theTimelinesEffectTypeIsHighlighted()
 
     // The new effect is the timeline's selected one.
     const QModelIndex row = library()->getModel()->findIndexByName(QStringLiteral("Random Color"));
-    QTRY_VERIFY(row.data(ItemRoles::Highlight).toBool());
+    QTRY_VERIFY(row.data(ItemRoles::HighlightRole).toBool());
     emit m_window->signalSelectEffect(QString());
-    QVERIFY(!row.data(ItemRoles::Highlight).toBool());
+    QVERIFY(!row.data(ItemRoles::HighlightRole).toBool());
 }
 
 QTEST_MAIN(TestMainWindowDrops)

@@ -3,7 +3,7 @@
 #include "guicommon/EffectDragFormat.h"
 #include "panels/EffectDragPicture.h"
 #include "panels/EffectsTreeView.h"
-#include "panels/ItemDataRoles.h"
+#include "panels/ItemRoles.h"
 #include "panels/TreeViewFilterProxyModel.h"
 #include "panels/TreeViewItem.h"
 #include "panels/TreeViewModel.h"
@@ -105,8 +105,8 @@ void TestEffectsTreeView::threeCategoriesWithTheirEffects()
     Library library;
     QCOMPARE(library.view.objectName(), QStringLiteral("effectsTree"));
     QCOMPARE(library.shown(), Everything);
-    QCOMPARE(library.row(QStringLiteral("Fixed Color ")).data(ItemRoles::ItemType).toInt(), TreeItemType::Category);
-    QCOMPARE(library.row(QStringLiteral("Sweep")).data(ItemRoles::ItemType).toInt(), TreeItemType::Effect);
+    QCOMPARE(library.row(QStringLiteral("Fixed Color ")).data(ItemRoles::ItemTypeRole).toInt(), TreeItemType::Category);
+    QCOMPARE(library.row(QStringLiteral("Sweep")).data(ItemRoles::ItemTypeRole).toInt(), TreeItemType::Effect);
     QCOMPARE(library.view.getProxyModel()->rowCount(library.row(QStringLiteral("One Dimensional"))), 6);
     QCOMPARE(library.view.getProxyModel()->rowCount(library.row(QStringLiteral("Two Dimensional"))), 5);
     QVERIFY(library.row(QStringLiteral("One Dimensional")).data(Qt::DecorationRole).value<QPixmap>().isNull());
@@ -260,7 +260,7 @@ void TestEffectsTreeView::highlightFollowsTheTimeline()
     library.view.highlightEffect(QStringLiteral("Fixed Color"));
     QCOMPARE(boxColor(QStringLiteral("Fixed Color")), QColor("#1E67AC"));
     QCOMPARE(boxColor(QStringLiteral("Streak")), QColor("#3c3c41"));
-    QCOMPARE(library.row(QStringLiteral("Fixed Color ")).data(ItemRoles::Highlight).toBool(), false);
+    QCOMPARE(library.row(QStringLiteral("Fixed Color ")).data(ItemRoles::HighlightRole).toBool(), false);
 
     library.view.highlightEffect(QStringLiteral("Strobe"));
     QCOMPARE(boxColor(QStringLiteral("Fixed Color")), QColor("#3c3c41"));

@@ -2,7 +2,7 @@
 
 #include "guicommon/EffectDragFormat.h"
 #include "model/Group.h"
-#include "panels/ItemDataRoles.h"
+#include "panels/ItemRoles.h"
 #include "panels/TreeViewFilterProxyModel.h"
 #include "panels/TreeViewItem.h"
 #include "panels/TreeViewModel.h"
@@ -92,11 +92,11 @@ void TestTreeViewModel::groupsAndSubGroups()
     QCOMPARE(TreeRows::all(tree.proxy), QStringList({"Bar", "Stage", "Stage/left wash"}));
 
     const QModelIndex stageRow = tree.model.findIndexByUid(1);
-    QCOMPARE(stageRow.data(ItemRoles::ItemType).toInt(), TreeItemType::Group);
+    QCOMPARE(stageRow.data(ItemRoles::ItemTypeRole).toInt(), TreeItemType::Group);
     QCOMPARE(stageRow.data(Qt::ToolTipRole).toString(), QStringLiteral("Stage"));
     const QModelIndex leftRow = tree.model.findIndexByUid(2);
     QCOMPARE(leftRow.parent(), stageRow);
-    QCOMPARE(leftRow.data(ItemRoles::ItemType).toInt(), TreeItemType::SubGroup);
+    QCOMPARE(leftRow.data(ItemRoles::ItemTypeRole).toInt(), TreeItemType::SubGroup);
     QCOMPARE(tree.model.itemFromIndex(leftRow)->uid(), quint64(2));
     QCOMPARE(left->property("child").toBool(), true);
     QCOMPARE(stage->property("child").isValid(), false);
@@ -240,11 +240,11 @@ void TestTreeViewModel::setDataRoles_data()
                                        << QVariant(QStringLiteral("New"));
     QTest::newRow("empty tooltip is kept") << int(Qt::ToolTipRole) << QVariant(QString()) << true
                                            << QVariant(QString());
-    QTest::newRow("type 5 keeps the type") << ItemRoles::ItemType << QVariant(5) << true << QVariant(1);
-    QTest::newRow("type 2 is stored") << ItemRoles::ItemType << QVariant(2) << true << QVariant(2);
-    QTest::newRow("uid is stored quietly") << ItemRoles::Uid << QVariant(quint64(0x123456789AULL)) << false
+    QTest::newRow("type 5 keeps the type") << ItemRoles::ItemTypeRole << QVariant(5) << true << QVariant(1);
+    QTest::newRow("type 2 is stored") << ItemRoles::ItemTypeRole << QVariant(2) << true << QVariant(2);
+    QTest::newRow("uid is stored quietly") << ItemRoles::UidRole << QVariant(quint64(0x123456789AULL)) << false
                                            << QVariant(quint64(0x123456789AULL));
-    QTest::newRow("highlight is stored quietly") << ItemRoles::Highlight << QVariant(true) << false
+    QTest::newRow("highlight is stored quietly") << ItemRoles::HighlightRole << QVariant(true) << false
                                                  << QVariant(true);
     QTest::newRow("other roles are refused") << int(Qt::UserRole + 40) << QVariant(7) << false << QVariant();
 }
@@ -262,7 +262,7 @@ void TestTreeViewModel::setDataRoles()
     QSignalSpy changed(&tree.model, &QAbstractItemModel::dataChanged);
     QCOMPARE(tree.model.setData(row, value, role), result);
     QCOMPARE(changed.size(), result ? 1 : 0);
-    if (role == ItemRoles::Uid) {
+    if (role == ItemRoles::UidRole) {
         QCOMPARE(row.data(role).toULongLong(), stored.toULongLong());
         // Found by its new uid, no longer by its old one.
         QCOMPARE(tree.model.findIndexByUid(stored.toULongLong()), row);
@@ -281,7 +281,7 @@ void TestTreeViewModel::rowOperationsOutsideTheChildren()
     QVERIFY(!model.removeRows(0, 0));
     QVERIFY(model.removeRows(1, 1));
     QCOMPARE(model.rowCount(), 1);
-    QCOMPARE(model.index(0, 0).data(ItemRoles::ItemType).toInt(), TreeItemType::None);
+    QCOMPARE(model.index(0, 0).data(ItemRoles::ItemTypeRole).toInt(), TreeItemType::None);
     // One past the last child, with nothing to remove: no row to delete.
     TreeViewItem item;
     item.insertChildren(0, 1);
@@ -351,8 +351,8 @@ void TestTreeViewModel::effectLibraryRowsAndDragPayload()
     QCOMPARE(TreeRows::all(tree.proxy), QStringList({"Fixed Color ", "Fixed Color /Fixed Color"}));
     // The effect row, not the category that differs by a trailing blank.
     const QModelIndex effect = tree.model.findIndexByName(QStringLiteral("Fixed Color"));
-    QCOMPARE(effect.data(ItemRoles::ItemType).toInt(), TreeItemType::Effect);
-    QCOMPARE(effect.data(ItemRoles::Highlight).toBool(), false);
+    QCOMPARE(effect.data(ItemRoles::ItemTypeRole).toInt(), TreeItemType::Effect);
+    QCOMPARE(effect.data(ItemRoles::HighlightRole).toBool(), false);
     QVERIFY(tree.model.findIndexByName(QStringLiteral("Fixed Color ")).data(Qt::DecorationRole).value<QPixmap>().isNull());
 
     QCOMPARE(tree.model.mimeTypes(), QStringList({"data/x-effect-type"}));

@@ -2,7 +2,7 @@
 
 #include "model/Group.h"
 #include "model/MapModel.h"
-#include "panels/ItemDataRoles.h"
+#include "panels/ItemRoles.h"
 #include "panels/SearchWidget.h"
 #include "panels/SortWidget.h"
 #include "panels/TreeViewDelegate.h"
@@ -195,8 +195,8 @@ void TestTreeViewWidget::followsTheMapModel()
     t.add(4, QStringLiteral("All"), {1, 2}, Group::Nested);
     t.view()->expandAll();
     QCOMPARE(t.shown(), QStringList({"All", "All/Bar", "All/Stage", "Bar", "Stage"}));
-    QCOMPARE(t.row(4).data(ItemRoles::ItemType).toInt(), TreeItemType::Group);
-    QCOMPARE(t.widget.getProxyModel()->index(0, 0, t.row(4)).data(ItemRoles::ItemType).toInt(),
+    QCOMPARE(t.row(4).data(ItemRoles::ItemTypeRole).toInt(), TreeItemType::Group);
+    QCOMPARE(t.widget.getProxyModel()->index(0, 0, t.row(4)).data(ItemRoles::ItemTypeRole).toInt(),
              TreeItemType::SubGroup);
     QVERIFY(t.model.getGroup(1)->property("child").toBool());
 
