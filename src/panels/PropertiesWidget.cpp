@@ -7,6 +7,7 @@
 #include "panels/ColorPickerDialog.h"
 #include "panels/EffectItemDelegate.h"
 #include "panels/EffectPropertyModel.h"
+#include "panels/PaletteDialog.h"
 #include "panels/PropertiesWidgetConstants.h"
 #include "panels/PropertiesWidgetDialogs.h"
 #include "panels/PropertyCaptions.h"
@@ -298,19 +299,19 @@ void PropertiesWidget::handleEditColorPalette(QModelIndex index)
     const auto *model = qobject_cast<const EffectPropertyModel *>(source.model());
     if (!model || !model->effect())
         return;
-    const QList<colorEntry *> original = source.data(Qt::DisplayRole).value<QList<colorEntry *>>();
-    QList<colorEntry *> palette = original;
     const Effect *effect = model->effect();
-    const uint seconds = (effect->endU() - effect->beginU()) / 1000u;
+    PaletteDialog dialog(parentWidget());
+    dialog.setColorDialogRunner(
+            [this](ColorPickerDialog *colorDialog) { return m_dialogs->runColorDialog(colorDialog); });
+    dialog.setColorEntries(source.data(Qt::DisplayRole).value<QList<colorEntry *>>());
+    dialog.setEffectDuration(int((effect->endU() - effect->beginU()) / 1000u));
     if (m_paletteDialogPos.isNull())
-        m_paletteDialogPos = defaultDialogPosition(0);
-    if (m_dialogs->editPalette(parentWidget(), &palette, seconds, &m_paletteDialogPos))
-        writeToSource(source, QVariant::fromValue(palette));
-    // The effect copies what it is given; entries the editor made are ours.
-    for (colorEntry *entry : std::as_const(palette)) {
-        if (!original.contains(entry))
-            delete entry;
-    }
+        m_paletteDialogPos = defaultDialogPosition(dialog.width());
+    dialog.move(m_paletteDialogPos);
+    // The effect takes copies; the dialog's entries go with the dialog.
+    if (m_dialogs->runPaletteDialog(&dialog))
+        writeToSource(source, QVariant::fromValue(dialog.colorEntries()));
+    m_paletteDialogPos = dialog.frameGeometry().topLeft();
 }
 
 void PropertiesWidget::handleDeleteColor(QModelIndex index, int colorIndex, QPoint mousePos)

@@ -2,6 +2,7 @@
 
 #include "guicommon/DialogWindowFlags.h"
 #include "panels/ColorPickerDialog.h"
+#include "panels/PaletteDialog.h"
 
 #include <QFileDialog>
 #include <QMenu>
@@ -12,10 +13,9 @@ bool WidgetPropertiesDialogs::runColorDialog(ColorPickerDialog *dialog)
     return dialog->exec() == QDialog::Accepted;
 }
 
-bool WidgetPropertiesDialogs::editPalette(QWidget *, QList<colorEntry *> *, uint, QPoint *)
+bool WidgetPropertiesDialogs::runPaletteDialog(PaletteDialog *dialog)
 {
-    // No palette editor in this build: the palette stays as it is.
-    return false;
+    return dialog->exec() == QDialog::Accepted;
 }
 
 bool WidgetPropertiesDialogs::askYesNo(QWidget *parent, const QString &title, const QString &text)

@@ -1,12 +1,11 @@
 #pragma once
 
-#include <QList>
 #include <QPoint>
 #include <QString>
 
 class ColorPickerDialog;
+class PaletteDialog;
 class QWidget;
-struct colorEntry;
 
 // Every modal step of the properties panel: the colour dialog, the palette
 // editor, the load questions, the folder and file choices and the
@@ -18,11 +17,8 @@ public:
 
     // Runs the prepared colour dialog; true when it was accepted.
     virtual bool runColorDialog(ColorPickerDialog *dialog) = 0;
-    // Edits the palette in place for an effect of the given whole seconds,
-    // the editor placed at *position, which returns where it was left;
-    // true when the new palette is to be kept.
-    virtual bool editPalette(QWidget *parent, QList<colorEntry *> *palette, uint effectSeconds,
-                             QPoint *position) = 0;
+    // Runs the prepared palette editor; true when it was accepted.
+    virtual bool runPaletteDialog(PaletteDialog *dialog) = 0;
     // Yes and No, No the default.
     virtual bool askYesNo(QWidget *parent, const QString &title, const QString &text) = 0;
     virtual QString getExistingDirectory(QWidget *parent, const QString &caption,
@@ -38,8 +34,7 @@ class WidgetPropertiesDialogs : public PropertiesWidgetDialogs
 {
 public:
     bool runColorDialog(ColorPickerDialog *dialog) override;
-    bool editPalette(QWidget *parent, QList<colorEntry *> *palette, uint effectSeconds,
-                     QPoint *position) override;
+    bool runPaletteDialog(PaletteDialog *dialog) override;
     bool askYesNo(QWidget *parent, const QString &title, const QString &text) override;
     QString getExistingDirectory(QWidget *parent, const QString &caption,
                                  const QString &directory) override;

@@ -1,4 +1,5 @@
 #include "MainWindowTestSupport.h"
+#include "PaletteTestSupport.h"
 
 #include "app/Lumaweave4Form.h"
 #include "undo/UndoFramework.h"
@@ -6,14 +7,23 @@
 #include "model/Group.h"
 #include "model/MapModel.h"
 #include "panels/EffectPropertyModel.h"
+#include "panels/ColorPickerDialog.h"
 #include "panels/GroupPropertyModel.h"
+#include "panels/PaletteDialog.h"
+#include "panels/PaletteModel.h"
+#include "panels/PaletteTableView.h"
 #include "panels/PropertiesWidget.h"
+#include "panels/PropertiesWidgetDialogs.h"
 #include "panels/PropertySortFilterProxyModel.h"
+#include "show/ColorEntry.h"
 #include "show/Effect.h"
 #include "show/MetaEffect.h"
 #include "show/Show.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QPushButton>
 #include <QTableView>
@@ -26,7 +36,54 @@
 
 namespace {
 const QString LinksShow = QDir::cleanPath(QStringLiteral(LW_TEST_DATA_DIR "/../../show/data/show13_links.sho"));
+// One Custom Rainbow (eid 1) from 2500 to 14999 ms: white (hold 1.234 s,
+// fade 0.5 s, white level 40, transparency 0.25), green, blue.
+const QString PaletteShow = QStringLiteral(LW_TEST_DATA_DIR "/palette.sho");
 constexpr int CrossFadeEid = 2;
+constexpr int RainbowEid = 1;
+
+// The palette editor worked as a user would, its colour dialog answered
+// from the script; the panel's other questions are declined.
+class PaletteScript : public PropertiesWidgetDialogs
+{
+public:
+    bool runColorDialog(ColorPickerDialog *dialog) override
+    {
+        dialog->setColor(picked);
+        return true;
+    }
+    bool runPaletteDialog(PaletteDialog *dialog) override
+    {
+        ++opened;
+        work(dialog);
+        return dialog->result() == QDialog::Accepted;
+    }
+    bool askYesNo(QWidget *, const QString &, const QString &) override { return false; }
+    QString getExistingDirectory(QWidget *, const QString &, const QString &) override { return {}; }
+    QString getOpenFileName(QWidget *, const QString &, const QString &, const QString &) override
+    {
+        return {};
+    }
+    bool chooseMenuAction(QWidget *, const QString &, const QPoint &) override { return false; }
+
+    std::function<void(PaletteDialog *)> work;
+    VTColor picked {Qt::yellow};
+    int opened = 0;
+};
+
+// "name hold fade white trans" of every entry.
+QStringList describe(const QList<colorEntry *> &palette)
+{
+    QStringList lines;
+    for (const colorEntry *e : palette)
+        lines.append(QStringLiteral("%1 %2 %3 %4 %5")
+                             .arg(e->color.rgbName8())
+                             .arg(e->duration)
+                             .arg(e->fade)
+                             .arg(e->white)
+                             .arg(e->trans));
+    return lines;
+}
 } // namespace
 
 // Selecting an effect block shows its properties in the panel, and an edit
@@ -43,6 +100,8 @@ private slots:
     void aSelectedGroupShowsItsProperties();
     void singleGroupFlagSwitchesThePage_data();
     void singleGroupFlagSwitchesThePage();
+    void paletteEditedInItsDialog_data();
+    void paletteEditedInItsDialog();
 
 private:
     QString shownValue(const QString &caption) const;
@@ -156,6 +215,101 @@ void TestMainWindowProperties::singleGroupFlagSwitchesThePage()
     QFETCH(int, page);
     m_window->handleSingleGroupSelected(single);
     QCOMPARE(int(m_window->propertiesWidget()->currentPage()), page);
+}
+
+void TestMainWindowProperties::paletteEditedInItsDialog_data()
+{
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("OK") << true;
+    QTest::newRow("Cancel") << false;
+}
+
+void TestMainWindowProperties::paletteEditedInItsDialog()
+{
+    QFETCH(bool, accepted);
+    m_dialogs.openAnswer = PaletteShow;
+    m_window->ui()->actionOpen_show->trigger();
+    Show *show = m_window->currentShow();
+    Effect *rainbow = show->rootEffect()->childByEid(RainbowEid);
+    QVERIFY(rainbow);
+    const auto palette = [rainbow] { return describe(rainbow->property("m_palette").value<QList<colorEntry *>>()); };
+    const QStringList before = palette();
+    QCOMPARE(before, (QStringList {"#ffffff 1.234 0.5 40 0.25", "#00ff00 2 1 0 0", "#0000ff 3 1.5 0 0"}));
+
+    PropertiesWidget *panel = m_window->propertiesWidget();
+    auto script = std::make_unique<PaletteScript>();
+    PaletteScript *dialogs = script.get();
+    panel->setDialogs(std::move(script));
+    m_window->resize(1400, 900);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    show->handleEffectItemSelected(RainbowEid);
+    QTableView *table = panel->tableView();
+    int paletteRow = -1;
+    for (int row = 0; row < table->model()->rowCount(); ++row) {
+        if (table->model()->index(row, 0).data().toString() == QLatin1String("Palette"))
+            paletteRow = row;
+    }
+    QVERIFY(paletteRow >= 0);
+
+    QString duration;
+    dialogs->work = [&](PaletteDialog *dialog) {
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        duration = dialog->durationLabel()->text();
+        PaletteTableView *view = dialog->tableView();
+        QWidget *viewport = view->viewport();
+        const auto cell = [view](int row, int column) {
+            return view->visualRect(view->model()->index(row, column)).center();
+        };
+
+        // Add: a red row at the end.
+        QTest::mouseClick(dialog->addButton(), Qt::LeftButton);
+        QCOMPARE(view->model()->rowCount(), 4);
+
+        // Drag the white row below the last one.
+        const QRect last = view->visualRect(view->model()->index(3, 2));
+        QVERIFY(!dragPaletteRow(view, 0, QPoint(last.center().x(), last.bottom() - 2)).isEmpty());
+
+        // Delete green, now the first row.
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, cell(0, PaletteModel::DeleteColumn));
+        QCOMPARE(view->model()->rowCount(), 3);
+
+        // Blue becomes yellow; the red row is held 2.5 s.
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, cell(0, PaletteModel::ColorColumn));
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, cell(1, PaletteModel::HoldColumn));
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, cell(1, PaletteModel::HoldColumn));
+        auto *editor = view->findChild<QLineEdit *>();
+        QVERIFY(editor);
+        editor->setText(QStringLiteral("2.5"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+
+        QTest::mouseClick(dialog->buttonBox()->button(accepted ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel),
+                          Qt::LeftButton);
+    };
+
+    QUndoStack *history = UndoFramework::instance()->history(UndoFramework::ShowPage);
+    const int steps = history->count();
+    const QPoint centre = table->visualRect(table->model()->index(paletteRow, 1)).center();
+    // The press on the palette cell opens the editor.
+    QTest::mousePress(table->viewport(), Qt::LeftButton, {}, centre);
+    QTest::mouseRelease(table->viewport(), Qt::LeftButton, {}, centre);
+    QCOMPARE(dialogs->opened, 1);
+    QCOMPARE(duration, QStringLiteral("Effect duration: 0:12"));
+
+    if (!accepted) {
+        QCOMPARE(palette(), before);
+        QCOMPARE(history->count(), steps);
+        return;
+    }
+    // The moved white entry keeps every field; one undo step brings the old
+    // palette back.
+    QCOMPARE(palette(), (QStringList {"#ffff00 3 1.5 0 0", "#ff0000 2.5 1 0 0", "#ffffff 1.234 0.5 40 0.25"}));
+    QCOMPARE(history->count(), steps + 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    history->undo();
+    QCOMPARE(palette(), before);
 }
 
 QTEST_MAIN(TestMainWindowProperties)

@@ -6,6 +6,8 @@
 #include "panels/ColorPickerDialog.h"
 #include "panels/EffectItemDelegate.h"
 #include "panels/EffectPropertyModel.h"
+#include "panels/PaletteDialog.h"
+#include "panels/PaletteModel.h"
 #include "panels/GroupPropertyModel.h"
 #include "panels/PropertiesWidget.h"
 #include "panels/PropertiesWidgetDialogs.h"
@@ -36,11 +38,11 @@ public:
         openedAt.append(dialog->pos());
         return onColorDialog ? onColorDialog(dialog) : false;
     }
-    bool editPalette(QWidget *, QList<colorEntry *> *palette, uint seconds, QPoint *position) override
+    bool runPaletteDialog(PaletteDialog *dialog) override
     {
-        paletteSeconds = seconds;
-        paletteAt = *position;
-        return onPalette ? onPalette(palette, position) : false;
+        paletteDuration = dialog->durationLabel()->text();
+        paletteAt = dialog->pos();
+        return onPalette ? onPalette(dialog) : false;
     }
     bool askYesNo(QWidget *, const QString &title, const QString &text) override
     {
@@ -67,9 +69,9 @@ public:
     }
 
     std::function<bool(ColorPickerDialog *)> onColorDialog;
-    std::function<bool(QList<colorEntry *> *, QPoint *)> onPalette;
+    std::function<bool(PaletteDialog *)> onPalette;
     QList<QPoint> openedAt;
-    uint paletteSeconds = 0;
+    QString paletteDuration;
     QPoint paletteAt;
     bool yes = true;
     bool menuChosen = true;
@@ -431,15 +433,17 @@ void TestPropertiesWidget::paletteEditAndDelete()
     QCOMPARE(palette(), (QStringList{"#ff0000", "#00ff00", "#0000ff"}));
     const QModelIndex cell = m_panel->tableView()->model()->index(viewRow(QStringLiteral("Palette")), 1);
 
-    m_dialogs->onPalette = [](QList<colorEntry *> *entries, QPoint *position) {
-        auto *white = new colorEntry;
-        white->color = VTColor(Qt::white);
-        entries->append(white);
-        *position = QPoint(50, 60);
+    m_dialogs->onPalette = [](PaletteDialog *dialog) {
+        colorEntry white;
+        white.color = VTColor(Qt::white);
+        dialog->model()->appendEntry(&white);
+        dialog->move(50, 60);
         return true;
     };
     m_panel->handleEditColorPalette(cell);
-    QCOMPARE(m_dialogs->paletteSeconds, 8u);
+    QCOMPARE(m_dialogs->paletteDuration, QStringLiteral("Effect duration: 0:08"));
+    // First opened with its right edge at the panel's left, tops level.
+    QCOMPARE(m_dialogs->paletteAt, m_panel->mapToGlobal(QPoint(0, 0)) - QPoint(379, 0));
     QCOMPARE(palette(), (QStringList{"#ff0000", "#00ff00", "#0000ff", "#ffffff"}));
     m_panel->handleEditColorPalette(cell);
     QCOMPARE(m_dialogs->paletteAt, QPoint(50, 60));
