@@ -1,9 +1,9 @@
 #include "panels/PropertiesWidget.h"
 
-#include "guicommon/SettingsKeys.h"
 #include "colorpicker/StyledWidgetPaint.h"
 #include "model/Group.h"
 #include "model/MapModel.h"
+#include "panels/ColorDialogLocation.h"
 #include "panels/ColorPickerDialog.h"
 #include "panels/EffectItemDelegate.h"
 #include "panels/EffectPropertyModel.h"
@@ -22,7 +22,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSet>
-#include <QSettings>
 #include <QSpacerItem>
 #include <QStackedWidget>
 #include <QTableView>
@@ -279,18 +278,14 @@ void PropertiesWidget::handleEditColor(QModelIndex index)
             dialog.setFixtureTypes(QList<int>(profiles.cbegin(), profiles.cend()));
     }
 
-    using namespace AppSettings;
-    QSettings settings{QString::fromLatin1(Organization), QString::fromLatin1(Application)};
-    QPoint position = settings.value(QLatin1String(ColorDialogLocation)).toPoint();
+    QPoint position = rememberedColorDialogLocation();
     if (position.isNull())
         position = defaultDialogPosition(dialog.width());
     dialog.move(position);
 
     if (m_dialogs->runColorDialog(&dialog))
         writeToSource(source, QVariant::fromValue(dialog.getColor()));
-    const QPoint left = dialog.frameGeometry().topLeft();
-    if (left != position)
-        settings.setValue(QLatin1String(ColorDialogLocation), left);
+    rememberColorDialogLocation(dialog, position);
 }
 
 void PropertiesWidget::handleEditColorPalette(QModelIndex index)
