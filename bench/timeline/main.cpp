@@ -8,6 +8,7 @@
 // Run it inside a network namespace of its own, as every program here.
 
 #include "../common/FrameStartProbe.h"
+#include "../common/TimelineWindow.h"
 #include "FrameStatistics.h"
 #include "ShowEditingSession.h"
 #include "ShowTestMap.h"
@@ -20,6 +21,7 @@
 #include "show/MetaEffect.h"
 #include "show/RowData.h"
 #include "show/Show.h"
+#include "show/ShowFile.h"
 #include "show/TimelineRows.h"
 #include "timeline/TimelineDockWidget.h"
 #include "timeline/TimelineLocation.h"
@@ -98,20 +100,11 @@ int main(int argc, char **argv)
     if (at > 0 && at + 1 < args.size())
         seconds = std::max(3, args.at(at + 1).toInt());
 
-    MapModel model;
-    ShowTestMap::load(model, ShowTestMap::grid(Rows, 1, 10));
-    SilentSenders senders;
-    Show show(&senders);
-    show.setMapModel(&model);
-
-    QMainWindow window;
-    auto *dock = new TimelineDockWidget(&show, &window);
-    window.setCentralWidget(new QWidget);
-    window.addDockWidget(Qt::BottomDockWidgetArea, dock);
-    dock->setMapModel(&model);
-    window.resize(1600, 420);
-    window.show();
-    QCoreApplication::processEvents();
+    TimelineWindow bench(Rows);
+    MapModel &model = bench.model;
+    Show &show = bench.show;
+    QMainWindow &window = bench.window;
+    TimelineDockWidget *dock = bench.dock;
 
     // The show's effects, as a show file brings them.
     QElapsedTimer clock;
@@ -135,11 +128,13 @@ int main(int argc, char **argv)
     }
     const double effectsMs = clock.nsecsElapsed() / 1e6;
 
-    // Opening into the timeline: rows, blocks, the sort and the first paint.
-    clock.restart();
+    // Opening into the timeline: rows (all at once, as a show file's come),
+    // blocks, the sort and the first paint.
+    QList<ShowFileRow> fileRows;
     for (int row = 0; row < Rows; ++row)
-        show.addRowFromFile(QUuid::createUuid(), ShowTestMap::FirstLight + quint64(row),
-                            Rows - row, ids[row]);
+        fileRows.append({QUuid::createUuid(), ShowTestMap::FirstLight + quint64(row), Rows - row, ids[row]});
+    clock.restart();
+    show.addRowsFromFile(fileRows);
     const double rowsMs = clock.nsecsElapsed() / 1e6;
     show.processEffectPriorities();
     const double blocksMs = clock.nsecsElapsed() / 1e6;

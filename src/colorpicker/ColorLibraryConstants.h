@@ -57,6 +57,7 @@ inline constexpr char KeptAsideLog[] = "unreadable colour library kept as";
 inline constexpr char CannotKeepAsideLog[] =
     "unreadable colour library could not be kept aside; saving is off:";
 inline constexpr char SaveFailedLog[] = "could not save colour library:";
+inline constexpr char NestedTooDeepLog[] = "colour library nests elements too deep:";
 
 // Drag-and-drop formats.
 inline constexpr char ColorKeyMime[] = "data/x-vtcolor";

@@ -52,7 +52,6 @@ bool namesColor(VTColorLibrary *library, const QString &entry)
 
 void appendColorMimeEntry(QString &payload, const QString &entry, bool separator)
 {
-    payload.reserve(payload.size() + entry.size() + 1);
     for (const QChar c : entry) {
         if (c == QLatin1Char(MimeSeparator) || c == QLatin1Char(MimeEscape))
             payload += QLatin1Char(MimeEscape);

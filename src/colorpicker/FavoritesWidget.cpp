@@ -28,6 +28,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <vector>
+
 namespace CPC = ColorPickerConstants;
 
 namespace ColorPickerLib {
@@ -388,18 +391,44 @@ void FavoritesWidget::loadPalettes()
     store->beginGroup(QLatin1String(CPC::PalettesGroup));
     const QStringList keys = store->childGroups();
     for (const QString &key : keys) {
-        Palette palette;
-        const int size = store->beginReadArray(key);
-        for (int i = 0; i < size; ++i) {
-            store->setArrayIndex(i);
-            VTColor color;
-            color.setNamedColor(store->value(QLatin1String(CPC::ColorValueKey)).toString());
-            palette.insert(store->value(QLatin1String(CPC::ColorNameKey)).toString(), color);
-        }
-        store->endArray();
-        m_palettes.insert(paletteName(key), palette);
+        // Only keys that a palette name is saved under: the empty key is the
+        // whole group, and two spellings of one name would overwrite each
+        // other. Saving must never reach beyond the palette it writes.
+        const QString name = paletteName(key);
+        if (key.isEmpty() || paletteKey(name) != key)
+            continue;
+        m_palettes.insert(name, readPalette(*store, key));
     }
     store->endGroup();
+}
+
+FavoritesWidget::Palette FavoritesWidget::readPalette(QSettings &store, const QString &key)
+{
+    // The entries present below the stored size, in index order (a repeated
+    // name keeps the later colour): a size written by hand says how far to
+    // read, never how many entries to walk.
+    store.beginGroup(key);
+    const QStringList children = store.childGroups();
+    store.endGroup();
+    const int size = store.beginReadArray(key);
+    std::vector<int> indexes;
+    indexes.reserve(size_t(std::min<qsizetype>(children.size(), std::max(size, 0))));
+    for (const QString &child : children) {
+        bool isNumber = false;
+        const int index = child.toInt(&isNumber);
+        if (isNumber && index >= 1 && index <= size && QString::number(index) == child)
+            indexes.push_back(index);
+    }
+    std::sort(indexes.begin(), indexes.end());
+    Palette palette;
+    for (const int index : indexes) {
+        store.setArrayIndex(index - 1);
+        VTColor color;
+        color.setNamedColor(store.value(QLatin1String(CPC::ColorValueKey)).toString());
+        palette.insert(store.value(QLatin1String(CPC::ColorNameKey)).toString(), color);
+    }
+    store.endArray();
+    return palette;
 }
 
 void FavoritesWidget::savePalettes()

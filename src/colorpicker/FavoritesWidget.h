@@ -15,6 +15,7 @@ class QGraphicsEllipseItem;
 class QGraphicsScene;
 class QLabel;
 class QLineEdit;
+class QSettings;
 class QToolButton;
 class QVBoxLayout;
 
@@ -151,6 +152,7 @@ private:
     void clearFavoriteRows();
     void removeRow(FavoriteColorWidget *row);
     void loadPalettes();
+    static Palette readPalette(QSettings &store, const QString &key);
     void savePalettes();
     QString askPaletteName();
     QWidget *dialogParent();

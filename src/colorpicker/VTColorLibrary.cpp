@@ -4,6 +4,7 @@
 #include "colorpicker/ColorMimeData.h"
 #include "colorpicker/LW3ProjectHelper.h"
 #include "colorpicker/PerUserFolder.h"
+#include "model/XmlLimits.h"
 #include "show/WaitCursor.h"
 
 #include <QCoreApplication>
@@ -36,7 +37,18 @@ bool parseFile(const QString &path, QDomDocument &document, bool log)
     const bool opened = file.open(QIODevice::ReadOnly);
     if (log)
         qDebug() << OpenedLog << opened;
-    if (opened && document.setContent(&file, true))
+    document = QDomDocument();
+    if (!opened || file.size() > XmlLimits::MaxFileBytes)
+        return false;
+    const QByteArray bytes = file.readAll();
+    // The document reader's time grows faster than the nesting depth, and
+    // no library nests more than a few levels: such a file is unreadable.
+    XmlLimits::Excess excess;
+    if (XmlLimits::nestsTooDeep(bytes, XmlLimits::MaxDepth, &excess)) {
+        qWarning() << NestedTooDeepLog << path << excess.line << excess.column;
+        return false;
+    }
+    if (document.setContent(bytes, true))
         return true;
     document = QDomDocument();
     return false;
@@ -615,6 +627,8 @@ void VTColorLibrary::loadPresetsFrom(const QString &folder)
         QDir(folder).entryInfoList(filters, QDir::Files, QDir::Unsorted);
     if (files.isEmpty())
         return;
+    // Every imported user list asks for a save: written once, at the end.
+    const bool wasBatchMode = deferSaves();
     auto *reader = new LW3ProjectHelper;
     connectReader(reader);
     for (const QFileInfo &info : files) {
@@ -625,6 +639,7 @@ void VTColorLibrary::loadPresetsFrom(const QString &folder)
         reader->readColorLibraries(document, errorText);
     }
     reader->deleteLater();
+    resumeSaves(wasBatchMode);
 }
 
 void VTColorLibrary::saveUserFile()

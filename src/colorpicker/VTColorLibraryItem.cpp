@@ -7,6 +7,8 @@
 #include <QDomElement>
 #include <QUuid>
 
+#include <utility>
+
 using namespace ColorLibraryConstants;
 
 VTColorLibraryItem::VTColorLibraryItem(VTColorLibraryItem *parent)
@@ -151,7 +153,7 @@ QString VTColorLibraryItem::insertNewColor(const VTColor &color, const QString &
 {
     auto *child = new VTColorLibraryItem(this);
     appendChild(child);
-    child->m_uid = uid.isEmpty() ? QUuid::createUuid().toString(QUuid::WithBraces) : uid;
+    child->m_uid = keysOneColour(uid) ? uid : QUuid::createUuid().toString(QUuid::WithBraces);
     child->m_kind = ColorKind;
     child->setColor(color);
     child->setName(m_childNames.uniqueName(QString::fromLatin1(DefaultColorName)));
@@ -185,6 +187,12 @@ bool VTColorLibraryItem::addChildColor(const QString &uid, const VTColor &color)
     return true;
 }
 
+bool VTColorLibraryItem::keysOneColour(const QString &uid) const
+{
+    return !uid.isEmpty() && uid.indexOf(QLatin1Char(UidClosingBrace)) == uid.size() - 1
+           && !rootItem()->m_uidUses.contains(uid);
+}
+
 void VTColorLibraryItem::insertChildren(int row, int count)
 {
     row = std::clamp(row, 0, childCount());
@@ -207,6 +215,7 @@ void VTColorLibraryItem::removeChildren(int row, int count)
                 m_lookup.erase(it);
         }
         m_childNames.remove(child->m_name);
+        forgetUids(child);
         child->m_parent = nullptr;
         child->deleteLater();
     }
@@ -278,6 +287,33 @@ void VTColorLibraryItem::registerChild(VTColorLibraryItem *child, const QString 
 {
     m_lookup.insert(key, child);
     child->m_lookupKey = key;
+    if (child->m_kind == ColorKind)
+        ++rootItem()->m_uidUses[key];
+}
+
+void VTColorLibraryItem::forgetUids(const VTColorLibraryItem *removed)
+{
+    if (removed->m_kind == ColorKind && !removed->m_lookupKey.isNull()) {
+        QHash<QString, int> &uses = rootItem()->m_uidUses;
+        const auto it = uses.find(removed->m_lookupKey);
+        if (it != uses.end() && --it.value() <= 0)
+            uses.erase(it);
+    }
+    for (const VTColorLibraryItem *child : removed->m_children)
+        forgetUids(child);
+}
+
+const VTColorLibraryItem *VTColorLibraryItem::rootItem() const
+{
+    const VTColorLibraryItem *item = this;
+    while (item->m_parent)
+        item = item->m_parent;
+    return item;
+}
+
+VTColorLibraryItem *VTColorLibraryItem::rootItem()
+{
+    return const_cast<VTColorLibraryItem *>(std::as_const(*this).rootItem());
 }
 
 void VTColorLibraryItem::takeChildName(const VTColorLibraryItem *child, const QString &oldName)
@@ -288,10 +324,7 @@ void VTColorLibraryItem::takeChildName(const VTColorLibraryItem *child, const QS
 
 const ColorIconProvider *VTColorLibraryItem::iconProvider() const
 {
-    const VTColorLibraryItem *item = this;
-    while (item->m_parent)
-        item = item->m_parent;
-    return item->m_iconProvider;
+    return rootItem()->m_iconProvider;
 }
 
 void VTColorLibraryItem::updateIcon()

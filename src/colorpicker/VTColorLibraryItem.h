@@ -68,13 +68,18 @@ public:
     // to without counting its own present name as taken.
     QString uniqueNameFor(const VTColorLibraryItem *child, const QString &name);
 
-    // On a list: appends a colour under uid (a new one when empty), named
-    // "Color" made unique in the list; returns its uid.
+    // On a list: appends a colour under uid, named "Color" made unique in
+    // the list; returns its uid. A uid that would not key the colour alone
+    // (see keysOneColour), an empty one included, is replaced by a new one.
     QString insertNewColor(const VTColor &color, const QString &uid,
                            const QString &originatingPreset, const QString &colorId);
     // On "Explicit Colors": appends a nameless colour keyed by its colour text.
     QString addExplicitColor(const VTColor &color, const QString &valueKey);
     bool addChildColor(const QString &uid, const VTColor &color);
+    // Whether a colour under `uid` would be found again by its key, which
+    // is split at the first closing brace: the uid ends in its only closing
+    // brace, and no colour of the library is registered under it yet.
+    bool keysOneColour(const QString &uid) const;
     void insertChildren(int row, int count);
     void removeChildren(int row, int count);
 
@@ -110,6 +115,11 @@ public slots:
 
 private:
     void registerChild(VTColorLibraryItem *child, const QString &key);
+    // Takes a removed item, and the items below it, out of the root's count
+    // of uids.
+    void forgetUids(const VTColorLibraryItem *removed);
+    const VTColorLibraryItem *rootItem() const;
+    VTColorLibraryItem *rootItem();
     // A child was renamed from oldName.
     void takeChildName(const VTColorLibraryItem *child, const QString &oldName);
     const ColorIconProvider *iconProvider() const;
@@ -136,4 +146,7 @@ private:
     // when it is not), so removal finds its entry without a scan.
     QString m_lookupKey;
     const ColorIconProvider *m_iconProvider = nullptr;
+    // On the root: how many colours below it are registered under each uid,
+    // so that a uid from a file is tested against the whole library at once.
+    QHash<QString, int> m_uidUses;
 };

@@ -1,5 +1,7 @@
 #include "model/MapTree.h"
 
+#include "model/XmlLimits.h"
+
 #include <QHash>
 #include <QIODevice>
 
@@ -294,6 +296,11 @@ MapTree::Step MapTree::readNode(const char *data, qsizetype size, qsizetype &fro
                 return Step::Refused;
             m_open.pop_back();
         } else {
+            // Deeper than a map nests is left to the reader that refuses it
+            // with its reason, whether or not the file closes every level.
+            const size_t level = m_open.size() + (inside ? 2 : 1);
+            if (level > size_t(XmlLimits::MaxDepth))
+                return Step::Refused;
             const int item = appendItem(m_open.empty() ? -1 : m_open.back(), internName(name));
             if (!empty)
                 m_open.push_back(item);

@@ -43,8 +43,9 @@ private:
 // It reads only the plain form a map file takes: UTF-8 without a byte order
 // mark, elements without attributes, text with the five predefined entities,
 // no declaration, doctype, comment, CDATA or processing instruction, no
-// carriage return. Text of XML white space alone is dropped, as QDom drops
-// it. Anything else, including every malformed file, is refused, and the
+// carriage return, elements nested no deeper than XmlLimits::MaxDepth. Text
+// of XML white space alone is dropped, as QDom drops it. Anything else,
+// including every malformed file, is refused, and the
 // caller reads the file through QDom, which gives its answers and messages.
 class MapTree
 {

@@ -1,11 +1,12 @@
 #include "panels/DurationText.h"
 
 #include <QDebug>
-#include <QRegularExpression>
+#include <QStringView>
 #include <QTime>
 
 #include <array>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -13,57 +14,108 @@ constexpr double SecondsPerDay = 86400.0;
 constexpr double SecondsPerHour = 3600.0;
 constexpr double SecondsPerMinute = 60.0;
 
-// Longer unit words first, so "2days" is two days and not "2day" followed
-// by an empty seconds field.
-const QRegularExpression &unitForm()
+// The unit form's fields in their order, each with its words, longer
+// first so that "2days" is two days and not "2day" followed by a seconds
+// field without a number.
+constexpr QLatin1String DayWords[] = {QLatin1String("days"), QLatin1String("day"),
+                                      QLatin1String("ds"), QLatin1String("d")};
+constexpr QLatin1String HourWords[] = {QLatin1String("hours"), QLatin1String("hour"),
+                                       QLatin1String("hs"), QLatin1String("h")};
+constexpr QLatin1String MinuteWords[] = {QLatin1String("minutes"), QLatin1String("minute"),
+                                         QLatin1String("mins"), QLatin1String("min"),
+                                         QLatin1String("m")};
+constexpr QLatin1String SecondWords[] = {QLatin1String("seconds"), QLatin1String("second"),
+                                         QLatin1String("secs"), QLatin1String("sec"),
+                                         QLatin1String("s")};
+
+struct Unit
 {
-    static const QRegularExpression re(
-        QStringLiteral("^(\\d*\\.?\\d*(?:days|day|ds|d))?"
-                       "(\\d*\\.?\\d*(?:hours|hour|hs|h))?"
-                       "(\\d*\\.?\\d*(?:minutes|minute|mins|min|m))?"
-                       "(\\d*\\.?\\d*(?:seconds|second|secs|sec|s))?$"),
-        QRegularExpression::CaseInsensitiveOption);
-    return re;
+    double seconds;
+    const QLatin1String *wordsBegin;
+    const QLatin1String *wordsEnd;
+};
+
+constexpr std::array<Unit, 4> Units = {{
+    {SecondsPerDay, std::begin(DayWords), std::end(DayWords)},
+    {SecondsPerHour, std::begin(HourWords), std::end(HourWords)},
+    {SecondsPerMinute, std::begin(MinuteWords), std::end(MinuteWords)},
+    {1.0, std::begin(SecondWords), std::end(SecondWords)},
+}};
+
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
-const QRegularExpression &clockForm()
+bool isPoint(QChar c, bool commaToo)
 {
-    static const QRegularExpression re(
-        QStringLiteral("^(\\d*[\\.,]?\\d*)?:?(\\d*[\\.,]?\\d*)?:?(\\d*[\\.,]?\\d*)?:?"
-                       "(\\d*[\\.,]?\\d*)$"),
-        QRegularExpression::CaseInsensitiveOption);
-    return re;
+    return c == QLatin1Char('.') || (commaToo && c == QLatin1Char(','));
 }
 
-const QRegularExpression &unitWord()
+// End of the longest number from pos: digits, at most one point, digits.
+// Any of the three may be missing, so the number may be empty.
+qsizetype numberEnd(QStringView text, qsizetype pos, bool commaToo)
 {
-    static const QRegularExpression re(QStringLiteral("[a-z]+$"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    return re;
+    while (pos < text.size() && isDigit(text[pos]))
+        ++pos;
+    if (pos < text.size() && isPoint(text[pos], commaToo)) {
+        ++pos;
+        while (pos < text.size() && isDigit(text[pos]))
+            ++pos;
+    }
+    return pos;
 }
 
 // A plain decimal number in the C locale; a comma is a decimal point too.
-bool toNumber(QString text, double *value)
+bool toNumber(QStringView field, double *value)
 {
+    QString text = field.trimmed().toString();
     text.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
-    *value = text.trimmed().toDouble(&ok);
-    return ok && !text.trimmed().isEmpty();
+    *value = text.toDouble(&ok);
+    return ok && !text.isEmpty();
 }
 
-// Seconds of one unit word's amount.
-double unitSeconds(const QString &word)
+// The unit form: optional fields for days, hours, minutes and seconds, in
+// this order, each a number and a unit word. Every field's number is
+// fixed by where it starts (a unit word never begins with a digit or a
+// point), so the search only tries each field's words and its absence:
+// a bounded number of paths, each a single pass over the text.
+using UnitNumbers = std::array<QStringView, 4>;
+
+bool matchUnits(QStringView text, qsizetype pos, size_t field, UnitNumbers *numbers,
+                std::array<bool, 4> *present)
 {
-    switch (word.at(0).toLower().toLatin1()) {
-    case 'd':
-        return SecondsPerDay;
-    case 'h':
-        return SecondsPerHour;
-    case 'm':
-        return SecondsPerMinute;
-    default:
-        return 1.0;
+    if (field == Units.size())
+        return pos == text.size();
+    const qsizetype wordStart = numberEnd(text, pos, false);
+    const QStringView rest = text.mid(wordStart);
+    for (auto word = Units[field].wordsBegin; word != Units[field].wordsEnd; ++word) {
+        if (!rest.startsWith(*word, Qt::CaseInsensitive))
+            continue;
+        (*numbers)[field] = text.mid(pos, wordStart - pos);
+        (*present)[field] = true;
+        if (matchUnits(text, wordStart + word->size(), field + 1, numbers, present))
+            return true;
     }
+    (*present)[field] = false;
+    return matchUnits(text, pos, field + 1, numbers, present);
+}
+
+// The clock form: up to four fields of digits with at most one point or
+// comma each, a colon between two fields optional. Each field takes the
+// longest number it can: no other split needs fewer fields.
+bool matchClock(QStringView text, std::array<QStringView, 4> *fields)
+{
+    qsizetype pos = 0;
+    for (size_t i = 0; i < fields->size(); ++i) {
+        const qsizetype end = numberEnd(text, pos, true);
+        (*fields)[i] = text.mid(pos, end - pos);
+        pos = end;
+        if (i + 1 < fields->size() && pos < text.size() && text[pos] == QLatin1Char(':'))
+            ++pos;
+    }
+    return pos == text.size();
 }
 
 double fail(bool *ok)
@@ -84,38 +136,36 @@ double parseTime(const QString &text, bool *ok)
     QString edited = simplified;
     // An empty field after a colon reads as 0: "1:" is one minute.
     edited.replace(QLatin1String(":"), QLatin1String(":0"));
-    edited.remove(QRegularExpression(QStringLiteral("\\s")));
+    edited.remove(QLatin1Char(' '));
 
-    const QRegularExpressionMatch units = unitForm().match(edited);
-    if (units.hasMatch()) {
+    UnitNumbers numbers;
+    std::array<bool, 4> present = {};
+    if (matchUnits(edited, 0, 0, &numbers, &present)) {
         double total = 0.0;
-        for (int i = 1; i <= 4; ++i) {
-            const QString group = units.captured(i);
-            if (group.isEmpty())
+        for (size_t i = 0; i < numbers.size(); ++i) {
+            if (!present[i])
                 continue;
-            const QString word = unitWord().match(group).captured(0);
             double amount = 0.0;
-            if (!toNumber(group.left(group.size() - word.size()), &amount))
+            if (!toNumber(numbers[i], &amount))
                 return fail(ok);
-            total += amount * unitSeconds(word);
+            total += amount * Units[i].seconds;
         }
         *ok = true;
         return total;
     }
 
-    const QRegularExpressionMatch clock = clockForm().match(edited);
-    if (clock.hasMatch()) {
+    std::array<QStringView, 4> fields;
+    if (matchClock(edited, &fields)) {
         // From the last field back: seconds, minutes, hours, days.
         static constexpr std::array<double, 4> scale = {1.0, SecondsPerMinute, SecondsPerHour,
                                                         SecondsPerDay};
         double total = 0.0;
         size_t slot = 0;
-        for (int i = 4; i >= 1; --i) {
-            const QString field = clock.captured(i);
-            if (field.isEmpty())
+        for (auto field = fields.crbegin(); field != fields.crend(); ++field) {
+            if (field->isEmpty())
                 continue;
             double amount = 0.0;
-            if (!toNumber(field, &amount))
+            if (!toNumber(*field, &amount))
                 return fail(ok);
             total += amount * scale[slot++];
         }

@@ -6,6 +6,7 @@
 #include "show/ColorEntry.h"
 #include "show/Effect.h"
 #include "show/EffectType.h"
+#include "show/effects/CycleTime.h"
 
 #include <QColor>
 #include <QFont>
@@ -13,6 +14,8 @@
 #include <QMetaProperty>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace {
 using M = EffectPropertyModel;
@@ -25,6 +28,10 @@ constexpr int PercentMax = 100;
 constexpr int FpsMin = 1;
 constexpr int FpsMax = 40;
 constexpr double CenterLimit = 9999.0;
+// What an effect holds: begin, end and fades are int milliseconds; a cycle
+// runs at most the largest unsigned 32-bit count of milliseconds.
+constexpr double LongestTimeMs = std::numeric_limits<int>::max();
+constexpr double LongestCycleSeconds = std::numeric_limits<quint32>::max() / 1000.0;
 
 enum class KeyKind { Colour, Milliseconds, Seconds, Switch, Percent, Fps, Center, Plain };
 
@@ -61,17 +68,27 @@ QString timeText(qint64 ms)
     return formatTime(float(quint32(ms)) / 1000.0f);
 }
 
-// Whole seconds only: the fraction of a typed time is dropped.
-int typedMilliseconds(const QVariant &value)
+// Whole seconds only: the fraction of a typed time is dropped. False, and
+// nothing written, for a text that is no duration.
+bool typedMilliseconds(const QVariant &value, int *ms)
 {
     bool ok = false;
-    return int(parseTime(value.toString(), &ok)) * 1000;
+    const double seconds = parseTime(value.toString(), &ok);
+    if (!ok)
+        return false;
+    // Exact in double far beyond the int range, so the clamp sees the true value.
+    *ms = int(std::clamp(std::trunc(seconds) * 1000.0, 0.0, LongestTimeMs));
+    return true;
 }
 
-double typedSeconds(const QVariant &value)
+bool typedSeconds(const QVariant &value, double *seconds)
 {
     bool ok = false;
-    return parseTime(value.toString(), &ok);
+    const double typed = parseTime(value.toString(), &ok);
+    if (!ok)
+        return false;
+    *seconds = std::clamp(typed, 0.0, LongestCycleSeconds);
+    return true;
 }
 
 // A colour of either kind an effect declares, as the table shows it.
@@ -180,8 +197,10 @@ QVariant EffectPropertyModel::valueData(int key, const QVariant &value, int role
         return QVariant::fromValue(asVTColor(value));
     case KeyKind::Milliseconds:
         return timeText(value.toInt());
-    case KeyKind::Seconds:
-        return timeText(qint64(int(typedSeconds(value) * 1000)));
+    case KeyKind::Seconds: {
+        bool ok = false;
+        return timeText(CycleTime::ms(parseTime(value.toString(), &ok)));
+    }
     case KeyKind::Switch:
         return {};
     case KeyKind::Percent:
@@ -235,12 +254,21 @@ bool EffectPropertyModel::setData(const QModelIndex &index, const QVariant &valu
     const int key = keyOf(property.name());
     QVariant converted = value;
     switch (kindOf(key)) {
-    case KeyKind::Milliseconds:
-        converted = typedMilliseconds(value);
+    case KeyKind::Milliseconds: {
+        // A text that is no time is refused: the cell keeps the effect's value.
+        int ms = 0;
+        if (!typedMilliseconds(value, &ms))
+            return false;
+        converted = ms;
         break;
-    case KeyKind::Seconds:
-        converted = typedSeconds(value);
+    }
+    case KeyKind::Seconds: {
+        double seconds = 0.0;
+        if (!typedSeconds(value, &seconds))
+            return false;
+        converted = seconds;
         break;
+    }
     case KeyKind::Percent:
         converted = std::clamp(value.toInt(), PercentMin, PercentMax);
         break;

@@ -226,6 +226,32 @@ void MetaEffect::addEffect(Effect *effect)
     updateEndTime();
 }
 
+void MetaEffect::addEffects(const QList<Effect *> &effects)
+{
+    // The eid a new effect takes is one above every eid present, those of
+    // the effects added before it included.
+    quint32 largest = 0;
+    for (const Effect *child : std::as_const(m_children)) {
+        if (child)
+            largest = std::max(largest, quint32(child->eid()));
+    }
+    m_children.reserve(m_children.size() + effects.size());
+    for (Effect *effect : effects) {
+        if (!effect)
+            continue;
+        if (effect->eid() == EffectDefaults::NoEid)
+            effect->setEid(int(largest + 1));
+        largest = std::max(largest, quint32(effect->eid()));
+        m_children.append(effect);
+        connect(effect, &Effect::cycleTimeChanged, this, &MetaEffect::updateEffectTimes,
+                Qt::UniqueConnection);
+    }
+    // Stable: the order of adding stays among equal priorities, as with
+    // one sort after each.
+    sortChildren();
+    updateEndTime();
+}
+
 void MetaEffect::removeEffect(Effect *effect)
 {
     if (!effect)

@@ -34,6 +34,9 @@ public:
 
     // Takes ownership; gives the effect the next free eid when it has none.
     void addEffect(Effect *effect);
+    // addEffect for each effect in turn, with one sort and one end time for
+    // all of them: a show file's thousands of effects go in at once.
+    void addEffects(const QList<Effect *> &effects);
     // Removes every occurrence; the effect is neither deleted nor disconnected.
     void removeEffect(Effect *effect);
     // Deletes every child.

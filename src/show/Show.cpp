@@ -16,6 +16,7 @@
 #include "show/RowData.h"
 #include "show/ShowConstants.h"
 #include "show/ShowEditingConstants.h"
+#include "show/ShowFile.h"
 #include "show/ShowFileConstants.h"
 #include "show/ShowPlaybackConstants.h"
 #include "show/TimelineRows.h"
@@ -364,30 +365,80 @@ void Show::addLoadedEffect(Effect *effect)
     m_rootEffect->addEffect(effect);
 }
 
-void Show::addRowFromFile(const QUuid &rowId, quint64 groupId, int priority,
-                          const QList<quint64> &effectIds)
+void Show::addLoadedEffects(const QList<Effect *> &effects)
+{
+    if (!m_rootEffect)
+        return;
+    for (Effect *effect : effects) {
+        if (effect)
+            connectProgressSignals(effect);
+    }
+    m_rootEffect->addEffects(effects);
+}
+
+RowData *Show::rowFromFile(const QUuid &rowId, quint64 groupId, int priority,
+                           const QList<quint64> &effectIds, const QHash<int, Effect *> *byEid)
 {
     const Group *group = m_model ? m_model->getGroup(groupId) : nullptr;
     if (!group)
-        return;
+        return nullptr;
     auto *row = new RowData(groupId, priority, group->getName());
     row->setRowId(rowId);
     for (quint64 id : effectIds) {
-        if (Effect *effect = m_rootEffect ? m_rootEffect->childByEid(int(id)) : nullptr)
+        Effect *effect = nullptr;
+        if (byEid)
+            effect = byEid->value(int(id), nullptr);
+        else if (m_rootEffect)
+            effect = m_rootEffect->childByEid(int(id));
+        if (effect)
             row->getEffects()->append(effect);
     }
     timelineRows.append(row);
-    emit createNewRow(row);
+    return row;
+}
+
+void Show::addRowFromFile(const QUuid &rowId, quint64 groupId, int priority,
+                          const QList<quint64> &effectIds)
+{
+    if (RowData *row = rowFromFile(rowId, groupId, priority, effectIds, nullptr))
+        emit createNewRow(row);
+}
+
+void Show::addRowsFromFile(const QList<ShowFileRow> &rows)
+{
+    // One index for every row, in the root's order: an eid that several
+    // effects carry finds the first of them, as childByEid does.
+    QHash<int, Effect *> byEid;
+    if (m_rootEffect) {
+        const QList<Effect *> &children = m_rootEffect->children();
+        byEid.reserve(children.size());
+        for (Effect *child : children) {
+            if (child && !byEid.contains(child->eid()))
+                byEid.insert(child->eid(), child);
+        }
+    }
+    QList<RowData *> created;
+    for (const ShowFileRow &row : rows) {
+        if (RowData *made = rowFromFile(row.rowId, row.groupId, row.priority, row.effectIds, &byEid))
+            created.append(made);
+    }
+    if (!created.isEmpty())
+        emit signalNewRows(created);
+}
+
+RowData *Show::appendRowForEffect(Effect *effect)
+{
+    auto *row = new RowData(effect->groupId(), effect->priority(), rowLabel(effect->groupId()));
+    row->getEffects()->append(effect);
+    timelineRows.append(row);
+    return row;
 }
 
 void Show::createNewRowAndAddEffect(Effect *effect)
 {
     if (!effect)
         return;
-    auto *row = new RowData(effect->groupId(), effect->priority(), rowLabel(effect->groupId()));
-    row->getEffects()->append(effect);
-    timelineRows.append(row);
-    emit createNewRow(row);
+    emit createNewRow(appendRowForEffect(effect));
 }
 
 void Show::processEffectPriorities()
@@ -396,22 +447,32 @@ void Show::processEffectPriorities()
         return;
     m_rootEffect->sortChildren();
     if (timelineRows.isEmpty()) {
+        // The rows of each group and priority (what rowsForEffect finds),
+        // kept as they are made, so no effect walks every row.
+        QHash<QPair<quint64, int>, QList<RowData *>> rowsByKey;
+        QList<RowData *> created;
         const QList<Effect *> children = m_rootEffect->children();
         for (Effect *effect : children) {
             if (!effect)
                 continue;
+            QList<RowData *> &candidates = rowsByKey[qMakePair(effect->groupId(), effect->priority())];
             RowData *target = nullptr;
-            for (RowData *row : rowsForEffect(effect)) {
+            for (RowData *row : std::as_const(candidates)) {
                 if (row->effects().isEmpty() || !checkEffectOverlap(effect, row->getEffects())) {
                     target = row;
                     break;
                 }
             }
-            if (target)
+            if (target) {
                 target->getEffects()->append(effect);
-            else
-                createNewRowAndAddEffect(effect);
+            } else {
+                RowData *row = appendRowForEffect(effect);
+                candidates.append(row);
+                created.append(row);
+            }
         }
+        if (!created.isEmpty())
+            emit signalNewRows(created);
     }
     for (RowData *row : std::as_const(timelineRows)) {
         for (Effect *effect : row->effects())

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "show/RowData.h"
+
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QUuid>
@@ -16,7 +19,7 @@ class LightDataSenders;
 class MapModel;
 class MetaEffect;
 class QTimer;
-class RowData;
+struct ShowFileRow;
 
 // The open show: owns the frame engine and the root meta effect that holds
 // every effect of the show, keeps the show time, plays, pauses, seeks and
@@ -72,10 +75,15 @@ public:
     // --- Rows and loaded effects ----------------------------------------
     // Puts an effect read from a show file into the show.
     void addLoadedEffect(Effect *effect);
+    // Puts all effects read from a show file into the show at once.
+    void addLoadedEffects(const QList<Effect *> &effects);
     // Restores a row read from a show file; a row whose group the map no
     // longer holds is dropped, and effect ids without an effect are skipped.
     void addRowFromFile(const QUuid &rowId, quint64 groupId, int priority,
                         const QList<quint64> &effectIds);
+    // Restores every row read from a show file, in file order, each as
+    // addRowFromFile does; the new rows are announced together.
+    void addRowsFromFile(const QList<ShowFileRow> &rows);
     RowData *rowById(const QUuid &rowId) const;
     QUuid rowIdOfEffect(const Effect *effect) const;
     // Rows of the effect's group and priority, in list order.
@@ -194,6 +202,9 @@ signals:
 
     // Editing: rows and effects on the timeline.
     void createNewRow(RowData *row);
+    // Rows made together (a show file's), appended to the rows list in this
+    // order: one announcement, so the timeline lays its list out once.
+    void signalNewRows(const QList<RowData *> &rows);
     void sortRows();
     void setTimelineRowPriority(RowData *row, int priority);
     void signalAddEffectToTimeline(Effect *effect, RowData *row);
@@ -219,6 +230,13 @@ private:
     QString rowLabel(quint64 groupId) const;
     void connectProgressSignals(Effect *effect);
     Effect *childByEid(quint64 eid) const;
+    // addRowFromFile without the announcement; the row, or null when it was
+    // dropped. byEid, when given, finds the effects instead of the root.
+    RowData *rowFromFile(const QUuid &rowId, quint64 groupId, int priority,
+                         const QList<quint64> &effectIds, const QHash<int, Effect *> *byEid);
+    // A new row for the effect's group and priority, holding the effect,
+    // appended to the rows list; not announced.
+    RowData *appendRowForEffect(Effect *effect);
     // A new row with the given id for the group, labelled from the map,
     // appended to the rows list and announced with createNewRow.
     RowData *createRow(const QUuid &rowId, quint64 groupId, int priority);

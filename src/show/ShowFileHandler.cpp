@@ -232,13 +232,15 @@ int ShowFileHandler::processingFileContent()
 {
     if (!m_show || !m_show->rootEffect())
         return 0;
-    int count = 0;
-    for (std::unique_ptr<Effect> &effect : m_content.effects) {
-        m_show->addLoadedEffect(effect.release());
-        ++count;
-    }
-    for (const ShowFileRow &row : std::as_const(m_content.rows))
-        m_show->addRowFromFile(row.rowId, row.groupId, row.priority, row.effectIds);
+    QList<Effect *> effects;
+    effects.reserve(qsizetype(m_content.effects.size()));
+    for (std::unique_ptr<Effect> &effect : m_content.effects)
+        effects.append(effect.release());
+    const int count = int(effects.size());
+    // All at once: a show of tens of thousands of effects opens in time
+    // that grows with its size, not with its square.
+    m_show->addLoadedEffects(effects);
+    m_show->addRowsFromFile(m_content.rows);
     // Links and cycle counts became fixed times: the file no longer matches.
     if (m_content.timesFixed)
         m_saved = false;

@@ -132,6 +132,7 @@ void TimelineDockWidget::connectTimelineWidgets()
             &TimelineDockWidget::signalChangeRowGroup);
     connect(rows, &TimelineRowWidget::signalCloneRow, show, &Show::handleAddRow);
     connect(show, &Show::createNewRow, rows, &TimelineRowWidget::addRowWidgetToList);
+    connect(show, &Show::signalNewRows, rows, &TimelineRowWidget::addRowWidgetsToList);
     connect(show, &Show::sortRows, rows, &TimelineRowWidget::sortGroups);
     connect(show, &Show::signalAddRowToTimeline, rows, &TimelineRowWidget::handleAddRowToTimeline);
     connect(show, &Show::signalRefreshTimelineRowData, rows,

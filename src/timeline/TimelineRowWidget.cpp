@@ -5,12 +5,14 @@
 #include "timeline/TimelineConstants.h"
 #include "timeline/TimelineLocation.h"
 
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStyleOptionViewItem>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -87,11 +89,40 @@ bool TimelineRowListWidgetItem::operator<(const QListWidgetItem &other) const
     const auto *b = dynamic_cast<const TimelineRowListWidgetItem *>(&other);
     if (!b)
         return QListWidgetItem::operator<(other);
-    const int mine = firstRowIndexOfGroup();
-    const int theirs = b->firstRowIndexOfGroup();
-    if (theirs != mine)
-        return theirs < mine;
+    if (b->m_groupOrder != m_groupOrder)
+        return b->m_groupOrder < m_groupOrder;
     return m_priority < b->m_priority;
+}
+
+// --- Entry list -------------------------------------------------------------
+
+void TimelineEntryList::updateEditorGeometries()
+{
+    // The entries' widgets are the only editors of this list (its entries
+    // are not editable), placed by the delegate as the base class does.
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QRect screen = viewport()->rect();
+    for (int row = 0; row < count(); ++row) {
+        QListWidgetItem *entry = item(row);
+        QWidget *widget = itemWidget(entry);
+        if (!widget)
+            continue;
+        const QModelIndex index = indexFromItem(entry);
+        option.rect = visualRect(index);
+        if (!option.rect.intersects(screen)) {
+            widget->hide();
+            continue;
+        }
+        itemDelegateForIndex(index)->updateEditorGeometry(widget, option, index);
+        widget->show();
+    }
+}
+
+void TimelineEntryList::scrollContentsBy(int dx, int dy)
+{
+    QListWidget::scrollContentsBy(dx, dy);
+    updateEditorGeometries();
 }
 
 // --- Row list ---------------------------------------------------------------
@@ -102,7 +133,7 @@ TimelineRowWidget::TimelineRowWidget(TimelineLocation *location, QWidget *parent
     , m_placeholderRow(new RowData())
     , m_addRowButton(new QToolButton)
     , m_titleLabel(new QLabel(TimelineTexts::GroupsTitle))
-    , m_list(new QListWidget)
+    , m_list(new TimelineEntryList)
 {
     m_placeholderRow->setPriority(PlaceholderPriority);
     m_placeholderRow->setGroupId(0);
@@ -208,22 +239,45 @@ void TimelineRowWidget::addRowWidgetToList(RowData *row)
     addPlaceholderItem();
 }
 
+void TimelineRowWidget::addRowWidgetsToList(const QList<RowData *> &rows)
+{
+    // Made while the list is hidden: a visible list lays itself out again
+    // for every entry that comes while others have widgets, and would show
+    // every new widget. Laid out once at the end, it shows those on screen.
+    const bool hidden = m_list->isHidden();
+    m_list->hide();
+    takePlaceholder();
+    for (RowData *row : rows) {
+        if (!row)
+            continue;
+        TimelineRowListWidgetItem *item = createRowWidget(row);
+        m_list->addItem(item);
+        m_list->setItemWidget(item, item);
+    }
+    addPlaceholderItem();
+    m_list->doItemsLayout();
+    m_list->setHidden(hidden);
+}
+
 void TimelineRowWidget::joinClones()
 {
-    // The rows of one group move up behind the topmost row of the group.
-    const qsizetype n = timelineRows.size();
-    qsizetype i = 0;
-    while (i < n - 1) {
-        qsizetype j = i + 1;
-        for (qsizetype k = j; k < n; ++k) {
-            if (timelineRows.at(k)->getGroupId() == timelineRows.at(i)->getGroupId()) {
-                if (k != j)
-                    timelineRows.move(k, j);
-                ++i;
-                ++j;
-            }
-        }
-        ++i;
+    // The rows of one group move up behind the topmost row of the group:
+    // the groups in the order of their first rows, each group's rows in
+    // their order. One pass, whatever the number of rows.
+    QHash<quint64, QList<RowData *>> byGroup;
+    QList<quint64> groupOrder;
+    for (RowData *row : std::as_const(timelineRows)) {
+        QList<RowData *> &rows = byGroup[row->getGroupId()];
+        if (rows.isEmpty())
+            groupOrder.append(row->getGroupId());
+        rows.append(row);
+    }
+    if (groupOrder.size() == timelineRows.size())
+        return;
+    qsizetype at = 0;
+    for (quint64 group : std::as_const(groupOrder)) {
+        for (RowData *row : std::as_const(byGroup[group]))
+            timelineRows[at++] = row;
     }
 }
 
@@ -235,6 +289,17 @@ void TimelineRowWidget::sortGroups()
                          return quint32(a->getPriority()) > quint32(b->getPriority());
                      });
     joinClones();
+    QHash<quint64, int> firstRows;
+    for (int i = 0; i < timelineRows.size(); ++i) {
+        if (!firstRows.contains(timelineRows.at(i)->getGroupId()))
+            firstRows.insert(timelineRows.at(i)->getGroupId(), i);
+    }
+    for (int i = 0; i < m_list->count(); ++i) {
+        if (TimelineRowListWidgetItem *item = entry(i)) {
+            const quint64 group = item->row() ? item->row()->getGroupId() : 0;
+            item->setGroupOrder(firstRows.value(group, -1));
+        }
+    }
     m_list->sortItems(Qt::DescendingOrder);
     emit reorderEffectWidgets();
     if (!timelineRows.isEmpty())

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "show/RowData.h"
+
+#include <QListWidget>
 #include <QListWidgetItem>
 #include <QPointer>
 #include <QUuid>
@@ -10,7 +13,6 @@ class QLabel;
 class QListWidget;
 class QSpinBox;
 class QToolButton;
-class RowData;
 class TimelineLocation;
 
 // One entry of the row list: the row's group name and its priority. The
@@ -36,6 +38,10 @@ public:
     void updateLabel();
     // Index of the first row of this entry's group in the rows list, or -1.
     int firstRowIndexOfGroup() const;
+    // firstRowIndexOfGroup as it is now, kept for the comparisons of one
+    // sort: computed for all entries at once rather than in every comparison.
+    void setGroupOrder(int firstRowIndex) { m_groupOrder = firstRowIndex; }
+    // By the group order last set, then by priority.
     bool operator<(const QListWidgetItem &other) const override;
 
 private:
@@ -45,7 +51,24 @@ private:
     QLabel *m_label;
     QSpinBox *m_prioritySpinBox = nullptr;
     int m_priority;
+    int m_groupOrder = -1;
     QString m_groupName;
+};
+
+// The list of row entries. Only the entries on screen show their widgets:
+// every widget shown asks for a paint, and the toolkit weighs each such
+// request against all sibling widgets, so with thousands of rows shown at
+// once the first paint would grow with the square of their number.
+class TimelineEntryList : public QListWidget
+{
+    Q_OBJECT
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    // Places every entry's widget and shows those on screen, hides the rest.
+    void updateEditorGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
 };
 
 // The column of rows left of the effect view: one entry per timeline row in
@@ -81,6 +104,9 @@ public slots:
     void joinClones();
     TimelineRowListWidgetItem *createRowWidget(RowData *row);
     void addRowWidgetToList(RowData *row);
+    // Entries for many rows at once (a show file's): the list is laid out
+    // once, not once for every row.
+    void addRowWidgetsToList(const QList<RowData *> &rows);
     void sortGroups();
     void clearGroups();
     void handleAddRowToTimeline(RowData *rowData);

@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QUndoStack>
 #include <QtTest>
@@ -102,6 +103,8 @@ private slots:
     void singleGroupFlagSwitchesThePage();
     void paletteEditedInItsDialog_data();
     void paletteEditedInItsDialog();
+    void typedTimes_data();
+    void typedTimes();
 
 private:
     QString shownValue(const QString &caption) const;
@@ -310,6 +313,49 @@ void TestMainWindowProperties::paletteEditedInItsDialog()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     history->undo();
     QCOMPARE(palette(), before);
+}
+
+void TestMainWindowProperties::typedTimes_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QVariant>("value"); // invalid: refused, the effect as it was
+    QTest::newRow("no time: refused, not 0") << "Cycle Time" << "abc" << "m_time" << QVariant();
+    QTest::newRow("50 days: held at the longest time") << "Fade out" << "50d" << "m_fadeout"
+                                                       << QVariant(2147483647u);
+}
+
+// A time typed into the panel of the running window: what is no time
+// changes nothing; what is longer than an effect can hold is held.
+void TestMainWindowProperties::typedTimes()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, typed);
+    QFETCH(QString, property);
+    QFETCH(QVariant, value);
+    Show *show = m_window->currentShow();
+    Effect *effect = show->rootEffect()->childByEid(CrossFadeEid);
+    show->handleEffectItemSelected(CrossFadeEid);
+    QUndoStack *history = UndoFramework::instance()->history(UndoFramework::ShowPage);
+    const int steps = history->count();
+    const QVariant before = effect->property(qPrintable(property));
+    QTableView *view = m_window->propertiesWidget()->tableView();
+    const QString shownBefore = shownValue(caption);
+    if (!value.isValid())
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Failed to parse simplified time string: "));
+    for (int row = 0; row < view->model()->rowCount(); ++row) {
+        if (view->model()->index(row, 0).data().toString() == caption)
+            QCOMPARE(view->model()->setData(view->model()->index(row, 1), typed), value.isValid());
+    }
+    if (value.isValid()) {
+        QCOMPARE(effect->property(qPrintable(property)).toUInt(), value.toUInt());
+        QCOMPARE(history->count(), steps + 1);
+    } else {
+        QCOMPARE(effect->property(qPrintable(property)), before);
+        QCOMPARE(history->count(), steps);
+        QCOMPARE(shownValue(caption), shownBefore);
+    }
 }
 
 QTEST_MAIN(TestMainWindowProperties)

@@ -4,7 +4,9 @@
 
 #include <QDomDocument>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLoggingCategory>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -264,6 +266,9 @@ private slots:
         QTest::newRow("malformed") << QByteArray("<ColorLibraryList><ColorLibrary name=\"A\">");
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("not text") << QByteArray("\x00\xff\xfe\x01 binary", 11);
+        QTest::newRow("nested too deep")
+            << "<ColorLibraryList>" + QByteArray("<x>").repeated(100) + QByteArray("</x>").repeated(100)
+                   + "</ColorLibraryList>";
     }
 
     void unreadableUserFileIsKeptAside()
@@ -301,6 +306,72 @@ private slots:
         QVERIFY(QFileInfo(userFile + QStringLiteral(".bak")).isDir());
         lib->createColorList(mine, true);
         QCOMPARE(savedListNames(), QStringList {mine});
+    }
+
+    // The document reader's time grows faster than the nesting: a file
+    // nested deeper than any library is refused before it is built.
+    void deeplyNestedFilesAreRefusedInLinearTime_data()
+    {
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("closed") << true;
+        QTest::newRow("unclosed") << false;
+    }
+
+    void deeplyNestedFilesAreRefusedInLinearTime()
+    {
+        QFETCH(bool, closed);
+        const int levels = 100000;
+        QByteArray text = "<ColorLibraryList>" + QByteArray("<x>").repeated(levels)
+                          + "<ColorLibrary name=\"Deep\" isUserLibrary=\"1\"><Color name=\"Red\" value=\""
+                          + red.name().toUtf8() + "\"/></ColorLibrary>";
+        if (closed)
+            text += QByteArray("</x>").repeated(levels) + "</ColorLibraryList>";
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("deep.xml"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        file.close();
+        VTColorLibrary *lib = library();
+        QElapsedTimer timer;
+        timer.start();
+        lib->loadLibraryFile(path);
+        QVERIFY2(timer.elapsed() < 3000, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
+        QVERIFY(!lib->indexOfList(QStringLiteral("Deep")).isValid());
+        QCOMPARE(lib->rowCount(lib->getRootIndex()), 2);
+    }
+
+    // Importing writes the user file once, however many lists come in.
+    void importingPresetsWritesTheUserFileOnce()
+    {
+        QTemporaryDir folder;
+        const int files = 3, lists = 100;
+        for (int f = 0; f < files; ++f) {
+            QString text = QStringLiteral("<ColorLibraryList>");
+            for (int l = 0; l < lists; ++l) {
+                text += QStringLiteral("<ColorLibrary name=\"P%1-%2\" isUserLibrary=\"1\">").arg(f).arg(l);
+                text += QStringLiteral("<Color name=\"A\" value=\"%1\"/><Color name=\"B\" value=\"%1\"/>")
+                            .arg(red.name());
+                text += QStringLiteral("</ColorLibrary>");
+            }
+            text += QStringLiteral("</ColorLibraryList>");
+            QFile file(folder.filePath(QStringLiteral("p%1.vtcolors").arg(f)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(text.toUtf8());
+        }
+        VTColorLibrary *lib = library();
+        lib->loadLibraryFile(QString());
+        static int saves = 0;
+        saves = 0;
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext &, const QString &message) {
+                if (type == QtDebugMsg && message.startsWith(QLatin1String("<ColorLibraryList")))
+                    ++saves;
+            });
+        lib->loadPresetsFrom(folder.path());
+        qInstallMessageHandler(previous);
+        QCOMPARE(saves, 1);
+        QCOMPARE(savedListNames().size(), files * lists);
     }
 
     void largeLibraryLoadsInOnePass()

@@ -5,7 +5,11 @@
 #include "colorpicker/VTColorLibrary.h"
 
 #include <QDrag>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QMimeData>
+#include <QSet>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -129,6 +133,72 @@ private slots:
         data.reset(lib->mimeData(indexes));
         QCOMPARE(data->data(nameFormat), QByteArray("Red,Blue,"));
         QVERIFY(!lib->mimeData({QModelIndex()}));
+    }
+
+    // A file's uid that would not key its colour (no closing brace, a brace
+    // inside, or one that another colour already has) is replaced by a new
+    // one: every colour's drag data gives that colour back.
+    void everyColourOfAFileDragsBackItself()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("odd.xml"));
+        const VTColor colours[] = {red, VTColor::fromRgb(0, 255, 0), blue, VTColor::fromRgb(255, 255, 0),
+                                   VTColor::fromRgb(0, 255, 255), VTColor::fromRgb(255, 255, 255)};
+        const char *uids[] = {"{same}", "plain", "{in}side}", "{same}", "{same}", "{other}"};
+        QString text = QStringLiteral("<ColorLibraryList>");
+        for (int i = 0; i < 6; ++i) {
+            if (i % 3 == 0)
+                text += QStringLiteral("%1<ColorLibrary name=\"L%2\" isUserLibrary=\"1\">")
+                            .arg(i ? QStringLiteral("</ColorLibrary>") : QString()).arg(i / 3);
+            text += QStringLiteral("<Color name=\"C%1\" uid=\"%2\" value=\"%3\"/>")
+                        .arg(i).arg(QLatin1String(uids[i]), colours[i].name());
+        }
+        text += QStringLiteral("</ColorLibrary></ColorLibraryList>");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+        file.close();
+
+        VTColorLibrary *lib = library();
+        lib->loadLibraryFile(path);
+        QSet<QString> keys;
+        for (int i = 0; i < 6; ++i) {
+            const QModelIndex index = lib->index(i % 3, 0, lib->indexOfList(QStringLiteral("L%1").arg(i / 3)));
+            QCOMPARE(index.data(Qt::EditRole).toString(), QStringLiteral("C%1").arg(i));
+            std::unique_ptr<QMimeData> data(lib->mimeData({index}));
+            QCOMPARE(colorFromMimeData(data.get()), colours[i]);
+            const QString uid = index.data(Item::UidRole).toString();
+            QCOMPARE(colorKeyFromMimeData(data.get()), uid);
+            QVERIFY2(!keys.contains(uid), qPrintable(uid));
+            keys.insert(uid);
+        }
+        // A uid that keys its colour alone is kept.
+        QCOMPARE(lib->index(0, 0, lib->indexOfList(QStringLiteral("L0"))).data(Item::UidRole).toString(),
+                 QStringLiteral("{same}"));
+        QCOMPARE(lib->index(2, 0, lib->indexOfList(QStringLiteral("L1"))).data(Item::UidRole).toString(),
+                 QStringLiteral("{other}"));
+    }
+
+    void dragDataOfManyColoursInLinearTime()
+    {
+        VTColorLibrary *lib = library();
+        const int count = 30000;
+        lib->setBatchMode(true);
+        for (int i = 0; i < count; ++i)
+            lib->insertColorIntoList(VTColor::fromRgb(i % 256, (i / 256) % 256, 7), {}, mine, {}, {});
+        lib->setBatchMode(false);
+        const QModelIndex list = lib->indexOfList(mine);
+        QModelIndexList indexes;
+        for (int row = 0; row < count; ++row)
+            indexes << lib->index(row, 0, list);
+        QElapsedTimer timer;
+        timer.start();
+        std::unique_ptr<QMimeData> data(lib->mimeData(indexes));
+        const QList<VTColor> colours = colorsFromMimeData(data.get());
+        const qint64 elapsed = timer.elapsed();
+        QCOMPARE(colours.size(), count);
+        QCOMPARE(colours.last(), VTColor::fromRgb((count - 1) % 256, ((count - 1) / 256) % 256, 7));
+        QVERIFY2(elapsed < 3000, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
     }
 
     void decodingOddData()

@@ -4,6 +4,10 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -54,6 +58,29 @@ QStringList rowNames(const FavoritesWidget &page)
     for (FavoriteColorWidget *row : page.rows())
         names << row->name();
     return names;
+}
+
+// Replaces the store with a file as a hand or another program wrote it.
+void writeStore(const QByteArray &ini)
+{
+    const QString path = store()->fileName();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(ini);
+}
+
+// Every key of the store with its value as text, those under one palette left out.
+QMap<QString, QString> storedExcept(const QString &palette)
+{
+    QMap<QString, QString> values;
+    auto settings = store();
+    const QString prefix = QStringLiteral("Palettes/%1/").arg(palette);
+    for (const QString &key : settings->allKeys()) {
+        if (!key.startsWith(prefix))
+            values.insert(key, settings->value(key).toString());
+    }
+    return values;
 }
 
 void rename(FavoriteColorWidget *row, const QString &name)
@@ -352,6 +379,73 @@ private slots:
         auto settings = store();
         settings->beginGroup("Palettes");
         QVERIFY(settings->childGroups().isEmpty());
+    }
+
+    // Keys that no palette name is written under (the empty one is the
+    // whole "Palettes" group) are no palettes: saving another palette leaves
+    // every stored key as it was.
+    void keysNoPaletteNameWritesAreLeftAlone_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QStringList>("loaded");
+        const QByteArray warm = "Warm\\1\\ColorName=Amber\n"
+                                "Warm\\1\\ColorValue=\"aRgb;1;0;#ffffffffbfff0000\"\n"
+                                "Warm\\size=1\n";
+        QTest::newRow("empty name") << "[Palettes]\n" + warm + "\\size=0\n"
+                                    << QStringList{"Unsaved Palette", "Warm"};
+        QTest::newRow("empty name first") << "[Palettes]\n\\size=0\n" + warm
+                                          << QStringList{"Unsaved Palette", "Warm"};
+        // Both would read as "a/b"; saving it would rewrite the other one.
+        QTest::newRow("two spellings of one name")
+            << "[Palettes]\n" + warm + "a%252fb\\size=0\na%252Fb\\1\\ColorName=Red\n"
+                   "a%252Fb\\1\\ColorValue=\"aRgb;1;0;#ffffffff00000000\"\na%252Fb\\size=1\n"
+            << QStringList{"Unsaved Palette", "Warm", "a/b"};
+    }
+
+    void keysNoPaletteNameWritesAreLeftAlone()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(QStringList, loaded);
+        writeStore(ini);
+        const QMap<QString, QString> before = storedExcept(QStringLiteral("Cool"));
+        QVERIFY(before.contains(QStringLiteral("Palettes/Warm/1/ColorName")));
+        // Hash order decides which palette a save writes first: try a few.
+        for (int run = 0; run < 4; ++run) {
+            FavoritesWidget page;
+            QStringList names = page.palettes().keys();
+            names.sort();
+            QCOMPARE(names, loaded);
+            QCOMPARE(page.palettes().value("Warm").value("Amber").red8(), 255);
+            ScriptedNames answers;
+            answers.answers = {"Ice", "Cool"};
+            answers.install(page);
+            page.handleAddFavorite(VTColor(Qt::cyan));
+            page.handleSavePalette();
+            QCOMPARE(storedExcept(QStringLiteral("Cool")), before);
+            QCOMPARE(store()->value("Palettes/Cool/1/ColorName").toString(), QStringLiteral("Ice"));
+            store()->remove(QStringLiteral("Palettes/Cool"));
+        }
+    }
+
+    // A stored size says how far to read, not how many entries there are.
+    void storedSizesAreBoundedByTheEntries()
+    {
+        writeStore("[Palettes]\n"
+                   "Huge\\1\\ColorName=Amber\nHuge\\1\\ColorValue=\"aRgb;1;0;#ffffffffbfff0000\"\n"
+                   "Huge\\3\\ColorName=Red\nHuge\\3\\ColorValue=\"aRgb;1;0;#ffffffff00000000\"\n"
+                   "Huge\\size=2147483647\n"
+                   "Short\\1\\ColorName=Red\nShort\\1\\ColorValue=\"aRgb;1;0;#ffffffff00000000\"\n"
+                   "Short\\2\\ColorName=Blue\nShort\\2\\ColorValue=\"aRgb;1;0;#ffff00000000ffff\"\n"
+                   "Short\\size=1\n");
+        QElapsedTimer timer;
+        timer.start();
+        FavoritesWidget page;
+        QVERIFY2(timer.elapsed() < 2000, qPrintable(QStringLiteral("took %1 ms").arg(timer.elapsed())));
+        QStringList huge = page.palettes().value("Huge").keys();
+        huge.sort();
+        QCOMPARE(huge, (QStringList{"Amber", "Red"}));
+        // Entries above the size stay in the store but are not read.
+        QCOMPARE(page.palettes().value("Short").keys(), QStringList{"Red"});
     }
 
     void lineEditDialog()

@@ -163,6 +163,7 @@ void TestMapGraphicsScene::backgroundPathsThatPaintNothing_data()
     QTest::newRow("pipe") << "pipe";
     QTest::newRow("not an image") << "text";
     QTest::newRow("beyond the size limit") << "huge";
+    QTest::newRow("beyond the size limit once decoded") << "gif";
 }
 
 void TestMapGraphicsScene::backgroundPathsThatPaintNothing()
@@ -186,6 +187,18 @@ void TestMapGraphicsScene::backgroundPathsThatPaintNothing()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("P5\n20000 20000\n255\n");
         file.write(QByteArray(64, '\0'));
+    } else if (kind == QLatin1String("gif")) {
+        // 43 bytes: a screen of 0 x 59997 with one frame of 1 x 1. The reader
+        // announces 1 x 1; the decoder takes the screen's height, 1 x 59997.
+        path += QStringLiteral(".gif");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("GIF89a\x00\x00\x5d\xea\x80\x00\x00" // screen, 2 colours
+                              "\x00\x00\x00\xff\xff\xff"             // the colours
+                              "\x21\xf9\x04\x00\x00\x00\x00\x00"     // graphic control
+                              ",\x00\x00\x00\x00\x01\x00\x01\x00\x00" // frame 1 x 1
+                              "\x02\x02\x44\x01\x00;",                 // its pixel, the end
+                              43));
     }
     MapGraphicsScene scene(120, 120);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Background image ")));

@@ -67,6 +67,8 @@ private slots:
     void acceptedMapsSaveIntoMapsThatLoad();
     void hostileXmlInLinearTime_data();
     void hostileXmlInLinearTime();
+    void deepNestingIsRefusedWithItsReason_data();
+    void deepNestingIsRefusedWithItsReason();
 };
 
 namespace {
@@ -1390,6 +1392,41 @@ void tst_MapModel::hostileXmlInLinearTime()
     } else {
         QVERIFY(model.isEmpty());
     }
+}
+
+void tst_MapModel::deepNestingIsRefusedWithItsReason_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    const int levels = 100000;
+    const QByteArray open = QByteArray("<g>").repeated(levels);
+    const QByteArray close = QByteArray("</g>").repeated(levels);
+    QTest::newRow("unclosed") << "<map>" + open;
+    QTest::newRow("closed") << "<map>" + open + close + "</map>";
+    QTest::newRow("closed after a fixture") << "<map><l><s>77</s></l>" + open + close + "</map>";
+    QTest::newRow("closed in additional data")
+            << "<map><l><s>77</s><additional_data>" + open + close + "</additional_data></l></map>";
+    QTest::newRow("one level too deep")
+            << "<map>" + QByteArray("<g>").repeated(63) + "<g/>" + QByteArray("</g>").repeated(63) + "</map>";
+}
+
+// However it ends, a file nested beyond the bound is refused and says why,
+// and the open map stays as it was.
+void tst_MapModel::deepNestingIsRefusedWithItsReason()
+{
+    QFETCH(QByteArray, content);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("deep.map");
+    writeFile(path, content);
+    MapModel model;
+    QVERIFY(model.loadMap(FixturePath, "stage.map", ""));
+    const QString before = describe(model);
+    QSignalSpy messages(&model, &MapModel::msg);
+    QVERIFY(!model.loadMap(path, "deep.map", ""));
+    QCOMPARE(describe(model), before);
+    QStringList texts;
+    for (const QList<QVariant> &message : messages)
+        texts << message.at(0).toString();
+    QVERIFY2(texts.last().endsWith(": elements nested deeper than 64 levels."), qPrintable(texts.join('|')));
 }
 
 QTEST_GUILESS_MAIN(tst_MapModel)

@@ -11,6 +11,8 @@ private slots:
     void parse();
     void unreadableTextIsRefused_data();
     void unreadableTextIsRefused();
+    void longTextsAreReadInLinearTime_data();
+    void longTextsAreReadInLinearTime();
     void format_data();
     void format();
     void roundTrip();
@@ -84,6 +86,36 @@ void TestDurationText::unreadableTextIsRefused()
     bool ok = true;
     QCOMPARE(parseTime(text, &ok), 0.0);
     QVERIFY(!ok);
+}
+
+// A pasted text of a hundred thousand digits must not freeze the window:
+// each form is tried once over the text, never split every possible way.
+void TestDurationText::longTextsAreReadInLinearTime_data()
+{
+    QTest::addColumn<QString>("tail");
+    QTest::addColumn<bool>("readable");
+    QTest::addColumn<double>("seconds");
+    QTest::newRow("clock") << "1" << true << 1.0;
+    QTest::newRow("clock with minutes") << ":30" << true << 30.0;
+    QTest::newRow("unit") << "5s" << true << 5.0;
+    QTest::newRow("units") << "5h" << true << 18000.0;
+    QTest::newRow("neither") << "1x" << false << 0.0;
+}
+
+void TestDurationText::longTextsAreReadInLinearTime()
+{
+    QFETCH(QString, tail);
+    QFETCH(bool, readable);
+    QFETCH(double, seconds);
+    const QString text = QString(100000, QLatin1Char('0')) + tail;
+    if (!readable)
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Failed to parse simplified time string: "));
+    QElapsedTimer timer;
+    timer.start();
+    bool ok = !readable;
+    QCOMPARE(parseTime(text, &ok), seconds);
+    QCOMPARE(ok, readable);
+    QVERIFY2(timer.elapsed() < 500, qPrintable(QStringLiteral("took %1 ms").arg(timer.elapsed())));
 }
 
 void TestDurationText::format_data()

@@ -102,6 +102,8 @@ private slots:
     void paletteEditAndDelete();
     void delegateActionsNeedPressAndReleaseOnOneRow();
     void delegateEditors();
+    void typedTimes_data();
+    void typedTimes();
     void delegatePaintsPalettes_data();
     void delegatePaintsPalettes();
 
@@ -504,6 +506,42 @@ void TestPropertiesWidget::delegateEditors()
     auto *line = view->findChild<QLineEdit *>();
     QVERIFY(line);
     QVERIFY(line->styleSheet().isEmpty());
+}
+
+void TestPropertiesWidget::typedTimes_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("begin");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("a time") << "5" << 5000 << "0:05";
+    QTest::newRow("unreadable: refused, not 0") << "abc" << 2500 << "0:02.50";
+    QTest::newRow("beyond the effect's end") << "25d" << 2500 << "0:02.50";
+}
+
+// A time typed into its cell: what is no time leaves the effect and the cell as they were.
+void TestPropertiesWidget::typedTimes()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, begin);
+    QFETCH(QString, shown);
+    Effect *effect = dropEffect(QStringLiteral("Fixed Color"));
+    QTableView *view = m_panel->tableView();
+    m_panel->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_panel.get()));
+    const QModelIndex cell = view->model()->index(viewRow(QStringLiteral("Start time")), 1);
+    const int steps = m_session->history()->count();
+    view->edit(cell);
+    auto *line = view->findChild<QLineEdit *>();
+    QVERIFY(line);
+    line->selectAll();
+    if (typed == QLatin1String("abc"))
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Failed to parse simplified time string: "));
+    QTest::keyClicks(line, typed);
+    QTest::keyClick(line, Qt::Key_Return);
+    QCoreApplication::processEvents(); // the delegate commits by a queued call
+    QCOMPARE(effect->begin(), begin);
+    QCOMPARE(cell.data().toString(), shown);
+    QCOMPARE(m_session->history()->count(), steps + (begin != 2500 ? 1 : 0));
 }
 
 void TestPropertiesWidget::delegatePaintsPalettes_data()

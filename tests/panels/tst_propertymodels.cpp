@@ -23,6 +23,9 @@ private slots:
     void rowsPerEffectType();
     void editsAreConvertedAndClamped_data();
     void editsAreConvertedAndClamped();
+    void unreadableTimesAreRefused_data();
+    void unreadableTimesAreRefused();
+    void longCycleTimesShowWithoutOverflow();
     void anEditChangesTheEffectAndIsOneUndoStep();
     void timesTheShowRefusesLeaveTheEffect_data();
     void timesTheShowRefusesLeaveTheEffect();
@@ -112,8 +115,13 @@ void TestPropertyModels::editsAreConvertedAndClamped_data()
 
     QTest::newRow("start: fraction dropped") << "Fixed Color" << "Start time" << QVariant("1.5") << QVariant(1000) << 4 << "m_begin";
     QTest::newRow("start: units") << "Fixed Color" << "Start time" << QVariant("1m30s") << QVariant(90000) << 4 << "m_begin";
-    QTest::newRow("fade in: unreadable is 0") << "Fixed Color" << "Fade in" << QVariant("abc") << QVariant(0) << 7 << "m_fadein";
+    QTest::newRow("fade in: empty is 0") << "Fixed Color" << "Fade in" << QVariant("") << QVariant(0) << 7 << "m_fadein";
+    // Beyond what an int holds: held at the longest time, never wrapped.
+    QTest::newRow("start: 25 days") << "Fixed Color" << "Start time" << QVariant("25d") << QVariant(2147483647) << 4 << "m_begin";
+    QTest::newRow("end: 50 days") << "Fixed Color" << "End time" << QVariant("50d") << QVariant(2147483647) << 6 << "m_end";
+    QTest::newRow("fade out: 24 days fits") << "Fixed Color" << "Fade out" << QVariant("24d") << QVariant(2073600000) << 8 << "m_fadeout";
     QTest::newRow("cycle time keeps fraction") << "Cross Fade" << "Cycle Time" << QVariant("1.5") << QVariant(1.5) << 13 << "m_time";
+    QTest::newRow("cycle time: 50 days") << "Cross Fade" << "Cycle Time" << QVariant("50d") << QVariant(4294967.295) << 13 << "m_time";
     QTest::newRow("fps low") << "Animation" << "Frames Per Second" << QVariant(0) << QVariant(1) << 37 << "m_fps";
     QTest::newRow("fps high") << "Animation" << "Frames Per Second" << QVariant(55) << QVariant(40) << 37 << "m_fps";
     QTest::newRow("density low") << "Sparkle" << "Density" << QVariant(0) << QVariant(1) << 29 << "m_density";
@@ -152,6 +160,47 @@ void TestPropertyModels::editsAreConvertedAndClamped()
     // The model asks; it never writes the effect itself.
     QCOMPARE(effect->property(qPrintable(name)), before);
     QVERIFY(!model.setData(QModelIndex(), typed));
+    delete effect;
+}
+
+void TestPropertyModels::unreadableTimesAreRefused_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("start") << "Fixed Color" << "Start time" << "abc";
+    QTest::newRow("fade in") << "Fixed Color" << "Fade in" << "1,5h";
+    QTest::newRow("cycle time") << "Cross Fade" << "Cycle Time" << "-5";
+}
+
+// An unreadable time is no 0: nothing is sent and the cell keeps its text.
+void TestPropertyModels::unreadableTimesAreRefused()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, caption);
+    QFETCH(QString, typed);
+    ShowEditingSession session;
+    Effect *effect = session.make(type, ShowTestMap::AllGroup, 1000, 11000);
+    EffectPropertyModel &model = *new EffectPropertyModel(effect);
+    QSignalSpy changed(&model, &EffectPropertyModel::signalPropertyChanged);
+    const QModelIndex cell = model.index(rowOf(model, caption), 1);
+    const QString before = cell.data().toString();
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Failed to parse simplified time string: "));
+    QVERIFY(!model.setData(cell, typed));
+    QCOMPARE(changed.size(), 0);
+    QCOMPARE(cell.data().toString(), before);
+    delete effect;
+}
+
+// A cycle time longer than an int of milliseconds still reads as its days.
+void TestPropertyModels::longCycleTimesShowWithoutOverflow()
+{
+    ShowEditingSession session;
+    Effect *effect = session.make(QStringLiteral("Cross Fade"), ShowTestMap::AllGroup, 1000, 11000);
+    EffectPropertyModel &model = *new EffectPropertyModel(effect);
+    QVERIFY(effect->setProperty("m_time", 2500000.0));
+    QCOMPARE(model.index(rowOf(model, QStringLiteral("Cycle Time")), 1).data().toString(),
+             QStringLiteral("28:22:26:40"));
     delete effect;
 }
 

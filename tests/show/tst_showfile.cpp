@@ -97,6 +97,7 @@ private slots:
     void badFilesAreRefused();
     void hostileXmlInLinearTime_data();
     void hostileXmlInLinearTime();
+    void largeShowOpensInLinearTime();
     void extremeValuesInEveryEffect_data();
     void extremeValuesInEveryEffect();
     void extremeTimesPlayWithoutOverflow_data();
@@ -442,6 +443,47 @@ void TestShowFile::hostileXmlInLinearTime()
         QVERIFY2(s.handler.lastError().contains(reason), qPrintable(s.handler.lastError()));
         QVERIFY(s.effects().isEmpty());
     }
+}
+
+// Twenty thousand effects on two thousand rows: every effect and row goes
+// into the show in time that grows with their number, not its square.
+void TestShowFile::largeShowOpensInLinearTime()
+{
+    const int rows = 2000;
+    const int perRow = 10;
+    QByteArray rowElements = "<rows>\n";
+    QByteArray effects;
+    for (int row = 0; row < rows; ++row) {
+        rowElements += "<row>\n<rowID>" + QUuid::createUuid().toByteArray() + "</rowID>\n<gid>"
+                       + QByteArray::number(AllWashes) + "</gid>\n<priority>"
+                       + QByteArray::number(row % 7) + "</priority>\n";
+        for (int i = 0; i < perRow; ++i) {
+            const int eid = row * perRow + i + 1;
+            rowElements += "<effectID>" + QByteArray::number(eid) + "</effectID>\n";
+            effects += fixedColorEffect(eid, "<priority>" + QByteArray::number(row % 7)
+                                                 + "</priority>\n<begin>" + QByteArray::number(i * 2000)
+                                                 + "</begin>\n<end>" + QByteArray::number(i * 2000 + 1000)
+                                                 + "</end>\n");
+        }
+        rowElements += "</row>\n";
+    }
+    rowElements += "</rows>\n";
+    const QByteArray basic = readAll(BasicShow);
+    const QString path = m_dir->filePath(QStringLiteral("large.sho"));
+    QVERIFY(writeAll(path, basic.left(basic.indexOf("<rows>")) + rowElements + effects + "</effect>\n"));
+
+    ShowSession &s = *m_session;
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(s.open(path));
+    const qint64 elapsed = timer.elapsed();
+    QCOMPARE(s.effects().size(), rows * perRow);
+    QCOMPARE(timelineRows.size(), rows);
+    for (const RowData *row : std::as_const(timelineRows)) {
+        QCOMPARE(row->effects().size(), perRow);
+        QCOMPARE(row->effects().first()->eid() % perRow, 1);
+    }
+    QVERIFY2(elapsed < 10000, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
 }
 
 void TestShowFile::extremeValuesInEveryEffect_data()

@@ -1,5 +1,6 @@
 #include "DockTestBench.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QScrollBar>
@@ -20,6 +21,7 @@ private slots:
     void removedRowsAreFreedOnce();
     void menuActionsNeedARow();
     void longNamesAreElided();
+    void manyRowsShowOnlyTheEntriesOnScreen();
 };
 
 void TestTimelineRows::groupsStayTogether()
@@ -174,6 +176,55 @@ void TestTimelineRows::longNamesAreElided()
     QVERIFY(entry->label()->text().endsWith(QChar(0x2026)));
     QVERIFY(entry->label()->text().size() < name.size());
     QCOMPARE(entry->QWidget::toolTip(), name);
+}
+
+// A show file's effects on groups the map lacks, each on a row of its own:
+// the rows come at once, and only the entries on screen show their widgets,
+// so the first paint does not weigh thousands of widgets against each other.
+void TestTimelineRows::manyRowsShowOnlyTheEntriesOnScreen()
+{
+    DockTestBench t;
+    const int count = 2000;
+    for (int i = 0; i < count; ++i)
+        t.session.show.addLoadedEffect(
+            t.session.make(QStringLiteral("Fixed Color"), quint64(100000 + i), 0, 1000));
+    QElapsedTimer timer;
+    timer.start();
+    t.session.show.processEffectPriorities();
+    t.window.repaint();
+    QCoreApplication::processEvents();
+    const qint64 elapsed = timer.elapsed();
+
+    TimelineRowWidget *rows = t.dock->rowList();
+    QListWidget *list = rows->list();
+    QCOMPARE(list->count(), count + 1);
+    for (int i : {0, count / 2, count - 1})
+        QCOMPARE(rows->entry(i)->row(), timelineRows.at(i));
+    const auto shown = [&] {
+        QList<int> entries;
+        for (int i = 0; i < list->count(); ++i) {
+            if (rows->entry(i)->isVisible())
+                entries << i;
+        }
+        return entries;
+    };
+    const int pitch = list->visualItemRect(rows->entry(1)).top() - list->visualItemRect(rows->entry(0)).top();
+    QVERIFY(pitch > 0);
+    const int onScreen = list->viewport()->height() / pitch + 2;
+    QList<int> visible = shown();
+    QVERIFY2(visible.size() <= onScreen, qPrintable(QString::number(visible.size())));
+    QVERIFY(visible.contains(0));
+
+    // Scrolled to the end: the last entries show, on their places; the
+    // first no longer.
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    visible = shown();
+    QVERIFY2(visible.size() <= onScreen, qPrintable(QString::number(visible.size())));
+    QVERIFY(!visible.contains(0));
+    QVERIFY(visible.contains(count - 1));
+    const QRect place = list->visualItemRect(rows->entry(count - 1));
+    QVERIFY(place.contains(rows->entry(count - 1)->geometry().center()));
+    QVERIFY2(elapsed < 10000, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
 }
 
 QTEST_MAIN(TestTimelineRows)

@@ -1,0 +1,190 @@
+// Opening a show file of many effects the way the application opens one:
+// the file read and checked, its effects and rows put into the show, the
+// timeline's rows and blocks made and sorted, and the first paint of the
+// timeline. Shows of 2,000, 10,000 and 50,000 effects (or the counts given
+// with --effects), ten effects per row, each row on a group of its own; with
+// --missing-groups the map holds none of the groups that the rows name.
+// Run it inside a network namespace of its own, as every program here.
+
+#include "../common/TimelineWindow.h"
+
+#include "model/MapModel.h"
+#include "show/Effect.h"
+#include "show/EffectFactory.h"
+#include "show/MetaEffect.h"
+#include "show/RowData.h"
+#include "show/Show.h"
+#include "show/ShowFile.h"
+#include "show/ShowFileDialogs.h"
+#include "show/ShowFileHandler.h"
+#include "show/TimelineRows.h"
+#include "timeline/TimelineDockWidget.h"
+#include "timeline/EffectWidgetGraphicItem.h"
+#include "timeline/TimelineWidget.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMainWindow>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int EffectsPerRow = 10;
+constexpr int EffectMs = 15000;
+
+// Answers the open dialog with the file to open; asks nothing else.
+class OpenDialogs : public ShowFileDialogs
+{
+public:
+    explicit OpenDialogs(QString path) : m_path(std::move(path)) {}
+    QString getOpenFileName(const QString &, const QString &, const QString &) override
+    {
+        return m_path;
+    }
+    QString getSaveFileName(const QString &, const QString &, const QString &) override
+    {
+        return {};
+    }
+    bool askYesNo(const QString &, const QString &) override { return false; }
+    void showError(const QString &title, const QString &text) override
+    {
+        std::printf("error: %s: %s\n", qPrintable(title), qPrintable(text));
+    }
+
+private:
+    QString m_path;
+};
+
+// Group ids of no map: the rows of a show file that names them open as
+// placeholder rows.
+constexpr quint64 MissingGroups = 1'000'000;
+
+// A show file of `effects` Fixed Color effects, EffectsPerRow on each row,
+// the rows on the single-fixture groups of the test map (or on groups that
+// no map holds).
+bool writeShow(const QString &path, int effects, bool missingGroups)
+{
+    const int rows = effects / EffectsPerRow;
+    ShowOnTestMap writer(rows);
+    MapModel &model = writer.model;
+    Show &show = writer.show;
+    const quint64 groupBase = missingGroups ? MissingGroups : ShowTestMap::FirstLight;
+    QList<QList<Effect *>> made(rows);
+    QList<Effect *> all;
+    for (int row = 0; row < rows; ++row) {
+        for (int i = 0; i < EffectsPerRow; ++i) {
+            Effect *e = createEffect(QStringLiteral("Fixed Color"), &model, nullptr);
+            const quint32 begin = quint32((i * 20 + row % 7) * 1000);
+            e->setGroupId(groupBase + quint64(row));
+            e->setPriority(rows - row);
+            e->setBegin(int(begin));
+            e->setEnd(int(begin + EffectMs));
+            e->setStartFixedTime(begin);
+            e->setEndFixedTime(EffectMs);
+            made[row].append(e);
+            all.append(e);
+        }
+    }
+    show.addLoadedEffects(all);
+    // The rows are made by hand (a show drops rows of groups its map does
+    // not hold), so that the file can name missing groups too.
+    for (int row = 0; row < rows; ++row) {
+        auto *record = new RowData(groupBase + quint64(row), rows - row, QString());
+        record->setRowId(QUuid::createUuid());
+        *record->getEffects() = made[row];
+        timelineRows.append(record);
+    }
+    const QByteArray data = ShowFile::write(*show.rootEffect(), timelineRows);
+    clearTimelineRows();
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+struct Phases
+{
+    double read = 0;     // file read, parsed and its effects made
+    double content = 0;  // effects and rows put into the show
+    double timeline = 0; // rows and blocks of the timeline, sorted
+    double paint = 0;    // the first paint
+    int blocks = 0;
+    qint64 rows = 0;
+};
+
+Phases open(const QString &path, int effects)
+{
+    TimelineWindow bench(effects / EffectsPerRow);
+    MapModel &model = bench.model;
+    Show &show = bench.show;
+    TimelineDockWidget *dock = bench.dock;
+
+    OpenDialogs dialogs(path);
+    ShowFileHandler handler(&show, &dialogs);
+    QElapsedTimer clock;
+    double cleared = 0;
+    double loaded = 0;
+    // As the main window wires it.
+    QObject::connect(&handler, &ShowFileHandler::signalClearTimeline, &handler, [&] {
+        cleared = clock.nsecsElapsed() / 1e6;
+        dock->clearTimeline();
+        dock->updateRows();
+        show.setMapModel(&model);
+    });
+    QObject::connect(&handler, &ShowFileHandler::signalShowLoaded, &handler,
+                     [&] { loaded = clock.nsecsElapsed() / 1e6; });
+    QObject::connect(&handler, &ShowFileHandler::signalShowLoaded, &show,
+                     &Show::processEffectPriorities);
+    clock.start();
+    if (!handler.handleOpenShowAction())
+        std::printf("the show did not open\n");
+    const double done = clock.nsecsElapsed() / 1e6;
+    dock->repaint();
+    QCoreApplication::processEvents();
+    Phases phases;
+    phases.read = cleared;
+    phases.content = loaded - cleared;
+    phases.timeline = done - loaded;
+    phases.paint = clock.nsecsElapsed() / 1e6 - done;
+    phases.blocks = int(dock->effectView()->allBlocks().size());
+    phases.rows = timelineRows.size();
+    delete dock;
+    clearTimelineRows();
+    return phases;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    QList<int> counts {2000, 10000, 50000};
+    const int at = int(args.indexOf(QStringLiteral("--effects")));
+    if (at > 0 && at + 1 < args.size()) {
+        counts.clear();
+        for (const QString &n : args.at(at + 1).split(QLatin1Char(',')))
+            counts.append(n.toInt());
+    }
+    const bool missingGroups = args.contains(QStringLiteral("--missing-groups"));
+
+    QTemporaryDir dir;
+    std::printf("%8s %10s %10s %10s %10s %10s %8s %7s\n", "effects", "total ms", "read ms",
+                "content ms", "timeline ms", "paint ms", "blocks", "rows");
+    for (int effects : counts) {
+        const QString path = dir.filePath(QStringLiteral("show%1.sho").arg(effects));
+        if (!writeShow(path, effects, missingGroups)) {
+            std::printf("could not write %s\n", qPrintable(path));
+            return 1;
+        }
+        const Phases p = open(path, effects);
+        std::printf("%8d %10.1f %10.1f %10.1f %10.1f %10.1f %8d %7lld\n", effects,
+                    p.read + p.content + p.timeline + p.paint, p.read, p.content, p.timeline,
+                    p.paint, p.blocks, p.rows);
+        std::fflush(stdout);
+    }
+    return 0;
+}
