@@ -13,7 +13,9 @@
 #include <QSlider>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 QToolButton *titleButton(QWidget *parent, const char *name, const QString &icon, QSize iconSize,
@@ -239,5 +241,8 @@ void TimelineTitleWidget::updateTimeOnEnterKey()
         m_timeEdit->restoreRememberedText();
         return;
     }
-    emit currentTimeChanged(qlonglong(std::llround(seconds * 1000.0)));
+    // No show is longer than an effect's end time can say; a longer text is
+    // held there rather than rounded into a number that says nothing.
+    const double ms = std::clamp(seconds * 1000.0, 0.0, double(std::numeric_limits<qint32>::max()));
+    emit currentTimeChanged(qlonglong(std::llround(ms)));
 }

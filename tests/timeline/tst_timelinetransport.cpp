@@ -167,6 +167,8 @@ void TestTimelineTransport::timeEntry_data()
     QTest::newRow("0:1:5.5") << "0:1:5.5" << 65500ll;
     QTest::newRow("units") << "1m 5s" << 65000ll;
     QTest::newRow("not a time") << "abc" << -1ll;
+    // Longer than any show holds: the seek is held at the longest time.
+    QTest::newRow("far beyond any show") << "99999999999999999999999h" << 2147483647ll;
 }
 
 void TestTimelineTransport::timeEntry()
@@ -193,7 +195,8 @@ void TestTimelineTransport::timeEntry()
     } else {
         QCOMPARE(seeks.count(), 1);
         QCOMPARE(seeks.at(0).at(0).toLongLong(), seek);
-        QCOMPARE(t.session.show.currentTime(), qint64(seek));
+        if (seek <= t.session.show.getEndTime())
+            QCOMPARE(t.session.show.currentTime(), qint64(seek));
     }
 }
 
