@@ -5,6 +5,7 @@
 #include "network/UdpSocketObject.h"
 #include "network/WriteFailureLog.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -101,6 +102,8 @@ private slots:
     void deadLinkCostsOneCallPerSocket();
     void faultyDestinationFailsAlone();
     void logThrottledPerSocket();
+    void atMostOneLineASecond_data();
+    void atMostOneLineASecond();
     void unheldWritesThrottledToo();
     void countsAndThrottledSignal();
 
@@ -193,9 +196,35 @@ void tst_OutputFailures::faultyDestinationFailsAlone()
     QVERIFY(output.failing);
 }
 
+namespace {
+
+// The counts a log line ends with: failed writes and recoveries since the
+// line before; false when the line has none.
+bool lineCounts(const QString &line, qint64 *failed, qint64 *recovered)
+{
+    static const QRegularExpression counts(
+            QRegularExpression::escape(QString::fromLatin1(WriteFailureCountText))
+                    .replace(QRegularExpression(QStringLiteral("\\\\?%[12]")), QStringLiteral("(\\d+)"))
+            + QLatin1Char('$'));
+    const QRegularExpressionMatch match = counts.match(line);
+    if (!match.hasMatch())
+        return false;
+    *failed = match.captured(1).toLongLong();
+    *recovered = match.captured(2).toLongLong();
+    return true;
+}
+
+QString countText(qint64 failed, qint64 recovered)
+{
+    return QString::fromLatin1(WriteFailureCountText).arg(failed).arg(recovered);
+}
+
+} // namespace
+
 // A link down for 2.5 s at 40 frames a second: each socket logs its first
-// failure at once, then one line a second with the count, then one line
-// when it sends again; every line begins with the socket's own text.
+// failure at once, then one line a second with the count, then, once a
+// second has passed, that it sends again; every line begins with the
+// socket's own text and ends with its counts.
 void tst_OutputFailures::logThrottledPerSocket()
 {
     LoopbackLogCapture log;
@@ -206,34 +235,98 @@ void tst_OutputFailures::logThrottledPerSocket()
     }
     const QString sacnText = QString::fromLatin1(SacnTexts.writeError);
     const QString dravoText = QString::fromLatin1(DravoTexts.writeError);
-    const QStringList sacnLines = log.linesContaining(sacnText);
-    QCOMPARE(sacnLines.size(), 3); // at 0 ms, 1000 ms and 2000 ms
+    const QString error = QString::number(ENETUNREACH) + ' ' + qt_error_string(ENETUNREACH);
+    // At 0 ms (the first frame), 1000 ms and 2000 ms.
+    QCOMPARE(log.linesContaining(sacnText),
+             QStringList({sacnText + error + countText(10, 0), sacnText + error + countText(400, 0),
+                          sacnText + error + countText(400, 0)}));
     QCOMPARE(log.linesContaining(dravoText).size(), 3);
-    QVERIFY(sacnLines.at(0).startsWith(sacnText + QString::number(ENETUNREACH) + ' '));
-    QVERIFY2(!sacnLines.at(0).contains(QStringLiteral("failed writes")), qPrintable(sacnLines.at(0)));
-    // 9 of the first frame after its line, then 40 frames of 10 up to 1000 ms.
-    QVERIFY2(sacnLines.at(1).endsWith(QString::fromLatin1(WriteFailureCountText).arg(9 + 390 + 10)),
-             qPrintable(sacnLines.at(1)));
-    QVERIFY2(sacnLines.at(2).endsWith(QString::fromLatin1(WriteFailureCountText).arg(400)),
-             qPrintable(sacnLines.at(2)));
     QCOMPARE(log.lines().size(), 6);
 
+    // Sending again inside the second after the last line: said once it is over.
     FailingCalls::linkError = 0;
     s_nowMs = 2500;
     QCOMPARE(frame(10), 0);
     QCOMPARE(frame(10), 0);
-    QCOMPARE(log.linesContaining(sacnText).size(), 4);
+    QCOMPARE(log.lines().size(), 6);
+    s_nowMs = 3000;
+    QCOMPARE(frame(10), 0);
     QCOMPARE(log.linesContaining(sacnText).last(),
-             sacnText + QString::fromLatin1(WriteRecoveredText).arg(1000));
+             sacnText + QString::fromLatin1(WriteRecoveredText) + countText(190, 1));
     QCOMPARE(log.linesContaining(dravoText).last(),
-             dravoText + QString::fromLatin1(WriteRecoveredText).arg(1000));
+             dravoText + QString::fromLatin1(WriteRecoveredText) + countText(190, 1));
+    QCOMPARE(log.lines().size(), 8);
+    QCOMPARE(frame(10), 0);
     QCOMPARE(log.lines().size(), 8);
 
-    // A new failure after recovery is logged at once again.
+    // A new failure a second after the last line is logged at once again.
     FailingCalls::linkError = ENOBUFS;
-    s_nowMs = 2600;
+    s_nowMs = 4000;
     frame(1);
-    QCOMPARE(log.linesContaining(sacnText).size(), 5);
+    QCOMPARE(log.linesContaining(sacnText).last(),
+             sacnText + QString::number(ENOBUFS) + ' ' + qt_error_string(ENOBUFS) + countText(1, 0));
+}
+
+void tst_OutputFailures::atMostOneLineASecond_data()
+{
+    // One letter per frame, repeated for 10 s at 40 frames a second: F a
+    // frame whose writes fail (the socket's buffer full), S one that sends.
+    QTest::addColumn<QString>("pattern");
+    QTest::newRow("busy link, 3 of 4 frames failing") << QStringLiteral("FFFS");
+    QTest::newRow("failing and sending by turns") << QStringLiteral("FS");
+    QTest::newRow("one failing frame a second") << QStringLiteral("F") + QString(39, 'S');
+    QTest::newRow("bursts of failures") << QStringLiteral("FFFFFFFFSSSSSSSSSSSSSSSSSSSSSSS");
+    QTest::newRow("link down") << QStringLiteral("F");
+}
+
+// Whatever the pattern of failures and recoveries, a socket writes at most
+// one line a second, and its lines' counts add up to every failed write
+// and every recovery.
+void tst_OutputFailures::atMostOneLineASecond()
+{
+    QFETCH(QString, pattern);
+    LoopbackLogCapture log;
+    const QString sacnText = QString::fromLatin1(SacnTexts.writeError);
+    constexpr int Frames = 400;
+    QList<qint64> lineTimes;
+    qint64 failures = 0;
+    qint64 recoveries = 0;
+    bool failing = false;
+    const auto play = [&](qint64 nowMs, bool fail) {
+        s_nowMs = nowMs;
+        FailingCalls::linkError = fail ? EAGAIN : 0;
+        const int before = log.linesContaining(sacnText).size();
+        frame(10);
+        failures += fail ? 10 : 0;
+        recoveries += failing && !fail ? 1 : 0;
+        failing = fail;
+        const int after = log.linesContaining(sacnText).size();
+        QVERIFY2(after - before <= 1, qPrintable(QString::number(nowMs)));
+        if (after > before)
+            lineTimes.append(nowMs);
+    };
+    for (int i = 0; i < Frames; ++i)
+        play(i * 25, pattern.at(i % pattern.size()) == QLatin1Char('F'));
+    // What is still owed comes with the first write a second later.
+    play(Frames * 25 + 1000, false);
+
+    QVERIFY(!lineTimes.isEmpty());
+    QCOMPARE(lineTimes.first(), 0); // the first failure at once
+    for (int i = 1; i < lineTimes.size(); ++i)
+        QVERIFY2(lineTimes.at(i) - lineTimes.at(i - 1) >= 1000,
+                 qPrintable(QStringLiteral("lines at %1 and %2 ms").arg(lineTimes.at(i - 1)).arg(lineTimes.at(i))));
+    qint64 loggedFailures = 0;
+    qint64 loggedRecoveries = 0;
+    for (const QString &line : log.linesContaining(sacnText)) {
+        qint64 failed = 0;
+        qint64 recovered = 0;
+        QVERIFY2(lineCounts(line, &failed, &recovered), qPrintable(line));
+        loggedFailures += failed;
+        loggedRecoveries += recovered;
+    }
+    QCOMPARE(loggedFailures, failures);
+    QCOMPARE(loggedRecoveries, recoveries);
+    QVERIFY(log.linesContaining(sacnText).last().startsWith(sacnText + QString::fromLatin1(WriteRecoveredText)));
 }
 
 // Writes outside a frame (one system call each) are throttled the same way.
@@ -246,12 +339,13 @@ void tst_OutputFailures::unheldWritesThrottledToo()
         QVERIFY(!m_manager->send(Fixture.toString(), QByteArray("x"), ProtocolArtNet));
     }
     QCOMPARE(FailingCalls::sendToCalls.load(), 50);
-    QCOMPARE(log.linesContaining(QString::fromLatin1(ArtNetTexts.writeError)).size(), 1);
+    const QString artNetText = QString::fromLatin1(ArtNetTexts.writeError);
+    QCOMPARE(log.linesContaining(artNetText).size(), 1);
     FailingCalls::linkError = 0;
+    s_nowMs = 1000;
     QVERIFY(m_manager->send(Fixture.toString(), QByteArray("x"), ProtocolArtNet));
-    QCOMPARE(log.linesContaining(QString::fromLatin1(ArtNetTexts.writeError)).last(),
-             QString::fromLatin1(ArtNetTexts.writeError)
-                     + QString::fromLatin1(WriteRecoveredText).arg(50));
+    QCOMPARE(log.linesContaining(artNetText).last(),
+             artNetText + QString::fromLatin1(WriteRecoveredText) + countText(49, 1));
     const NetworkManager::AdapterOutput output = m_manager->adapterOutput(AdapterText);
     QCOMPARE(output.sent, quint64(1));
     QCOMPARE(output.failed, quint64(50));
