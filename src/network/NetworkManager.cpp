@@ -49,7 +49,9 @@ NetworkManager::NetworkManager(NetworkAdapterSource source, QObject *parent)
     : QObject(parent), m_source(std::move(source)), m_outputSignalTimer(new QTimer(this))
 {
     m_outputSignalTimer->setSingleShot(true);
-    connect(m_outputSignalTimer, &QTimer::timeout, this, &NetworkManager::emitOutputChanges);
+    // A coarse timer may fire up to 5 % early.
+    m_outputSignalTimer->setTimerType(Qt::PreciseTimer);
+    connect(m_outputSignalTimer, &QTimer::timeout, this, &NetworkManager::handleOutputSignalTimer);
     m_outputClock.start();
 }
 
@@ -387,19 +389,36 @@ void NetworkManager::scheduleOutputSignal()
 {
     if (m_outputSignalTimer->isActive())
         return;
-    const qint64 since = m_outputClock.elapsed() - m_lastOutputSignalMs;
-    if (m_lastOutputSignalMs < 0 || since >= OutputSignalIntervalMs)
+    const qint64 sinceNs = m_outputClock.nsecsElapsed() - m_lastOutputSignalNs;
+    if (m_lastOutputSignalNs < 0 || sinceNs >= qint64(OutputSignalIntervalMs) * 1000000)
         emitOutputChanges();
     else if (QThread::currentThread() == thread())
-        m_outputSignalTimer->start(int(OutputSignalIntervalMs - since));
+        startOutputSignalTimer(sinceNs);
     else
         // A frame sending from its own thread: the timer is this thread's.
         QMetaObject::invokeMethod(this, [this] { scheduleOutputSignal(); }, Qt::QueuedConnection);
 }
 
+void NetworkManager::handleOutputSignalTimer()
+{
+    const qint64 sinceNs = m_outputClock.nsecsElapsed() - m_lastOutputSignalNs;
+    if (sinceNs < qint64(OutputSignalIntervalMs) * 1000000) {
+        startOutputSignalTimer(sinceNs);
+        return;
+    }
+    emitOutputChanges();
+}
+
+void NetworkManager::startOutputSignalTimer(qint64 sinceNs)
+{
+    // Whole milliseconds, rounded up: never before the interval is over.
+    const qint64 remainingNs = qint64(OutputSignalIntervalMs) * 1000000 - sinceNs;
+    m_outputSignalTimer->start(int((remainingNs + 999999) / 1000000));
+}
+
 void NetworkManager::emitOutputChanges()
 {
-    m_lastOutputSignalMs = m_outputClock.elapsed();
+    m_lastOutputSignalNs = m_outputClock.nsecsElapsed();
     for (auto &[address, set] : m_sockets) {
         if (set.output.failing == set.signalledFailing)
             continue;

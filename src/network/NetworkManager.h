@@ -198,7 +198,12 @@ private:
     void recordOutput(SocketSet &set, int sent, int failed);
     // Emits the adapters' changes of state now, or once the interval allows.
     void scheduleOutputSignal();
+    // The throttle timer's expiry: emits, unless the timer fired before the
+    // interval was over (as timers may), in which case it waits on.
+    void handleOutputSignalTimer();
     void emitOutputChanges();
+    // Starts the throttle timer for the rest of the interval after the last emission.
+    void startOutputSignalTimer(qint64 sinceNs);
 
     struct HeldWrite {
         SocketSet *set = nullptr;
@@ -260,5 +265,6 @@ private:
 
     QTimer *m_outputSignalTimer = nullptr;
     QElapsedTimer m_outputClock;
-    qint64 m_lastOutputSignalMs = -1;
+    // When the signal was last emitted, in ns of m_outputClock; -1 before.
+    qint64 m_lastOutputSignalNs = -1;
 };

@@ -106,6 +106,7 @@ private slots:
     void atMostOneLineASecond();
     void unheldWritesThrottledToo();
     void countsAndThrottledSignal();
+    void signalIntervalHoldsAsMeasured();
 
 private:
     // One frame: datagrams to each of the fixtures on the sACN and Dravo
@@ -386,6 +387,38 @@ void tst_OutputFailures::countsAndThrottledSignal()
     const NetworkManager::AdapterOutput output = m_manager->adapterOutput(AdapterText);
     QCOMPARE(output.sent + output.failed, quint64(10 + 10 + 40 * 2 + 10));
     QCOMPARE(output.failed, quint64(10 + 20 * 2));
+}
+
+// However the timer behind the throttle keeps time, two signals are never
+// closer than the interval as a monotonic clock measures it: a link whose
+// state always differs from the one last signalled has a change waiting at
+// every turn.
+void tst_OutputFailures::signalIntervalHoldsAsMeasured()
+{
+    QElapsedTimer clock;
+    clock.start();
+    QList<qint64> signalledNs;
+    bool signalledFailing = false;
+    QObject receiver;
+    connect(m_manager.get(), &NetworkManager::signalAdapterOutputChanged, &receiver,
+            [&](const QString &, bool failing) {
+                signalledNs.append(clock.nsecsElapsed());
+                signalledFailing = failing;
+            });
+    while (clock.elapsed() < 10 * NetworkManager::OutputSignalIntervalMs) {
+        FailingCalls::linkError = signalledFailing ? 0 : ENETUNREACH;
+        frame(1);
+        QTest::qWait(1);
+    }
+    QVERIFY2(signalledNs.size() >= 6, qPrintable(QString::number(signalledNs.size())));
+    // Only the signal's own delivery may stretch the measurement.
+    constexpr qint64 DeliveryNs = 200000;
+    for (int i = 1; i < signalledNs.size(); ++i) {
+        const qint64 gapNs = signalledNs.at(i) - signalledNs.at(i - 1);
+        QVERIFY2(gapNs >= qint64(NetworkManager::OutputSignalIntervalMs) * 1000000 - DeliveryNs,
+                 qPrintable(QStringLiteral("%1 ms between signals %2 and %3")
+                                    .arg(double(gapNs) / 1e6).arg(i - 1).arg(i)));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_OutputFailures)
