@@ -3,7 +3,8 @@
 # lies in a network namespace that this script makes for it, its near end
 # shaped with a token bucket (tc tbf) to RATE, so that a large installation's
 # frames need more than the link carries. The benchmark sends to the link's
-# subnet (10.231.0.0/16) only, which exists in these two namespaces alone.
+# subnet (198.18.0.0/16, of the range set aside for benchmarking networks)
+# only, which exists in these two namespaces alone.
 # Only inside a private network namespace, e.g.
 #   unshare -rn sh -c 'ip link set lo up && bench/frameloop/shaped-link.sh build-release/bench/frameloop/bench_frameloop --timer --seconds 45 --fixtures 100000'
 # RATE (default 50mbit), BURST (default 32kb) and LATENCY (default 50ms, the
@@ -20,9 +21,9 @@ fi
 rate="${RATE:-50mbit}"
 burst="${BURST:-32kb}"
 latency="${LATENCY:-50ms}"
-near=10.231.0.1
-far=10.231.255.254
-subnet=10.231.0.0/16
+near=198.18.0.1
+far=198.18.255.254
+subnet=198.18.0.0/16
 
 # The far end: a network namespace of its own, held open by a sleeping process.
 unshare -n sleep 86400 &
