@@ -325,16 +325,20 @@ void NetworkManager::writeHeld()
         }
         placed += count;
     }
+    m_writeDeadlineNs = SocketWriteChannel::monotonicNs() + qint64(WriteOutBudgetMs) * 1000000;
+    if (!m_heldRuns.empty())
+        m_firstRun = (m_firstRun + 1) % m_heldRuns.size();
     if (m_writeThreads && m_heldRuns.size() > 1 && m_heldRun.size() >= SideBySideWriteMinimum) {
         m_writeThreads->run(int(m_heldRuns.size()),
                             [](void *manager, int i) {
                                 auto *self = static_cast<NetworkManager *>(manager);
-                                self->writeRun(self->m_heldRuns[size_t(i)]);
+                                const size_t runs = self->m_heldRuns.size();
+                                self->writeRun(self->m_heldRuns[(self->m_firstRun + size_t(i)) % runs]);
                             },
                             this);
     } else {
-        for (HeldRun &run : m_heldRuns)
-            writeRun(run);
+        for (size_t i = 0; i < m_heldRuns.size(); ++i)
+            writeRun(m_heldRuns[(m_firstRun + i) % m_heldRuns.size()]);
     }
     // The frame's state is settled over all of its sockets.
     m_heldSets.clear();
@@ -356,7 +360,8 @@ void NetworkManager::writeHeld()
 
 void NetworkManager::writeRun(HeldRun &run) const
 {
-    run.failed = run.socket->writeAllTo(m_heldRun.data() + run.begin, int(run.end - run.begin));
+    run.failed = run.socket->writeAllTo(m_heldRun.data() + run.begin, int(run.end - run.begin),
+                                        m_writeDeadlineNs);
 }
 
 void NetworkManager::setWriteThreads(int threads)

@@ -109,8 +109,12 @@ public:
     bool isHoldingWrites() const { return m_holding; }
     // Writes every held datagram and stops holding. Every destination
     // receives its own in the order they were sent. Returns how many
-    // datagrams since holdWrites could not be written.
+    // datagrams since holdWrites could not be written. The write-out is
+    // bounded, so that a slow or jammed link cannot hold up the frame clock:
+    // what is not written within WriteOutBudgetMs is dropped and counted
+    // (and logged) as failed. The sockets take turns at going first.
     int flushWrites();
+    static constexpr int WriteOutBudgetMs = 10;
     // Threads that share writing the held datagrams (1, the default: the
     // flushing thread writes them all). With more, the sockets, and the
     // destinations of a socket with many datagrams, are written side by side,
@@ -181,8 +185,8 @@ private:
     char *datagramRoom(qsizetype size);
     // Sends the datagram that was built in the room datagramRoom gave.
     bool sendRoom(const QString &destination, const char *data, qsizetype size, int protocol);
-    // Writes the held datagrams, socket by socket; adds the failures to
-    // m_heldFailures.
+    // Writes the held datagrams, socket by socket, within the write-out
+    // budget from now; adds the failures to m_heldFailures.
     void writeHeld();
     // One socket's share of the held datagrams, by destination:
     // m_heldRun[begin, end).
@@ -260,6 +264,12 @@ private:
     std::vector<DatagramWrite> m_heldRun;
     std::vector<HeldRun> m_heldRuns;
     std::unique_ptr<DatagramWriteThreads> m_writeThreads;
+    // The write-out's deadline (SocketWriteChannel::monotonicNs), set for
+    // the runs of one writeHeld.
+    qint64 m_writeDeadlineNs = 0;
+    // Which run goes first: each write-out starts one further on, so that
+    // when time runs short no socket is always the one left out.
+    size_t m_firstRun = 0;
     // The adapters of the datagrams being flushed; kept to reuse its memory.
     std::vector<SocketSet *> m_heldSets;
 

@@ -32,6 +32,11 @@ struct FailingCalls
     static inline std::atomic<quint32> faultyDestination {0}; // only this one fails
     static inline std::atomic<int> sendToCalls {0};
     static inline std::atomic<int> sendManyCalls {0};
+    // The write-out's clock, moved only by the time each batch call takes.
+    static inline std::atomic<qint64> nowNs {0};
+    static inline std::atomic<qint64> nsPerBatch {0};
+    // Datagrams written per descriptor (one socket each).
+    static inline QHash<int, int> written;
 
     static void reset()
     {
@@ -39,7 +44,12 @@ struct FailingCalls
         faultyDestination = 0;
         sendToCalls = 0;
         sendManyCalls = 0;
+        nowNs = 0;
+        nsPerBatch = 0;
+        written.clear();
     }
+
+    static qint64 monotonicNs() { return nowNs; }
 
     static long sendTo(int descriptor, const void *data, size_t size, int flags,
                        const sockaddr *address, unsigned addressSize)
@@ -55,6 +65,7 @@ struct FailingCalls
     static int sendMany(int descriptor, mmsghdr *messages, unsigned count, int flags)
     {
         ++sendManyCalls;
+        nowNs += nsPerBatch;
         if (linkError) {
             errno = linkError;
             return -1;
@@ -72,11 +83,15 @@ struct FailingCalls
                 break;
             }
         }
-        return ::sendmmsg(descriptor, messages, count, flags);
+        const int sent = ::sendmmsg(descriptor, messages, count, flags);
+        if (sent > 0)
+            written[descriptor] += sent;
+        return sent;
     }
 };
 
-const SocketWriteCalls Calls {&FailingCalls::sendTo, &FailingCalls::sendMany};
+const SocketWriteCalls Calls {&FailingCalls::sendTo, &FailingCalls::sendMany,
+                              &FailingCalls::monotonicNs};
 
 // The failure log's clock, moved by hand.
 std::atomic<qint64> s_nowMs {0};
@@ -106,6 +121,7 @@ private slots:
     void atMostOneLineASecond();
     void unheldWritesThrottledToo();
     void countsAndThrottledSignal();
+    void writeOutBoundedInTime();
     void signalIntervalHoldsAsMeasured();
 
 private:
@@ -419,6 +435,51 @@ void tst_OutputFailures::signalIntervalHoldsAsMeasured()
                  qPrintable(QStringLiteral("%1 ms between signals %2 and %3")
                                     .arg(double(gapNs) / 1e6).arg(i - 1).arg(i)));
     }
+}
+
+// A link so slow that each batch of 64 datagrams takes 3 ms: a frame's
+// write-out stops once its time is up, at the latest one batch later; what
+// is left is dropped, counted and logged as failed. The sockets take turns
+// at going first, so that none is left out frame after frame.
+void tst_OutputFailures::writeOutBoundedInTime()
+{
+    LoopbackLogCapture log;
+    constexpr qint64 BatchNs = 3000000;
+    constexpr qint64 BudgetNs = qint64(NetworkManager::WriteOutBudgetMs) * 1000000;
+    FailingCalls::nsPerBatch = BatchNs;
+    // 300 datagrams per socket: five batches each, 30 ms in all.
+    QList<int> failures;
+    for (int i = 0; i < 2; ++i) {
+        const qint64 start = FailingCalls::nowNs;
+        failures.append(frame(300));
+        QVERIFY2(FailingCalls::nowNs - start <= BudgetNs + BatchNs,
+                 qPrintable(QString::number(FailingCalls::nowNs - start)));
+    }
+    // Batches begin at 0, 3, 6 and 9 ms: 4 of 64 go out, the rest not.
+    QCOMPARE(failures, QList<int>({600 - 4 * 64, 600 - 4 * 64}));
+    QCOMPARE(FailingCalls::written.size(), 2);
+    for (const int written : std::as_const(FailingCalls::written))
+        QCOMPARE(written, 4 * 64);
+    const NetworkManager::AdapterOutput output = m_manager->adapterOutput(AdapterText);
+    QCOMPARE(output.sent, quint64(2 * 4 * 64));
+    QCOMPARE(output.failed, quint64(2 * (600 - 4 * 64)));
+    QVERIFY(output.failing);
+    const QStringList lines = log.linesContaining(QString::fromLatin1(WriteOutOfTimeText));
+    // One per socket within the second, at the first frame: the socket that
+    // went first lost its last 44, the other all of its 300.
+    QCOMPARE(lines.size(), 2);
+    QSet<qint64> firstFrame;
+    for (const QString &line : lines) {
+        qint64 failed = 0;
+        qint64 recovered = 0;
+        QVERIFY2(lineCounts(line, &failed, &recovered), qPrintable(line));
+        firstFrame.insert(failed);
+    }
+    QCOMPARE(firstFrame, QSet<qint64>({300 - 4 * 64, 300}));
+
+    // A link that keeps up is not cut short.
+    FailingCalls::nsPerBatch = 100000;
+    QCOMPARE(frame(300), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_OutputFailures)
