@@ -14,10 +14,8 @@
 set -eu
 bench="$1"
 shift
-if ip -4 addr show | grep -v ' 127\.' | grep -q 'inet '; then
-    echo "not in a private network namespace: refusing to add a link" >&2
-    exit 2
-fi
+. "$(dirname "$0")/private-namespace.sh"
+require_private_namespace "add a link"
 rate="${RATE:-50mbit}"
 burst="${BURST:-32kb}"
 latency="${LATENCY:-50ms}"
