@@ -53,6 +53,8 @@ LoopbackOutput::LoopbackOutput(const QNetworkAddressEntry &link)
     , m_manager(std::make_unique<NetworkManager>(adapterSource(link)))
 {
     m_manager->refreshInterfaces();
+    // As the program bounds a frame's write-out.
+    m_manager->setWriteOutBudget(NetworkManager::FrameWriteOutBudgetMs);
     m_dravo = std::make_unique<DravoLightDataInterface>(m_manager.get());
     m_sacn = std::make_unique<SACNInterface>(m_manager.get(), BenchmarkCid);
     m_artNet = std::make_unique<ArtNetInterface>(m_manager.get());

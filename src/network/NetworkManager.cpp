@@ -325,7 +325,9 @@ void NetworkManager::writeHeld()
         }
         placed += count;
     }
-    m_writeDeadlineNs = SocketWriteChannel::monotonicNs() + qint64(WriteOutBudgetMs) * 1000000;
+    m_writeDeadlineNs = m_writeOutBudgetMs > 0
+            ? SocketWriteChannel::monotonicNs() + qint64(m_writeOutBudgetMs) * 1000000
+            : 0;
     if (!m_heldRuns.empty())
         m_firstRun = (m_firstRun + 1) % m_heldRuns.size();
     if (m_writeThreads && m_heldRuns.size() > 1 && m_heldRun.size() >= SideBySideWriteMinimum) {

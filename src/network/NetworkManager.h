@@ -109,12 +109,18 @@ public:
     bool isHoldingWrites() const { return m_holding; }
     // Writes every held datagram and stops holding. Every destination
     // receives its own in the order they were sent. Returns how many
-    // datagrams since holdWrites could not be written. The write-out is
-    // bounded, so that a slow or jammed link cannot hold up the frame clock:
-    // what is not written within WriteOutBudgetMs is dropped and counted
-    // (and logged) as failed. The sockets take turns at going first.
+    // datagrams since holdWrites could not be written. With a write-out
+    // budget, what is not written within it is dropped and counted (and
+    // logged) as failed, and the sockets take turns at going first.
     int flushWrites();
-    static constexpr int WriteOutBudgetMs = 10;
+    // Bounds every write-out of held datagrams to so many ms (0: no bound,
+    // the default), so that a slow or jammed link cannot hold up the frame
+    // clock that flushes them.
+    void setWriteOutBudget(int ms) { m_writeOutBudgetMs = qMax(0, ms); }
+    int writeOutBudget() const { return m_writeOutBudgetMs; }
+    // The budget of a frame's write-out in the program: 10 of the 25 ms of
+    // a frame at 40 frames a second.
+    static constexpr int FrameWriteOutBudgetMs = 10;
     // Threads that share writing the held datagrams (1, the default: the
     // flushing thread writes them all). With more, the sockets, and the
     // destinations of a socket with many datagrams, are written side by side,
@@ -186,7 +192,7 @@ private:
     // Sends the datagram that was built in the room datagramRoom gave.
     bool sendRoom(const QString &destination, const char *data, qsizetype size, int protocol);
     // Writes the held datagrams, socket by socket, within the write-out
-    // budget from now; adds the failures to m_heldFailures.
+    // budget (if any) from now; adds the failures to m_heldFailures.
     void writeHeld();
     // One socket's share of the held datagrams, by destination:
     // m_heldRun[begin, end).
@@ -264,8 +270,9 @@ private:
     std::vector<DatagramWrite> m_heldRun;
     std::vector<HeldRun> m_heldRuns;
     std::unique_ptr<DatagramWriteThreads> m_writeThreads;
-    // The write-out's deadline (SocketWriteChannel::monotonicNs), set for
-    // the runs of one writeHeld.
+    int m_writeOutBudgetMs = 0;
+    // The write-out's deadline (SocketWriteChannel::monotonicNs; 0: none),
+    // set for the runs of one writeHeld.
     qint64 m_writeDeadlineNs = 0;
     // Which run goes first: each write-out starts one further on, so that
     // when time runs short no socket is always the one left out.

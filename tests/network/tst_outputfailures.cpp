@@ -444,8 +444,9 @@ void tst_OutputFailures::signalIntervalHoldsAsMeasured()
 void tst_OutputFailures::writeOutBoundedInTime()
 {
     LoopbackLogCapture log;
+    m_manager->setWriteOutBudget(NetworkManager::FrameWriteOutBudgetMs);
     constexpr qint64 BatchNs = 3000000;
-    constexpr qint64 BudgetNs = qint64(NetworkManager::WriteOutBudgetMs) * 1000000;
+    constexpr qint64 BudgetNs = qint64(NetworkManager::FrameWriteOutBudgetMs) * 1000000;
     FailingCalls::nsPerBatch = BatchNs;
     // 300 datagrams per socket: five batches each, 30 ms in all.
     QList<int> failures;
@@ -477,8 +478,11 @@ void tst_OutputFailures::writeOutBoundedInTime()
     }
     QCOMPARE(firstFrame, QSet<qint64>({300 - 4 * 64, 300}));
 
-    // A link that keeps up is not cut short.
+    // A link that keeps up is not cut short; without a budget nothing is.
     FailingCalls::nsPerBatch = 100000;
+    QCOMPARE(frame(300), 0);
+    m_manager->setWriteOutBudget(0);
+    FailingCalls::nsPerBatch = BatchNs;
     QCOMPARE(frame(300), 0);
 }
 
