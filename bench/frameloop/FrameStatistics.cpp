@@ -201,9 +201,15 @@ void BenchReport::print() const
     printSpread("compute (effects, DMX, frames)", compute);
     printSpread("compute + send", total);
     printSpread("of which output (bytes to sockets)", output);
-    std::printf("  datagrams: %lld sent, %lld received, %lld lost, %lld send failures, %.0f per second\n",
-                datagramsSent, datagramsReceived, datagramsSent - datagramsReceived, sendFailures,
-                datagramsPerSecond);
+    printSpread("of which write-out (to the sockets)", writeOut);
+    if (datagramsReceived >= 0)
+        std::printf("  datagrams: %lld sent, %lld received, %lld lost, %lld send failures, %.0f per second\n",
+                    datagramsSent, datagramsReceived, datagramsSent - datagramsReceived, sendFailures,
+                    datagramsPerSecond);
+    else
+        std::printf("  datagrams: %lld sent (received: counted at the link's far end), %lld send "
+                    "failures, %.0f per second\n",
+                    datagramsSent, sendFailures, datagramsPerSecond);
     std::printf("  heap allocations per frame: %.1f over the run; per frame median %lld, p99 %lld, "
                 "max %lld, %d of %d frames without any\n",
                 allocationsPerFrame, allocations.median, allocations.p99, allocations.max,
@@ -249,9 +255,12 @@ void BenchReport::print() const
         {QStringLiteral("compute_ms"), json(compute)},
         {QStringLiteral("total_ms"), json(total)},
         {QStringLiteral("output_ms"), json(output)},
+        {QStringLiteral("write_out_ms"), json(writeOut)},
         {QStringLiteral("datagrams_sent"), datagramsSent},
-        {QStringLiteral("datagrams_received"), datagramsReceived},
-        {QStringLiteral("datagrams_lost"), datagramsSent - datagramsReceived},
+        {QStringLiteral("datagrams_received"),
+         datagramsReceived >= 0 ? QJsonValue(datagramsReceived) : QJsonValue()},
+        {QStringLiteral("datagrams_lost"),
+         datagramsReceived >= 0 ? QJsonValue(datagramsSent - datagramsReceived) : QJsonValue()},
         {QStringLiteral("send_failures"), sendFailures},
         {QStringLiteral("datagrams_per_s"), std::round(datagramsPerSecond)},
         {QStringLiteral("threads"), threads},

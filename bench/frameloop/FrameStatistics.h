@@ -156,7 +156,11 @@ struct BenchReport
     Spread compute;
     Spread total;
     Spread output;
+    // The frame's held datagrams to the sockets, the part of the output
+    // that a slow link can hold up.
+    Spread writeOut;
     qint64 datagramsSent = 0;
+    // -1 when not counted (the datagrams arrive in another namespace).
     qint64 datagramsReceived = 0;
     qint64 sendFailures = 0;
     double datagramsPerSecond = 0.0;

@@ -1,5 +1,7 @@
 #include "Installation.h"
 
+#include <QHostAddress>
+
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -81,12 +83,12 @@ const char *layoutName(int index)
     return index >= 0 && index < LayoutCount ? Layouts[index].name : "";
 }
 
-QString supplyAddress(int supplyIndex)
+QString supplyAddress(int supplyIndex, quint32 first)
 {
-    return QStringLiteral("127.1.%1.%2").arg(supplyIndex / 250).arg(supplyIndex % 250 + 1);
+    return QHostAddress(first + quint32(supplyIndex / 250) * 256 + quint32(supplyIndex % 250)).toString();
 }
 
-QByteArray mapFile(int fixtures, Summary *summary)
+QByteArray mapFile(int fixtures, Summary *summary, quint32 firstSupply)
 {
     Summary s;
     s.fixtures = fixtures;
@@ -126,7 +128,7 @@ QByteArray mapFile(int fixtures, Summary *summary)
         append(out, " <c>\n  <t>%d</t>\n  <s>%llX</s>\n  <n>%s node %d</n>\n  <sn>%llX</sn>\n  <ip>%s</ip>\n"
                     "  <mac>00:1A:2B:%02X:%02X:%02X</mac>\n  <u>0</u>\n  <d>512</d>\n  <v>%d</v>\n  <pl>\n",
                type, 0x40000000ull + quint64(supply), kind, supply + 1, 0xA80000ull + quint64(supply),
-               qPrintable(supplyAddress(supply)), (supply >> 16) & 0xFF, (supply >> 8) & 0xFF,
+               qPrintable(supplyAddress(supply, firstSupply)), (supply >> 16) & 0xFF, (supply >> 8) & 0xFF,
                supply & 0xFF, version);
         for (int p = 1; p <= ports; ++p)
             append(out, "   <p>\n    <pn>%d</pn>\n    <pt>%d</pt>\n    <pf>0</pf>\n   </p>\n", p, portType);

@@ -21,8 +21,11 @@ inline constexpr int FixturesPerGroup = 100;
 inline constexpr int GroupsPerZone = 10;
 inline constexpr int PortsPerSupply = 4;
 
-// Every supply's address lies in 127.1.0.0/16 (loopback only).
-QString supplyAddress(int supplyIndex);
+// Where the supplies' addresses begin: 127.1.0.1 (loopback only), or an
+// address of the shaped link's subnet. Supply i has first + (i / 250) * 256
+// + i % 250: 250 supplies to each block of 256 addresses.
+inline constexpr quint32 FirstLoopbackSupply = 0x7F010001; // 127.1.0.1
+QString supplyAddress(int supplyIndex, quint32 first = FirstLoopbackSupply);
 
 struct Summary
 {
@@ -43,7 +46,8 @@ struct Summary
 int layoutCount();
 const char *layoutName(int index);
 
-// The map file text of an installation of the given number of fixtures.
-QByteArray mapFile(int fixtures, Summary *summary);
+// The map file text of an installation of the given number of fixtures,
+// its supplies' addresses counted from firstSupply.
+QByteArray mapFile(int fixtures, Summary *summary, quint32 firstSupply = FirstLoopbackSupply);
 
 } // namespace Installation

@@ -15,12 +15,15 @@ const char *const LoopbackOutput::AdapterAddress = "127.0.0.2";
 
 namespace {
 
-// The test suite's loopback adapter, without multicast: nothing binds to the
-// wildcard address or joins a group.
-NetworkAdapterSource loopbackSource()
+// The test suite's loopback adapter, or the shaped link's, without
+// multicast: nothing binds to the wildcard address or joins a group.
+NetworkAdapterSource adapterSource(const QNetworkAddressEntry &link)
 {
-    NetworkAdapter adapter = LoopbackNetwork::adapter(QLatin1String(LoopbackOutput::AdapterAddress), 8,
-                                                      QStringLiteral("Benchmark loopback"));
+    const bool onLink = !link.ip().isNull();
+    NetworkAdapter adapter = onLink ? LoopbackNetwork::adapter(link.ip().toString(), link.prefixLength(),
+                                                               QStringLiteral("Benchmark shaped link"))
+                                    : LoopbackNetwork::adapter(QLatin1String(LoopbackOutput::AdapterAddress),
+                                                               8, QStringLiteral("Benchmark loopback"));
     adapter.canMulticast = false;
     return LoopbackNetwork::source({adapter});
 }
@@ -30,17 +33,28 @@ const QUuid BenchmarkCid(0x6c77b3e1, 0x5a0f, 0x4c1e, 0x9d, 0x42, 0x17, 0x0b, 0x3
 
 } // namespace
 
-void LoopbackOutput::restrictProcessToLoopback()
+void LoopbackOutput::restrictProcessToLoopback(const QNetworkAddressEntry &link)
 {
     LoopbackNetwork::restrictToLoopback();
-    // A process-wide manager, should anything ask for one, sees only loopback.
-    NetworkManager::setDefaultAdapterSource(loopbackSource());
+    if (!link.ip().isNull()) {
+        QList<NetworkAdapters::Subnet> allowed {
+                QHostAddress::parseSubnet(QStringLiteral("127.0.0.0/8")),
+                QHostAddress::parseSubnet(QStringLiteral("::1/128")),
+                {QHostAddress(link.ip().toIPv4Address() & link.netmask().toIPv4Address()),
+                 link.prefixLength()}};
+        NetworkAdapters::setAllowedSubnets(allowed);
+    }
+    // A process-wide manager, should anything ask for one, sees only this.
+    NetworkManager::setDefaultAdapterSource(adapterSource(link));
 }
 
-LoopbackOutput::LoopbackOutput()
-    : m_manager(std::make_unique<NetworkManager>(loopbackSource()))
+LoopbackOutput::LoopbackOutput(const QNetworkAddressEntry &link)
+    : m_adapterAddress(link.ip().isNull() ? QLatin1String(AdapterAddress) : link.ip().toString())
+    , m_manager(std::make_unique<NetworkManager>(adapterSource(link)))
 {
     m_manager->refreshInterfaces();
+    // As the program bounds a frame's write-out.
+    m_manager->setWriteOutBudget(NetworkManager::FrameWriteOutBudgetMs);
     m_dravo = std::make_unique<DravoLightDataInterface>(m_manager.get());
     m_sacn = std::make_unique<SACNInterface>(m_manager.get(), BenchmarkCid);
     m_artNet = std::make_unique<ArtNetInterface>(m_manager.get());
@@ -51,7 +65,7 @@ LoopbackOutput::LoopbackOutput()
 
 NetworkManager::AdapterOutput LoopbackOutput::adapterOutput() const
 {
-    return m_manager->adapterOutput(QLatin1String(AdapterAddress));
+    return m_manager->adapterOutput(m_adapterAddress);
 }
 
 LoopbackOutput::~LoopbackOutput()
@@ -64,7 +78,7 @@ LoopbackOutput::~LoopbackOutput()
 
 bool LoopbackOutput::isReady() const
 {
-    return m_manager->selectedInterface() == QLatin1String(AdapterAddress);
+    return m_manager->selectedInterface() == m_adapterAddress;
 }
 
 void LoopbackOutput::count(bool sent, qint64 startNs)
@@ -135,5 +149,8 @@ void LoopbackOutput::endFrame()
     const qint64 start = m_clock.nsecsElapsed();
     // The held datagrams were counted as sent when they were queued.
     m_sent -= m_manager->flushWrites();
-    m_sendNs += m_clock.nsecsElapsed() - start;
+    const qint64 writeOut = m_clock.nsecsElapsed() - start;
+    m_sendNs += writeOut;
+    if (m_writeOutNs.size() < m_writeOutNs.capacity())
+        m_writeOutNs.push_back(writeOut);
 }

@@ -4,8 +4,10 @@
 #include "show/LightDataSenders.h"
 
 #include <QElapsedTimer>
+#include <QNetworkAddressEntry>
 
 #include <memory>
+#include <vector>
 
 class ArtNetInterface;
 class DravoLightDataInterface;
@@ -15,6 +17,8 @@ class SACNInterface;
 // The network side of the benchmark: a network manager whose only adapter is
 // a loopback address, with the process restricted to 127.0.0.0/8 so that no
 // real adapter can ever be chosen, and the three light-data interfaces on it.
+// For the shaped-link case the adapter is instead the address of a link into
+// a network namespace of the benchmark's own (shaped-link.sh).
 // The show hands its frames to the senders below, which pass them on to the
 // interfaces exactly as the application's senders do, and count them and the
 // time spent sending.
@@ -24,11 +28,13 @@ public:
     // The adapter address (127.0.0.2/8).
     static const char *const AdapterAddress;
 
-    // Restricts every adapter list of the process to loopback; call before
-    // anything touches the network.
-    static void restrictProcessToLoopback();
+    // Restricts every adapter list of the process to loopback (and the
+    // link's subnet, when given); call before anything touches the network.
+    static void restrictProcessToLoopback(const QNetworkAddressEntry &link = {});
 
-    LoopbackOutput();
+    // link: the adapter's address and prefix on the shaped link; loopback
+    // when empty.
+    explicit LoopbackOutput(const QNetworkAddressEntry &link = {});
     ~LoopbackOutput() override;
 
     bool isReady() const;
@@ -53,6 +59,11 @@ public:
     int outputChanges() const { return m_outputChanges; }
     // Nanoseconds spent inside the interfaces (packet building and writing).
     qint64 sendNs() const { return m_sendNs; }
+    // How long each frame's write-out (the held datagrams to the sockets)
+    // took, in ns; room for that many frames is made first.
+    void reserveFrames(size_t frames) { m_writeOutNs.reserve(frames); }
+    const std::vector<qint64> &writeOutNs() const { return m_writeOutNs; }
+    QString adapterAddress() const { return m_adapterAddress; }
 
     // With checksums on, every frame's destination, port and payload are
     // summed into an order-independent checksum (after the send is timed).
@@ -65,6 +76,7 @@ private:
     void count(bool sent, qint64 startNs);
     void sum(const QString &ip, quint32 port, const QByteArray &data);
 
+    QString m_adapterAddress;
     std::unique_ptr<NetworkManager> m_manager;
     std::unique_ptr<DravoLightDataInterface> m_dravo;
     std::unique_ptr<SACNInterface> m_sacn;
@@ -76,4 +88,5 @@ private:
     bool m_checksumming = false;
     int m_outputChanges = 0;
     quint64 m_checksum = 0;
+    std::vector<qint64> m_writeOutNs;
 };

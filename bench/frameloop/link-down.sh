@@ -9,10 +9,8 @@
 set -eu
 bench="$1"
 shift
-if ip -4 addr show | grep -v ' 127\.' | grep -q 'inet '; then
-    echo "not in a private network namespace: refusing to change routes" >&2
-    exit 2
-fi
+. "$(dirname "$0")/private-namespace.sh"
+require_private_namespace "change routes"
 down_after="${DOWN_AFTER:-5}"
 down_for="${DOWN_FOR:-5}"
 "$bench" "$@" | while IFS= read -r line; do

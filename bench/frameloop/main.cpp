@@ -37,6 +37,7 @@
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkInterface>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -76,6 +77,9 @@ struct Options
     int displayEvery = 5;
     // Threads that write the output interfaces' frames (the model's setting).
     int threads = 1;
+    // The adapter's address and prefix on a shaped link (shaped-link.sh);
+    // loopback when empty.
+    QNetworkAddressEntry link;
 };
 
 // With --checksum the effects that use chance draw the same numbers in every
@@ -141,8 +145,16 @@ bool parseOptions(const QCoreApplication &app, Options *options)
                                                     "1: all on the frame's thread). Under taskset, "
                                                     "give as many processors."),
                                      QStringLiteral("N"), QStringLiteral("1"));
+    const QCommandLineOption link(QStringLiteral("link"),
+                                  QStringLiteral("Send over the link whose near end has this address "
+                                                 "(ADDRESS/PREFIX, prefix 8 to 16) instead of "
+                                                 "loopback; the supplies get addresses of its subnet. "
+                                                 "Given by shaped-link.sh, which makes the link into "
+                                                 "a network namespace of its own; refused while any "
+                                                 "other adapter has an address."),
+                                  QStringLiteral("ADDRESS/PREFIX"));
     parser.addOptions({fixtures, frames, timer, seconds, output, checksum, frameTimes, receiverCpu,
-                       displayEvery, threads});
+                       displayEvery, threads, link});
     parser.process(app);
 
     bool ok = true;
@@ -165,10 +177,20 @@ bool parseOptions(const QCoreApplication &app, Options *options)
         options->receiverCpu = parser.value(receiverCpu).toInt(&ok);
         all &= ok && options->receiverCpu >= 0;
     }
+    if (parser.isSet(link)) {
+        const QStringList parts = parser.value(link).split(QLatin1Char('/'));
+        const QHostAddress address(parts.value(0));
+        const int prefix = parts.value(1).toInt(&ok);
+        all &= parts.size() == 2 && ok && prefix >= 8 && prefix <= 16
+                && address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback();
+        options->link.setIp(address);
+        options->link.setPrefixLength(prefix);
+    }
     if (!all)
         std::fprintf(stderr, "fixtures, frames, seconds, display-every and threads (at most %d) must "
                              "be positive whole numbers, the receiver's processor a processor "
-                             "number\n", MapModel::MaxOutputThreads);
+                             "number, the link an IPv4 ADDRESS/PREFIX (8 to 16) off loopback\n",
+                     MapModel::MaxOutputThreads);
     return all;
 }
 
@@ -264,6 +286,28 @@ private:
     bool m_watching = false;
 };
 
+// Whether every adapter address of this network namespace but loopback lies
+// in the link's subnet, and its own address is among them: the namespace is
+// the private one that shaped-link.sh made, with nothing else to send to.
+bool onlyTheLink(const QNetworkAddressEntry &link)
+{
+    const QPair<QHostAddress, int> subnet {link.ip(), link.prefixLength()};
+    bool found = false;
+    const auto interfaces = QNetworkInterface::allInterfaces();
+    for (const QNetworkInterface &interface : interfaces) {
+        if (interface.flags().testFlag(QNetworkInterface::IsLoopBack))
+            continue;
+        for (const QNetworkAddressEntry &entry : interface.addressEntries()) {
+            if (entry.ip().isLinkLocal())
+                continue;
+            if (!entry.ip().isInSubnet(subnet))
+                return false;
+            found |= entry.ip() == link.ip();
+        }
+    }
+    return found;
+}
+
 bool writeFile(const QString &path, const QByteArray &data)
 {
     QFile file(path);
@@ -283,7 +327,8 @@ int main(int argc, char *argv[])
     // never a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Before anything can look at the network: loopback only.
+    // Before anything can look at the network: loopback only (what
+    // restricts the link comes once the options are read, below).
     LoopbackOutput::restrictProcessToLoopback();
     // The real clock runs as in the program: frames on the frame clock's own
     // thread under the frame lock, which this thread's events take too.
@@ -298,7 +343,15 @@ int main(int argc, char *argv[])
         return 2;
     EngineClock::setFramesOnOwnThread(options.timer);
     s_pinnedSeed = options.checksum;
-    if (!LoopbackNetwork::isIsolated())
+    const bool onLink = !options.link.ip().isNull();
+    if (onLink) {
+        if (!onlyTheLink(options.link)) {
+            std::fprintf(stderr, "the link's address is missing, or another adapter has an address: "
+                                 "run it through bench/frameloop/shaped-link.sh\n");
+            return 2;
+        }
+        LoopbackOutput::restrictProcessToLoopback(options.link);
+    } else if (!LoopbackNetwork::isIsolated())
         std::fprintf(stderr, "warning: not in a private network namespace; frames still go to "
                              "127.0.0.0/8 only\n");
 
@@ -319,9 +372,21 @@ int main(int argc, char *argv[])
 
     // --- Installation: written as a map file, read as the application reads it.
     Installation::Summary installation;
-    if (!writeFile(mapPath, Installation::mapFile(options.fixtures, &installation))) {
+    // On the link, the supplies from the subnet's second block of 256 addresses.
+    const quint32 firstSupply =
+            onLink ? (options.link.ip().toIPv4Address() & options.link.netmask().toIPv4Address()) + 257
+                   : Installation::FirstLoopbackSupply;
+    if (!writeFile(mapPath, Installation::mapFile(options.fixtures, &installation, firstSupply))) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(mapPath));
         return 1;
+    }
+    if (onLink) {
+        const QHostAddress last(Installation::supplyAddress(installation.supplies - 1, firstSupply));
+        if (!last.isInSubnet(options.link.ip(), options.link.prefixLength())
+            || last.toIPv4Address() >= options.link.broadcast().toIPv4Address() - 1) {
+            std::fprintf(stderr, "the link's subnet is too small for %d supplies\n", installation.supplies);
+            return 2;
+        }
     }
     MapModel model;
     QElapsedTimer timer;
@@ -347,21 +412,26 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    LoopbackOutput output;
+    LoopbackOutput output(options.link);
     output.setChecksumming(options.checksum);
     output.setWriteThreads(options.threads);
     if (!output.isReady()) {
         std::fprintf(stderr, "the loopback adapter could not be set up\n");
         return 1;
     }
-    DatagramCounter counter({SocketConstants::DravoPort, SocketConstants::SacnPort,
-                             SocketConstants::ArtNetPort});
-    if (!counter.isListening()) {
+    // On the link the datagrams arrive in the link's own namespace, whose
+    // counts the script reports; here nothing would arrive.
+    std::unique_ptr<DatagramCounter> counter;
+    if (!onLink)
+        counter = std::make_unique<DatagramCounter>(QList<quint16> {SocketConstants::DravoPort,
+                                                                    SocketConstants::SacnPort,
+                                                                    SocketConstants::ArtNetPort});
+    if (counter && !counter->isListening()) {
         std::fprintf(stderr, "cannot listen on the lighting ports (run in a private network "
                              "namespace)\n");
         return 1;
     }
-    if (options.receiverCpu >= 0 && !counter.pinTo(options.receiverCpu)) {
+    if (counter && options.receiverCpu >= 0 && !counter->pinTo(options.receiverCpu)) {
         std::fprintf(stderr, "cannot move the receiver to processor %d\n", options.receiverCpu);
         return 1;
     }
@@ -439,11 +509,13 @@ int main(int argc, char *argv[])
     clock.start();
     FrameSeries frames;
     // Made before the frames, so that recording one allocates nothing.
-    frames.reserve(size_t(options.timer ? options.seconds * 2 * (1000 / FrameIntervalMs) + 1000
-                                        : options.frames));
+    const size_t frameCapacity =
+            size_t(options.timer ? options.seconds * 2 * (1000 / FrameIntervalMs) + 1000 : options.frames);
+    frames.reserve(frameCapacity);
+    output.reserveFrames(frameCapacity);
     const qint64 allocationsBefore = allocationCount();
     const qint64 sentBefore = output.sent();
-    const qint64 receivedBefore = counter.count();
+    const qint64 receivedBefore = counter ? counter->count() : 0;
     const qint64 loopStart = clock.nsecsElapsed();
 
     // The colours painted on the map, read after the effects and before the
@@ -555,11 +627,12 @@ int main(int argc, char *argv[])
 
     const qint64 loopNs = clock.nsecsElapsed() - loopStart;
     const qint64 sent = output.sent() - sentBefore;
-    const qint64 received = counter.settle(receivedBefore + sent) - receivedBefore;
+    const qint64 received = counter ? counter->settle(receivedBefore + sent) - receivedBefore : -1;
     report.frames = frames.size();
     report.compute = frames.compute();
     report.total = frames.total();
     report.output = frames.output();
+    report.writeOut = Spread::ofNs(output.writeOutNs());
     report.datagramsSent = sent;
     report.datagramsReceived = received;
     report.sendFailures = output.failed();
@@ -577,7 +650,7 @@ int main(int argc, char *argv[])
     const NetworkManager::AdapterOutput adapter = output.adapterOutput();
     std::printf("network: %d log lines while the frames ran; adapter %s sent %llu, failed %llu "
                 "datagrams, %d changes between clean and failing signalled\n",
-                s_logLines.load(), LoopbackOutput::AdapterAddress,
+                s_logLines.load(), qPrintable(output.adapterAddress()),
                 static_cast<unsigned long long>(adapter.sent),
                 static_cast<unsigned long long>(adapter.failed), output.outputChanges());
     if (!options.frameTimes.isEmpty() && !frames.write(options.frameTimes))

@@ -61,7 +61,7 @@ inline constexpr int kSACNSourceNameSize = 64;
 inline constexpr int kSACNHeaderSize = 125;     // bytes before the property values
 inline constexpr int kSACNMaxSlots = 513;       // start-code slot and 512 DMX slots
 inline constexpr int kSACNDmxSlots = 512;
-inline constexpr quint8 kSACNFirstSequence = 1; // 0 is never sent
+inline constexpr quint8 kSACNFirstSequence = 1; // then on modulo 256, 0 included
 
 // Art-Net packets (protocol revision 14).
 inline constexpr quint16 kArtNetOpDmx = 0x5000;

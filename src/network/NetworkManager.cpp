@@ -62,7 +62,9 @@ NetworkManager::NetworkManager(NetworkAdapterSource source, QObject *parent)
     : QObject(parent), m_source(std::move(source)), m_outputSignalTimer(new QTimer(this))
 {
     m_outputSignalTimer->setSingleShot(true);
-    connect(m_outputSignalTimer, &QTimer::timeout, this, &NetworkManager::emitOutputChanges);
+    // A coarse timer may fire up to 5 % early.
+    m_outputSignalTimer->setTimerType(Qt::PreciseTimer);
+    connect(m_outputSignalTimer, &QTimer::timeout, this, &NetworkManager::handleOutputSignalTimer);
     m_outputClock.start();
 }
 
@@ -336,16 +338,22 @@ void NetworkManager::writeHeld()
         }
         placed += count;
     }
+    m_writeDeadlineNs = m_writeOutBudgetMs > 0
+            ? SocketWriteChannel::monotonicNs() + qint64(m_writeOutBudgetMs) * 1000000
+            : 0;
+    if (!m_heldRuns.empty())
+        m_firstRun = (m_firstRun + 1) % m_heldRuns.size();
     if (m_writeThreads && m_heldRuns.size() > 1 && m_heldRun.size() >= SideBySideWriteMinimum) {
         m_writeThreads->run(int(m_heldRuns.size()),
                             [](void *manager, int i) {
                                 auto *self = static_cast<NetworkManager *>(manager);
-                                self->writeRun(self->m_heldRuns[size_t(i)]);
+                                const size_t runs = self->m_heldRuns.size();
+                                self->writeRun(self->m_heldRuns[(self->m_firstRun + size_t(i)) % runs]);
                             },
                             this);
     } else {
-        for (HeldRun &run : m_heldRuns)
-            writeRun(run);
+        for (size_t i = 0; i < m_heldRuns.size(); ++i)
+            writeRun(m_heldRuns[(m_firstRun + i) % m_heldRuns.size()]);
     }
     // The frame's state is settled over all of its sockets.
     m_heldSets.clear();
@@ -367,7 +375,8 @@ void NetworkManager::writeHeld()
 
 void NetworkManager::writeRun(HeldRun &run) const
 {
-    run.failed = run.socket->writeAllTo(m_heldRun.data() + run.begin, int(run.end - run.begin));
+    run.failed = run.socket->writeAllTo(m_heldRun.data() + run.begin, int(run.end - run.begin),
+                                        m_writeDeadlineNs);
 }
 
 void NetworkManager::setWriteThreads(int threads)
@@ -400,19 +409,36 @@ void NetworkManager::scheduleOutputSignal()
 {
     if (m_outputSignalTimer->isActive())
         return;
-    const qint64 since = m_outputClock.elapsed() - m_lastOutputSignalMs;
-    if (m_lastOutputSignalMs < 0 || since >= OutputSignalIntervalMs)
+    const qint64 sinceNs = m_outputClock.nsecsElapsed() - m_lastOutputSignalNs;
+    if (m_lastOutputSignalNs < 0 || sinceNs >= qint64(OutputSignalIntervalMs) * 1000000)
         emitOutputChanges();
     else if (QThread::currentThread() == thread())
-        m_outputSignalTimer->start(int(OutputSignalIntervalMs - since));
+        startOutputSignalTimer(sinceNs);
     else
         // A frame sending from its own thread: the timer is this thread's.
         QMetaObject::invokeMethod(this, [this] { scheduleOutputSignal(); }, Qt::QueuedConnection);
 }
 
+void NetworkManager::handleOutputSignalTimer()
+{
+    const qint64 sinceNs = m_outputClock.nsecsElapsed() - m_lastOutputSignalNs;
+    if (sinceNs < qint64(OutputSignalIntervalMs) * 1000000) {
+        startOutputSignalTimer(sinceNs);
+        return;
+    }
+    emitOutputChanges();
+}
+
+void NetworkManager::startOutputSignalTimer(qint64 sinceNs)
+{
+    // Whole milliseconds, rounded up: never before the interval is over.
+    const qint64 remainingNs = qint64(OutputSignalIntervalMs) * 1000000 - sinceNs;
+    m_outputSignalTimer->start(int((remainingNs + 999999) / 1000000));
+}
+
 void NetworkManager::emitOutputChanges()
 {
-    m_lastOutputSignalMs = m_outputClock.elapsed();
+    m_lastOutputSignalNs = m_outputClock.nsecsElapsed();
     for (auto &[address, set] : m_sockets) {
         if (set.output.failing == set.signalledFailing)
             continue;

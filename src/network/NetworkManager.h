@@ -117,8 +117,18 @@ public:
     bool isHoldingWrites() const { return m_holding; }
     // Writes every held datagram and stops holding. Every destination
     // receives its own in the order they were sent. Returns how many
-    // datagrams since holdWrites could not be written.
+    // datagrams since holdWrites could not be written. With a write-out
+    // budget, what is not written within it is dropped and counted (and
+    // logged) as failed, and the sockets take turns at going first.
     int flushWrites();
+    // Bounds every write-out of held datagrams to so many ms (0: no bound,
+    // the default), so that a slow or jammed link cannot hold up the frame
+    // clock that flushes them.
+    void setWriteOutBudget(int ms) { m_writeOutBudgetMs = qMax(0, ms); }
+    int writeOutBudget() const { return m_writeOutBudgetMs; }
+    // The budget of a frame's write-out in the program: 10 of the 25 ms of
+    // a frame at 40 frames a second.
+    static constexpr int FrameWriteOutBudgetMs = 10;
     // Threads that share writing the held datagrams (1, the default: the
     // flushing thread writes them all). With more, the sockets, and the
     // destinations of a socket with many datagrams, are written side by side,
@@ -191,8 +201,8 @@ private:
     char *datagramRoom(qsizetype size);
     // Sends the datagram that was built in the room datagramRoom gave.
     bool sendRoom(const QString &destination, const char *data, qsizetype size, int protocol);
-    // Writes the held datagrams, socket by socket; adds the failures to
-    // m_heldFailures.
+    // Writes the held datagrams, socket by socket, within the write-out
+    // budget (if any) from now; adds the failures to m_heldFailures.
     void writeHeld();
     // One socket's share of the held datagrams, by destination:
     // m_heldRun[begin, end).
@@ -208,7 +218,12 @@ private:
     void recordOutput(SocketSet &set, int sent, int failed);
     // Emits the adapters' changes of state now, or once the interval allows.
     void scheduleOutputSignal();
+    // The throttle timer's expiry: emits, unless the timer fired before the
+    // interval was over (as timers may), in which case it waits on.
+    void handleOutputSignalTimer();
     void emitOutputChanges();
+    // Starts the throttle timer for the rest of the interval after the last emission.
+    void startOutputSignalTimer(qint64 sinceNs);
 
     struct HeldWrite {
         SocketSet *set = nullptr;
@@ -265,10 +280,18 @@ private:
     std::vector<DatagramWrite> m_heldRun;
     std::vector<HeldRun> m_heldRuns;
     std::unique_ptr<DatagramWriteThreads> m_writeThreads;
+    int m_writeOutBudgetMs = 0;
+    // The write-out's deadline (SocketWriteChannel::monotonicNs; 0: none),
+    // set for the runs of one writeHeld.
+    qint64 m_writeDeadlineNs = 0;
+    // Which run goes first: each write-out starts one further on, so that
+    // when time runs short no socket is always the one left out.
+    size_t m_firstRun = 0;
     // The adapters of the datagrams being flushed; kept to reuse its memory.
     std::vector<SocketSet *> m_heldSets;
 
     QTimer *m_outputSignalTimer = nullptr;
     QElapsedTimer m_outputClock;
-    qint64 m_lastOutputSignalMs = -1;
+    // When the signal was last emitted, in ns of m_outputClock; -1 before.
+    qint64 m_lastOutputSignalNs = -1;
 };

@@ -80,11 +80,12 @@ constexpr const char *HalvoBindFailedText = "Halvo socket failed to bind:";
 constexpr const char *HalvoWriteErrorText = "Halvo Socket write error: ";
 constexpr const char *Vistro4WriteErrorText = "Vistro4 Socket write error: ";
 
-// What a failing socket adds to its write-error text: the count of failures
-// since its last line (at most one a second), and the line that it sends
-// cleanly again.
-constexpr const char *WriteFailureCountText = " (%1 failed writes since the last line)";
-constexpr const char *WriteRecoveredText = "sending again after %1 failed writes";
+// A failing socket's lines (at most one a second): after its write-error
+// text the last error, or that it sends again, or that a frame's write-out
+// ran out of time; then what happened since its line before.
+constexpr const char *WriteRecoveredText = "sending again";
+constexpr const char *WriteOutOfTimeText = "frame write-out out of time";
+constexpr const char *WriteFailureCountText = " (since the last line: %1 failed, %2 recovered)";
 
 constexpr const char *SelectUnknownAdapterText = "Error setting new NIC";
 

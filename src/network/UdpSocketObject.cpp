@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <ctime>
 
 #ifdef Q_OS_WIN
 #include <winsock2.h>
@@ -51,7 +53,14 @@ int platformSendMany(int descriptor, mmsghdr *messages, unsigned count, int flag
 #endif
 }
 
-const SocketWriteCalls PlatformCalls{&platformSendTo, &platformSendMany};
+qint64 platformMonotonicNs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+const SocketWriteCalls PlatformCalls{&platformSendTo, &platformSendMany, &platformMonotonicNs};
 std::atomic<const SocketWriteCalls *> s_calls{&PlatformCalls};
 
 const SocketWriteCalls &writeCalls()
@@ -61,6 +70,18 @@ const SocketWriteCalls &writeCalls()
 #endif
 
 } // namespace
+
+qint64 SocketWriteChannel::monotonicNs()
+{
+#ifndef Q_OS_WIN
+    const SocketWriteCalls &calls = writeCalls();
+    return calls.monotonicNs ? calls.monotonicNs() : platformMonotonicNs();
+#else
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+#endif
+}
 
 void SocketWriteChannel::setWriteCallsForTesting(const SocketWriteCalls *calls)
 {
@@ -151,7 +172,8 @@ QList<SocketWriteChannel::Result> SocketWriteChannel::writeEach(const QByteArray
     return results;
 }
 
-WriteBatchResult SocketWriteChannel::writeMany(const DatagramWrite *writes, int count) const
+WriteBatchResult SocketWriteChannel::writeMany(const DatagramWrite *writes, int count,
+                                               qint64 deadlineNs) const
 {
     std::shared_lock<std::shared_mutex> lock(m_mutex);
     WriteBatchResult result;
@@ -171,6 +193,11 @@ WriteBatchResult SocketWriteChannel::writeMany(const DatagramWrite *writes, int 
     mmsghdr messages[Chunk];
     int done = 0;
     while (done < count) {
+        if (deadlineNs > 0 && monotonicNs() >= deadlineNs) {
+            result.failed += count - done;
+            result.lastError = WriteFailureLog::OutOfTime;
+            break;
+        }
         const int chunk = std::min(Chunk, count - done);
         for (int i = 0; i < chunk; ++i) {
             const DatagramWrite &write = writes[done + i];
@@ -208,6 +235,11 @@ WriteBatchResult SocketWriteChannel::writeMany(const DatagramWrite *writes, int 
     }
 #else
     for (int i = 0; i < count; ++i) {
+        if (deadlineNs > 0 && monotonicNs() >= deadlineNs) {
+            result.failed += count - i;
+            result.lastError = WriteFailureLog::OutOfTime;
+            break;
+        }
         const DatagramWrite &write = writes[i];
         const Result one =
                 writeDescriptor(descriptor, write.data, write.size, write.ipv4, write.port);
@@ -313,9 +345,9 @@ bool UdpSocketObject::writeTo(const QByteArray &destination, quint16 port,
     return writeTo(ipv4, port, datagram);
 }
 
-int UdpSocketObject::writeAllTo(const DatagramWrite *writes, int count) const
+int UdpSocketObject::writeAllTo(const DatagramWrite *writes, int count, qint64 deadlineNs) const
 {
-    const WriteBatchResult result = m_writeChannel.writeMany(writes, count);
+    const WriteBatchResult result = m_writeChannel.writeMany(writes, count, deadlineNs);
     if (result.failed == 0) {
         if (result.written > 0)
             m_failureLog.succeeded();

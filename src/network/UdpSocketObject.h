@@ -28,8 +28,10 @@ struct DatagramWrite {
     qint64 size = 0;
 };
 
-// What one batch write did: datagrams written and not written, and the errno
-// of the last failure (0 when none, or when there was no descriptor).
+// What one batch write did: datagrams written and not written (those left
+// out for lack of time included), and the errno of the last failure (0 when
+// none, or when there was no descriptor; WriteFailureLog::OutOfTime when
+// the time ran out).
 struct WriteBatchResult {
     int written = 0;
     int failed = 0;
@@ -37,11 +39,14 @@ struct WriteBatchResult {
 };
 
 // The system calls writes go through: the platform's unless a test put its
-// own in place (to make writes fail without a network).
+// own in place (to make writes fail, or take their time, without a network).
 struct SocketWriteCalls {
     long (*sendTo)(int descriptor, const void *data, size_t size, int flags,
                    const sockaddr *address, unsigned addressSize);
     int (*sendMany)(int descriptor, mmsghdr *messages, unsigned count, int flags);
+    // The monotonic clock write-out deadlines are measured on, in ns; the
+    // platform's when null.
+    qint64 (*monotonicNs)() = nullptr;
 };
 
 // Writes datagrams through the descriptors of UDP sockets that live on another
@@ -78,14 +83,18 @@ public:
     // datagram of the socket (the network unreachable or down, no buffer
     // space, the write would block, the address or descriptor gone) fails
     // the rest of the batch at once; any other failure belongs to its
-    // datagram alone, and the write goes on with the next one.
-    WriteBatchResult writeMany(const DatagramWrite *writes, int count) const;
+    // datagram alone, and the write goes on with the next one. Once the
+    // clock reaches deadlineNs (0: no deadline), the datagrams not yet
+    // written fail, out of time, instead of holding the writer up.
+    WriteBatchResult writeMany(const DatagramWrite *writes, int count, qint64 deadlineNs = 0) const;
     // Whether a write error fails every datagram of the socket, whatever
     // its destination.
     static bool failsWholeBatch(int error);
 
     // null: the platform's system calls again.
     static void setWriteCallsForTesting(const SocketWriteCalls *calls);
+    // The clock of writeMany's deadline, in ns.
+    static qint64 monotonicNs();
 
 private:
     static Result writeDescriptor(qintptr descriptor, const char *data, qint64 size,
@@ -127,10 +136,11 @@ public:
     bool writeTo(quint32 ipv4, quint16 port, const QByteArray &datagram) const;
     // The same for a destination given as text (an IPv4 address).
     bool writeTo(const QByteArray &destination, quint16 port, const QByteArray &datagram) const;
-    // Many unicast datagrams through the write socket, in order; returns how
-    // many could not be written, logged like a failed writeTo. Safe from any
-    // thread.
-    int writeAllTo(const DatagramWrite *writes, int count) const;
+    // Many unicast datagrams through the write socket, in order, until
+    // deadlineNs (SocketWriteChannel::monotonicNs; 0: no deadline); returns
+    // how many could not be written, those out of time included, logged
+    // like a failed writeTo. Safe from any thread.
+    int writeAllTo(const DatagramWrite *writes, int count, qint64 deadlineNs = 0) const;
 
 public slots:
     void handleDisconnected();

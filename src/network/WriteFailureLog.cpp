@@ -15,9 +15,9 @@ qint64 steadyMs()
             .count();
 }
 
-std::atomic<WriteFailureLog::Clock> s_clock{&steadyMs};
-
 } // namespace
+
+std::atomic<WriteFailureLog::Clock> WriteFailureLog::s_clock{&steadyMs};
 
 void WriteFailureLog::setClockForTesting(Clock clock)
 {
@@ -30,33 +30,42 @@ void WriteFailureLog::failed(int count, int error)
         return;
     const qint64 now = s_clock.load()();
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_outage += count;
-    if (!m_failing.load(std::memory_order_relaxed)) {
-        // The first failure after clean sending: at once, in the plain form.
-        m_failing.store(true, std::memory_order_relaxed);
-        m_lastLineMs = now;
-        m_unreported = count - 1;
-        qDebug().noquote().nospace() << m_text << error << ' ' << qt_error_string(error);
-        return;
-    }
-    m_unreported += count;
-    if (now - m_lastLineMs < IntervalMs)
-        return;
-    qDebug().noquote().nospace()
-            << m_text << error << ' ' << qt_error_string(error)
-            << QString::fromLatin1(SocketConstants::WriteFailureCountText).arg(m_unreported);
-    m_lastLineMs = now;
-    m_unreported = 0;
+    m_failing.store(true, std::memory_order_relaxed);
+    m_failures += count;
+    m_lastError = error;
+    writeLineIfDue(now);
 }
 
 void WriteFailureLog::recovered()
 {
+    const qint64 now = s_clock.load()();
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_failing.load(std::memory_order_relaxed))
-        return;
-    m_failing.store(false, std::memory_order_relaxed);
-    qDebug().noquote().nospace()
-            << m_text << QString::fromLatin1(SocketConstants::WriteRecoveredText).arg(m_outage);
-    m_outage = 0;
-    m_unreported = 0;
+    if (m_failing.load(std::memory_order_relaxed)) {
+        m_failing.store(false, std::memory_order_relaxed);
+        ++m_recoveries;
+    }
+    writeLineIfDue(now);
+}
+
+void WriteFailureLog::writeLineIfDue(qint64 now)
+{
+    using namespace SocketConstants;
+    const bool failing = m_failing.load(std::memory_order_relaxed);
+    const bool owed = m_failures > 0 || m_recoveries > 0;
+    if (owed && (!m_wroteLine || now >= m_nextLineMs.load(std::memory_order_relaxed))) {
+        auto line = qDebug().noquote().nospace();
+        line << m_text;
+        if (!failing)
+            line << WriteRecoveredText;
+        else if (m_lastError == OutOfTime)
+            line << WriteOutOfTimeText;
+        else
+            line << m_lastError << ' ' << qt_error_string(m_lastError);
+        line << QString::fromLatin1(WriteFailureCountText).arg(m_failures).arg(m_recoveries);
+        m_wroteLine = true;
+        m_nextLineMs.store(now + IntervalMs, std::memory_order_relaxed);
+        m_failures = 0;
+        m_recoveries = 0;
+    }
+    m_attention.store(failing || m_failures > 0 || m_recoveries > 0, std::memory_order_relaxed);
 }

@@ -7,10 +7,14 @@
 #include <mutex>
 
 // The write-error log of one socket. A dead link fails every datagram of
-// every frame; one line each would flood the log, so the first failure is
-// logged at once, later ones at most once a second as one line with their
-// count and the last error, and the socket's return to clean sending as one
-// line more. Every line begins with the socket's own write-error text.
+// every frame, and a busy one fails some frames and not others; a line per
+// failure, or per change between failing and sending, would flood the log.
+// So a socket writes at most one line a second, whatever the pattern: the
+// first event after a quiet second at once, later ones gathered into the
+// next line that falls due. Each line tells the state at its time (the last
+// error while failing, "sending again" once writes go out) and how many
+// writes failed and how often the socket recovered since the line before.
+// Every line begins with the socket's own write-error text.
 // Safe from any thread.
 class WriteFailureLog
 {
@@ -20,17 +24,27 @@ public:
     WriteFailureLog(const WriteFailureLog &) = delete;
     WriteFailureLog &operator=(const WriteFailureLog &) = delete;
 
-    // count datagrams could not be written; error is the errno of the last.
+    // count datagrams could not be written; error is the errno of the last,
+    // or OutOfTime for datagrams dropped because the frame's write-out ran
+    // out of time.
     void failed(int count, int error);
-    // A write went out: after failures, one line says so.
+    // A write went out: after failures, the socket counts as recovered.
     void succeeded()
     {
-        if (m_failing.load(std::memory_order_relaxed))
-            recovered();
+        if (!m_attention.load(std::memory_order_relaxed))
+            return;
+        // Recovered, its line not due yet: nothing to do for this write.
+        if (!m_failing.load(std::memory_order_relaxed)
+            && s_clock.load(std::memory_order_relaxed)() < m_nextLineMs.load(std::memory_order_relaxed))
+            return;
+        recovered();
     }
     bool isFailing() const { return m_failing.load(std::memory_order_relaxed); }
 
-    // The least time between two lines of a failing socket.
+    // Not an errno: the frame's write-out ran out of time.
+    static constexpr int OutOfTime = -1;
+
+    // The least time between two lines of a socket.
     static constexpr qint64 IntervalMs = 1000;
     // Milliseconds of a monotonic clock; a test puts its own in place (null
     // restores the real one).
@@ -39,11 +53,21 @@ public:
 
 private:
     void recovered();
+    // Writes the line when one is owed and due. Under m_mutex.
+    void writeLineIfDue(qint64 now);
+
+    static std::atomic<Clock> s_clock;
 
     const char *m_text;
+    // Failing, or owing a line: succeeded() has to look.
+    std::atomic<bool> m_attention{false};
     std::atomic<bool> m_failing{false};
+    // When the next line may be written.
+    std::atomic<qint64> m_nextLineMs{0};
     std::mutex m_mutex;
-    qint64 m_lastLineMs = 0;
-    qint64 m_unreported = 0;   // failures since the last line
-    qint64 m_outage = 0;       // failures since the socket last sent cleanly
+    bool m_wroteLine = false;
+    int m_lastError = 0;
+    // Since the last line.
+    qint64 m_failures = 0;
+    qint64 m_recoveries = 0;
 };

@@ -51,6 +51,9 @@ private slots:
     void destinationOutsideSubnetSendsNothing();
     void sequenceCounterStartsAtOneAndWraps();
     void refusedSendsTakeNoSequence();
+    void streamSequencesWrap_data();
+    void streamSequencesWrap();
+    void sacnPacketAtTheWrap();
     void processWideSendersAreDeletedSafely();
     void sendCost_data();
     void sendCost();
@@ -232,6 +235,56 @@ void TestLightData::refusedSendsTakeNoSequence()
     for (const auto &datagram : artNetReceiver.waitFor(3))
         artNetSequences.append(quint8(datagram.data.at(12)));
     QCOMPARE(artNetSequences, (QList<int>{0, 1, 2}));
+}
+
+void TestLightData::streamSequencesWrap_data()
+{
+    QTest::addColumn<bool>("sacn");
+    QTest::addColumn<QList<int>>("around");
+    // The sequence bytes of packets 254 to 258 of one stream.
+    QTest::newRow("sACN counts modulo 256") << true << QList<int>{254, 255, 0, 1, 2};
+    QTest::newRow("ArtDmx leaves out 0, its sequence off") << false << QList<int>{253, 254, 255, 1, 2};
+}
+
+// What a receiver sees of one stream over the wrap of its sequence byte.
+void TestLightData::streamSequencesWrap()
+{
+    QFETCH(bool, sacn);
+    QFETCH(QList<int>, around);
+    const quint16 port = sacn ? SacnPort : ArtNetPort;
+    const int offset = sacn ? 111 : 12;
+    LoopbackReceiver receiver{Fixture, port};
+    SACNInterface sacnSender(m_manager.get(), TestCid);
+    ArtNetInterface artNetSender(m_manager.get());
+    constexpr int Packets = 258;
+    for (int i = 0; i < Packets; ++i) {
+        QVERIFY(sacn ? sacnSender.sendSACNData(FixtureText, ramp(4))
+                     : artNetSender.sendArtNetData(FixtureText, ramp(4)));
+    }
+    const auto received = receiver.waitFor(Packets);
+    QCOMPARE(received.size(), Packets);
+    QList<int> sequences;
+    for (int i = Packets - around.size(); i < Packets; ++i)
+        sequences.append(quint8(received.at(i).data.at(offset)));
+    QCOMPARE(sequences, around);
+}
+
+// The 256th packet of an sACN stream, byte for byte: sequence 0.
+void TestLightData::sacnPacketAtTheWrap()
+{
+    LoopbackReceiver receiver{Fixture, SacnPort};
+    SACNInterface sacn(m_manager.get(), TestCid);
+    for (int i = 0; i < 256; ++i)
+        QVERIFY(sacn.sendSACNData(FixtureText, ramp(4)));
+    const auto received = receiver.waitFor(256);
+    QCOMPARE(received.size(), 256);
+    const QByteArray golden =
+            QByteArray::fromHex("0010 0000 4153432d45312e3137000000 7072 00000004"
+                                "6b1c7a520f3e4c559a602d4f1e8b7c31"
+                                "705c 00000002 534f55524345204c5734")
+            + QByteArray(54, '\0')
+            + QByteArray::fromHex("64 0000 00 00 0096 700f 02 a1 0000 0001 0005 00 01080f16");
+    QCOMPARE(received.last().data.toHex(' '), golden.toHex(' '));
 }
 
 void TestLightData::processWideSendersAreDeletedSafely()

@@ -38,7 +38,7 @@ private slots:
     void overlongBufferClampedTo512Slots();
     void readBack();
     void rootLayerForms();
-    void sequenceSkipsZero();
+    void sequenceCountsModulo256();
     void cidStoredOnceInSettings();
     void installationCidUsesSettingsStore();
 };
@@ -206,7 +206,8 @@ void tst_SACNPacket::rootLayerForms()
     QCOMPARE(json.value("SACN Cid"), QJsonValue(cidText));
 }
 
-void tst_SACNPacket::sequenceSkipsZero()
+// E1.31 counts +1 modulo 256: after 255 comes 0, an ordinary value.
+void tst_SACNPacket::sequenceCountsModulo256()
 {
     SACNSequenceCounter counter;
     QList<int> sent;
@@ -214,10 +215,11 @@ void tst_SACNPacket::sequenceSkipsZero()
         sent.append(counter.next());
     QCOMPARE(sent.at(0), 1);
     QCOMPARE(sent.at(254), 255); // the 255th packet
-    QCOMPARE(sent.at(255), 1);   // the 256th wraps to 1
-    QCOMPARE(sent.at(509), 255);
-    QCOMPARE(sent.at(510), 1);
-    QVERIFY(!sent.contains(0));
+    QCOMPARE(sent.at(255), 0);   // the 256th wraps to 0
+    QCOMPARE(sent.at(256), 1);
+    QCOMPARE(sent.at(511), 0);
+    for (int i = 1; i < sent.size(); ++i)
+        QCOMPARE(sent.at(i), (sent.at(i - 1) + 1) % 256);
 
     // The builder puts the value it is given at offset 111.
     QCOMPARE(quint8(buildSACNDataPacket(QByteArray(1, '\0'), 255, kCid).at(111)), quint8(255));

@@ -75,6 +75,7 @@ int run(int argc, char *argv[])
         const int frameThreads = qBound(1, QThread::idealThreadCount(), MaxFrameThreads);
         window->mapModel()->setOutputThreads(frameThreads);
         NetworkManager::instance()->setWriteThreads(frameThreads);
+        NetworkManager::instance()->setWriteOutBudget(NetworkManager::FrameWriteOutBudgetMs);
         window->show();
     }
     auto *style = new MenuStyle(QStyleFactory::create(QLatin1String(BaseStyle)));
