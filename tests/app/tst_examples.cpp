@@ -1,6 +1,8 @@
 #include "MainWindowTestSupport.h"
 
 #include "ExampleStage.h"
+#include "Installation.h"
+#include "ShowScript.h"
 
 #include "app/Lumaweave4Form.h"
 #include "mapeditor/BackgroundImageSettings.h"
@@ -51,6 +53,7 @@ private slots:
     void cleanup();
     void stageOpensAndPlaysOnEveryProtocol();
     void committedStageIsWhatTheGeneratorMakes();
+    void largeExampleOpensAndPlaysOnEveryProtocol();
 
 private:
     std::unique_ptr<SettingsSandbox> m_sandbox;
@@ -58,6 +61,8 @@ private:
     std::unique_ptr<Lumaweave4> m_window;
 
     Lumaweave4Form *form() const { return m_window->ui(); }
+    void openShowOnShowPage(const QString &path);
+    void playsOnEveryProtocol(qint64 fromMs);
 };
 
 void TestExamples::init()
@@ -93,11 +98,7 @@ void TestExamples::stageOpensAndPlaysOnEveryProtocol()
     // The stage plan is named relative to the map and found beside it.
     QVERIFY(form()->MapViewWidget->scene()->backgroundSettings().image());
 
-    form()->actionShow->trigger();
-    m_dialogs.openAnswer = exampleFile(ExampleStage::ShowFileName);
-    QVERIFY(m_window->currentShow());
-    form()->actionOpen_show->trigger();
-    QVERIFY2(m_dialogs.errors.isEmpty(), qPrintable(m_dialogs.errors.join(QLatin1Char('\n'))));
+    openShowOnShowPage(exampleFile(ExampleStage::ShowFileName));
     Show *show = m_window->currentShow();
     QCOMPARE(show->rootEffect()->children().size(), 15);
     QCOMPARE(timelineRows.size(), 8);
@@ -107,27 +108,7 @@ void TestExamples::stageOpensAndPlaysOnEveryProtocol()
     for (quint64 group : std::as_const(rowGroups))
         QVERIFY(model->groups().contains(group)); // no row fell back to a stand-in group
 
-    QSignalSpy dravo(model, &MapModel::signalSendPortOut);
-    QSignalSpy sacn(model, &MapModel::signalSendSACNData);
-    QSignalSpy artNet(model, &MapModel::signalSendArtNetData);
-    m_window->timelineDock()->setLivePreview(true);
-    QVERIFY(show->setSeekTime(20000));
-    QVERIFY(show->play());
-    QTRY_VERIFY_WITH_TIMEOUT(dravo.size() > 10 && sacn.size() > 10 && artNet.size() > 10, 10000);
-
-    // Several effects paint at 20 s: every protocol carries many levels.
-    const auto levels = [](const QSignalSpy &spy, int payloadArgument) {
-        QSet<int> seen;
-        for (const QList<QVariant> &frame : spy) {
-            for (char byte : frame.at(payloadArgument).toByteArray())
-                seen.insert(quint8(byte));
-        }
-        return seen.size();
-    };
-    QVERIFY2(levels(dravo, 5) > 10, "Dravo");
-    QVERIFY2(levels(sacn, 1) > 10, "sACN");
-    QVERIFY2(levels(artNet, 1) > 10, "Art-Net");
-    show->pause();
+    playsOnEveryProtocol(20000);
 }
 
 void TestExamples::committedStageIsWhatTheGeneratorMakes()
@@ -150,6 +131,67 @@ void TestExamples::committedStageIsWhatTheGeneratorMakes()
         }
     }
     QVERIFY2(apart < made.width() * made.height() / 1000, qPrintable(QString::number(apart)));
+}
+
+void TestExamples::openShowOnShowPage(const QString &path)
+{
+    form()->actionShow->trigger();
+    m_dialogs.openAnswer = path;
+    QVERIFY(m_window->currentShow());
+    form()->actionOpen_show->trigger();
+    QVERIFY2(m_dialogs.errors.isEmpty(), qPrintable(m_dialogs.errors.join(QLatin1Char('\n'))));
+}
+
+// With Live Preview on, a few frames from the given show time reach the
+// fixtures of every protocol, carrying many levels: several effects paint.
+void TestExamples::playsOnEveryProtocol(qint64 fromMs)
+{
+    MapModel *model = m_window->mapModel();
+    Show *show = m_window->currentShow();
+    QSignalSpy dravo(model, &MapModel::signalSendPortOut);
+    QSignalSpy sacn(model, &MapModel::signalSendSACNData);
+    QSignalSpy artNet(model, &MapModel::signalSendArtNetData);
+    m_window->timelineDock()->setLivePreview(true);
+    QVERIFY(show->setSeekTime(fromMs));
+    QVERIFY(show->play());
+    QTRY_VERIFY_WITH_TIMEOUT(dravo.size() > 10 && sacn.size() > 10 && artNet.size() > 10, 10000);
+
+    const auto levels = [](const QSignalSpy &spy, int payloadArgument) {
+        QSet<int> seen;
+        for (const QList<QVariant> &frame : spy) {
+            for (char byte : frame.at(payloadArgument).toByteArray())
+                seen.insert(quint8(byte));
+        }
+        return seen.size();
+    };
+    QVERIFY2(levels(dravo, 5) > 10, "Dravo");
+    QVERIFY2(levels(sacn, 1) > 10, "sACN");
+    QVERIFY2(levels(artNet, 1) > 10, "Art-Net");
+    show->pause();
+}
+
+void TestExamples::largeExampleOpensAndPlaysOnEveryProtocol()
+{
+    // The generator of tools/make-examples.sh --large, at a size a test affords.
+    const QDir dir(m_sandbox->dir.path());
+    QFile map(dir.filePath(QStringLiteral("large.map")));
+    QVERIFY(map.open(QIODevice::WriteOnly));
+    map.write(Installation::mapFile(2000, nullptr));
+    map.close();
+    QString error;
+    const QByteArray showText = ShowScript::showFile(dir.filePath(QStringLiteral("assets")), true, nullptr, &error);
+    QVERIFY2(!showText.isEmpty(), qPrintable(error));
+    QFile showFile(dir.filePath(QStringLiteral("large.sho")));
+    QVERIFY(showFile.open(QIODevice::WriteOnly));
+    showFile.write(showText);
+    showFile.close();
+
+    m_dialogs.openAnswer = map.fileName();
+    form()->actionLoad_Map->trigger();
+    QCOMPARE(form()->MapViewWidget->lightItemCount(), 2000);
+    openShowOnShowPage(showFile.fileName());
+    QVERIFY(m_window->currentShow()->rootEffect()->children().size() > 15);
+    playsOnEveryProtocol(12000);
 }
 
 QTEST_MAIN(TestExamples)
