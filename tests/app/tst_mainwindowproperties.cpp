@@ -230,6 +230,9 @@ void TestMainWindowProperties::paletteEditedInItsDialog_data()
 void TestMainWindowProperties::paletteEditedInItsDialog()
 {
     QFETCH(bool, accepted);
+    // The show opened first differs from its file (its linked times became
+    // fixed ones): the question before it goes is answered.
+    m_dialogs.unsavedAnswers = {ShowFileDialogs::DiscardChanges};
     m_dialogs.openAnswer = PaletteShow;
     m_window->ui()->actionOpen_show->trigger();
     Show *show = m_window->currentShow();
