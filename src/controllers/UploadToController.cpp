@@ -324,7 +324,9 @@ void UploadToController::on_buttonBox_accepted()
     // The busy window comes first: a client that fails at once (a file it
     // cannot read) reports while the request is being emitted.
     showProgress();
-    emit signalUploadToController(m_mapPath, m_showPath, zoneName, zoneId, showName);
+    // Cancelled while the busy window was being drawn: nothing goes out.
+    if (m_uploading)
+        emit signalUploadToController(m_mapPath, m_showPath, zoneName, zoneId, showName);
     if (newZone)
         m_ui->labelZoneError->hide();
     accept();

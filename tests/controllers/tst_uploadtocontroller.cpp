@@ -106,6 +106,7 @@ private slots:
     void outcome();
     void busyWindowCanBeCancelled_data();
     void busyWindowCanBeCancelled();
+    void cancelledAsTheBusyWindowOpensSendsNothing();
     void nothingToSendFailsAtOnce_data();
     void nothingToSendFailsAtOnce();
     void againstAController_data();
@@ -416,6 +417,30 @@ void TestUploadToController::busyWindowCanBeCancelled()
     uploadButton(dialog)->click();
     QVERIFY(dialog.busyWindow() && dialog.busyWindow()->isVisible());
     QCOMPARE(cancel.size(), 1);
+}
+
+void TestUploadToController::cancelledAsTheBusyWindowOpensSendsNothing()
+{
+    // The busy window is drawn before the request goes out; a cancel handled
+    // meanwhile stops the request.
+    UploadToController dialog;
+    setFiles(dialog, MapPath, ShowPath);
+    QSignalSpy request(&dialog, &UploadToController::signalUploadToController);
+    QSignalSpy cancel(&dialog, &UploadToController::signalCancelUpload);
+    openWith(dialog, zones({{7, "Stage"}}));
+    pick(dialog, 2);
+    QMetaObject::invokeMethod(
+            &dialog,
+            [&dialog] {
+                if (QPushButton *button = busyCancelButton(dialog))
+                    button->click();
+            },
+            Qt::QueuedConnection);
+    uploadButton(dialog)->click();
+    QCOMPARE(cancel.size(), 1);
+    QCOMPARE(request.size(), 0);
+    QVERIFY(!dialog.busyWindow());
+    QVERIFY(!dialog.isVisible());
 }
 
 void TestUploadToController::nothingToSendFailsAtOnce_data()
