@@ -94,6 +94,7 @@ inline constexpr const char *ReplyBodyText = "Reply body ";
 
 // Error texts of failures that the network layer does not name.
 inline constexpr const char *TimeoutText = "The controller did not answer in time";
+inline constexpr const char *UploadCancelledText = "The upload was cancelled";
 inline constexpr const char *DownloadTooLargeText = "The download is larger than %1 bytes";
 inline constexpr const char *CertificateRefusedText =
         "The controller's certificate was not trusted";

@@ -126,6 +126,8 @@ ControllerTrustStore *VTLightControlAPI::trustStore() const
 
 void VTLightControlAPI::send(const RequestSpec &spec)
 {
+    if (failIfCancelled(spec))
+        return;
     const QNetworkRequest request = buildRequest(spec.path);
     QNetworkReply *reply = nullptr;
     if (spec.body) {
@@ -236,8 +238,11 @@ void VTLightControlAPI::handleFinished(QNetworkReply *reply)
         return;
     const Pending pending = *it;
     m_pending.erase(it);
+    // A request the client ended itself (time-out, cancel) is neither asked
+    // about nor sent again.
+    const bool ended = pending.failure != QNetworkReply::NoError;
 
-    if (pending.trust == Trust::Ask) {
+    if (pending.trust == Trust::Ask && !ended) {
         QMetaObject::invokeMethod(
                 this, [this, pending] { resolveTrust(pending.spec, pending.certificate); },
                 Qt::QueuedConnection);
@@ -258,7 +263,7 @@ void VTLightControlAPI::handleFinished(QNetworkReply *reply)
                       QString::fromLatin1(CertificateChangedText));
         return;
     }
-    if (pending.sendAgain) {
+    if (pending.sendAgain && !ended) {
         send(pending.spec);
         return;
     }
@@ -278,9 +283,22 @@ void VTLightControlAPI::handleFinished(QNetworkReply *reply)
     pending.spec.handler(outcome);
 }
 
+bool VTLightControlAPI::failIfCancelled(const RequestSpec &spec)
+{
+    // A cancelled upload may still come round (to its trust question, or to
+    // be sent again): it fails instead.
+    if (!spec.upload || spec.uploadRound == m_uploadRound)
+        return false;
+    reportFailure(spec, QNetworkReply::OperationCanceledError,
+                  QString::fromLatin1(UploadCancelledText));
+    return true;
+}
+
 void VTLightControlAPI::resolveTrust(const RequestSpec &spec,
                                      const ControllerCertificate &certificate)
 {
+    if (failIfCancelled(spec))
+        return;
     // An answer given meanwhile for another request counts for this one.
     ControllerTrustStore *store = trustStore();
     const QByteArray pinned = store->pinnedFingerprint(controllerKey());
@@ -412,9 +430,29 @@ void VTLightControlAPI::handleUploadToController(QString mapPath, QString showPa
         handleMapUploaded(outcome, showPath, showName);
     };
     if (zoneID != 0)
-        send({PutMethod, zonePath(ZonePath, zoneID), body, handler});
+        sendUpload({PutMethod, zonePath(ZonePath, zoneID), body, handler});
     else
-        send({PostMethod, QString::fromLatin1(ZonesPath), body, handler});
+        sendUpload({PostMethod, QString::fromLatin1(ZonesPath), body, handler});
+}
+
+void VTLightControlAPI::sendUpload(RequestSpec spec)
+{
+    spec.upload = true;
+    spec.uploadRound = m_uploadRound;
+    send(spec);
+}
+
+void VTLightControlAPI::abortUpload()
+{
+    ++m_uploadRound;
+    // Failing a request finishes it at once, which changes m_pending.
+    QList<QNetworkReply *> uploads;
+    for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it) {
+        if (it->spec.upload)
+            uploads.append(it.key());
+    }
+    for (QNetworkReply *reply : uploads)
+        fail(reply, QNetworkReply::OperationCanceledError, QString::fromLatin1(UploadCancelledText));
 }
 
 void VTLightControlAPI::logFailedUpload(const Outcome &outcome)
@@ -462,8 +500,8 @@ void VTLightControlAPI::uploadShow(const QString &showPath, int zoneId, const QS
         }
         return ControllerUploadForm::build(showName, ShowPartName, file);
     };
-    send({PostMethod, zonePath(ZoneShowsPath, zoneId), body,
-          [this](const Outcome &outcome) { handleShowUploaded(outcome); }});
+    sendUpload({PostMethod, zonePath(ZoneShowsPath, zoneId), body,
+                [this](const Outcome &outcome) { handleShowUploaded(outcome); }});
 }
 
 void VTLightControlAPI::handleShowUploaded(const Outcome &outcome)

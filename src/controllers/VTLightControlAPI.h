@@ -77,6 +77,9 @@ public slots:
     void handleUploadToController(QString mapPath = QString(), QString showPath = QString(),
                                   QString zoneName = QString(), int zoneID = 0,
                                   QString showName = QString());
+    // Ends the upload under way: its open request fails as cancelled (one
+    // failed upload is reported) and nothing of it is sent any more.
+    void abortUpload();
     void handleFormatController();
 
 signals:
@@ -120,6 +123,10 @@ private:
         BodyFactory body; // none: no body
         Handler handler;
         bool download = false;
+        // A request of an upload, and the upload round it belongs to: one
+        // of an earlier round was cancelled and is never sent.
+        bool upload = false;
+        int uploadRound = 0;
     };
     enum class Trust { Verified, Ask, Changed };
     struct Pending {
@@ -147,6 +154,9 @@ private:
     void requestZones();
     void requestShows(const QJsonArray &zones);
     void uploadShow(const QString &showPath, int zoneId, const QString &showName);
+    void sendUpload(RequestSpec spec);
+    // True (and the failure reported) for a request of a cancelled upload.
+    bool failIfCancelled(const RequestSpec &spec);
     // Opens a file for an upload; logs and reports the failed upload when it
     // cannot be read.
     QFile *openUploadFile(const QString &path);
@@ -182,6 +192,8 @@ private:
     QHash<QNetworkReply *, Pending> m_pending;
     // The shows request round: replies of an earlier round are dropped.
     int m_showsRound = 0;
+    // Raised by every abortUpload.
+    int m_uploadRound = 0;
     // Changed certificates already shown to the user.
     QSet<QByteArray> m_changedShown;
 };

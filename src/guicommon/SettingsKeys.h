@@ -15,5 +15,9 @@ inline constexpr const char *SelectedNetwork = "Selected Network";
 inline constexpr const char *LivePreview = "/live_preview";
 inline constexpr const char *LoopPlayback = "/loop_playback";
 inline constexpr const char *ColorDialogLocation = "/color_dialog_location";
+// Where the Upload button's balloon sends the user for new controller
+// firmware; only an https address is followed.
+inline constexpr const char *FirmwareUpdateUrl = "/firmware_update_url";
+inline constexpr const char *DefaultFirmwareUpdateUrl = "https://vantrell.example/firmware";
 inline constexpr int DefaultMapSide = 10000;
 }

@@ -110,6 +110,8 @@ private slots:
     void uploadFailures_data();
     void uploadFailures();
     void emptyMapPathSendsNothing();
+    void abortUpload_data();
+    void abortUpload();
     void multipartFileNameCannotBreakTheHeader();
     void format_data();
     void format();
@@ -463,6 +465,57 @@ void TestControllerClient::emptyMapPathSendsNothing()
     QTest::qWait(200);
     QCOMPARE(controller.server.connectionCount(), 0);
     QCOMPARE(controller.recorder->events, QStringList());
+}
+
+void TestControllerClient::abortUpload_data()
+{
+    QTest::addColumn<QByteArray>("heldPath"); // the request the controller sits on; empty: none
+    QTest::addColumn<QStringList>("outcome");
+
+    const QString cancelled = QStringLiteral("error %1 The upload was cancelled")
+                                      .arg(int(QNetworkReply::OperationCanceledError));
+    QTest::newRow("during the map") << QByteArray("/api/v1/zones")
+                                    << QStringList{cancelled, QStringLiteral("upload false")};
+    // The map is in the zone by then; the show never follows.
+    QTest::newRow("during the show")
+            << QByteArray("/api/v1/zones/1/shows")
+            << QStringList{QStringLiteral("log Uploaded zone: Lobby"), cancelled,
+                           QStringLiteral("upload false")};
+    QTest::newRow("nothing under way") << QByteArray() << QStringList();
+}
+
+void TestControllerClient::abortUpload()
+{
+    QFETCH(QByteArray, heldPath);
+    QFETCH(QStringList, outcome);
+    Controller controller(*m_certificates);
+    QVERIFY(controller.started);
+    if (heldPath.isEmpty()) {
+        controller.client->abortUpload();
+        QTest::qWait(100);
+        QCOMPARE(controller.recorder->events, QStringList());
+        return;
+    }
+    controller.server.setDelay(heldPath, 3000);
+    controller.client->handleUploadToController(writeFile(QStringLiteral("Hall.map"), "<map/>"),
+                                                writeFile(QStringLiteral("Evening.sho"), "<show/>"),
+                                                QStringLiteral("Lobby"), 0, QStringLiteral("Evening"));
+    const auto held = [&] {
+        for (const auto &request : controller.server.requestsTo(heldPath)) {
+            if (request.method == "POST")
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY(held());
+    controller.client->abortUpload();
+    QCOMPARE(controller.outcomeEvents(), outcome);
+    // Nothing of the upload goes out any more, and nothing more is reported.
+    const int sent = int(controller.server.requests().size());
+    QTest::qWait(300);
+    QCOMPARE(controller.outcomeEvents(), outcome);
+    for (const auto &request : controller.server.requests().mid(sent))
+        QCOMPARE(request.method, QByteArray("GET"));
 }
 
 void TestControllerClient::multipartFileNameCannotBreakTheHeader()
