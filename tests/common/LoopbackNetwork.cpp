@@ -35,17 +35,20 @@ bool sendDatagram(const QHostAddress &to, quint16 port, const QByteArray &datagr
     return sent;
 }
 
+bool onlyLoopbackHasAddresses()
+{
+    const auto interfaces = QNetworkInterface::allInterfaces();
+    for (const QNetworkInterface &interface : interfaces) {
+        if (!interface.flags().testFlag(QNetworkInterface::IsLoopBack)
+            && !interface.addressEntries().isEmpty())
+            return false;
+    }
+    return true;
+}
+
 bool isIsolated()
 {
-    static const bool isolated = [] {
-        const auto interfaces = QNetworkInterface::allInterfaces();
-        for (const QNetworkInterface &interface : interfaces) {
-            if (!interface.flags().testFlag(QNetworkInterface::IsLoopBack)
-                && !interface.addressEntries().isEmpty())
-                return false;
-        }
-        return true;
-    }();
+    static const bool isolated = onlyLoopbackHasAddresses();
     return isolated;
 }
 

@@ -20,7 +20,10 @@ namespace LoopbackNetwork {
 
 // True in a network namespace where no interface but loopback has an address
 // (unshare -rn); tests that bind to any address or join groups require it.
+// Asked once, at the first call.
 bool isIsolated();
+// The same, asked now.
+bool onlyLoopbackHasAddresses();
 
 // address/prefixLength on the loopback device; broadcast address derived
 // (127.0.0.2/8 has 127.255.255.255). Multicast-capable only when isolated:

@@ -124,7 +124,12 @@ FakeControllerServer::FakeControllerServer(const TestIdentity &identity, QObject
 
 bool FakeControllerServer::start()
 {
-    return listen(QHostAddress(QHostAddress::LocalHost), 0);
+    return start(QHostAddress(QHostAddress::LocalHost), 0);
+}
+
+bool FakeControllerServer::start(const QHostAddress &address, quint16 port)
+{
+    return listen(address, port);
 }
 
 void FakeControllerServer::setCredentials(const QString &username, const QString &password)

@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QPair>
 #include <QString>
+#include <QHostAddress>
 #include <QTcpServer>
 
 class QSslSocket;
@@ -51,6 +52,8 @@ public:
 
     // Listens on 127.0.0.1, on a free port.
     bool start();
+    // Listens on that address and port (a namespace of the test's own).
+    bool start(const QHostAddress &address, quint16 port);
     quint16 port() const { return serverPort(); }
     // The certificate of connections from now on.
     void setIdentity(const TestIdentity &identity) { m_identity = identity; }

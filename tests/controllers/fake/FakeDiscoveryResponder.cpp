@@ -42,8 +42,10 @@ void FakeDiscoveryResponder::readRequests()
             continue;
         const QHostAddress to(QString::fromLatin1(fields.at(2)));
         const quint16 port = quint16(fields.at(3).toUInt());
-        // Only ever to loopback: nothing a test scripts leaves the machine.
-        if (!to.isLoopback())
+        // Only ever to loopback or the test's own namespace: nothing a test
+        // scripts leaves the machine.
+        if (!to.isLoopback()
+            && (m_allowedSubnet.second < 0 || !to.isInSubnet(m_allowedSubnet)))
             continue;
         for (const Reply &reply : std::as_const(m_replies)) {
             if (reply.delayMs > 0)

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHostAddress>
 #include <QList>
+#include <QPair>
 #include <QObject>
 
 class QUdpSocket;
@@ -33,6 +34,9 @@ public:
                            QObject *parent = nullptr);
 
     bool isListening() const;
+    // Replies go to loopback only, and to this subnet once it is given (a
+    // namespace of the test's own, joined to the test by a veth pair).
+    void allowReplySubnet(const QPair<QHostAddress, int> &subnet) { m_allowedSubnet = subnet; }
     void setReplies(const QList<Reply> &replies) { m_replies = replies; }
     QList<Request> requests() const { return m_requests; }
     // Sends a reply unasked.
@@ -47,4 +51,5 @@ private:
     QUdpSocket *m_socket;
     QList<Reply> m_replies;
     QList<Request> m_requests;
+    QPair<QHostAddress, int> m_allowedSubnet{QHostAddress(), -1};
 };
