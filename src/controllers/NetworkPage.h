@@ -1,37 +1,160 @@
 #pragma once
 
+#include "controllers/CertificateTrustQuestion.h"
+#include "controllers/ControllerCredentialStore.h"
+#include "controllers/ControllerRecords.h"
+#include "controllers/NetworkPageRecords.h"
+#include "controllers/RetiredClients.h"
 #include "guicommon/StatusMessageType.h"
 
+#include <QList>
+#include <QMap>
+#include <QNetworkReply>
 #include <QString>
 #include <QWidget>
 
-// The Network page: network interfaces, controllers and the show upload.
-// This is the page's outward face: the signals and calls the main window
-// uses, over an empty page that lists no interface; the lists themselves
-// come with the page's own work.
+#include <memory>
+
+class ControllerTrustStore;
+class HalvoInterface;
+class LocalControllersModel;
+class NetworkManager;
+class NetworkPageDialogs;
+class UploadToController;
+class VTLightControlAPI;
+class Vistro4Interface;
+struct NetworkPageForm;
+
+// The Network page: the computer's running adapters, the show controllers
+// found on the selected adapter's network (and those added by hand), the
+// login into one of them, its details with upload, download and format,
+// and an activity log of every step.
+//
+// The credentials typed for a controller stay in memory for the run, with
+// that controller alone: the address and the certificate pinned for it when
+// they were accepted. A controller logged into before is logged into again
+// without a dialog only when both still match.
 class NetworkPage : public QWidget
 {
     Q_OBJECT
 public:
     explicit NetworkPage(QWidget *parent = nullptr);
+    ~NetworkPage() override;
 
-    // Address of the selected interface; empty while none is listed.
-    QString selectedNetwork() const { return m_selectedNetwork; }
-    // Selects the interface with that address when it is listed, else the
-    // first listed one.
+    // Makes the listed adapter with that address the selected one (through
+    // the adapter list); an empty address selects the list's first row, an
+    // address not listed some listed adapter.
     void selectNetwork(const QString &ip);
+    // Address of the selected adapter; empty while none is listed.
+    QString selectedNetwork() const { return selectedNetworkIp; }
+
+    // Not owned; message boxes and file dialogs when never set.
+    void setDialogs(NetworkPageDialogs *dialogs);
+    // Not owned; the application's settings store when never set.
+    void setTrustStore(ControllerTrustStore *store);
+    // The HTTPS port of the clients created from now on (0: the default).
+    void setControllerPort(quint16 port) { m_controllerPort = port; }
+
+    const NetworkPageForm *ui() const { return form; }
+    // The client of the controller logged into last; none before a login.
+    VTLightControlAPI *controllerClient() const { return api; }
+    QString selectedController() const { return selectedControllerIp; }
+    UploadToController *uploadToController() const { return uploadDialog; }
 
 signals:
-    void signalFilesChanged(QString path, bool saved, QString fileType);
-    void signalNetworkConnectionsStatusChanged(QString networkName, QString networkIp,
-                                               QString controllerName,
-                                               QString controllerDeviceID, QString controllerIp);
+    void signalNetworkConnectionsStatusChanged(QString networkName = QString(),
+                                               QString networkIp = QString(),
+                                               QString controllerName = QString(),
+                                               QString controllerDeviceID = QString(),
+                                               QString controllerIp = QString());
     void signalSetStatusMessage(QString message, StatusMessageType statusMessageType);
+    // (file path, saved, "map" or "show"), fed by the main window.
+    void signalFilesChanged(QString path, bool saved, QString fileType);
+    // The login outcome, for the open login dialog.
+    void signalCredentialsCheck(bool valid);
+    void signalSelectManuallyAddedControler();
+    void signalUploadMapToController(QString mapPath);
+
+public slots:
+    // Adapters and controller list.
+    void refreshNIC();
+    void handleRefreshControllers();
+    void handleDiscoveredHalvo(QString ip, int port);
+    void handleDiscoveredVR4(QString ip, int port);
+    void handleSelectedNetworkChanged(QString networkIp);
+    void handleControllerRemoved(QString ip);
+    void handleManuallyAddController(QString ip, QString name, QString type);
+    void on_addControllerToolButton_clicked();
+    void networkPageUpdate();
+    void updateNetworkConnectionsStatus();
+    void refreshLocalControllers();
+
+    // Operations on one controller.
+    void handleLocalControllerClicked(QString ip);
+    void checkCredentials(QString controllerType, QString username, QString password);
+    void handleAuthenticated(bool auth);
+    void handleVersionReceived(Version version);
+    void handleZonesReceived(QList<ZoneInfo> zoneList);
+    void handleShowsReceived(QList<ShowInfo> shows);
+    void handleErrorOccured(QNetworkReply::NetworkError error, QString errorString);
+    void handleAddToLog(QString text);
+    void handleDownloadContent(QString filename, QByteArray body);
+    void handleFormatFinished(bool formatted);
+    void handleUploadToControllerDialog();
+    void handleDownloadFromController();
+    void handleFormatController();
+    void on_downloadToolButton_clicked();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QStringList m_listedNetworks;
-    QString m_selectedNetwork;
+    void appendToLog(const QString &text);
+    void addDiscoveredController(const QString &type, const QString &ip, int port);
+    // The selected adapter's controllers; none when no adapter is listed
+    // under the selection (nothing is added by asking).
+    const NetworkInterfaceRecord *selectedInterface() const;
+    ControllerRecord *controllerRecord(const QString &ip);
+    LocalControllersModel *controllerModel() const;
+    void clearControllerRows();
+
+    // Replaces the client by one for that controller and those credentials.
+    void createClient(const QString &type, const QString &ip,
+                      const ControllerCredentialStore::Credentials &credentials);
+    void retireClient();
+    void connectControllerApi();
+    // The file chosen in the save dialog, its folder made the current one;
+    // empty when the user cancelled.
+    QString askSaveFile(const char *caption, const QString &name, const char *filter);
+    void reportNotSaved(const char *logText, const char *status, const QString &path,
+                        const QString &error);
+    NetworkPageDialogs *dialogs() const;
+    ControllerTrustStore *trustStore() const;
+
+    NetworkPageForm *form;
+    HalvoInterface *halvoInterface = nullptr;
+    Vistro4Interface *vistro4Interface = nullptr;
+    VTLightControlAPI *api = nullptr;
+    QMap<QString, NetworkInterfaceRecord> interfaces;
+    QMap<QString, ControllerRecord> manualControllers;
+    QString selectedNetworkIp;
+    QString selectedControllerIp;
+    NetworkManager *networkManager = nullptr;
+    UploadToController *uploadDialog = nullptr;
+    QMap<QString, bool> authenticatedControllers;
+    QList<ZoneInfo> zones;
+    int showCount = 0;
+
+    // The controller the current client talks to (its address as listed)
+    // and the credentials it was given, until its login outcome.
+    QString m_clientIp;
+    ControllerCredentialStore::Credentials m_attempt;
+    ControllerCredentialStore m_credentials;
+    RetiredClients m_retired;
+    CertificateTrustQuestion m_trustQuestion;
+    NetworkPageDialogs *m_dialogs = nullptr;
+    std::unique_ptr<NetworkPageDialogs> m_ownDialogs;
+    ControllerTrustStore *m_trustStore = nullptr;
+    mutable std::unique_ptr<ControllerTrustStore> m_ownTrustStore;
+    quint16 m_controllerPort = 0;
 };

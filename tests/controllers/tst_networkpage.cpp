@@ -1,0 +1,700 @@
+#include "FakeControllerServer.h"
+#include "FakeDiscoveryResponder.h"
+#include "LoopbackNetwork.h"
+#include "NetworkPageTestSupport.h"
+#include "TemporarySettings.h"
+#include "TestCertificates.h"
+#include "TrustDoubles.h"
+
+#include "controllers/CertificateTrustQuestion.h"
+#include "controllers/ControllerConstants.h"
+#include "controllers/DeviceManagementWidget.h"
+#include "controllers/HalvoInterface.h"
+#include "controllers/LocalControllersModel.h"
+#include "controllers/LocalControllersWidget.h"
+#include "controllers/UploadToController.h"
+#include "controllers/VTLightControlAPI.h"
+#include "controllers/Vistro4Interface.h"
+#include "network/NetworkManager.h"
+#include "network/SocketConstants.h"
+#include "panels/DeviceModel.h"
+#include "panels/DeviceSortFilterProxyModel.h"
+#include "panels/DeviceTreeWidget.h"
+#include "panels/ItemRoles.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPointer>
+#include <QSslSocket>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+#include <QtTest>
+
+#include <memory>
+
+using Reply = FakeControllerServer::Reply;
+using namespace NetworkPageTest;
+
+namespace {
+
+const QString User = QStringLiteral("operator");
+const QString Password = QStringLiteral("secret");
+// Two adapters on loopback, and the controllers on the first one's network.
+const QString Ethernet = QStringLiteral("127.0.0.2");
+const QString WiFi = QStringLiteral("127.0.1.2");
+const QString ControllerA = QStringLiteral("127.0.0.1");
+const QString ControllerB = QStringLiteral("127.0.0.3");
+const QString Halvo = QStringLiteral("Halvo");
+
+constexpr int Hint = 0;
+constexpr int List = 1;
+
+// A fake controller on a loopback address; with a port, on that port.
+struct Controller {
+    Controller(const TestIdentity &identity, const QString &address, quint16 port = 0)
+        : server(identity)
+    {
+        server.setCredentials(User, Password);
+        server.addShow(server.addZone(QStringLiteral("Lobby")), QStringLiteral("Morning"));
+        const int stage = server.addZone(QStringLiteral("Stage"));
+        server.addShow(stage, QStringLiteral("Evening"));
+        server.addShow(stage, QStringLiteral("Night"));
+        started = server.start(QHostAddress(address), port);
+    }
+    FakeControllerServer server;
+    bool started = false;
+};
+
+// Two controllers on the first adapter's network, on one port.
+struct TwoControllers {
+    explicit TwoControllers(const TestCertificates &certificates)
+        : a(certificates.selfSignedA(), ControllerA),
+          b(certificates.selfSignedB(), ControllerB, a.server.port())
+    {
+    }
+    bool started() const { return a.started && b.started; }
+    Controller a;
+    Controller b;
+};
+
+// A page over scripted dialogs and an in-memory trust store, its clients
+// on the given HTTPS port.
+struct Page {
+    explicit Page(quint16 port = 0)
+        : dialogs(&page), statuses(&page, &NetworkPage::signalSetStatusMessage),
+          connection(&page, &NetworkPage::signalNetworkConnectionsStatusChanged)
+    {
+        page.setDialogs(&dialogs);
+        page.setTrustStore(&store);
+        page.setControllerPort(port);
+        dialogs.answers.insert(QStringLiteral("Controller certificate"), true);
+        page.resize(1210, 596);
+        page.show();
+    }
+
+    const NetworkPageForm *ui() const { return page.ui(); }
+    // Ethernet selected, with these Halvo controllers found on it.
+    void discovered(const QStringList &controllers)
+    {
+        page.selectNetwork(Ethernet);
+        for (const QString &ip : controllers)
+            page.handleDiscoveredHalvo(ip, 8081);
+    }
+    LocalControllersModel *controllerRows() const
+    {
+        return ui()->localControllersTreeWidget->treeWidgetModel();
+    }
+    QStringList statusTexts() const
+    {
+        QStringList texts;
+        for (const QList<QVariant> &status : statuses)
+            texts.append(status.at(0).toString());
+        return texts;
+    }
+    QStringList lastConnection() const
+    {
+        QStringList texts;
+        for (const QVariant &value : connection.constLast())
+            texts.append(value.toString());
+        return texts;
+    }
+    QLabel *detail(const char *name) const
+    {
+        return ui()->deviceManagementWidget->findChild<QLabel *>(QLatin1String(name));
+    }
+    QPushButton *button(const char *name) const
+    {
+        return ui()->deviceManagementWidget->findChild<QPushButton *>(QLatin1String(name));
+    }
+    // Logs into a controller through the login dialog and waits until its
+    // client has read the version, the zones and every zone's shows.
+    bool login(const QString &ip)
+    {
+        const QString added = QStringLiteral("Controller added successfully");
+        const qsizetype before = statusTexts().count(added);
+        dialogs.nextLogins = {{User, Password}};
+        page.handleLocalControllerClicked(ip);
+        if (statusTexts().count(added) != before + 1)
+            return false;
+        const VTLightControlAPI *client = page.controllerClient();
+        return QTest::qWaitFor([client] { return client->version().valid()
+                                                 && client->zones().size() == 2
+                                                 && client->shows().size() == 3; },
+                               15000);
+    }
+
+    NetworkPage page;
+    ScriptedPageDialogs dialogs;
+    MemoryTrustStore store;
+    QSignalSpy statuses;
+    QSignalSpy connection;
+};
+
+} // namespace
+
+class TestNetworkPage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void scanListsTheAdaptersInTheLog();
+    void selectNetwork_data();
+    void selectNetwork();
+    void deselectingTheAdapterSelectsItAgain();
+    void discoveryListsControllersOfTheSelectedAdapter();
+    void clickingAControllerLogsInAfterTheTrustQuestion();
+    void secondClickLogsInWithoutDialogOnlyForTheSameController_data();
+    void secondClickLogsInWithoutDialogOnlyForTheSameController();
+    void controllerAddedByHandAlwaysAsks();
+    void uploadReportsSuccessOnlyAfterBothParts_data();
+    void uploadReportsSuccessOnlyAfterBothParts();
+    void downloadSavesWhereTheUserChose_data();
+    void downloadSavesWhereTheUserChose();
+    void formatOnlyAfterConfirmation_data();
+    void formatOnlyAfterConfirmation();
+    void saveLogWritesEachLineOnceAndReplaces();
+    void replacingTheClientInsideItsOwnHandler();
+
+private:
+    std::unique_ptr<TestCertificates> m_certificates;
+    std::unique_ptr<TemporarySettings> m_settings;
+    QTemporaryDir m_files;
+};
+
+void TestNetworkPage::initTestCase()
+{
+    QVERIFY2(QSslSocket::supportsSsl(), "Qt has no TLS backend");
+    m_certificates = std::make_unique<TestCertificates>();
+    QVERIFY2(m_certificates->isValid(), qPrintable(m_certificates->error()));
+    QVERIFY(m_files.isValid());
+    m_settings = std::make_unique<TemporarySettings>();
+    LoopbackNetwork::restrictToLoopback();
+    NetworkManager::setDefaultAdapterSource(LoopbackNetwork::source(
+            {LoopbackNetwork::adapter(Ethernet, 24, QStringLiteral("Ethernet")),
+             LoopbackNetwork::adapter(WiFi, 24, QStringLiteral("Wi-Fi"))}));
+}
+
+void TestNetworkPage::cleanupTestCase()
+{
+    Vistro4Interface::destroyInstance();
+    NetworkManager::destroyInstance();
+}
+
+void TestNetworkPage::init()
+{
+    QDir::setCurrent(m_files.path());
+}
+
+void TestNetworkPage::scanListsTheAdaptersInTheLog()
+{
+    Page f;
+    QCOMPARE(logTexts(f.page).mid(0, 3),
+             (QStringList{QStringLiteral("Discovering network adapters"),
+                          QStringLiteral("Network Ethernet with IP 127.0.0.2 found"),
+                          QStringLiteral("Network Wi-Fi with IP 127.0.1.2 found")}));
+    QCOMPARE(f.ui()->downstreamConnectionStackedWidget->currentIndex(), List);
+    QCOMPARE(f.ui()->networkTreeWidget->model()->rowCount(), 2);
+    // The adapter in the list's first row is selected.
+    const QTreeView *adapters = f.ui()->networkTreeWidget->getTreeView();
+    QCOMPARE(f.page.selectedNetwork(),
+             adapters->model()->index(0, 0).data(ItemRoles::IpAddressRole).toString());
+    QVERIFY(adapters->selectionModel()->isRowSelected(0, QModelIndex()));
+    QCOMPARE(f.ui()->selectLocalControllerStackedWidget->currentIndex(), Hint);
+    QCOMPARE(f.ui()->deviceManagementStackedWidget->currentIndex(), Hint);
+
+    // A new scan starts over: the same two adapters, one selected.
+    QTest::mouseClick(f.ui()->refreshNICButton, Qt::LeftButton);
+    QCOMPARE(logTexts(f.page).count(QStringLiteral("Discovering network adapters")), 2);
+    QCOMPARE(f.ui()->networkTreeWidget->model()->rowCount(), 2);
+    QVERIFY(!f.page.selectedNetwork().isEmpty());
+    QVERIFY(!f.connection.isEmpty());
+    QCOMPARE(f.lastConnection().mid(1, 1), QStringList{f.page.selectedNetwork()});
+}
+
+void TestNetworkPage::selectNetwork_data()
+{
+    QTest::addColumn<QString>("saved");
+    QTest::addColumn<QStringList>("expected"); // any of these
+    QTest::newRow("saved adapter present") << WiFi << QStringList{WiFi};
+    QTest::newRow("saved adapter gone") << QStringLiteral("10.9.9.9") << QStringList{Ethernet, WiFi};
+    QTest::newRow("nothing saved") << QString() << QStringList{Ethernet, WiFi};
+}
+
+void TestNetworkPage::selectNetwork()
+{
+    QFETCH(QString, saved);
+    QFETCH(QStringList, expected);
+    Page f;
+    f.page.selectNetwork(saved);
+    QVERIFY2(expected.contains(f.page.selectedNetwork()), qPrintable(f.page.selectedNetwork()));
+    f.page.updateNetworkConnectionsStatus();
+    const QStringList status = f.lastConnection();
+    QCOMPARE(status.at(1), f.page.selectedNetwork());
+    QCOMPARE(status.at(0), f.page.selectedNetwork() == WiFi ? QStringLiteral("Wi-Fi")
+                                                            : QStringLiteral("Ethernet"));
+}
+
+void TestNetworkPage::deselectingTheAdapterSelectsItAgain()
+{
+    Page f;
+    f.page.selectNetwork(WiFi);
+    QTreeView *adapters = f.ui()->networkTreeWidget->getTreeView();
+    const QModelIndex row = f.ui()->networkTreeWidget->proxyModel()->mapFromSource(
+            f.ui()->networkTreeWidget->model()->findIndexByIp(WiFi));
+    const QRect rect = adapters->visualRect(row);
+    QTest::mouseClick(adapters->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      QPoint(rect.left() + 60, rect.center().y()));
+    QVERIFY(adapters->selectionModel()->isSelected(row));
+    QCOMPARE(f.page.selectedNetwork(), WiFi);
+}
+
+void TestNetworkPage::discoveryListsControllersOfTheSelectedAdapter()
+{
+    FakeDiscoveryResponder responder(QHostAddress(QStringLiteral("127.0.0.255")),
+                                     SocketConstants::HalvoDiscoveryPort);
+    QVERIFY(responder.isListening());
+    // Late, and twice: the controller answers after the page has settled.
+    responder.setReplies({{"A:B:127.0.0.1:8081", QHostAddress(QStringLiteral("127.0.0.7")), 100, 2}});
+    Page f;
+    f.page.selectNetwork(Ethernet);
+
+    QTest::mouseClick(f.ui()->discoverLocalControllerPushButton, Qt::LeftButton);
+    const QStringList log = logTexts(f.page);
+    QVERIFY(log.contains(QStringLiteral("Searching for Halvos on network: 127.0.0.2")));
+    QVERIFY(log.contains(QStringLiteral("Searching for Vistro 4s on network: 127.0.0.2")));
+    // No timer: without an answer yet the information page shows at once.
+    QCOMPARE(f.ui()->selectLocalControllerStackedWidget->currentIndex(), Hint);
+
+    QTRY_COMPARE(logTexts(f.page).count(QStringLiteral("Halvo discovered.  IP: 127.0.0.1, port: 8081")),
+                 2);
+    QCOMPARE(f.controllerRows()->rowCount(), 1);
+    const QModelIndex row = f.controllerRows()->index(0, 0);
+    QCOMPARE(row.data(Qt::DisplayRole).toString(), Halvo);
+    QCOMPARE(row.data(ItemRoles::IpAddressRole).toString(), ControllerA);
+    QCOMPARE(f.ui()->selectLocalControllerStackedWidget->currentIndex(), List);
+
+    // Another adapter has its own controllers; back on the first its
+    // controller is listed again without a new discovery.
+    f.page.selectNetwork(WiFi);
+    QCOMPARE(f.controllerRows()->rowCount(), 0);
+    QCOMPARE(f.ui()->selectLocalControllerStackedWidget->currentIndex(), Hint);
+    f.page.selectNetwork(Ethernet);
+    QCOMPARE(f.controllerRows()->rowCount(), 1);
+    QCOMPARE(responder.requests().size(), 1);
+
+    // A controller added by hand is listed on every adapter, under its name.
+    f.page.handleManuallyAddController(QStringLiteral("127.0.0.9"), QStringLiteral("Roof"),
+                                       QStringLiteral("Vistro 4"));
+    f.page.selectNetwork(WiFi);
+    QCOMPARE(f.controllerRows()->rowCount(), 1);
+    QCOMPARE(f.controllerRows()->index(0, 0).data().toString(), QStringLiteral("Roof"));
+    QCOMPARE(f.ui()->selectLocalControllerStackedWidget->currentIndex(), List);
+}
+
+void TestNetworkPage::clickingAControllerLogsInAfterTheTrustQuestion()
+{
+    // A controller whose certificate nothing pins yet, as they come.
+    Controller a(m_certificates->selfSignedA(), ControllerA);
+    QVERIFY(a.started);
+    Page f(a.server.port());
+    f.discovered({ControllerA});
+    f.dialogs.nextLogins = {{User, QStringLiteral("wrong")}, {User, Password}};
+
+    QTreeView *list = f.ui()->localControllersTreeWidget->findChild<QTreeView *>();
+    QVERIFY(list);
+    const QRect rect = list->visualRect(list->model()->index(0, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(rect.left() + 60, rect.center().y()));
+    QTRY_COMPARE(f.dialogs.loginResults, QList<int>{QDialog::Accepted});
+    QCOMPARE(f.dialogs.loginTypes, (QStringList{Halvo, Halvo}));
+
+    // Asked once, with what identifies the certificate.
+    QCOMPARE(f.dialogs.questions.size(), 1);
+    const QString question = f.dialogs.questions.first().text;
+    QVERIFY(question.contains(ControllerA));
+    QVERIFY(question.contains(QStringLiteral("controller-a")));
+    QVERIFY(question.contains(
+            ControllerCertificate::fingerprintText(m_certificates->selfSignedA().fingerprint())));
+    QCOMPARE(f.dialogs.questions.first().okText, QStringLiteral("Trust and connect"));
+
+    QCOMPARE(f.statusTexts(),
+             (QStringList{QString::fromUtf8("Sorry, we didn’t recognize that username and password "
+                                            "combination. Please try again."),
+                          QStringLiteral("Controller added successfully")}));
+    QCOMPARE(f.statuses.at(0).at(1).value<StatusMessageType>(), StatusMessageError);
+    QCOMPARE(f.statuses.at(1).at(1).value<StatusMessageType>(), StatusMessageSuccess);
+    const QStringList log = logTexts(f.page);
+    QVERIFY(log.indexOf(QStringLiteral("Authentication failed!"))
+            < log.indexOf(QStringLiteral("Logged onto controller with IP 127.0.0.1")));
+    QCOMPARE(f.ui()->deviceManagementStackedWidget->currentIndex(), List);
+
+    // The details: version, zones and the shows of every zone.
+    QTRY_COMPARE(f.detail("m_numberOfShows")->text(), QStringLiteral("3"));
+    QCOMPARE(f.detail("m_numberOfZones")->text(), QStringLiteral("2"));
+    QCOMPARE(f.detail("m_softwareVersionValue")->text(), QStringLiteral("2.4.0"));
+    QCOMPARE(f.detail("m_deviceID")->text(), QStringLiteral("HV-0042"));
+    QCOMPARE(f.lastConnection(),
+             (QStringList{QStringLiteral("Ethernet"), Ethernet, Halvo, QStringLiteral("HV-0042"),
+                          ControllerA}));
+}
+
+void TestNetworkPage::secondClickLogsInWithoutDialogOnlyForTheSameController_data()
+{
+    QTest::addColumn<QString>("between");
+    QTest::addColumn<bool>("dialog");
+    QTest::newRow("same controller") << QString() << false;
+    QTest::newRow("another certificate pinned since") << QStringLiteral("repin") << true;
+    QTest::newRow("another controller logged into since") << QStringLiteral("other") << true;
+    QTest::newRow("credentials refused since") << QStringLiteral("refused") << true;
+}
+
+void TestNetworkPage::secondClickLogsInWithoutDialogOnlyForTheSameController()
+{
+    QFETCH(QString, between);
+    QFETCH(bool, dialog);
+    TwoControllers controllers(*m_certificates);
+    QVERIFY(controllers.started());
+    Controller &a = controllers.a;
+    Page f(a.server.port());
+    f.discovered({ControllerA, ControllerB});
+    QVERIFY(f.login(ControllerA));
+
+    if (between == QLatin1String("repin")) {
+        f.store.pin(ControllerA, m_certificates->selfSignedB().fingerprint());
+    } else if (between == QLatin1String("other")) {
+        QVERIFY(f.login(ControllerB));
+    } else if (between == QLatin1String("refused")) {
+        a.server.setCredentials(User, QStringLiteral("changed"));
+        f.page.handleLocalControllerClicked(ControllerA);
+        QTRY_VERIFY(logTexts(f.page).contains(QStringLiteral("Authentication failed!")));
+        QCOMPARE(f.dialogs.loginResults.size(), 1);
+    }
+
+    const QPointer<VTLightControlAPI> before = f.page.controllerClient();
+    const int logins = int(a.server.requestsTo("/api/v1").size());
+    f.page.handleLocalControllerClicked(ControllerA);
+    const int dialogsBefore = between == QLatin1String("other") ? 2 : 1;
+    QCOMPARE(f.dialogs.loginResults.size(), dialogsBefore + (dialog ? 1 : 0));
+    if (dialog) {
+        // Cancelled: nothing is sent, nothing stays selected.
+        QCOMPARE(f.dialogs.loginResults.constLast(), int(QDialog::Rejected));
+        QVERIFY(f.page.selectedController().isEmpty());
+        QCOMPARE(a.server.requestsTo("/api/v1").size(), logins);
+        return;
+    }
+    QVERIFY(f.page.controllerClient() != before);
+    QCOMPARE(f.page.controllerClient()->address().toString(), ControllerA);
+    QCOMPARE(logTexts(f.page).constLast(),
+             QStringLiteral("Already logged onto controller with IP 127.0.0.1"));
+    QCOMPARE(f.ui()->deviceManagementStackedWidget->currentIndex(), List);
+    // The new client logs in and reads the details again.
+    QTRY_COMPARE(a.server.requestsTo("/api/v1").size(), logins + 1);
+    QTRY_COMPARE(f.statusTexts().count(QStringLiteral("Controller added successfully")), 2);
+}
+
+void TestNetworkPage::controllerAddedByHandAlwaysAsks()
+{
+    Controller a(m_certificates->selfSignedA(), ControllerA);
+    QVERIFY(a.started);
+    Page f(a.server.port());
+    f.page.selectNetwork(Ethernet);
+    f.page.handleManuallyAddController(ControllerA, QStringLiteral("Roof"),
+                                       QStringLiteral("Vistro 4"));
+    QCOMPARE(f.controllerRows()->index(0, 0).data().toString(), QStringLiteral("Roof"));
+
+    QVERIFY(f.login(ControllerA));
+    // Logged into with the type chosen for it.
+    QCOMPARE(f.dialogs.loginTypes, QStringList{QStringLiteral("Vistro 4")});
+    QVERIFY(qobject_cast<Vistro4API *>(f.page.controllerClient()));
+    QCOMPARE(f.lastConnection().mid(2),
+             (QStringList{QStringLiteral("Roof"), QStringLiteral("HV-0042"), ControllerA}));
+
+    // Never without the dialog; cancelling it forgets the selection.
+    f.page.handleLocalControllerClicked(ControllerA);
+    QCOMPARE(f.dialogs.loginResults, (QList<int>{QDialog::Accepted, QDialog::Rejected}));
+    QVERIFY(f.page.selectedController().isEmpty());
+    QCOMPARE(f.lastConnection().mid(2), (QStringList{QString(), QString(), QString()}));
+    QCOMPARE(f.ui()->deviceManagementStackedWidget->currentIndex(), Hint);
+}
+
+void TestNetworkPage::uploadReportsSuccessOnlyAfterBothParts_data()
+{
+    QTest::addColumn<bool>("showRefused");
+    QTest::newRow("both parts arrive") << false;
+    QTest::newRow("show part refused") << true;
+}
+
+void TestNetworkPage::uploadReportsSuccessOnlyAfterBothParts()
+{
+    QFETCH(bool, showRefused);
+    Controller a(m_certificates->selfSignedA(), ControllerA);
+    QVERIFY(a.started);
+    Page f(a.server.port());
+    f.discovered({ControllerA});
+    QVERIFY(f.login(ControllerA));
+
+    const QString mapPath = m_files.filePath(QStringLiteral("Hall.map"));
+    const QString showPath = m_files.filePath(QStringLiteral("Evening.sho"));
+    for (const QString &path : {mapPath, showPath}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<content of " + path.toUtf8() + ">");
+    }
+    QPushButton *upload = f.button("uploadPushButton");
+    QVERIFY(!upload->isEnabled());
+    emit f.page.signalFilesChanged(mapPath, true, QStringLiteral("map"));
+    emit f.page.signalFilesChanged(showPath, true, QStringLiteral("show"));
+    QVERIFY(upload->isEnabled());
+    // The new zone will be the third.
+    if (showRefused) {
+        Reply refused;
+        refused.status = 500;
+        a.server.script("POST", "/api/v1/zones/3/shows", refused);
+    }
+    // What the controller had received when the outcome was told.
+    QList<QByteArray> receivedAtOutcome;
+    connect(&f.page, &NetworkPage::signalSetStatusMessage, this, [&] {
+        if (receivedAtOutcome.isEmpty())
+            for (const FakeControllerServer::Request &request : a.server.requests())
+                receivedAtOutcome.append(request.method + ' ' + request.path);
+    });
+    f.statuses.clear();
+
+    QTest::mouseClick(upload, Qt::LeftButton);
+    UploadToController *dialog = f.page.uploadToController();
+    QTRY_VERIFY(dialog->isVisible());
+    auto *zones = dialog->findChild<QComboBox *>(QStringLiteral("zonesComboBox"));
+    QCOMPARE(zones->count(), 4); // "Create new zone", a separator, Lobby, Stage
+    emit zones->activated(0);
+    auto *zoneName = dialog->findChild<QLineEdit *>(QStringLiteral("lineEditZone"));
+    QVERIFY(zoneName->isVisible());
+    QTest::keyClicks(zoneName, QStringLiteral("Foyer"));
+    dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))
+            ->button(QDialogButtonBox::Ok)
+            ->click();
+
+    QTRY_COMPARE(f.statuses.size(), 1);
+    if (showRefused) {
+        QCOMPARE(f.statusTexts(), QStringList{QStringLiteral("File upload unsuccessful. Please try again.")});
+        QVERIFY(receivedAtOutcome.contains("POST /api/v1/zones/3/shows"));
+        QTest::qWait(200);
+        QCOMPARE(f.statuses.size(), 1);
+        return;
+    }
+    QCOMPARE(f.statusTexts(), QStringList{QStringLiteral("Files uploaded successfully")});
+    QVERIFY(receivedAtOutcome.contains("POST /api/v1/zones"));
+    QVERIFY(receivedAtOutcome.contains("POST /api/v1/zones/3/shows"));
+    QCOMPARE(a.server.zoneMap(3), "<content of " + mapPath.toUtf8() + ">");
+    QCOMPARE(a.server.showNames(3), QStringList{QStringLiteral("Evening")});
+    QVERIFY(logTexts(f.page).contains(QStringLiteral("Uploaded show: Evening")));
+}
+
+void TestNetworkPage::downloadSavesWhereTheUserChose_data()
+{
+    QTest::addColumn<QByteArray>("disposition");
+    QTest::addColumn<QString>("answer"); // relative to the test's folder; empty: cancelled
+    QTest::addColumn<QString>("proposedName");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("saved") << QByteArray(R"(attachment; filename="Content.zip")")
+                           << QStringLiteral("out/Content.zip") << QStringLiteral("Content.zip")
+                           << true;
+    QTest::newRow("name with path parts")
+            << QByteArray(R"(attachment; filename="../../home/.profile")")
+            << QStringLiteral("out/mine.zip") << QStringLiteral("profile.zip") << true;
+    QTest::newRow("cancelled") << QByteArray() << QString()
+                               << QStringLiteral("Map_and_Show_files.zip") << false;
+    QTest::newRow("folder missing") << QByteArray() << QStringLiteral("missing/x.zip")
+                                    << QStringLiteral("Map_and_Show_files.zip") << false;
+}
+
+void TestNetworkPage::downloadSavesWhereTheUserChose()
+{
+    QFETCH(QByteArray, disposition);
+    QFETCH(QString, answer);
+    QFETCH(QString, proposedName);
+    QFETCH(bool, saved);
+    Controller a(m_certificates->selfSignedA(), ControllerA);
+    QVERIFY(a.started);
+    a.server.setDownload("PK\x03\x04 zone files", disposition);
+    QTemporaryDir folder;
+    QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("out")));
+    QDir::setCurrent(folder.path());
+    Page f(a.server.port());
+    f.discovered({ControllerA});
+    QVERIFY(f.login(ControllerA));
+    f.dialogs.saveAnswer = answer.isEmpty() ? QString() : folder.filePath(answer);
+    f.statuses.clear();
+
+    QPushButton *download = f.button("downloadPushButton");
+    QVERIFY(download->isEnabled());
+    QTest::mouseClick(download, Qt::LeftButton);
+    QTRY_COMPARE(f.dialogs.saves.size(), 1);
+    QCOMPARE(f.dialogs.saves.first().title, QStringLiteral("Save controller files to zip file"));
+    QCOMPARE(f.dialogs.saves.first().text, folder.path() + QStringLiteral("//") + proposedName);
+    QCOMPARE(f.dialogs.saves.first().okText, QStringLiteral("Zip(*.zip)"));
+
+    if (saved) {
+        QFile file(f.dialogs.saveAnswer);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("PK\x03\x04 zone files"));
+        QCOMPARE(QDir::currentPath(), folder.filePath(QStringLiteral("out")));
+        QVERIFY(f.statuses.isEmpty());
+    } else if (answer.isEmpty()) {
+        QCOMPARE(QDir(folder.filePath(QStringLiteral("out"))).entryList(QDir::Files), QStringList());
+        QVERIFY(f.statuses.isEmpty());
+    } else {
+        QCOMPARE(f.statusTexts(), QStringList{QStringLiteral("The controller files could not be saved")});
+        QCOMPARE(f.statuses.first().at(1).value<StatusMessageType>(), StatusMessageError);
+        QVERIFY(logTexts(f.page).constLast().startsWith(
+                QStringLiteral("The controller files could not be saved to %1: ")
+                        .arg(f.dialogs.saveAnswer)));
+    }
+}
+
+void TestNetworkPage::formatOnlyAfterConfirmation_data()
+{
+    QTest::addColumn<bool>("confirmed");
+    QTest::addColumn<int>("status"); // the controller's answer
+    QTest::addColumn<QString>("message");
+    QTest::newRow("cancelled") << false << 200 << QString();
+    QTest::newRow("formatted") << true << 200 << QStringLiteral("Controller formatted successfully");
+    QTest::newRow("refused") << true << 500 << QStringLiteral("Controller format failed!");
+}
+
+void TestNetworkPage::formatOnlyAfterConfirmation()
+{
+    QFETCH(bool, confirmed);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    Controller a(m_certificates->selfSignedA(), ControllerA);
+    QVERIFY(a.started);
+    Page f(a.server.port());
+    f.discovered({ControllerA});
+    QVERIFY(f.login(ControllerA));
+    f.dialogs.answers.insert(QStringLiteral("Format Device"), confirmed);
+    Reply answer;
+    answer.status = status;
+    a.server.script("POST", "/api/v1/system/format", answer);
+    f.statuses.clear();
+
+    QTest::mouseClick(f.button("formatDevicePushButton"), Qt::LeftButton);
+    QCOMPARE(f.dialogs.questions.size(), 2); // the certificate, then the format
+    const ScriptedPageDialogs::Question question = f.dialogs.questions.constLast();
+    QCOMPARE(question.title, QStringLiteral("Format Device"));
+    QCOMPARE(question.text,
+             QStringLiteral("Are you sure you want to delete all the files on the device at this time?"));
+    QCOMPARE(question.okText, QStringLiteral("Yes, I'm sure"));
+    if (!confirmed) {
+        QTest::qWait(200);
+        QVERIFY(a.server.requestsTo("/api/v1/system/format").isEmpty());
+        QVERIFY(f.statuses.isEmpty());
+        return;
+    }
+    QTRY_COMPARE(f.statuses.size(), 1);
+    QCOMPARE(f.statusTexts(), QStringList{message});
+    QCOMPARE(f.statuses.first().at(1).value<StatusMessageType>(),
+             status == 200 ? StatusMessageSuccess : StatusMessageError);
+}
+
+void TestNetworkPage::saveLogWritesEachLineOnceAndReplaces()
+{
+    Page f;
+    const QString path = m_files.filePath(QStringLiteral("activity.txt"));
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("an older log that is replaced\n");
+    }
+    f.dialogs.saveAnswer = path;
+    QDir::setCurrent(QDir::rootPath());
+    QToolButton *save = f.ui()->downloadToolButton;
+    QCOMPARE(save->toolTip(), QStringLiteral("Download logs"));
+    QTest::mouseClick(save, Qt::LeftButton);
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCOMPARE(f.dialogs.saves.size(), 2);
+    QCOMPARE(f.dialogs.saves.first().title, QStringLiteral("Save Log file"));
+    QCOMPARE(f.dialogs.saves.first().text, QDir::rootPath() + QStringLiteral("//Lumaweave4Log"));
+    QCOMPARE(f.dialogs.saves.first().okText, QStringLiteral("Text(*.txt)"));
+    // The second dialog starts in the folder the first one chose.
+    QCOMPARE(f.dialogs.saves.last().text, m_files.path() + QStringLiteral("//Lumaweave4Log"));
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    QStringList logged;
+    for (const QString &line : f.ui()->activityLog->toPlainText().split(QLatin1Char('\n'))) {
+        if (!line.isEmpty())
+            logged.append(line);
+    }
+    QVERIFY(logged.size() >= 3);
+    QCOMPARE(lines, logged + QStringList{QString()}); // each once, each ending the line
+
+    // A file that cannot be written is reported, and the log goes on.
+    f.dialogs.saveAnswer = m_files.filePath(QStringLiteral("missing/activity.txt"));
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCOMPARE(f.statusTexts(), QStringList{QStringLiteral("The log could not be saved")});
+    QVERIFY(logTexts(f.page).constLast().startsWith(
+            QStringLiteral("The log could not be saved to %1: ").arg(f.dialogs.saveAnswer)));
+}
+
+void TestNetworkPage::replacingTheClientInsideItsOwnHandler()
+{
+    // The user clicks another controller while the save dialog of the first
+    // one's download is open, and logs into it: the first client's download
+    // handler is still running under the dialog.
+    TwoControllers controllers(*m_certificates);
+    QVERIFY(controllers.started());
+    Controller &a = controllers.a;
+    Page f(a.server.port());
+    f.discovered({ControllerA, ControllerB});
+    QVERIFY(f.login(ControllerA));
+    const QPointer<VTLightControlAPI> first = f.page.controllerClient();
+    f.dialogs.saveAnswer = m_files.filePath(QStringLiteral("first.zip"));
+    f.dialogs.whileSaveDialogShown = [&] {
+        f.dialogs.whileSaveDialogShown = nullptr;
+        // The dialog's own event loop, as a modal file dialog runs one.
+        QEventLoop dialogLoop;
+        QTimer::singleShot(0, &f.page, [&] {
+            f.dialogs.nextLogins = {{User, Password}};
+            f.page.handleLocalControllerClicked(ControllerB);
+            QTimer::singleShot(100, &dialogLoop, &QEventLoop::quit);
+        });
+        dialogLoop.exec();
+        QVERIFY(first); // still there while its handler runs
+    };
+
+    QTest::mouseClick(f.button("downloadPushButton"), Qt::LeftButton);
+    QTRY_VERIFY(QFile::exists(f.dialogs.saveAnswer));
+    QTRY_VERIFY(first.isNull());
+    QCOMPARE(f.page.controllerClient()->address().toString(), ControllerB);
+    QCOMPARE(f.dialogs.loginResults.constLast(), int(QDialog::Accepted));
+}
+
+QTEST_MAIN(TestNetworkPage)
+#include "tst_networkpage.moc"
