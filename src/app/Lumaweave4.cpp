@@ -12,6 +12,7 @@
 #include "color/WhiteGamutModel.h"
 #include "colorpicker/VTColorLibrary.h"
 #include "controllers/NetworkPage.h"
+#include "controllers/Vistro4Interface.h"
 #include "mapeditor/BackgroundCustomToolButtonToolTip.h"
 #include "mapeditor/MapView.h"
 #include "mapeditor/MapViewNavigation.h"
@@ -117,6 +118,8 @@ Lumaweave4::~Lumaweave4()
         QObject::disconnect(child, nullptr, this, nullptr);
     if (m_mapModel && outputIsLive())
         m_mapModel->lightsOff();
+    // Before the network page goes: it holds the interface's connections.
+    Vistro4Interface::destroyInstance();
     delete form;
     form = nullptr;
     delete m_progressDialog;

@@ -44,6 +44,10 @@ public:
     // The id of the page on show: 0 Layout, 1 Show, 2 Triggers, 3 Network,
     // 4 Login.
     static int currentPage;
+    // Whether the toolkit can speak TLS, asked by every window built
+    // afterwards (QSslSocket::supportsSsl unless a test answers).
+    using TlsSupportProbe = bool (*)();
+    static void setTlsSupportProbe(TlsSupportProbe probe);
 
     Lumaweave4Form *ui() const { return form; }
     MapModel *mapModel() const { return m_mapModel; }

@@ -26,6 +26,13 @@
 
 namespace {
 constexpr int ElementsPane = 0;
+
+bool toolkitSupportsTls()
+{
+    return QSslSocket::supportsSsl();
+}
+Lumaweave4::TlsSupportProbe s_tlsSupported = &toolkitSupportsTls;
+
 constexpr int PropertiesPane = 2;
 
 QString afterLastSlash(const QString &path)
@@ -76,11 +83,16 @@ void Lumaweave4::initToolBar()
         UndoFramework::instance()->setActivePage(LayoutPageId);
         form->actionLayout->setChecked(true);
     }
-    if (!QSslSocket::supportsSsl()) {
+    if (!s_tlsSupported()) {
         qWarning().noquote() << MainWindowTexts::NoSslWarning;
         form->actionNetwork->setEnabled(false);
         form->actionNetwork->setToolTip(tr(MainWindowTexts::NetworkDisabled));
     }
+}
+
+void Lumaweave4::setTlsSupportProbe(TlsSupportProbe probe)
+{
+    s_tlsSupported = probe ? probe : &toolkitSupportsTls;
 }
 
 void Lumaweave4::onToolbarAction(QAction *action)

@@ -86,6 +86,7 @@ private slots:
     void closingOnLayoutSwitchesLiveLightsOffWithoutLivePreview();
     void teardownLeavesNoServiceBehind();
     void destroyingAShownWindowOnTheShowPage();
+    void networkPageDisabledWithoutTls();
 
 private:
     std::unique_ptr<SettingsSandbox> m_sandbox;
@@ -497,6 +498,27 @@ void TestMainWindow::destroyingAShownWindowOnTheShowPage()
     QPointer<TimelineDockWidget> dock = m_window->timelineDock();
     m_window.reset();
     QVERIFY(dock.isNull());
+}
+
+void TestMainWindow::networkPageDisabledWithoutTls()
+{
+    m_window.reset();
+    Lumaweave4::setTlsSupportProbe([] { return false; });
+    QTest::ignoreMessage(QtWarningMsg, "SSL libraries not found, disabling Network tab");
+    m_window = std::make_unique<Lumaweave4>(nullptr, &m_dialogs);
+    Lumaweave4::setTlsSupportProbe(nullptr);
+    m_window->show();
+
+    QAction *network = form()->actionNetwork;
+    QVERIFY(!network->isEnabled());
+    QCOMPARE(network->toolTip(), QStringLiteral("Network (Disabled due to missing SSL libraries)"));
+    network->trigger();
+    QCOMPARE(Lumaweave4::currentPage, int(LayoutPageId));
+    QVERIFY(!form()->networkPage->isVisible());
+
+    // With TLS the page is there.
+    m_window = std::make_unique<Lumaweave4>(nullptr, &m_dialogs);
+    QVERIFY(form()->actionNetwork->isEnabled());
 }
 
 QTEST_MAIN(TestMainWindow)
