@@ -11,15 +11,16 @@ FrameLockedApplication::FrameLockedApplication(int &argc, char **argv)
         return;
     // A loop inside an event (a dialog's) waits for the next event with the
     // outer event's lock: frames would stop while the dialog is open.
+    // Every wait is followed by an awake at the same depth once the events
+    // it woke for are handled; a look for events that does not wait sends
+    // only the awake.
     connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
-        const FrameLock::Held held = FrameLock::instance().releaseAll();
-        if (held.levels > 0)
-            m_heldWhileWaiting = held;
+        m_waiting.append({m_handlingDepth, FrameLock::instance().releaseAll()});
     }, Qt::DirectConnection);
     connect(dispatcher, &QAbstractEventDispatcher::awake, this, [this] {
-        const FrameLock::Held held = m_heldWhileWaiting;
-        m_heldWhileWaiting = {};
-        FrameLock::instance().restore(held);
+        if (m_waiting.isEmpty() || m_waiting.constLast().handlingDepth != m_handlingDepth)
+            return;
+        FrameLock::instance().restore(m_waiting.takeLast().held);
     }, Qt::DirectConnection);
 }
 
@@ -41,14 +42,17 @@ bool FrameLockedApplication::notify(QObject *receiver, QEvent *event)
     if (QThread::currentThread() != thread())
         return QApplication::notify(receiver, event);
     FrameLock &frame = FrameLock::instance();
+    ++m_handlingDepth;
+    bool handled = false;
     if (isPaintEvent(event)) {
         frame.lock();
-        const bool handled = QApplication::notify(receiver, event);
+        handled = QApplication::notify(receiver, event);
         frame.unlock();
-        return handled;
+    } else {
+        frame.lockForEdit();
+        handled = QApplication::notify(receiver, event);
+        frame.unlockForEdit();
     }
-    frame.lockForEdit();
-    const bool handled = QApplication::notify(receiver, event);
-    frame.unlockForEdit();
+    --m_handlingDepth;
     return handled;
 }

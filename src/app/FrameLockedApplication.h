@@ -3,6 +3,7 @@
 #include "show/FrameLock.h"
 
 #include <QApplication>
+#include <QList>
 
 // The application whose GUI thread holds the frame lock while it handles an
 // event: every edit of the show and the map (undo and redo, loading and
@@ -21,6 +22,17 @@ public:
     static bool isPaintEvent(const QEvent *event);
 
 private:
-    // Held by the event being handled while a nested loop waits.
-    FrameLock::Held m_heldWhileWaiting;
+    // What the event being handled held when a nested loop began to wait,
+    // one entry per waiting loop: a loop runs inside an event that another
+    // loop's wait dispatched (a question over a dialog). Each entry is given
+    // back when the wait that took it is over, known by the depth of event
+    // handling it was taken at: a wait-less look for events inside a
+    // handler, one level deeper, gives back nothing of it.
+    struct Waiting {
+        int handlingDepth = 0;
+        FrameLock::Held held;
+    };
+    QList<Waiting> m_waiting;
+    // Events being handled on the GUI thread, one inside the other.
+    int m_handlingDepth = 0;
 };

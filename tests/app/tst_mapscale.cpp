@@ -29,6 +29,7 @@ private slots:
     void framesTickWhileTheMapPaintsSlowly();
     void paintedColoursAreAFramesColours();
     void framesTickWhileADialogsLoopWaits();
+    void nestedDialogLoopsGiveEachEventItsLockBack();
 };
 
 namespace {
@@ -199,6 +200,36 @@ void TestMapScale::framesTickWhileADialogsLoopWaits()
     QVERIFY2(framesInLoop >= 2, qPrintable(QString::number(framesInLoop)));
     QVERIFY(!FrameLock::instance().isHeldByCurrentThread());
     engine.reset();
+}
+
+void TestMapScale::nestedDialogLoopsGiveEachEventItsLockBack()
+{
+    // A dialog opened by an event handled inside another dialog's loop (a
+    // question asked over a login dialog): each event has its lock again
+    // when its own loop returns, and one that processes pending events
+    // without waiting (as a list's click handler does) changes nothing.
+    QObject target;
+    bool innerLocked = false;
+    bool outerLocked = false;
+    bool outerDone = false;
+    QTimer::singleShot(0, &target, [&] {
+        QEventLoop login;
+        QTimer::singleShot(0, &target, [&] {
+            QCoreApplication::processEvents();
+            QEventLoop question;
+            QTimer::singleShot(3 * FrameMs, &question, &QEventLoop::quit);
+            question.exec();
+            innerLocked = FrameLock::instance().isHeldByCurrentThread();
+            QTimer::singleShot(FrameMs, &login, &QEventLoop::quit);
+        });
+        login.exec();
+        outerLocked = FrameLock::instance().isHeldByCurrentThread();
+        outerDone = true;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(outerDone, 5000);
+    QVERIFY(innerLocked);
+    QVERIFY(outerLocked);
+    QVERIFY(!FrameLock::instance().isHeldByCurrentThread());
 }
 
 int main(int argc, char **argv)
