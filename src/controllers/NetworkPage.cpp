@@ -240,20 +240,23 @@ void NetworkPage::selectNetwork(const QString &ip)
     if (ip.isEmpty()) {
         if (rows->rowCount() > 0)
             view->setCurrentIndex(rows->index(0, 0));
-        return;
+    } else {
+        if (interfaces.contains(ip))
+            selectedNetworkIp = ip;
+        else if (!interfaces.isEmpty())
+            selectedNetworkIp = interfaces.firstKey();
+        // Making the row current selects it, and the list's selection
+        // signal switches the adapter before this returns.
+        const QString selected = selectedNetworkIp;
+        for (int row = 0; row < rows->rowCount(); ++row) {
+            const QModelIndex index = rows->index(row, 0);
+            if (index.data(ItemRoles::IpAddressRole).toString() == selected)
+                view->setCurrentIndex(index);
+        }
     }
-    if (interfaces.contains(ip))
-        selectedNetworkIp = ip;
-    else if (!interfaces.isEmpty())
-        selectedNetworkIp = interfaces.firstKey();
-    // Making the row current selects it, and the list's selection signal
-    // switches the adapter before this returns.
-    const QString selected = selectedNetworkIp;
-    for (int row = 0; row < rows->rowCount(); ++row) {
-        const QModelIndex index = rows->index(row, 0);
-        if (index.data(ItemRoles::IpAddressRole).toString() == selected)
-            view->setCurrentIndex(index);
-    }
+    // Told also when the adapter was selected already: the main window
+    // calls this at start, after the page's own scan told no one.
+    updateNetworkConnectionsStatus();
 }
 
 void NetworkPage::handleSelectedNetworkChanged(QString networkIp)

@@ -251,9 +251,11 @@ void TestNetworkPage::selectNetwork()
     QFETCH(QString, saved);
     QFETCH(QStringList, expected);
     Page f;
+    // Called at start with the saved address: the selection is told, also
+    // when the page's own scan chose that adapter already.
     f.page.selectNetwork(saved);
     QVERIFY2(expected.contains(f.page.selectedNetwork()), qPrintable(f.page.selectedNetwork()));
-    f.page.updateNetworkConnectionsStatus();
+    QVERIFY(!f.connection.isEmpty());
     const QStringList status = f.lastConnection();
     QCOMPARE(status.at(1), f.page.selectedNetwork());
     QCOMPARE(status.at(0), f.page.selectedNetwork() == WiFi ? QStringLiteral("Wi-Fi")
