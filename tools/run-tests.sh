@@ -9,8 +9,10 @@ BUILD=${BUILD_DIR:-build-tests}
 # A compiler cache, where one is installed, makes rebuilds of unchanged sources free.
 LAUNCHER=""
 command -v ccache >/dev/null 2>&1 && LAUNCHER="-DCMAKE_CXX_COMPILER_LAUNCHER=ccache"
+# Line tables are all the sanitizers' reports need: full debug information
+# would make every test program several times larger and slower to link.
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLW_SANITIZE=ON \
-      -DLW_BUILD_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS="-O1" $LAUNCHER
+      -DLW_BUILD_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS="-O1" -DCMAKE_CXX_FLAGS_DEBUG="-g1" $LAUNCHER
 cmake --build "$BUILD" -j"$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=0

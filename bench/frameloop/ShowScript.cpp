@@ -1,16 +1,16 @@
 #include "ShowScript.h"
 
 #include "Installation.h"
+#include "ShowBuilding.h"
 
 #include "color/VTColor.h"
-#include "show/EffectFactory.h"
+#include "show/Effect.h"
 #include "show/MetaEffect.h"
 #include "show/RowData.h"
 #include "show/ShowFile.h"
 
 #include <QColor>
 #include <QDir>
-#include <QDomDocument>
 #include <QImage>
 #include <QPainter>
 #include <QVariant>
@@ -26,31 +26,12 @@ using Installation::AllGroup;
 using Installation::AllZonesGroup;
 using Installation::FirstZoneGroup;
 
-struct Property
-{
-    const char *name;
-    QVariant value;
-};
+using ShowBuilding::commonElements;
+using ShowBuilding::makeEffect;
+using ShowBuilding::Property;
 
-// One effect of the show: where and when it plays, and what sets it apart.
-struct Cue
-{
-    const char *type;
-    int row;
-    int begin;
-    int end;
-    int fadeIn;
-    int fadeOut;
-    std::vector<Property> properties;
-    QString elements;    // show-file elements for values without a property
-};
-
-struct Row
-{
-    const char *label;
-    quint64 group;
-    int priority;
-};
+using ShowBuilding::Cue;
+using ShowBuilding::Row;
 
 // Four priorities; two rows of a priority take turns with overlapping fades.
 const Row Rows[] = {
@@ -112,47 +93,6 @@ std::vector<Cue> cues(const QString &imageFile, const QString &animationDir)
         {"Selection", 6, 47000, 50000, 2500, 0,
          {{"m_fgColor", colour(255, 0, 0)}, {"m_bgColor", colour(0, 0, 40)}}, {}},
     };
-}
-
-// The common elements of an effect element; the show file keeps fixed times.
-QString commonElements(const char *type, quint64 group, int priority, int begin, int end, int fadeIn,
-                       int fadeOut)
-{
-    return QStringLiteral("<type>%1</type><name>%1</name><gid>%2</gid><priority>%3</priority>"
-                          "<begin>%4</begin><end>%5</end><fadein>%6</fadein><fadeout>%7</fadeout>"
-                          "<startfixedtime>%4</startfixedtime><endfixedtime>%8</endfixedtime>")
-            .arg(QLatin1String(type))
-            .arg(group)
-            .arg(priority)
-            .arg(begin)
-            .arg(end)
-            .arg(fadeIn)
-            .arg(fadeOut)
-            .arg(end - begin);
-}
-
-Effect *makeEffect(const char *type, const QString &elements, const std::vector<Property> &properties,
-                   QString *error)
-{
-    QDomDocument document;
-    if (!document.setContent(QStringLiteral("<effect>%1</effect>").arg(elements))) {
-        *error = QStringLiteral("bad elements for %1").arg(QLatin1String(type));
-        return nullptr;
-    }
-    const QDomElement element = document.documentElement();
-    Effect *effect = createEffect(QLatin1String(type), nullptr, &element);
-    if (!effect) {
-        *error = QStringLiteral("no effect type %1").arg(QLatin1String(type));
-        return nullptr;
-    }
-    for (const Property &p : properties) {
-        if (!effect->setProperty(p.name, p.value)) {
-            *error = QStringLiteral("%1 has no property %2").arg(QLatin1String(type), QLatin1String(p.name));
-            delete effect;
-            return nullptr;
-        }
-    }
-    return effect;
 }
 
 // The nested meta effect's children play on two zones, relative to its begin.

@@ -24,6 +24,19 @@ namespace {
 
 NetworkManager *s_instance = nullptr;
 
+// Runs a send on the socket object's own thread and returns its result; a
+// caller on that thread, or a socket whose thread has stopped, sends itself.
+template <typename Send>
+bool onSocketThread(QObject *socket, Send send)
+{
+    QThread *thread = socket->thread();
+    if (thread == QThread::currentThread() || !thread->isRunning())
+        return send();
+    bool result = false;
+    QMetaObject::invokeMethod(socket, [&] { result = send(); }, Qt::BlockingQueuedConnection);
+    return result;
+}
+
 // The fewest held datagrams whose sockets are written side by side: below,
 // waking the threads costs more than the writes. A socket's datagrams are
 // shared out in shares of at least as many, so that each share still
@@ -422,10 +435,16 @@ bool NetworkManager::sendDiscovery(const QString &adapterAddress, const QByteArr
     const auto it = m_sockets.find(adapterAddress);
     if (it == m_sockets.end())
         return false;
-    if (protocol == SocketConstants::ProtocolHalvoDiscovery)
-        return it->second.halvo->sendBroadcast(datagram, adapterAddress);
-    if (protocol == SocketConstants::ProtocolVistro4Discovery)
-        return it->second.vistro4->sendBroadcast(datagram, adapterAddress);
+    if (protocol == SocketConstants::ProtocolHalvoDiscovery) {
+        HalvoSocket *socket = it->second.halvo;
+        return onSocketThread(socket,
+                              [&] { return socket->sendBroadcast(datagram, adapterAddress); });
+    }
+    if (protocol == SocketConstants::ProtocolVistro4Discovery) {
+        Vistro4Socket *socket = it->second.vistro4;
+        return onSocketThread(socket,
+                              [&] { return socket->sendBroadcast(datagram, adapterAddress); });
+    }
     return false;
 }
 

@@ -40,9 +40,11 @@ class Vistro4Socket;
 // restricted process-wide by NetworkAdapters::setAllowedSubnets or the
 // LW_NETWORK_ADAPTERS environment variable.
 //
-// Every operation runs on the thread the manager lives on. Sends do not hand
-// off to the worker threads: they write through the sockets' descriptors,
-// which is safe from any thread; the worker threads read.
+// Every operation runs on the thread the manager lives on. Lighting sends do
+// not hand off to the worker threads: they write through the sockets'
+// descriptors, which is safe from any thread; the worker threads read.
+// Controller-discovery requests, rare and outside the frame, are handed to
+// their socket's own thread.
 class NetworkManager : public QObject
 {
     Q_OBJECT
@@ -84,6 +86,12 @@ public:
     QString selectedInterface() const { return m_selected; }
     // Adapters that have a socket set, by IPv4 text.
     QStringList interfaceAddresses() const;
+    // The address entry (address, netmask, broadcast) of an adapter with a
+    // socket set; an empty entry for any other address.
+    QNetworkAddressEntry adapterEntry(const QString &address) const
+    {
+        return m_adapters.value(address);
+    }
 
     // One datagram through the selected adapter's socket of the protocol code.
     // While writes are held, a unicast datagram is queued and true means
@@ -121,6 +129,8 @@ public:
     int writeThreads() const;
     static constexpr int MaxWriteThreads = 64;
     // One controller-discovery datagram through the named adapter (code 4 or 6).
+    // The write runs on the discovery socket's own thread; the caller waits
+    // for it.
     bool sendDiscovery(const QString &adapterAddress, const QByteArray &datagram, int protocol);
     // Whether a destination lies in the selected adapter's subnet (network and
     // broadcast address included).

@@ -1,0 +1,156 @@
+#include "MainWindowTestSupport.h"
+
+#include "ExampleStage.h"
+
+#include "app/Lumaweave4Form.h"
+#include "mapeditor/BackgroundImageSettings.h"
+#include "mapeditor/MapGraphicsScene.h"
+#include "mapeditor/MapView.h"
+#include "model/Group.h"
+#include "model/MapModel.h"
+#include "panels/ElementsWidget.h"
+#include "show/MetaEffect.h"
+#include "show/RowData.h"
+#include "show/Show.h"
+#include "show/TimelineRows.h"
+#include "timeline/TimelineDockWidget.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QSet>
+#include <QSignalSpy>
+#include <QtTest>
+
+// The example installation and show that ship with the program open and play
+// in the window as a new user would open them. The map's output interfaces
+// are on loopback addresses, and the frames sent there hold the lighting
+// ports like the network tests do (NetworkManager).
+
+namespace {
+
+QString exampleFile(const char *name)
+{
+    return QDir(QStringLiteral(LW_EXAMPLES_DIR "/stage")).filePath(QLatin1String(name));
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestExamples : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void stageOpensAndPlaysOnEveryProtocol();
+    void committedStageIsWhatTheGeneratorMakes();
+
+private:
+    std::unique_ptr<SettingsSandbox> m_sandbox;
+    ScriptedDialogs m_dialogs;
+    std::unique_ptr<Lumaweave4> m_window;
+
+    Lumaweave4Form *form() const { return m_window->ui(); }
+};
+
+void TestExamples::init()
+{
+    m_sandbox = std::make_unique<SettingsSandbox>();
+    m_dialogs = ScriptedDialogs();
+    m_window = std::make_unique<Lumaweave4>(nullptr, &m_dialogs);
+    m_window->elementsWidget()->setMessageHandler(
+            [this](const QString &title, const QString &) { m_dialogs.asked.append(title); });
+}
+
+void TestExamples::cleanup()
+{
+    m_window.reset();
+    m_sandbox.reset();
+}
+
+void TestExamples::stageOpensAndPlaysOnEveryProtocol()
+{
+    m_dialogs.openAnswer = exampleFile(ExampleStage::MapFileName);
+    form()->actionLoad_Map->trigger();
+    QCOMPARE(m_dialogs.asked, QStringList({"Select a Map"}));
+    MapModel *model = m_window->mapModel();
+    QCOMPARE(form()->MapViewWidget->lightItemCount(), 216);
+    QStringList groupNames;
+    for (const Group *group : model->groups()) {
+        if (group->type() != 3)
+            groupNames.append(group->getName());
+    }
+    for (const char *name : {"Front Washes", "Side Floods", "LED Wall", "LED Wall Rows", "Wall Row 8",
+                             "Truss Pixels", "Cove Whites", "Uplights"})
+        QVERIFY2(groupNames.contains(QLatin1String(name)), name);
+    // The stage plan is named relative to the map and found beside it.
+    QVERIFY(form()->MapViewWidget->scene()->backgroundSettings().image());
+
+    form()->actionShow->trigger();
+    m_dialogs.openAnswer = exampleFile(ExampleStage::ShowFileName);
+    QVERIFY(m_window->currentShow());
+    form()->actionOpen_show->trigger();
+    QVERIFY2(m_dialogs.errors.isEmpty(), qPrintable(m_dialogs.errors.join(QLatin1Char('\n'))));
+    Show *show = m_window->currentShow();
+    QCOMPARE(show->rootEffect()->children().size(), 15);
+    QCOMPARE(timelineRows.size(), 8);
+    QSet<quint64> rowGroups;
+    for (const RowData *row : std::as_const(timelineRows))
+        rowGroups.insert(row->getGroupId());
+    for (quint64 group : std::as_const(rowGroups))
+        QVERIFY(model->groups().contains(group)); // no row fell back to a stand-in group
+
+    QSignalSpy dravo(model, &MapModel::signalSendPortOut);
+    QSignalSpy sacn(model, &MapModel::signalSendSACNData);
+    QSignalSpy artNet(model, &MapModel::signalSendArtNetData);
+    m_window->timelineDock()->setLivePreview(true);
+    QVERIFY(show->setSeekTime(20000));
+    QVERIFY(show->play());
+    QTRY_VERIFY_WITH_TIMEOUT(dravo.size() > 10 && sacn.size() > 10 && artNet.size() > 10, 10000);
+
+    // Several effects paint at 20 s: every protocol carries many levels.
+    const auto levels = [](const QSignalSpy &spy, int payloadArgument) {
+        QSet<int> seen;
+        for (const QList<QVariant> &frame : spy) {
+            for (char byte : frame.at(payloadArgument).toByteArray())
+                seen.insert(quint8(byte));
+        }
+        return seen.size();
+    };
+    QVERIFY2(levels(dravo, 5) > 10, "Dravo");
+    QVERIFY2(levels(sacn, 1) > 10, "sACN");
+    QVERIFY2(levels(artNet, 1) > 10, "Art-Net");
+    show->pause();
+}
+
+void TestExamples::committedStageIsWhatTheGeneratorMakes()
+{
+    QCOMPARE(fileBytes(exampleFile(ExampleStage::MapFileName)), ExampleStage::mapFile());
+    QString error;
+    QCOMPARE(fileBytes(exampleFile(ExampleStage::ShowFileName)), ExampleStage::showFile(&error));
+    QVERIFY(error.isEmpty());
+    // Antialiased edges may round apart between builds: a level or two.
+    const QImage committed = QImage(exampleFile(ExampleStage::BackgroundFileName)).convertToFormat(QImage::Format_RGB32);
+    const QImage made = ExampleStage::backgroundImage();
+    QCOMPARE(committed.size(), made.size());
+    int apart = 0;
+    for (int y = 0; y < made.height(); ++y) {
+        for (int x = 0; x < made.width(); ++x) {
+            const QRgb a = committed.pixel(x, y);
+            const QRgb b = made.pixel(x, y);
+            if (qAbs(qRed(a) - qRed(b)) > 2 || qAbs(qGreen(a) - qGreen(b)) > 2 || qAbs(qBlue(a) - qBlue(b)) > 2)
+                ++apart;
+        }
+    }
+    QVERIFY2(apart < made.width() * made.height() / 1000, qPrintable(QString::number(apart)));
+}
+
+QTEST_MAIN(TestExamples)
+#include "tst_examples.moc"

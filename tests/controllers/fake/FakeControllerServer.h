@@ -1,0 +1,128 @@
+#pragma once
+
+#include "TestCertificates.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QString>
+#include <QTcpServer>
+
+class QSslSocket;
+
+using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
+
+// A show controller's HTTPS interface on 127.0.0.1, for tests: a TLS server
+// with a small HTTP/1.1 reader (persistent connections, Content-Length and
+// chunked bodies, multipart form data), zones and shows that the requests
+// change, Basic credentials, scripted answers, per-path delays, and a record
+// of every request received.
+class FakeControllerServer : public QTcpServer
+{
+    Q_OBJECT
+public:
+    struct Part {
+        HttpHeaders headers;
+        QByteArray body;
+        QByteArray header(const QByteArray &name) const;
+    };
+    struct Request {
+        QByteArray method;
+        QByteArray path;
+        HttpHeaders headers;
+        QByteArray body;
+        QList<Part> parts; // multipart form data, in order
+        QByteArray header(const QByteArray &name) const;
+        // The part whose Content-Disposition names it so (name="...").
+        const Part *part(const QByteArray &name) const;
+    };
+    // An answer: status, body and extra headers, or a connection dropped
+    // without an answer.
+    struct Reply {
+        int status = 200;
+        QByteArray body;
+        HttpHeaders headers;
+        bool drop = false;
+    };
+
+    explicit FakeControllerServer(const TestIdentity &identity, QObject *parent = nullptr);
+
+    // Listens on 127.0.0.1, on a free port.
+    bool start();
+    quint16 port() const { return serverPort(); }
+    // The certificate of connections from now on.
+    void setIdentity(const TestIdentity &identity) { m_identity = identity; }
+
+    // Requests without exactly these Basic credentials (UTF-8) are answered
+    // 401 with a Basic challenge. Without a call every request passes.
+    void setCredentials(const QString &username, const QString &password);
+    void setAbout(const QByteArray &json) { m_about = json; }
+    // A zone and its id; a show and its id.
+    int addZone(const QString &name);
+    int addShow(int zoneId, const QString &name);
+    QStringList zoneNames() const;
+    // What a map or show upload left in a zone.
+    QByteArray zoneMap(int zoneId) const;
+    QStringList showNames(int zoneId) const;
+    // The downloaded content; an empty disposition sends no such header.
+    void setDownload(const QByteArray &content, const QByteArray &contentDisposition);
+
+    // The next `times` requests of this method and path get this answer in
+    // place of the state's (and in place of the credentials check).
+    void script(const QByteArray &method, const QByteArray &path, const Reply &reply,
+                int times = 1);
+    // Answers to this path wait so long.
+    void setDelay(const QByteArray &path, int milliseconds) { m_delays.insert(path, milliseconds); }
+
+    QList<Request> requests() const { return m_requests; }
+    QList<Request> requestsTo(const QByteArray &path) const;
+    void clearRequests() { m_requests.clear(); }
+    // TLS connections whose handshake began.
+    int connectionCount() const { return m_connections; }
+
+signals:
+    void requestReceived();
+
+protected:
+    void incomingConnection(qintptr descriptor) override;
+
+private:
+    struct Zone {
+        int id = 0;
+        QString name;
+        QByteArray map;
+        QList<QPair<int, QString>> shows;
+    };
+    struct Connection {
+        QByteArray buffer;
+        bool answering = false;
+    };
+
+    void readRequests(QSslSocket *socket);
+    // One whole request from the front of the buffer; false when more bytes
+    // are needed.
+    static bool takeRequest(QByteArray &buffer, Request *request);
+    void answer(QSslSocket *socket, const Request &request);
+    Reply replyTo(const Request &request);
+    Reply stateReply(const Request &request);
+    void write(QSslSocket *socket, const Request &request, const Reply &reply);
+
+    QByteArray zoneJson(const Zone &zone) const;
+    QByteArray showJson(int zoneId, int showId, const QString &name) const;
+
+    TestIdentity m_identity;
+    QByteArray m_expectedAuthorization;
+    QByteArray m_about;
+    QMap<int, Zone> m_zones;
+    int m_nextZoneId = 1;
+    int m_nextShowId = 1;
+    QByteArray m_download;
+    QByteArray m_downloadDisposition;
+    QList<QPair<QByteArray, Reply>> m_scripts; // "METHOD path" -> answer, once each
+    QHash<QByteArray, int> m_delays;
+    QList<Request> m_requests;
+    QHash<QSslSocket *, Connection> m_open;
+    int m_connections = 0;
+};

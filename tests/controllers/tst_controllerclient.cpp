@@ -1,0 +1,612 @@
+#include "ClientRecorder.h"
+#include "FakeControllerServer.h"
+#include "TestCertificates.h"
+#include "TrustDoubles.h"
+
+#include "controllers/ControllerConstants.h"
+#include "controllers/VTLightControlAPI.h"
+
+#include <QElapsedTimer>
+#include <QSslSocket>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using Reply = FakeControllerServer::Reply;
+
+namespace {
+
+const QString User = QStringLiteral("operator");
+const QString Password = QStringLiteral("pässwörd");
+const QHostAddress Localhost(QHostAddress::LocalHost);
+
+Reply status(int code, const QByteArray &body = {})
+{
+    Reply reply;
+    reply.status = code;
+    reply.body = body;
+    return reply;
+}
+
+// The access manager tries a dropped request again (three times, here):
+// a connection dropped for good is dropped every time.
+constexpr int EveryTime = 20;
+
+Reply dropped()
+{
+    Reply reply;
+    reply.drop = true;
+    return reply;
+}
+
+// A fake controller whose certificate the client's authorities verify, and
+// a client for it. The trust store and prompt are doubles: nothing of a
+// test reaches the user's settings.
+struct Controller {
+    Controller(const TestCertificates &certificates, bool vistro4 = false,
+               const QString &password = Password)
+        : server(certificates.authorityLeaf()), store({certificates.authority()})
+    {
+        server.setCredentials(User, Password);
+        started = server.start();
+        if (vistro4)
+            client = std::make_unique<Vistro4API>(Localhost, User, password);
+        else
+            client = std::make_unique<HalvoAPI>(Localhost, User, password);
+        client->setPort(server.port());
+        client->setTrustStore(&store);
+        client->setTrustPrompt(&prompt);
+        recorder = std::make_unique<ClientRecorder>(client.get());
+    }
+
+    // Logs in and waits until the shows of every zone have been reported.
+    bool login(int zones)
+    {
+        client->authenticate();
+        return QTest::qWaitFor([&] { return recorder->starting(QStringLiteral("shows")).size()
+                                            >= zones
+                                            && !recorder->starting(QStringLiteral("zones"))
+                                                        .isEmpty()
+                                            && !recorder->starting(QStringLiteral("version"))
+                                                        .isEmpty(); },
+                               10000);
+    }
+    QStringList outcomeEvents() const
+    {
+        QStringList events;
+        for (const QString &event : recorder->events) {
+            if (event.startsWith(QLatin1String("upload")) || event.startsWith(QLatin1String("log"))
+                || event.startsWith(QLatin1String("error")))
+                events.append(event);
+        }
+        return events;
+    }
+
+    FakeControllerServer server;
+    MemoryTrustStore store;
+    ScriptedTrustPrompt prompt;
+    std::unique_ptr<VTLightControlAPI> client;
+    std::unique_ptr<ClientRecorder> recorder;
+    bool started = false;
+};
+
+} // namespace
+
+class TestControllerClient : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void login_data();
+    void login();
+    void versionZonesAndShowsInOrder();
+    void singleZoneObjectAsksForNoShows();
+    void showsOfAnEarlierRoundAreDropped();
+    void failedRepliesAreReportedOnce();
+    void upload_data();
+    void upload();
+    void uploadFailures_data();
+    void uploadFailures();
+    void emptyMapPathSendsNothing();
+    void multipartFileNameCannotBreakTheHeader();
+    void format_data();
+    void format();
+    void download_data();
+    void download();
+    void downloadStopsAtTheLimit();
+    void requestsTimeOut();
+    void redirectsAreNotFollowed();
+    void clientGoesWithRepliesOpen();
+
+private:
+    QString writeFile(const QString &name, const QByteArray &content);
+
+    std::unique_ptr<TestCertificates> m_certificates;
+    QTemporaryDir m_files;
+};
+
+void TestControllerClient::initTestCase()
+{
+    QVERIFY2(QSslSocket::supportsSsl(), "Qt has no TLS backend");
+    m_certificates = std::make_unique<TestCertificates>();
+    QVERIFY2(m_certificates->isValid(), qPrintable(m_certificates->error()));
+    QVERIFY(m_files.isValid());
+}
+
+QString TestControllerClient::writeFile(const QString &name, const QByteArray &content)
+{
+    QFile file(m_files.filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        return {};
+    return file.fileName();
+}
+
+void TestControllerClient::login_data()
+{
+    QTest::addColumn<bool>("vistro4");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("scriptedStatus"); // 0: none, -1: dropped connection
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<int>("loginRequests");
+    QTest::addColumn<int>("errors");
+
+    QTest::newRow("Halvo, 200") << false << Password << 0 << true << 1 << 0;
+    QTest::newRow("Vistro4, 200") << true << Password << 0 << true << 1 << 0;
+    // The first challenge sends the request once more; the second fails it.
+    QTest::newRow("401 twice") << false << QStringLiteral("wrong") << 0 << false << 2 << 1;
+    QTest::newRow("Vistro4, 401 twice") << true << QStringLiteral("wrong") << 0 << false << 2 << 1;
+    QTest::newRow("204 is no acceptance") << false << Password << 204 << false << 1 << 0;
+    QTest::newRow("500") << false << Password << 500 << false << 1 << 1;
+    QTest::newRow("dropped connection") << false << Password << -1 << false << -1 << 1;
+}
+
+void TestControllerClient::login()
+{
+    QFETCH(bool, vistro4);
+    QFETCH(QString, password);
+    QFETCH(int, scriptedStatus);
+    QFETCH(bool, accepted);
+    QFETCH(int, loginRequests);
+    QFETCH(int, errors);
+    Controller controller(*m_certificates, vistro4, password);
+    QVERIFY(controller.started);
+    const QByteArray method = vistro4 ? "GET" : "HEAD";
+    const QByteArray path = vistro4 ? "/api/v1/about" : "/api/v1";
+    if (scriptedStatus > 0)
+        controller.server.script(method, path, status(scriptedStatus));
+    else if (scriptedStatus < 0)
+        controller.server.script(method, path, dropped(), EveryTime);
+
+    controller.client->authenticate();
+    QTRY_COMPARE(controller.recorder->starting(QStringLiteral("authenticated")).size(), 1);
+    QCOMPARE(controller.recorder->starting(QStringLiteral("authenticated")).first(),
+             accepted ? QStringLiteral("authenticated true") : QStringLiteral("authenticated false"));
+    QCOMPARE(controller.recorder->starting(QStringLiteral("error")).size(), errors);
+
+    const QList<FakeControllerServer::Request> requests = controller.server.requests();
+    QVERIFY(!requests.isEmpty());
+    QCOMPARE(requests.first().method, method);
+    QCOMPARE(requests.first().path, path);
+    // Basic credentials in UTF-8, on every request.
+    QCOMPARE(requests.first().header("Authorization"),
+             "Basic " + (User + QLatin1Char(':') + password).toUtf8().toBase64());
+    if (loginRequests > 0) {
+        QTest::qWait(100);
+        int logins = 0;
+        for (const auto &request : controller.server.requests())
+            logins += request.method == method && request.path == path ? 1 : 0;
+        // Vistro4 logs in with the request that also reads the version.
+        QCOMPARE(logins, loginRequests + (vistro4 && accepted ? 1 : 0));
+    }
+}
+
+void TestControllerClient::versionZonesAndShowsInOrder()
+{
+    Controller controller(*m_certificates);
+    const int one = controller.server.addZone(QStringLiteral("One"));
+    const int two = controller.server.addZone(QStringLiteral("Two"));
+    const int three = controller.server.addZone(QStringLiteral("Three"));
+    controller.server.addShow(one, QStringLiteral("One a"));
+    controller.server.addShow(two, QStringLiteral("Two a"));
+    controller.server.addShow(two, QStringLiteral("Two b"));
+    controller.server.addShow(three, QStringLiteral("Three a"));
+    // The shows replies arrive in the order 2, 3, 1.
+    controller.server.setDelay("/api/v1/zones/1/shows", 600);
+    controller.server.setDelay("/api/v1/zones/3/shows", 300);
+    QVERIFY(controller.started);
+
+    QVERIFY(controller.login(3));
+    const ClientRecorder &recorder = *controller.recorder;
+    QCOMPARE(recorder.events.first(), QStringLiteral("authenticated true"));
+    const int version = recorder.indexOf(QStringLiteral("version HV-0042"));
+    const int zones = recorder.indexOf(QStringLiteral("zones 3"));
+    QVERIFY(version > 0);
+    QVERIFY(zones > 0);
+    QVERIFY(recorder.indexOf(QStringLiteral("shows 2")) > zones);
+    QCOMPARE(recorder.zoneNames.first(), (QStringList{"One", "Two", "Three"}));
+    // The list grows once per zone, in the order the replies arrive.
+    QCOMPARE(recorder.showNames,
+             (QList<QStringList>{{"Two a", "Two b"},
+                                 {"Two a", "Two b", "Three a"},
+                                 {"Two a", "Two b", "Three a", "One a"}}));
+    QCOMPARE(recorder.starting(QStringLiteral("error")), QStringList());
+    QCOMPARE(controller.client->version().nodesUsed(), 412);
+    QCOMPARE(controller.client->zones().size(), 3);
+    QCOMPARE(controller.client->shows().size(), 4);
+}
+
+void TestControllerClient::singleZoneObjectAsksForNoShows()
+{
+    Controller controller(*m_certificates);
+    controller.server.script("GET", "/api/v1/zones", status(200, R"({"id":7,"name":"Stage"})"));
+    QVERIFY(controller.started);
+    controller.client->authenticate();
+    QTRY_COMPARE(controller.recorder->starting(QStringLiteral("zones")),
+                 QStringList{QStringLiteral("zones 1")});
+    QTest::qWait(200);
+    QCOMPARE(controller.server.requestsTo("/api/v1/zones/7/shows").size(), 0);
+    QCOMPARE(controller.recorder->starting(QStringLiteral("shows")), QStringList());
+    QVERIFY(controller.client->shows().isEmpty());
+}
+
+void TestControllerClient::showsOfAnEarlierRoundAreDropped()
+{
+    // An upload asks for the zones again while the shows of the login are
+    // still on their way: those must not add to the new list.
+    Controller controller(*m_certificates);
+    const int zone = controller.server.addZone(QStringLiteral("Hall"));
+    controller.server.addShow(zone, QStringLiteral("Evening"));
+    controller.server.addShow(zone, QStringLiteral("Morning"));
+    controller.server.setDelay("/api/v1/zones/1/shows", 500);
+    QVERIFY(controller.started);
+    controller.client->authenticate();
+    QTRY_COMPARE(controller.recorder->starting(QStringLiteral("zones")).size(), 1);
+    controller.client->handleUploadToController(writeFile(QStringLiteral("Round.map"), "<map/>"),
+                                                QString(), QStringLiteral("Lobby"), 0, QString());
+    QTRY_COMPARE(controller.recorder->starting(QStringLiteral("zones")).size(), 2);
+    QTRY_COMPARE(controller.server.requestsTo("/api/v1/zones/1/shows").size(), 2);
+    QTRY_VERIFY(!controller.recorder->starting(QStringLiteral("shows")).isEmpty());
+    QTest::qWait(1200);
+    for (const QStringList &shows : controller.recorder->showNames)
+        QVERIFY2(shows.size() <= 2, qPrintable(shows.join(QLatin1Char(','))));
+    QCOMPARE(controller.client->shows().size(), 2);
+}
+
+void TestControllerClient::failedRepliesAreReportedOnce()
+{
+    Controller controller(*m_certificates);
+    controller.server.script("GET", "/api/v1/about", status(500));
+    controller.server.script("GET", "/api/v1/zones", dropped(), EveryTime);
+    QVERIFY(controller.started);
+    controller.client->authenticate();
+    QTRY_COMPARE(controller.recorder->starting(QStringLiteral("error")).size(), 2);
+    QTest::qWait(200);
+    const QStringList errors = controller.recorder->starting(QStringLiteral("error"));
+    QCOMPARE(errors.size(), 2);
+    QCOMPARE(errors.filter(QRegularExpression(QStringLiteral("^error %1 .*/api/v1/about")
+                                                      .arg(int(QNetworkReply::InternalServerError))))
+                     .size(),
+             1);
+    // Neither a version nor zones (nor shows) were reported.
+    QCOMPARE(controller.recorder->starting(QStringLiteral("version")), QStringList());
+    QCOMPARE(controller.recorder->starting(QStringLiteral("zones")), QStringList());
+    QCOMPARE(controller.recorder->starting(QStringLiteral("shows")), QStringList());
+}
+
+void TestControllerClient::upload_data()
+{
+    QTest::addColumn<int>("zoneId");
+    QTest::addColumn<QString>("zoneName");
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QByteArray>("nameBytes");
+    QTest::addColumn<QByteArray>("showPath");
+
+    // A new zone: the controller makes zone 6 (five exist).
+    QTest::newRow("zone 0: a new zone") << 0 << "Lobby" << QByteArray("POST")
+                                        << QByteArray("/api/v1/zones") << QByteArray("Lobby")
+                                        << QByteArray("/api/v1/zones/6/shows");
+    // The reply to zone 5 names zone 2: the show goes there.
+    QTest::newRow("zone 5: replaced") << 5 << "Five" << QByteArray("PUT")
+                                      << QByteArray("/api/v1/zones/5") << QByteArray("Five")
+                                      << QByteArray("/api/v1/zones/2/shows");
+    // The name part is Latin-1: what it cannot hold becomes '?'.
+    QTest::newRow("name beyond Latin-1") << 0 << QString::fromUtf8("Bühne 東") << QByteArray("POST")
+                                         << QByteArray("/api/v1/zones")
+                                         << QByteArray("B\xFChne ?") << QByteArray("/api/v1/zones/6/shows");
+}
+
+void TestControllerClient::upload()
+{
+    QFETCH(int, zoneId);
+    QFETCH(QString, zoneName);
+    QFETCH(QByteArray, method);
+    QFETCH(QByteArray, path);
+    QFETCH(QByteArray, nameBytes);
+    QFETCH(QByteArray, showPath);
+    Controller controller(*m_certificates);
+    for (int i = 1; i <= 5; ++i)
+        controller.server.addZone(QStringLiteral("Zone %1").arg(i));
+    if (zoneId == 5)
+        controller.server.script("PUT", "/api/v1/zones/5", status(200, R"({"id":2,"name":"Two"})"));
+    QVERIFY(controller.started);
+    const QString map = writeFile(QStringLiteral("Hall.map"), "<map>hall</map>");
+    const QString show = writeFile(QStringLiteral("Evening.sho"), "<show>evening</show>");
+
+    controller.client->handleUploadToController(map, show, zoneName, zoneId,
+                                                QStringLiteral("Evening"));
+    QTRY_COMPARE(controller.recorder->starting(QStringLiteral("upload")).size(), 1);
+    QCOMPARE(controller.recorder->starting(QStringLiteral("upload")).first(),
+             QStringLiteral("upload true"));
+
+    const auto requests = controller.server.requests();
+    QVERIFY(requests.size() >= 2);
+    const FakeControllerServer::Request &mapRequest = requests.at(0);
+    QCOMPARE(mapRequest.method, method);
+    QCOMPARE(mapRequest.path, path);
+    QVERIFY(mapRequest.header("Content-Type").startsWith("multipart/form-data; boundary="));
+    QCOMPARE(mapRequest.parts.size(), 2);
+    QCOMPARE(mapRequest.parts.at(0).headers,
+             (HttpHeaders{{"Content-Type", "text/plain"},
+                          {"Content-Disposition", R"(form-data; name="name")"}}));
+    QCOMPARE(mapRequest.parts.at(0).body, nameBytes);
+    QCOMPARE(mapRequest.parts.at(1).headers,
+             (HttpHeaders{{"Content-Type", "file"},
+                          {"Content-Disposition", R"(form-data; name="map"; filename="Hall.map")"}}));
+    QCOMPARE(mapRequest.parts.at(1).body, QByteArray("<map>hall</map>"));
+
+    QList<FakeControllerServer::Request> showUploads;
+    for (const auto &request : controller.server.requestsTo(showPath)) {
+        if (request.method == "POST")
+            showUploads.append(request);
+    }
+    QCOMPARE(showUploads.size(), 1);
+    const FakeControllerServer::Request &showRequest = showUploads.first();
+    QCOMPARE(showRequest.parts.size(), 2);
+    QCOMPARE(showRequest.parts.at(0).body, QByteArray("Evening"));
+    QCOMPARE(showRequest.parts.at(1).header("Content-Type"), QByteArray("file"));
+    QCOMPARE(showRequest.parts.at(1).header("Content-Disposition"),
+             QByteArray(R"(form-data; name="show"; filename="Evening.sho")"));
+    QCOMPARE(showRequest.parts.at(1).body, QByteArray("<show>evening</show>"));
+
+    // Success only once the show has arrived too; the zones are read again.
+    const QStringList events = controller.outcomeEvents();
+    QCOMPARE(events.size(), 3);
+    QVERIFY(events.at(0).startsWith(QLatin1String("log Uploaded zone: ")));
+    QCOMPARE(events.at(1), QStringLiteral("log Uploaded show: Evening"));
+    QCOMPARE(events.at(2), QStringLiteral("upload true"));
+    QTRY_VERIFY(!controller.server.requestsTo("/api/v1/zones").isEmpty());
+    QCOMPARE(controller.server.requestsTo("/api/v1/zones").last().method, QByteArray("GET"));
+}
+
+void TestControllerClient::uploadFailures_data()
+{
+    QTest::addColumn<bool>("mapReadable");
+    QTest::addColumn<bool>("showReadable");
+    QTest::addColumn<QByteArray>("scriptedPath");
+    QTest::addColumn<int>("scriptedStatus"); // -1: dropped connection
+    QTest::addColumn<QByteArray>("scriptedBody");
+    QTest::addColumn<int>("requests");
+    QTest::addColumn<QString>("logLine"); // the one line that says why; empty: an error line
+
+    const QByteArray zones("/api/v1/zones");
+    const QByteArray shows("/api/v1/zones/1/shows");
+    QTest::newRow("map unreadable") << false << true << QByteArray() << 0 << QByteArray() << 0
+                                    << "Upload failed: cannot open %1/missing.map";
+    QTest::newRow("show unreadable") << true << false << QByteArray() << 0 << QByteArray() << 0
+                                     << "Upload failed: cannot open %1/missing.sho";
+    QTest::newRow("map 500") << true << true << zones << 500 << QByteArray() << 1 << QString();
+    QTest::newRow("map dropped") << true << true << zones << -1 << QByteArray() << -1 << QString();
+    QTest::newRow("map 200 without zone") << true << true << zones << 200 << QByteArray("{}") << 1
+                                          << "Upload failed: the controller named no zone";
+    QTest::newRow("map 200 with an empty list") << true << true << zones << 200 << QByteArray("[]")
+                                                << 1 << "Upload failed: the controller named no zone";
+    QTest::newRow("map 200 with a zone of id 0")
+            << true << true << zones << 200 << QByteArray(R"({"name":"Lobby"})") << 1
+            << "Upload failed: the controller named no zone";
+    QTest::newRow("show 500") << true << true << shows << 500 << QByteArray() << -1 << QString();
+    QTest::newRow("show 200 without show") << true << true << shows << 200 << QByteArray("{}")
+                                           << -1 << "Upload failed: the controller named no show";
+    QTest::newRow("show dropped") << true << true << shows << -1 << QByteArray() << -1 << QString();
+}
+
+void TestControllerClient::uploadFailures()
+{
+    QFETCH(bool, mapReadable);
+    QFETCH(bool, showReadable);
+    QFETCH(QByteArray, scriptedPath);
+    QFETCH(int, scriptedStatus);
+    QFETCH(QByteArray, scriptedBody);
+    QFETCH(int, requests);
+    QFETCH(QString, logLine);
+    Controller controller(*m_certificates);
+    if (!scriptedPath.isEmpty())
+        controller.server.script("POST", scriptedPath,
+                                 scriptedStatus < 0 ? dropped() : status(scriptedStatus, scriptedBody),
+                                 scriptedStatus < 0 ? EveryTime : 1);
+    QVERIFY(controller.started);
+    const QString map = mapReadable ? writeFile(QStringLiteral("Hall.map"), "<map/>")
+                                    : m_files.filePath(QStringLiteral("missing.map"));
+    const QString show = showReadable ? writeFile(QStringLiteral("Evening.sho"), "<show/>")
+                                      : m_files.filePath(QStringLiteral("missing.sho"));
+
+    controller.client->handleUploadToController(map, show, QStringLiteral("Lobby"), 0,
+                                                QStringLiteral("Evening"));
+    QTRY_COMPARE(controller.recorder->starting(QStringLiteral("upload")).size(), 1);
+    QTest::qWait(200);
+    // One outcome, a failure, and one line that says why.
+    QCOMPARE(controller.recorder->starting(QStringLiteral("upload")),
+             QStringList{QStringLiteral("upload false")});
+    QStringList reasons = controller.recorder->starting(QStringLiteral("error"));
+    for (const QString &line : controller.recorder->starting(QStringLiteral("log Upload failed")))
+        reasons.append(line);
+    QCOMPARE(reasons.size(), 1);
+    if (!logLine.isEmpty())
+        QCOMPARE(reasons.first(), QStringLiteral("log ") + logLine.arg(m_files.path()));
+    if (requests >= 0)
+        QCOMPARE(controller.server.requests().size(), requests);
+    if (scriptedPath.endsWith("/shows"))
+        QVERIFY(controller.recorder->indexOf(QStringLiteral("log Uploaded zone: Lobby")) >= 0);
+    else
+        QCOMPARE(controller.server.requestsTo("/api/v1/zones/1/shows").size(), 0);
+}
+
+void TestControllerClient::emptyMapPathSendsNothing()
+{
+    Controller controller(*m_certificates);
+    QVERIFY(controller.started);
+    controller.client->handleUploadToController(QString(),
+                                                writeFile(QStringLiteral("Evening.sho"), "<show/>"),
+                                                QStringLiteral("Lobby"), 0, QStringLiteral("Evening"));
+    QTest::qWait(200);
+    QCOMPARE(controller.server.connectionCount(), 0);
+    QCOMPARE(controller.recorder->events, QStringList());
+}
+
+void TestControllerClient::multipartFileNameCannotBreakTheHeader()
+{
+    Controller controller(*m_certificates);
+    QVERIFY(controller.started);
+    const QString map = writeFile(QStringLiteral("Hall\"; name=\"x\r\nX-Injected: 1\r\n.map"), "<map/>");
+    QVERIFY(!map.isEmpty());
+    controller.client->handleUploadToController(map, QString(), QStringLiteral("Lobby"), 0,
+                                                QString());
+    QTRY_COMPARE(controller.recorder->starting(QStringLiteral("upload")).size(), 1);
+    const auto request = controller.server.requests().first();
+    QCOMPARE(request.parts.size(), 2);
+    QCOMPARE(request.parts.at(1).headers.size(), 2);
+    QCOMPARE(request.parts.at(1).header("Content-Disposition"),
+             QByteArray(R"(form-data; name="map"; filename="Hall%22; name=%22x%0D%0AX-Injected: 1%0D%0A.map")"));
+    QVERIFY(request.parts.at(1).header("X-Injected").isEmpty());
+}
+
+void TestControllerClient::format_data()
+{
+    QTest::addColumn<int>("scriptedStatus");
+    QTest::addColumn<QStringList>("events");
+    QTest::newRow("200") << 200 << QStringList{"formatted true", "shows 0", "zones 0"};
+    // A status of success that is not 200 is a failure, reported once.
+    QTest::newRow("204") << 204 << QStringList{"formatted false", "error 0 Unknown error"};
+    QTest::newRow("500") << 500 << QStringList{"error 401", "formatted false"};
+}
+
+void TestControllerClient::format()
+{
+    QFETCH(int, scriptedStatus);
+    QFETCH(QStringList, events);
+    Controller controller(*m_certificates);
+    controller.server.addShow(controller.server.addZone(QStringLiteral("Hall")),
+                              QStringLiteral("Evening"));
+    QVERIFY(controller.started);
+    QVERIFY(controller.login(1));
+    if (scriptedStatus != 200)
+        controller.server.script("POST", "/api/v1/system/format", status(scriptedStatus));
+    const int before = controller.recorder->events.size();
+
+    controller.client->handleFormatController();
+    QTRY_VERIFY(!controller.recorder->starting(QStringLiteral("formatted")).isEmpty());
+    QTest::qWait(100);
+    const QStringList after = controller.recorder->events.mid(before);
+    QCOMPARE(after.size(), events.size());
+    for (int i = 0; i < events.size(); ++i)
+        QVERIFY2(after.at(i).startsWith(events.at(i)), qPrintable(after.join(QLatin1Char('|'))));
+    const auto request = controller.server.requestsTo("/api/v1/system/format").first();
+    QCOMPARE(request.method, QByteArray("POST"));
+    QVERIFY(request.header("Content-Type").startsWith("multipart/form-data"));
+    QVERIFY(request.parts.isEmpty());
+    // A failed format keeps what was read.
+    QCOMPARE(controller.client->zones().size(), scriptedStatus == 200 ? 0 : 1);
+    QCOMPARE(controller.client->shows().size(), scriptedStatus == 200 ? 0 : 1);
+}
+
+void TestControllerClient::download_data()
+{
+    QTest::addColumn<QByteArray>("disposition");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("quoted name") << QByteArray(R"(attachment; filename="Show files.zip")")
+                                 << "Show files.zip";
+    QTest::newRow("no header") << QByteArray() << "Map_and_Show_files.zip";
+    QTest::newRow("path in the name") << QByteArray(R"(attachment; filename="../../.bashrc")")
+                                      << "bashrc.zip";
+}
+
+void TestControllerClient::download()
+{
+    QFETCH(QByteArray, disposition);
+    QFETCH(QString, name);
+    Controller controller(*m_certificates);
+    const QByteArray content = QByteArray("PK\x03\x04", 4) + QByteArray(3000, 'z');
+    controller.server.setDownload(content, disposition);
+    QVERIFY(controller.started);
+    controller.client->downloadContent();
+    QTRY_COMPARE(controller.recorder->events,
+                 QStringList{QStringLiteral("download %1 %2").arg(name).arg(content.size())});
+    QCOMPARE(controller.recorder->downloaded, content);
+    QCOMPARE(controller.server.requests().first().path, QByteArray("/api/v2/content/download"));
+}
+
+void TestControllerClient::downloadStopsAtTheLimit()
+{
+    Controller controller(*m_certificates);
+    controller.server.setDownload(QByteArray(64 * 1024, 'z'), QByteArray());
+    QVERIFY(controller.started);
+    controller.client->setDownloadLimit(1000);
+    controller.client->downloadContent();
+    QTRY_COMPARE(controller.recorder->events,
+                 QStringList{QStringLiteral("error %1 The download is larger than 1000 bytes")
+                                     .arg(int(QNetworkReply::UnknownContentError))});
+    QTest::qWait(100);
+    QCOMPARE(controller.recorder->events.size(), 1);
+}
+
+void TestControllerClient::requestsTimeOut()
+{
+    Controller controller(*m_certificates);
+    controller.server.setDelay("/api/v1", 5000);
+    QVERIFY(controller.started);
+    controller.client->setRequestTimeout(300);
+    QElapsedTimer clock;
+    clock.start();
+    controller.client->authenticate();
+    QTRY_COMPARE(controller.recorder->events,
+                 (QStringList{QStringLiteral("error %1 The controller did not answer in time")
+                                      .arg(int(QNetworkReply::TimeoutError)),
+                              QStringLiteral("authenticated false")}));
+    QVERIFY(clock.elapsed() < 3000);
+}
+
+void TestControllerClient::redirectsAreNotFollowed()
+{
+    FakeControllerServer elsewhere(m_certificates->authorityLeaf());
+    QVERIFY(elsewhere.start());
+    Controller controller(*m_certificates);
+    Reply redirect = status(302);
+    redirect.headers.append({"Location", QStringLiteral("https://127.0.0.1:%1/api/v1")
+                                                 .arg(elsewhere.port()).toLatin1()});
+    controller.server.script("HEAD", "/api/v1", redirect);
+    QVERIFY(controller.started);
+    controller.client->authenticate();
+    QTRY_COMPARE(controller.recorder->events, QStringList{QStringLiteral("authenticated false")});
+    QTest::qWait(200);
+    QCOMPARE(elsewhere.connectionCount(), 0);
+    QCOMPARE(controller.server.requests().size(), 1);
+}
+
+void TestControllerClient::clientGoesWithRepliesOpen()
+{
+    // The page replaces the client at every login, answers or not.
+    Controller controller(*m_certificates);
+    controller.server.setDelay("/api/v1/zones", 300);
+    controller.server.setDelay("/api/v1/about", 300);
+    QVERIFY(controller.started);
+    controller.client->authenticate();
+    QTRY_COMPARE(controller.server.requestsTo("/api/v1/zones").size(), 1);
+    controller.client.reset();
+    QTest::qWait(500);
+    QCOMPARE(controller.recorder->events, QStringList{QStringLiteral("authenticated true")});
+}
+
+QTEST_GUILESS_MAIN(TestControllerClient)
+#include "tst_controllerclient.moc"
