@@ -175,4 +175,122 @@ inline constexpr char ZoomOutShortcut[] = "CTRL+-";
 inline constexpr int WheelEighths = 8;
 inline constexpr int WheelNotchDegrees = 15;
 
+// ---- Label fonts ------------------------------------------------------------
+// The forms were laid out for Arial; Liberation Sans has the same metrics
+// and is what Debian ships, so it is asked for first.
+inline constexpr char LabelFamily[] = "Liberation Sans";
+inline constexpr char LabelFallbackFamily[] = "Arial";
+
+// ---- Colour-temperature and tint strips -------------------------------------
+// The strips' ends keep this far from the widget's edges.
+inline constexpr int StripEndInset = 11;
+inline constexpr int StripMarkerSide = 11;
+inline constexpr int StripMarkerRadius = 5;
+inline constexpr int StripTickHalfLength = 2;
+inline constexpr int CctMarkerAlpha = 170;
+inline constexpr int CctDefaultStep = 10;
+inline constexpr int StripDefaultMinimum = -10;
+inline constexpr int StripDefaultMaximum = 10;
+// A wheel notch moves this many steps.
+inline constexpr int WheelNotchSteps = 5;
+inline constexpr int WheelNotchDelta = 120;
+inline constexpr double CctAxisHeightFactor = 0.75;
+inline constexpr double CctLabelBaselineFactor = 0.45;
+inline constexpr int CctLabelLeft = 9;
+inline constexpr double CctLabelRightInset = 9.9;
+inline constexpr int CctLabelPointSize = 8;
+// Below this intensity the end labels turn white.
+inline constexpr double CctDarkLabelIntensity = 0.5;
+inline constexpr char CctLabelFormat[] = "%1 K";
+inline constexpr int CctTicks[] = {10000, 6500, 5700, 5000, 4500, 4000, 3500, 3000, 2700, 2000};
+// The tint strip's marks of tint 0, from each side.
+inline constexpr int TintZeroMarkLeft = 4;
+inline constexpr int TintZeroMarkLeftEnd = 7;
+inline constexpr int TintZeroMarkRight = 8;
+inline constexpr int TintZeroMarkRightEnd = 5;
+
+inline constexpr char ColorTempSliderName[] = "ColorTempSliderWidget";
+inline constexpr int ColorTempFormWidth = 805;
+inline constexpr int ColorTempFormHeight = 418;
+inline constexpr int CctStripHeight = 45;
+inline constexpr int CctSpinBoxTopMargin = 6;
+inline constexpr int CctSpacerWidth = 352;
+inline constexpr int CctSpacerHeight = 20;
+inline constexpr char CctCaption[] = "CCT";
+inline constexpr int CctSpinBoxMinimumWidth = 72;
+inline constexpr int CctSpinBoxMaximumWidth = 62;
+inline constexpr int CctFormMinimum = 2700;
+inline constexpr int CctFormMaximum = 6500;
+inline constexpr int CctFormStep = 100;
+inline constexpr char KelvinSuffix[] = " K";
+inline constexpr int DefaultCct = 4000;
+
+inline constexpr char ColorTintSliderName[] = "ColorTintSliderWidget";
+inline constexpr int ColorTintFormWidth = 697;
+inline constexpr int ColorTintFormHeight = 419;
+inline constexpr int TintFormSpacing = 3;
+inline constexpr char TintCaption[] = "Tint";
+inline constexpr int TintStripWidth = 35;
+inline constexpr int TintSpinBoxMinimumWidth = 36;
+inline constexpr int TintSpinBoxMaximumWidth = 40;
+inline constexpr int TintFormStep = 100;
+inline constexpr int TintFormValue = -50;
+inline constexpr char TintStripStyleSheet[] = "color: rgb(%1, %2, %3)";
+
+// ---- Black-body chart -------------------------------------------------------
+inline constexpr char WarningIndicationImage[] = ":/images/WarningIndication.png";
+inline constexpr int WarningIconSide = 20;
+inline constexpr char OutsideWhiteRangeText[] = "Outside White Range";
+inline constexpr int WarningPointSize = 10;
+inline constexpr double WarningTextWidthFactor = 1.15;
+inline constexpr int WarningIconDx = 24;
+inline constexpr int WarningIconDy = 14;
+// The chart opens on 4000 K on the locus.
+inline constexpr int ChartStartCct = 4000;
+// The marker spans the locus from 2700 K to 2800 K, so it scales with the chart.
+inline constexpr int ChartMarkerCctA = 2700;
+inline constexpr int ChartMarkerCctB = 2800;
+inline constexpr int ChartMarkerAlpha = 220;
+inline constexpr int ChartFocusInset = 3;
+// Shade of a disabled chart: the intensity 100 / 255.
+inline constexpr double DisabledChartIntensity = 100.0 / 255.0;
+inline constexpr double ShadeIntensityWeight = 0.7;
+inline constexpr double ShadeBase = 0.3;
+// Arrow keys: one step, and a longer one when the first ends on the same pixel.
+inline constexpr double ChartKeyStep = 0.002;
+inline constexpr double ChartLongKeyStep = 0.005;
+// Far ends of the arrow keys' lines.
+inline constexpr double ChartLeftTargetX = 0.0;
+inline constexpr double ChartRightTargetX = 0.8;
+inline constexpr double ChartUpTargetY = 0.9;
+inline constexpr double ChartDownTargetY = 0.0;
+// The primaries the nudges move towards, and the sRGB red-green edge.
+inline constexpr double RedPrimaryX = 0.64;
+inline constexpr double RedPrimaryY = 0.33;
+inline constexpr double GreenPrimaryX = 0.30;
+inline constexpr double GreenPrimaryY = 0.60;
+inline constexpr double BluePrimaryX = 0.15;
+inline constexpr double BluePrimaryY = 0.06;
+
+// ---- White page -------------------------------------------------------------
+inline constexpr char WhitePickerName[] = "WhitePickerWidget";
+inline constexpr int WhitePickerFormWidth = 728;
+inline constexpr int WhitePickerFormHeight = 352;
+inline constexpr int WhitePickerBottomMargin = 3;
+inline constexpr int WhiteStripMinimumHeight = 20;
+inline constexpr int WhiteTintGap = 10;
+inline constexpr int WhiteGapHeight = 20;
+inline constexpr int ChartFrameMinimumWidth = 110;
+inline constexpr int ChartFrameStretch = 3;
+inline constexpr int ChartMinimumWidth = 150;
+inline constexpr int ChartMinimumHeight = 131;
+inline constexpr int WhiteTintRange = 50;
+inline constexpr double NudgeStep = 0.002;
+inline constexpr char IncreaseRedShortcut[] = "Ctrl+R";
+inline constexpr char DecreaseRedShortcut[] = "Ctrl+Shift+R";
+inline constexpr char IncreaseGreenShortcut[] = "Ctrl+G";
+inline constexpr char DecreaseGreenShortcut[] = "Ctrl+Shift+G";
+inline constexpr char IncreaseBlueShortcut[] = "Ctrl+B";
+inline constexpr char DecreaseBlueShortcut[] = "Ctrl+Shift+B";
+
 } // namespace LegacyPickerConstants
