@@ -114,6 +114,7 @@ inline constexpr int DmxSpinBoxMinimumWidth = 40;
 inline constexpr int DmxSpinBoxMaximumWidth = 65;
 inline constexpr int DmxSpinBoxSpacerWidth = 10;
 inline constexpr int DmxSpacerHeight = 20;
+inline constexpr int DmxSlidersMargin = 2;
 
 // ---- Magnified grid ---------------------------------------------------------------
 inline constexpr int GridCellSize = 14;
@@ -292,5 +293,39 @@ inline constexpr char IncreaseGreenShortcut[] = "Ctrl+G";
 inline constexpr char DecreaseGreenShortcut[] = "Ctrl+Shift+G";
 inline constexpr char IncreaseBlueShortcut[] = "Ctrl+B";
 inline constexpr char DecreaseBlueShortcut[] = "Ctrl+Shift+B";
+
+// ---- N-channel page ---------------------------------------------------------
+inline constexpr char NChannelPickerName[] = "NChannelPickerWidget";
+inline constexpr int NChannelFormWidth = 840;
+inline constexpr int NChannelFormHeight = 218;
+inline constexpr int NChannelMinimumWidth = 600;
+inline constexpr int NChannelTopMargin = 3;
+inline constexpr int NChannelBottomMargin = 6;
+inline constexpr int NChannelBackgroundMinimumHeight = 150;
+inline constexpr char NChannelBackgroundStyleSheet[] =
+        "QFrame#backgroundFrame {background-color: rgb(225, 225, 225);}";
+inline constexpr char ColorModeCaption[] = "Color Control Mode";
+inline constexpr char HuelockCaption[] = "+ Huelock";
+inline constexpr int NChannelSlidersMinimumWidth = 80;
+// Inside the frame: little room around the controls, so that the sliders
+// keep a usable height in the frame's 150 pixels.
+inline constexpr int NChannelFrameMargin = 4;
+inline constexpr int NChannelColumnSpacing = 2;
+inline constexpr char InformationImage[] = ":/images/information.png";
+inline constexpr int InformationIconSide = 32;
+// The profiles whose fixtures have no colour-consistency calibration.
+inline constexpr int UncalibratedProfiles[] = {0, 1, 21, 22, 25, 40};
+// The profile whose sliders always show the nominal variant.
+inline constexpr int NominalOnlyProfile = 1;
+inline constexpr int CalibratedVariant = 0;
+inline constexpr int NominalVariant = 1;
+inline constexpr char InfoTitle[] = "Target Fixture Settings";
+inline constexpr char InfoText[] =
+        "Select the fixture type and check the \"+ Huelock\" box if it is enabled on your "
+        "target fixture.  Then select a color or adjust the sliders.\n\nThe channel sliders "
+        "represent the values sent to the fixture to achieve the desired color.";
+inline constexpr char HuelockErrorLog[] = "Error %s ";
+inline constexpr char HuelockUnknownErrorLog[] =
+        "Unknown error in setting the state of huelock enabled/disabled checkbox";
 
 } // namespace LegacyPickerConstants
