@@ -328,4 +328,109 @@ inline constexpr char HuelockErrorLog[] = "Error %s ";
 inline constexpr char HuelockUnknownErrorLog[] =
         "Unknown error in setting the state of huelock enabled/disabled checkbox";
 
+// ---- Picker frame -----------------------------------------------------------
+inline constexpr char PickerBodyName[] = "VTColorPickerWidget";
+inline constexpr int PickerBodyWidth = 849;
+inline constexpr int PickerBodyHeight = 396;
+inline constexpr int PickerBodyMinimumWidth = 600;
+inline constexpr int PickerBodyMinimumHeight = 290;
+inline constexpr int PickerBodySpacing = 3;
+// Stretch of the pages, the sliders, the channel pickers, the main swatch
+// and the comparison swatches, top to bottom.
+inline constexpr int PickerBodyStretches[] = {6, 0, 0, 3, 1};
+inline constexpr int RgbPageVerticalStretch = 100;
+inline constexpr int RgbPageMinimumHeight = 229;
+inline constexpr int CommonSlidersMaximumHeight = 34;
+inline constexpr int OpacitySliderHeight = 30;
+inline constexpr int ChannelPickerSpacing = 6;
+inline constexpr int ChannelPickerHeight = 150;
+inline constexpr char ChannelPickerStyleSheet[] =
+        "QWidget#nChannelWidget{background-color: rgb(215, 215, 215);}";
+inline constexpr int MainSwatchMinimumSide = 30;
+inline constexpr int MainSwatchMaximumHeight = 64;
+inline constexpr int ComparisonFrameMinimumWidth = 32;
+inline constexpr int ComparisonMinimumWidth = 30;
+inline constexpr int ComparisonMinimumHeight = 21;
+inline constexpr int ComparisonMaximumHeight = 40;
+inline constexpr int ComparisonSpacing = 2;
+inline constexpr int ComparisonCount = 3;
+// Page numbers of both stacked widgets.
+enum PickerPage { RgbPickerPage = 0, WhitePickerPage = 1 };
+inline constexpr char Comparison1Shortcut[] = "Ctrl+1";
+inline constexpr char Comparison2Shortcut[] = "CTRL+2";
+inline constexpr char Comparison3Shortcut[] = "Ctrl+3";
+
+// The preset list every first picker of a process fills.
+inline constexpr char PresetSwatchesList[] = "Tarnel Swatches";
+struct RgbPreset
+{
+    const char *name;
+    int red;
+    int green;
+    int blue;
+};
+inline constexpr RgbPreset RgbPresets[] = {
+    {"Red", 255, 0, 0},      {"Orange", 255, 127, 0},  {"Yellow", 255, 255, 0},
+    {"Green", 0, 255, 0},    {"Cyan", 0, 255, 255},    {"Blue", 0, 0, 255},
+    {"Violet", 139, 0, 255}, {"Magenta", 255, 0, 255}, {"White", 255, 255, 255},
+    {"Silver", 192, 192, 192}, {"Gray", 128, 128, 128}, {"Black", 0, 0, 0}};
+// Whites named by their temperature (cct, no name) or by name.
+struct WhitePreset
+{
+    int cct;
+    const char *name;
+    double x;
+    double y;
+};
+inline constexpr WhitePreset WhitePresets[] = {
+    {2700, nullptr, 0.45766, 0.40983},
+    {3000, nullptr, 0.43387, 0.40319},
+    {3500, nullptr, 0.40775, 0.39292},
+    {4000, nullptr, 0.38177, 0.37959},
+    {4500, nullptr, 0.36128, 0.36686},
+    {5000, nullptr, 0.34464, 0.35506},
+    {5700, nullptr, 0.32867, 0.34246},
+    {6500, nullptr, 0.3123, 0.32825},
+    {0, "Candle", 0.50563, 0.4152},
+    {0, "Incandescent", 0.44757, 0.40745},
+    {0, "Afternoon Daylight", 0.33242, 0.34743},
+    {0, "Noon Daylight", 0.31271, 0.32902},
+    {0, "North Sky Daylight", 0.29902, 0.31485},
+    {0, "Overcast Sky", 0.28063, 0.28829},
+    {0, "Spring White", 0.34724, 0.38528},
+    {0, "Summer White", 0.41848, 0.42916},
+    {0, "Fall White", 0.50459, 0.40021},
+    {0, "Winter White", 0.28972, 0.31094},
+    {0, "Rose White", 0.38549, 0.34874},
+    {0, "Violet White", 0.31789, 0.29164}};
+inline constexpr char TemperaturePresetFormat[] = "%1 K %2";
+inline constexpr char TemperaturePresetSuffix[] = "/ center of ANSI bin";
+
+// ---- Picker button bar ------------------------------------------------------
+inline constexpr char PickerButtonsName[] = "VTColorPickerButtonsWidget";
+inline constexpr int PickerButtonsWidth = 172;
+inline constexpr int PickerButtonsHeight = 37;
+inline constexpr int PickerButtonsSpacing = 6;
+inline constexpr int PickerButtonMinimumWidth = 33;
+inline constexpr int PickerButtonMinimumHeight = 32;
+inline constexpr int DividerMaximumHeight = 30;
+inline constexpr int ButtonSpacerWidth = 40;
+inline constexpr int ButtonSpacerHeight = 20;
+inline constexpr char SpectrumThumbnailImage[] = ":/images/SpectrumThumbnail.png";
+inline constexpr char BlackBodyCurveThumbnailImage[] = ":/images/BlackBodyCurveThumbnail.png";
+inline constexpr char NChannelPickerThumbnailImage[] = ":/images/NChannelPickerThumbnail.png";
+inline constexpr char AddToFavoritesImage[] = ":/images/AddToFavorites.png";
+inline constexpr int ThumbnailIconWidth = 17;
+inline constexpr int ThumbnailIconHeight = 16;
+inline constexpr int FavoritesIconHeight = 15;
+inline constexpr char ShowRgbPickerTip[] = "Display RGB Range";
+inline constexpr char ShowWhitePickerTip[] = "Display White Range";
+inline constexpr char ShowNChannelPickerTip[] = "Display Channel Control";
+inline constexpr char AddToFavoritesTip[] = "Add to Project Swatches";
+inline constexpr char AddToFavoritesText[] = "\u2665";
+// Settings the button bar reads (nothing writes them).
+inline constexpr char RgbPickerDisplayedKey[] = "colorPickerRGBPickerDisplayed";
+inline constexpr char WhitePickerDisplayedKey[] = "colorPickerWhitePickerDisplayed";
+inline constexpr char NChannelPickerDisplayedKey[] = "colorPickerNChannelPickerDisplayed";
+
 } // namespace LegacyPickerConstants
