@@ -433,4 +433,45 @@ inline constexpr char RgbPickerDisplayedKey[] = "colorPickerRGBPickerDisplayed";
 inline constexpr char WhitePickerDisplayedKey[] = "colorPickerWhitePickerDisplayed";
 inline constexpr char NChannelPickerDisplayedKey[] = "colorPickerNChannelPickerDisplayed";
 
+// ---- Colour-library browser -------------------------------------------------
+inline constexpr char ExportDirKey[] = "colorPickerExportDir";
+// A list's expanded state is kept under its name, blanks made "_", plus this.
+inline constexpr char ExpandedKeySuffix[] = "_expanded";
+inline constexpr int TreeIndentation = 10;
+inline constexpr char RenameActionText[] = "Rename";
+inline constexpr char PasteActionText[] = "Paste";
+inline constexpr char DeleteActionText[] = "Delete";
+inline constexpr char CopyActionText[] = "Copy";
+inline constexpr char ExportActionText[] = "Export...";
+inline constexpr char ExportCaption[] = "Export Colors to a File";
+inline constexpr char ImportCaption[] = "Load Color Group From File";
+inline constexpr char ColorFilesFilter[] = "VT Color Files (*.vtcolors);;All Files (*.* *)";
+inline constexpr char NewColorGroupName[] = "New Color Group";
+inline constexpr char ExportFailedLog[] = "could not export colours to";
+inline constexpr char ExportFailedMessage[] = "Could not export the colours to %1: %2";
+// List rows drawn as buttons: the branch indicator's square and offset, and
+// the text's inset from the left and its width less than the row's.
+inline constexpr int BranchIndicatorSide = 9;
+inline constexpr int BranchIndicatorLeft = 4;
+inline constexpr int ListTextLeft = 18;
+inline constexpr int ListTextNarrower = 22;
+inline constexpr int DelegateSizeGrowth = 2;
+inline constexpr char UserListImage[] = ":/images/userIcon.png";
+
+inline constexpr char ColorTreeAndFilterName[] = "ColorTreeAndFilterWidget";
+inline constexpr int ColorTreeFormWidth = 364;
+inline constexpr int ColorTreeFormHeight = 510;
+inline constexpr int TreeButtonIconSide = 24;
+inline constexpr int TreeButtonSpacerWidth = 40;
+inline constexpr int TreeButtonSpacerHeight = 20;
+inline constexpr char AddColorGroupImage[] = ":/images/addColorGroup.png";
+inline constexpr char ImportColorsImage[] = ":/images/importColors.png";
+inline constexpr char ExportColorsImage[] = ":/images/exportIcon.png";
+inline constexpr char NewGroupText[] = "Create New User Group";
+inline constexpr char NewGroupTip[] = "Create a new User Group.";
+inline constexpr char LoadGroupText[] = "Import Group...";
+inline constexpr char LoadGroupTip[] = "Import swatches from a file to a new User Group.";
+inline constexpr char ExportSwatchesText[] = "Export Swatches...";
+inline constexpr char ExportSwatchesTip[] = "Export selected swatches to a file.";
+
 } // namespace LegacyPickerConstants
