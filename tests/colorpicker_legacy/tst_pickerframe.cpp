@@ -351,6 +351,22 @@ private slots:
         QCOMPARE(added.at(0).at(0).value<VTColor>(), VTColor(Qt::magenta));
     }
 
+    // A host's choice clears its earlier selection first, then becomes the
+    // main colour with the mark on the main swatch.
+    void selectMainPreview()
+    {
+        VTColorPicker picker;
+        QStringList order;
+        connect(&picker, &VTColorPicker::clearPreviousSelection, this,
+                [&order] { order << QStringLiteral("clear"); });
+        connect(&picker, &VTColorPicker::mainColorChanged, this,
+                [&order](VTColor color, QString) { order << color.rgbName8(); });
+        picker.setColorAndSelectMainPreview(VTColor(Qt::yellow), QString());
+        QCOMPARE(order, (QStringList{"clear", "#ffff00"}));
+        QVERIFY(picker.body()->mainSwatch()->isSelected());
+        QCOMPARE(picker.color(), VTColor(Qt::yellow));
+    }
+
     // A channel slider's colour becomes the main colour, with the opacity
     // slider's alpha; the RGB page shows it.
     void channelPickerColourBecomesMain()
