@@ -35,6 +35,14 @@ inline QString addToLibrary(const VTColor &color, const QString &name,
             .toString();
 }
 
+// A four-channel colour of profile 0, made from a chromaticity or not.
+inline VTColor channelTestColor(bool fromXy)
+{
+    VTColor color = VTColor::fromNchannelF({1.0, 0.2, 0.4, 0.6}, 1, 0, false);
+    color.setFromChromaticity(fromXy ? 1 : 0);
+    return color;
+}
+
 // Drag data holding one entry of a colour format.
 inline std::unique_ptr<QMimeData> colorMime(const QString &format, const QString &entry)
 {

@@ -81,13 +81,6 @@ struct Reports
     int count() const { return int(colors.size()); }
 };
 
-VTColor channelColor(bool fromXy)
-{
-    VTColor color = VTColor::fromNchannelF({1.0, 0.2, 0.4, 0.6}, 1, 0, false);
-    color.setFromChromaticity(fromXy ? 1 : 0);
-    return color;
-}
-
 } // namespace
 
 class tst_NChannelPage : public QObject
@@ -257,9 +250,9 @@ private slots:
         QTest::newRow("RGB on the white page's") << 3 << VTColor(Qt::red) << false;
         QTest::newRow("RGB on the RGB page's") << 1 << VTColor(Qt::red) << true;
         QTest::newRow("white on the white page's") << 3 << VTColor(0.35, 0.36) << true;
-        QTest::newRow("channels from xy on the RGB page's") << 1 << channelColor(true) << false;
-        QTest::newRow("channels from xy on the white page's") << 3 << channelColor(true) << true;
-        QTest::newRow("plain channels on the RGB page's") << 1 << channelColor(false) << true;
+        QTest::newRow("channels from xy on the RGB page's") << 1 << channelTestColor(true) << false;
+        QTest::newRow("channels from xy on the white page's") << 3 << channelTestColor(true) << true;
+        QTest::newRow("plain channels on the RGB page's") << 1 << channelTestColor(false) << true;
     }
     void dropsSuitThePage()
     {

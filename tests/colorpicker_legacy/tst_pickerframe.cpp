@@ -30,13 +30,6 @@ namespace {
 
 const QString presetList = QStringLiteral("Tarnel Swatches");
 
-VTColor channelColor(bool fromXy)
-{
-    VTColor color = VTColor::fromNchannelF({1.0, 0.2, 0.4, 0.6}, 1, 0, false);
-    color.setFromChromaticity(fromXy ? 1 : 0);
-    return color;
-}
-
 // The body's page-switch and main-colour signals, in the order they came.
 struct FrameEvents
 {
@@ -163,9 +156,9 @@ private slots:
         QTest::newRow("HSV") << VTColor::fromHsv(120, 200, 200) << 0
                              << QStringList{"page 0", "main"};
         QTest::newRow("white") << VTColor(0.35, 0.36) << 1 << QStringList{"page 1", "main"};
-        QTest::newRow("channels") << channelColor(false) << 0
+        QTest::newRow("channels") << channelTestColor(false) << 0
                                   << QStringList{"page 0 channels", "main"};
-        QTest::newRow("channels from xy") << channelColor(true) << 1
+        QTest::newRow("channels from xy") << channelTestColor(true) << 1
                                           << QStringList{"page 1 channels", "main"};
         QTest::newRow("invalid") << VTColor() << 1 << main;
     }
@@ -296,7 +289,7 @@ private slots:
         connect(shown.picker, &VTColorPicker::pickerSetOnSetColor, shown.bar,
                 &VTColorPickerButtonsWidget::updatePickerButtons);
         QSignalSpy barCleared(shown.bar, &VTColorPickerButtonsWidget::clearPreviousSelection);
-        shown.picker->setColor(channelColor(true), QString());
+        shown.picker->setColor(channelTestColor(true), QString());
         QVERIFY(shown.bar->whiteButton()->isChecked());
         QVERIFY(!shown.bar->rgbButton()->isChecked());
         QVERIFY(shown.bar->nChannelButton()->isChecked());
