@@ -210,6 +210,11 @@ private slots:
         page.setColor(VTColor(Qt::white));
         chooseProfile(page, profile);
         QCOMPARE(shownCaptions(page).size(), channels);
+        if (channels == 5) {
+            page.resize(840, 160);
+            showOffscreen(&page);
+            saveScreenshot(&page, QStringLiteral("channel-page-five"));
+        }
         Reports changed(page);
         page.dmxSliders()->sliders().at(0)->findChild<QSpinBox *>()->setValue(128);
         QCOMPARE(changed.count(), 1);
