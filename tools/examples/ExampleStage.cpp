@@ -253,7 +253,7 @@ std::vector<Cue> cues()
     return {
         {"XYSpiral", 0, 17000, 36000, 3000, 3000, {{"m_period", 6.0}}},
         {"XYBurst", 1, 33000, 60000, 3000, 0, {{"m_period", 4.0}}},
-        {"Chasing Rainbow", 2, 0, 20000, 0, 3000, {{"m_cycletime", 8.0}}},
+        {"Chasing Rainbow", 2, 0, 20000, 0, 3000, {{"m_cycletime", 8.0}, {"m_groupoffset", 40.0}}},
         {"Sweep", 3, 24000, 40000, 2000, 2000, {{"m_cycleTime", 3.0}, {"m_bgTransparency", true}}},
         {"Sparkle", 4, 8000, 30000, 2000, 2000,
          {{"m_sparkleColor", colour(255, 255, 255)}, {"m_bgTransparency", true}}},
