@@ -1,7 +1,31 @@
 #include "AppWidgetTestSupport.h"
 
+#include "panels/ElementsWidget.h"
+#include "panels/ElementsWidgetForm.h"
+
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QtTest>
+
+namespace {
+
+// Pixels of about the accent colour in the widget as painted.
+int accentPixels(QWidget *widget)
+{
+    const QImage image = widget->grab().toImage();
+    const QColor accent(QStringLiteral("#0091FF"));
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            count += std::abs(c.red() - accent.red()) + std::abs(c.green() - accent.green())
+                            + std::abs(c.blue() - accent.blue()) < 30;
+        }
+    }
+    return count;
+}
+
+} // namespace
 
 // The application's style sheet as start-up installs it.
 class TestStyleSheet : public QObject
@@ -10,6 +34,7 @@ class TestStyleSheet : public QObject
 
 private slots:
     void everyRuleIsClosed();
+    void theChosenTabIsDrawnAsChosen();
 };
 
 // A rule left open swallows every rule after it, silently.
@@ -32,6 +57,24 @@ void TestStyleSheet::everyRuleIsClosed()
         QVERIFY2(depth == 0 || depth == 1, qPrintable(QStringLiteral("line %1").arg(line)));
     }
     QCOMPARE(depth, 0);
+}
+
+void TestStyleSheet::theChosenTabIsDrawnAsChosen()
+{
+    installApplicationLook();
+    ElementsWidget panel;
+    panel.resize(300, 600);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    panel.setElementsButtonsEnabled(true);
+    QPushButton *groups = panel.ui()->groupsButton;
+    QPushButton *devices = panel.ui()->devicesButton;
+    QVERIFY(accentPixels(groups) > 0);
+    QCOMPARE(accentPixels(devices), 0);
+    devices->click();
+    QCOMPARE(accentPixels(groups), 0);
+    QVERIFY(accentPixels(devices) > 0);
+    qApp->setStyleSheet(QString());
 }
 
 QTEST_MAIN(TestStyleSheet)
