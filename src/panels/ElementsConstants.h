@@ -90,6 +90,8 @@ inline constexpr int TopMargin = 15;
 inline constexpr int TabBarMaximumHeight = 57;
 inline constexpr int TabBarLeft = 12;
 inline constexpr int TabBarRight = 16;
+// The pages keep off the panel's right edge as far as the tabs do.
+inline constexpr int PagesRight = TabBarRight;
 inline constexpr int TabMinimumWidth = 116;
 inline constexpr int TabHeight = 28;
 inline constexpr int EffectPageLeft = 12;

@@ -84,6 +84,7 @@ void ElementsWidgetForm::setupUi(QWidget *panel)
     elementsPagesWidget = named<QWidget>(panel, PagesPanel);
     elementsPagesWidget->setMinimumWidth(MinimumWidth);
     verticalLayout_2 = column(elementsPagesWidget, PagesLayout);
+    verticalLayout_2->setContentsMargins(0, 0, PagesRight, 0);
     stackedWidget = named<QStackedWidget>(elementsPagesWidget, Stack);
     verticalLayout_2->addWidget(stackedWidget);
     verticalLayout->addWidget(elementsPagesWidget);

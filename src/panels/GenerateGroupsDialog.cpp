@@ -79,6 +79,9 @@ void GenerateGroupsDialog::Form::setupUi(QDialog *dialog)
     horizontalLayout->addWidget(groupBoxRows);
     horizontalLayout->addWidget(groupBoxColumns);
     verticalLayout->addLayout(horizontalLayout);
+    // What the dialog has to spare goes above the buttons, not between the
+    // text and the choices.
+    verticalLayout->addStretch();
 
     buttonBox = FormWidgets::okCancelButtons(dialog, Buttons);
     verticalLayout->addWidget(buttonBox);
