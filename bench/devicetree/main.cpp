@@ -16,11 +16,9 @@
 // items is shown apart. "--grab <file>" saves pictures of the tree, with a
 // selected row and with a search.
 
+#include "../common/BenchSetup.h"
 #include "DeviceTreeMapWiring.h"
 #include "Installation.h"
-
-#include "app/AppConstants.h"
-#include "app/ApplicationFonts.h"
 
 #include "mapeditor/MapView.h"
 #include "model/DataSupply.h"
@@ -30,7 +28,7 @@
 #include "panels/DeviceSortFilterProxyModel.h"
 #include "panels/DeviceTreeWidget.h"
 #include "panels/DeviceTreeWidgetForm.h"
-#include "panels/DeviceSearchWidget.h"
+#include "panels/SearchWidget.h"
 #include "panels/SortDevicesWidget.h"
 
 #include <QApplication>
@@ -62,21 +60,6 @@ double heapBytes()
 double ms(const QElapsedTimer &timer)
 {
     return timer.nsecsElapsed() / 1e6;
-}
-
-QString loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("?");
-    return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2);
-}
-
-bool writeInstallation(const QString &path)
-{
-    Installation::Summary summary;
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(Installation::mapFile(MapFixtures, &summary)) >= 0;
 }
 
 // Pending timers and paints done, as the event loop would before the next input.
@@ -158,14 +141,11 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     // The application's fonts and look, as the program shows the tree.
-    loadApplicationFonts();
-    QFile sheet(AppResources::StyleSheet);
-    if (sheet.open(QIODevice::ReadOnly))
-        app.setStyleSheet(QString::fromUtf8(sheet.readAll()));
-    std::printf("machine load at start                %s\n", qPrintable(loadAverage()));
+    BenchSetup::installApplicationLook(app);
+    std::printf("machine load at start                %s\n", qPrintable(BenchSetup::loadAverage()));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("map.map"));
-    if (!writeInstallation(path)) {
+    if (!BenchSetup::writeInstallation(path, MapFixtures)) {
         std::fprintf(stderr, "could not write the installation\n");
         return 1;
     }
@@ -374,6 +354,6 @@ int main(int argc, char **argv)
         settle(tree);
         tree.grab().save(QString(picture).replace(QStringLiteral(".png"), QStringLiteral("-search.png")));
     }
-    std::printf("machine load at end                  %s\n", qPrintable(loadAverage()));
+    std::printf("machine load at end                  %s\n", qPrintable(BenchSetup::loadAverage()));
     return 0;
 }

@@ -222,6 +222,8 @@ public:
     QString getOpenFileName(const QString &, const QString &, const QString &) override { return next; }
     QString getSaveFileName(const QString &, const QString &, const QString &) override { return next; }
     bool askYesNo(const QString &, const QString &) override { return true; }
+    // The benchmark's own show is written before it is opened again.
+    UnsavedAnswer askUnsavedChanges(const QString &, const QString &) override { return DiscardChanges; }
     void showError(const QString &title, const QString &text) override
     {
         std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));

@@ -10,6 +10,7 @@
 // waited for the frame lock, how long its ticks took. Run it pinned
 // (taskset) and note the load.
 
+#include "../common/BenchSetup.h"
 #include "Installation.h"
 
 #include "undo/UndoFramework.h"
@@ -105,14 +106,6 @@ ClockFigures clockFigures(std::vector<qint64> ticks)
     f.p99 = deviation[std::min(deviation.size() - 1, size_t(deviation.size() * 0.99))];
     f.worst = deviation.back();
     return f;
-}
-
-QString loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("?");
-    return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2);
 }
 
 struct PaintFigures
@@ -282,7 +275,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     FrameLockedApplication app(argc, argv);
-    std::printf("machine load at start                %s\n", qPrintable(loadAverage()));
+    std::printf("machine load at start                %s\n", qPrintable(BenchSetup::loadAverage()));
     QTemporaryDir dir;
     MapModel model;
     MapModel engineModel;
@@ -411,6 +404,6 @@ int main(int argc, char **argv)
     const double undo = ms(timer);
     std::printf("select-all %.1f ms, its undo %.1f ms (limit 200); %d selected after undo\n", selectAll, undo,
                 view.selectedCount());
-    std::printf("machine load at end                  %s\n", qPrintable(loadAverage()));
+    std::printf("machine load at end                  %s\n", qPrintable(BenchSetup::loadAverage()));
     return 0;
 }

@@ -50,6 +50,8 @@ public:
         return {};
     }
     bool askYesNo(const QString &, const QString &) override { return false; }
+    // Each run opens into a fresh show: nothing unsaved is there to keep.
+    UnsavedAnswer askUnsavedChanges(const QString &, const QString &) override { return DiscardChanges; }
     void showError(const QString &title, const QString &text) override
     {
         std::printf("error: %s: %s\n", qPrintable(title), qPrintable(text));

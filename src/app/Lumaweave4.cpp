@@ -67,6 +67,7 @@ Lumaweave4::Lumaweave4(QWidget *parent, MainWindowDialogs *dialogs)
 
     const int panelWidth = int(width() * PanelWidthFactor);
     m_elementsWidget = new ElementsWidget(this);
+    m_elementsWidget->setDialogs(m_dialogs);
     form->elementsLayout->addWidget(m_elementsWidget);
     m_elementsWidget->setMaximumWidth(panelWidth);
     form->elementsCollapsedButton->move(0, CollapseButtonTop);

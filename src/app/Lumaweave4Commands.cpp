@@ -70,7 +70,7 @@ void Lumaweave4::deleteGroups(const QList<quint64> &selected)
     if (selected.size() == 1) {
         const quint64 groupId = selected.first();
         if (m_elementsWidget->isSubgroup(groupId)) {
-            m_elementsWidget->showMessage(QLatin1String(DeleteGroupTitle), QLatin1String(SubgroupText));
+            m_elementsWidget->showMessage(DeleteGroupTitle, SubgroupText);
             return;
         }
         const char *text = m_show->groupHasEffects(groupId) ? GroupWithEffects : DeleteGroupQuestion;

@@ -68,8 +68,7 @@ bool Lumaweave4::loadMapFile(const QString &filePath)
     delete m_progressDialog;
     m_progressDialog = nullptr;
     if (!loaded) {
-        m_elementsWidget->showMessage(QLatin1String(MainWindowTexts::InvalidFileTitle),
-                                      QLatin1String(MainWindowTexts::InvalidFileText));
+        m_elementsWidget->showMessage(MainWindowTexts::InvalidFileTitle, MainWindowTexts::InvalidFileText);
         return false;
     }
     m_mapModel->setProfileOutput(true);

@@ -2,7 +2,6 @@
 
 #include "guicommon/DialogWindowFlags.h"
 #include "app/MainWindowConstants.h"
-#include "panels/CreateGroupDialog.h"
 #include "panels/SelectGroupDialog.h"
 
 #include <QAbstractButton>
@@ -87,5 +86,20 @@ bool WidgetMainWindowDialogs::runGroupChooser(SelectGroupDialog *dialog)
 
 bool WidgetMainWindowDialogs::runGroupDialog(CreateGroupDialog *dialog)
 {
-    return dialog->exec() == QDialog::Accepted;
+    return m_elementsDialogs.runGroupDialog(dialog);
+}
+
+bool WidgetMainWindowDialogs::runGenerateGroupsDialog(GenerateGroupsDialog *dialog)
+{
+    return m_elementsDialogs.runGenerateGroupsDialog(dialog);
+}
+
+void WidgetMainWindowDialogs::showMessage(QWidget *parent, const QString &title, const QString &text)
+{
+    m_elementsDialogs.showMessage(parent, title, text);
+}
+
+QAction *WidgetMainWindowDialogs::runMenu(QMenu *menu, const QPoint &globalPos)
+{
+    return m_elementsDialogs.runMenu(menu, globalPos);
 }

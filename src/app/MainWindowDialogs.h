@@ -1,17 +1,17 @@
 #pragma once
 
 #include "app/WidgetShowFileDialogs.h"
+#include "panels/ElementsWidgetDialogs.h"
 #include "show/ShowFileDialogs.h"
 
 #include <QString>
 
-class CreateGroupDialog;
 class SelectGroupDialog;
 
 // Every question the main window asks the user: the show file handler's file
-// dialogs and boxes, and the close prompt. Tests answer them without a
-// window opening.
-class MainWindowDialogs : public ShowFileDialogs
+// dialogs and boxes, the elements panel's dialogs, menu and message box, and
+// the close prompt. Tests answer them without a window opening.
+class MainWindowDialogs : public ShowFileDialogs, public ElementsWidgetDialogs
 {
 public:
     enum CloseAnswer { ExitDiscardChanges, SaveAndExit, CancelClose };
@@ -21,9 +21,6 @@ public:
                                    const QString &yesText) = 0;
     // Runs the group chooser; true when a group was chosen.
     virtual bool runGroupChooser(SelectGroupDialog *dialog) = 0;
-    // Runs the group dialog; true when it was accepted (it has then made
-    // its change itself).
-    virtual bool runGroupDialog(CreateGroupDialog *dialog) = 0;
 };
 
 // The same questions as modal dialogs over the main window.
@@ -44,6 +41,9 @@ public:
                            const QString &yesText) override;
     bool runGroupChooser(SelectGroupDialog *dialog) override;
     bool runGroupDialog(CreateGroupDialog *dialog) override;
+    bool runGenerateGroupsDialog(GenerateGroupsDialog *dialog) override;
+    void showMessage(QWidget *parent, const QString &title, const QString &text) override;
+    QAction *runMenu(QMenu *menu, const QPoint &globalPos) override;
 
     // The close prompt, built but not shown.
     static std::unique_ptr<QMessageBox> createCloseBox(QWidget *parent, const QString &title,
@@ -51,5 +51,6 @@ public:
 
 private:
     WidgetShowFileDialogs m_fileDialogs;
+    WidgetElementsDialogs m_elementsDialogs;
     QPointer<QWidget> m_parent;
 };

@@ -283,10 +283,17 @@ QList<quint16> translateChannels(QList<quint16> values, const TranslationSide &s
     using namespace ColorTranslation;
     if (allowPassThrough && translationPassesThrough(source, target))
         return values;
+    const quint16 peak = peakChannelLevel(values, source.sixteenBit, source.dimmingCurve);
+    return translateChannelsAtPeak(std::move(values), source, target, normalise, peak);
+}
 
+QList<quint16> translateChannelsAtPeak(QList<quint16> values, const TranslationSide &source,
+                                       const TranslationSide &target, bool normalise, quint16 peak)
+{
+    using namespace ColorTranslation;
     const PairMemo::Pair &pair = PairMemo::local().pair(source, target);
     const QPointF xy = xyOfChannels(values, source, *pair.source, pair.sourceEdge);
-    const double intensity = translationIntensity(values, source, target);
+    const double intensity = intensityOfPeak(peak, target);
     const QPointF mapped = GamutMapping::mapPrepared(pair.mapping, xy);
     // The source values are read: their list takes the target's values.
     values.clear();
@@ -340,7 +347,11 @@ QPointF clipAboveRedGreenEdge(const QPointF &xy, const FixtureProfile &profile)
 double translationIntensity(const QList<quint16> &values, const TranslationSide &source,
                             const TranslationSide &target)
 {
-    const quint16 peak = peakChannelLevel(values, source.sixteenBit, source.dimmingCurve);
+    return intensityOfPeak(peakChannelLevel(values, source.sixteenBit, source.dimmingCurve), target);
+}
+
+double intensityOfPeak(quint16 peak, const TranslationSide &target)
+{
     const quint16 targetValue = inverseDimmingCurve(peak, target.sixteenBit, target.dimmingCurve);
     return forwardDimmingCurve(targetValue, target.sixteenBit, valueCurve(target)) / FullLevel;
 }

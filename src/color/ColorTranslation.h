@@ -38,6 +38,12 @@ QList<quint16> translateChannels(QList<quint16> values, const TranslationSide &s
                                  const TranslationSide &target, bool normalise,
                                  bool allowPassThrough);
 
+// translateChannels (without its pass-through) at the intensity of another
+// peak level (0..65535, as peakChannelLevel gives it) than the values' own:
+// the values give the chromaticity alone.
+QList<quint16> translateChannelsAtPeak(QList<quint16> values, const TranslationSide &source,
+                                       const TranslationSide &target, bool normalise, quint16 peak);
+
 // False for single-channel and white-only layouts (colour types 4, 7 to 11).
 bool profileSupportsColor(int profileId);
 
@@ -88,6 +94,8 @@ QPointF clipAboveRedGreenEdge(const QPointF &xy, const FixtureProfile &profile);
 // Intensity 0..1 that the brightest target channel takes.
 double translationIntensity(const QList<quint16> &values, const TranslationSide &source,
                             const TranslationSide &target);
+// The same for the source's peak level (peakChannelLevel of its values).
+double intensityOfPeak(quint16 peak, const TranslationSide &target);
 // Levels intensity * ratio on the 16-bit scale, saturated to 0..65535.
 Level16List scaleToLevels16(double intensity, const QList<double> &ratios);
 // Levels as values in the target's resolution, through its curve.

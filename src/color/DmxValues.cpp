@@ -2,6 +2,7 @@
 
 #include "color/ColorConstants.h"
 #include "color/ColorTranslation.h"
+#include "color/FixtureProfile.h"
 #include "color/FixtureProfileDatabase.h"
 #include "color/GammaCurveRegistry.h"
 #include "color/PerThreadMemo.h"
@@ -55,7 +56,7 @@ public:
     {
         quint64 values = 0;   // 8-bit source values, the first in the low byte
         quint32 counts = 0;   // source count, target count, target curve
-        quint32 flags = 0;    // huelock flags, resolution
+        quint32 flags = 0;    // huelock flags, resolution; the dimmed colour's peak level
         qint32 sourceProfile = 0;
         qint32 targetProfile = 0;
         bool operator==(const Key &other) const
@@ -73,8 +74,10 @@ public:
 
     // False for what a key does not hold: more or wider values, or a source
     // side other than the 8-bit linear one that the frame output uses.
+    // `dimmedTo`: for the values of a dimmed colour's undimmed form, the
+    // colour's own peak level (dimmedPeakLevel); 0 for a colour's own values.
     static bool keyOf(const quint16 *values, int count, const TranslationSide &source,
-                      const TranslationSide &target, Key *key)
+                      const TranslationSide &target, Key *key, quint16 dimmedTo = 0)
     {
         if (count > MaxValues || source.channelCount < 0 || source.channelCount > 0xFF
             || source.sixteenBit || source.dimmingCurve != DimmingCurveCode::Linear
@@ -90,7 +93,7 @@ public:
         key->counts = quint32(count) | quint32(source.channelCount) << 8
                 | quint32(target.channelCount & 0xFF) << 16 | quint32(target.dimmingCurve) << 24;
         key->flags = quint32(source.huelockEnabled) | quint32(target.huelockEnabled) << 1
-                | quint32(target.sixteenBit) << 2;
+                | quint32(target.sixteenBit) << 2 | quint32(dimmedTo) << 8;
         key->sourceProfile = source.profileId;
         key->targetProfile = target.profileId;
         return true;
@@ -135,6 +138,49 @@ private:
 
     Entry m_entries[1 << SlotBits];
 };
+
+// The 8-bit values of a dimmed colour's undimmed form: each level's share of
+// the largest, held as a colour at full holds it and read as its 8-bit value.
+// Dimming keeps a colour's chromaticity, so every step of a fade gets the
+// 8-bit values of its colour at full: the 8-bit rounding of the dimmed
+// levels, which moves the chromaticity a little at every step, is left out.
+// `peak` is the largest level, not 0.
+void undimmedValues8(const quint32 *levels, int count, quint32 peak, quint16 *out)
+{
+    using namespace VTColorStorage;
+    // A dimmed level is its full level times the dim, held to the nearest
+    // stored value: its share of the dimmed peak misses the full level's
+    // share by at most 1 / peak (twice that for a colour dimmed twice, a
+    // fade under the master brightness). Scaled back to full, a level that
+    // comes this close to the edge between two 8-bit values (in stored
+    // units) cannot tell which side its full level lay on.
+    const double unsure = 2.0 * MaxStoredF / double(peak) + 2.0;
+    const double toFull = MaxStoredF / double(peak);
+    for (int i = 0; i < count; ++i) {
+        const double full = double(levels[i]) * toFull;
+        // Such a level is taken as lying on the edge, a multiple of 1/256 (a
+        // half, a quarter), where the colours a fade starts from mostly come
+        // from (hues, mixes half way): stored, it lands on the side that a
+        // colour at full holds it. (Levels are 0..full: the cast rounds.)
+        const int edge = int(full * 0x1p-24 + 0.5);
+        const quint32 stored = std::fabs(full - edge * 0x1p24) < unsure
+                ? fromF(edge / 256.0)
+                : quint32(std::min(full + 0.5, MaxStoredF));
+        out[i] = quint16(to8(stored));
+    }
+}
+
+// The peak level (0..65535) whose intensity a dimmed colour shows: that of
+// its largest 8-bit value, as the translation takes a colour's values, or
+// for a 16-bit target that of its largest level in 16 bits, so that a fade
+// on a 16-bit fixture steps as finely as the fixture can. The undimmed
+// form's values give the chromaticity alone.
+quint16 dimmedPeakLevel(quint32 peakLevel, const TranslationSide &target)
+{
+    using namespace VTColorStorage;
+    return target.sixteenBit ? quint16(to16(peakLevel))
+                             : forwardDimmingCurve(quint16(to8(peakLevel)), false, DimmingCurveCode::Linear);
+}
 
 } // namespace
 
@@ -191,22 +237,30 @@ int VTColor::toProfileDmx(char *dst, int dstSize, int targetProfile, bool target
                           int bytesPerChannel, int targetDimmingCurve,
                           int targetChannelCount) const
 {
+    using VTColorStorage::to8;
     const int n = std::clamp(channelCountForType(colorType), 3, int(MaxChannels));
     const bool sourceHuelock = spec == Nchannel && huelockEnabled;
 
-    // The colour as 8-bit channel values of its own layout.
+    // The colour's levels of its own layout, as held and as 8-bit values.
+    quint32 levels[MaxChannels] = {};
     quint16 source8[MaxChannels] = {};
     int sourceCount = 0;
+    const auto identity = [](quint32 level) { return level; };
     if (spec == Rgb) {
         // red8() and the others, read in place.
         sourceCount = 3;
-        ownLevels8(*this, sourceCount, source8);
+        ownLevels(*this, sourceCount, levels, identity);
     } else {
         VTColor converted;
         if (spec != Nchannel)
             converted = toNchannel(colorType, profileId, variantForHuelock(sourceHuelock));
         sourceCount = n;
-        ownLevels8(spec == Nchannel ? *this : converted, sourceCount, source8);
+        ownLevels(spec == Nchannel ? *this : converted, sourceCount, levels, identity);
+    }
+    quint32 peakLevel = 0;
+    for (int i = 0; i < sourceCount; ++i) {
+        source8[i] = quint16(to8(levels[i]));
+        peakLevel = std::max(peakLevel, levels[i]);
     }
 
     // The sides are made afresh where they are used: the pass-through test
@@ -233,24 +287,41 @@ int VTColor::toProfileDmx(char *dst, int dstSize, int targetProfile, bool target
 
     const quint16 *translated = source8;
     int translatedCount = sourceCount;
+    // Reused between calls: a translation only allocates its own result.
+    thread_local QList<quint16> values;
     // Passed-through values need neither a translation nor room in the memo.
     if (!translationPassesThrough(sourceSide(), targetSide())) {
         const TranslationSide source = sourceSide();
         const TranslationSide target = targetSide();
+        values.clear();
+        // A colour below full is its colour at full, dimmed: it shows that
+        // colour's mix scaled by its own intensity. Every step of a fade
+        // then has one mix, where the mixes of its 8-bit values could leap
+        // between neighbouring steps. A colour at full is translated as it
+        // is (as is black, which shows nothing), and so is a colour shown on
+        // its own three-channel profile in another resolution or curve: that
+        // translation keeps its levels, so its own values are exact at every
+        // intensity (and a cross-fade's steady, which the 8-bit values of an
+        // undimmed form would not keep).
+        const quint16 dimmedPeak = dimmedPeakLevel(peakLevel, target);
+        const bool keepsLevels = source.profileId == target.profileId
+                && source.huelockEnabled == target.huelockEnabled && sourceCount == 3
+                && profileForFlag(target.profileId, target.huelockEnabled)->channelCount() == 3;
+        const bool dimmed = !keepsLevels && dimmedPeak > 0 && peakLevel != VTColorStorage::MaxStored;
+        quint16 undimmed8[MaxChannels] = {};
+        if (dimmed)
+            undimmedValues8(levels, sourceCount, peakLevel, undimmed8);
         TranslationMemo::Key key;
-        const bool memoised = TranslationMemo::keyOf(source8, sourceCount, source, target, &key);
-        const TranslationMemo::Translation *known =
-                memoised ? TranslationMemo::local().find(key) : nullptr;
-        // Reused between calls: a translation only allocates its own result.
-        thread_local QList<quint16> values;
-        if (known) {
+        const bool memoised = TranslationMemo::keyOf(dimmed ? undimmed8 : source8, sourceCount, source, target,
+                                                     &key, dimmed ? dimmedPeak : 0);
+        if (const TranslationMemo::Translation *known = memoised ? TranslationMemo::local().find(key) : nullptr) {
             translated = known->values.data();
             translatedCount = known->count;
         } else {
-            values.clear();
             for (int i = 0; i < sourceCount; ++i)
-                values.append(source8[i]);
-            values = translateChannels(std::move(values), source, target, true, true);
+                values.append(dimmed ? undimmed8[i] : source8[i]);
+            values = dimmed ? translateChannelsAtPeak(std::move(values), source, target, true, dimmedPeak)
+                            : translateChannels(std::move(values), source, target, true, true);
             if (memoised)
                 TranslationMemo::local().store(key, values);
             translated = values.constData();

@@ -26,22 +26,28 @@ inline int universalIfGeneric(int profileId)
     return profileId == ColorConstants::GenericRgbProfile ? ColorConstants::UniversalProfile : profileId;
 }
 
-// The first `count` 8-bit levels of an RGB colour (its components, count
-// at most 3) or of an N-channel colour (0 past the levels it holds), as
-// VTColor::toProfileDmx translates them.
-template<typename Value>
-inline void ownLevels8(const VTColor &colour, int count, Value *out)
+// The first `count` levels of an RGB colour (its components, count at most
+// 3) or of an N-channel colour (0 past the levels it holds), each as
+// read(stored level) gives it.
+template<typename Value, typename Read>
+inline void ownLevels(const VTColor &colour, int count, Value *out, Read read)
 {
-    using VTColorStorage::to8;
     if (colour.spec == VTColor::Rgb) {
         const quint32 components[3] = {colour.ct.rgb.red, colour.ct.rgb.green, colour.ct.rgb.blue};
         for (int i = 0; i < count; ++i)
-            out[i] = Value(to8(components[i]));
+            out[i] = Value(read(components[i]));
         return;
     }
     const int held = heldChannels(colour);
     for (int i = 0; i < count; ++i)
-        out[i] = Value(i < held ? to8(colour.ct.nchannel.channels[i]) : 0);
+        out[i] = Value(i < held ? read(colour.ct.nchannel.channels[i]) : 0);
+}
+
+// The same as 8-bit levels, as VTColor::toProfileDmx translates them.
+template<typename Value>
+inline void ownLevels8(const VTColor &colour, int count, Value *out)
+{
+    ownLevels(colour, count, out, VTColorStorage::to8);
 }
 
 // VTColor::toProfileDmx where the target is the colour's own layout in 8

@@ -180,7 +180,9 @@ public:
     int toDmx(char *dst, int dstSize, int bytesPerChannel, int dimmingCurve) const;
     // Writes the colour translated into a target fixture (profile, its
     // colour-consistency flag, resolution, dimming curve, DMX channel count);
-    // at most dstSize bytes, returns the number written.
+    // at most dstSize bytes, returns the number written. A colour below full
+    // shows the mix of its colour at full scaled by its own intensity, so
+    // that every step of a fade shows one mix.
     int toProfileDmx(char *dst, int dstSize, int targetProfile, bool targetHuelock,
                      int bytesPerChannel, int targetDimmingCurve, int targetChannelCount) const;
 

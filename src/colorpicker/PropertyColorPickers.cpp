@@ -2,14 +2,10 @@
 
 #include "colorpicker/ColorPicker.h"
 #include "colorpicker/ColorPickerConstants.h"
-#include "colorpicker/ColorLibraryConstants.h"
-#include "colorpicker/VTColorLibrary.h"
 #include "show/Effect.h"
 #include "show/EffectType.h"
 
-#include <QAbstractButton>
 #include <QContextMenuEvent>
-#include <QDebug>
 #include <QDialogButtonBox>
 #include <QMenu>
 #include <QPainter>
@@ -19,9 +15,9 @@
 
 namespace CPC = ColorPickerConstants;
 
-namespace {
+namespace PropertyPalette {
 
-colorEntry *newPaletteEntry(const VTColor &color)
+colorEntry *newEntry(const VTColor &color)
 {
     auto *entry = new colorEntry;
     entry->color = color;
@@ -37,30 +33,14 @@ bool isCustomRainbow(const Effect *effect)
     return effect->typeId() == int(EffectType::CustomRainbow);
 }
 
-// Writes a palette the caller built; the effect copies what it is given, so
-// the list's entries are freed here whatever the write did.
-bool writePalette(Effect *target, const QMetaProperty &property, QList<colorEntry *> palette)
+bool write(Effect *target, const QMetaProperty &property, QList<colorEntry *> palette)
 {
     const bool written = property.write(target, QVariant::fromValue(palette));
     qDeleteAll(palette);
     return written;
 }
 
-} // namespace
-
-// ---- VTColorPicker stand-in ---------------------------------------------------
-
-namespace VTColorPickerLib {
-
-VTColorPicker::VTColorPicker(QWidget *parent) : QWidget(parent) {}
-
-void VTColorPicker::setColor(const VTColor &color)
-{
-    m_color = color;
-    emit mainColorChanged(color, color.name());
-}
-
-} // namespace VTColorPickerLib
+} // namespace PropertyPalette
 
 // ---- FilterBox --------------------------------------------------------------------
 
@@ -213,12 +193,12 @@ void ColorPickerDlg::on_m_buttonBox_accepted()
 {
     const VTColor color = m_picker->color();
     if (m_target) {
-        if (isCustomRainbow(m_target)) {
+        if (PropertyPalette::isCustomRainbow(m_target)) {
             // The effect lends its entries: the list written is our own copy.
             QList<colorEntry *> palette = copyColorEntries(
                     m_targetProperty.read(m_target).value<QList<colorEntry *>>());
-            palette.append(newPaletteEntry(color));
-            writePalette(m_target, m_targetProperty, palette);
+            palette.append(PropertyPalette::newEntry(color));
+            PropertyPalette::write(m_target, m_targetProperty, palette);
         } else {
             m_targetProperty.write(m_target, QVariant::fromValue(color));
         }
@@ -238,84 +218,4 @@ void ColorPickerDlg::close()
     m_target = nullptr;
     m_targetProperty = QMetaProperty();
     hide();
-}
-
-// ---- ColorPickerWindow --------------------------------------------------------------
-
-ColorPickerWindow::ColorPickerWindow(QWidget *parent) : QWidget(parent)
-{
-    auto *layout = new QVBoxLayout(this);
-    m_listPicker = new ColorListPicker(this);
-    layout->addWidget(m_listPicker);
-    m_colorPicker = new VTColorPickerLib::VTColorPicker(this);
-    m_colorPicker->setObjectName(QStringLiteral("colorPicker"));
-    layout->addWidget(m_colorPicker);
-    m_buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    m_buttonBox->setObjectName(QStringLiteral("buttonBox"));
-    layout->addWidget(m_buttonBox);
-    connect(m_colorPicker, &VTColorPickerLib::VTColorPicker::mainColorChanged, this,
-            &ColorPickerWindow::on_colorPicker_mainColorChanged);
-    connect(m_colorPicker, &VTColorPickerLib::VTColorPicker::comparisonColorChanged, this,
-            &ColorPickerWindow::on_colorPicker_comparisonColorChanged);
-    connect(m_buttonBox, &QDialogButtonBox::clicked, this,
-            &ColorPickerWindow::on_buttonBox_clicked);
-    // Favourites picked here land in the library's project swatches.
-    m_insertFavorite = [](const VTColor &color) {
-        VTColorLibrary::instance()->insertColorIntoList(
-                color, QString(), QString::fromLatin1(ColorLibraryConstants::ProjectSwatchesList),
-                QString(), QString());
-    };
-}
-
-void ColorPickerWindow::setTarget(Effect *target, const QMetaProperty &property)
-{
-    m_target = target;
-    m_targetProperty = property;
-}
-
-void ColorPickerWindow::on_buttonBox_clicked(QAbstractButton *button)
-{
-    // By role: the Cancel button's text is translated and styled.
-    if (m_buttonBox->buttonRole(button) == QDialogButtonBox::RejectRole) {
-        hide();
-        return;
-    }
-    const VTColor color = m_colorPicker->color();
-    if (m_target) {
-        bool written;
-        if (isCustomRainbow(m_target)) {
-            QList<colorEntry *> palette;
-            const QStringList texts = m_listPicker->colors();
-            for (const QString &text : texts)
-                palette.append(newPaletteEntry(VTColor(text)));
-            written = writePalette(m_target, m_targetProperty, palette);
-        } else {
-            written = m_targetProperty.write(m_target, QVariant::fromValue(color));
-        }
-        qDebug().noquote() << QLatin1String(CPC::WriteLogPrefix)
-                                      + QLatin1String(written ? "true" : "false");
-    }
-    emit colorChanged();
-    hide();
-}
-
-void ColorPickerWindow::handleCustomWashColorChanged(VTColor color)
-{
-    m_listPicker->editColorChanged(color.name());
-}
-
-void ColorPickerWindow::handleAddToFavorites(VTColor color)
-{
-    if (m_insertFavorite)
-        m_insertFavorite(color);
-}
-
-void ColorPickerWindow::on_colorPicker_mainColorChanged(VTColor)
-{
-    emit colorChanged();
-}
-
-void ColorPickerWindow::on_colorPicker_comparisonColorChanged(VTColor)
-{
-    emit colorChanged();
 }

@@ -8,39 +8,12 @@
 #include <QStringList>
 #include <QWidget>
 
-#include <functional>
-
 class Effect;
-class QAbstractButton;
 class QDialogButtonBox;
 
 namespace ColorPickerLib {
 class ColorPicker;
 }
-
-namespace VTColorPickerLib {
-
-// Stand-in for the older picker widget until it lands: its current colour
-// and the two signals the property window listens to.
-class VTColorPicker : public QWidget
-{
-    Q_OBJECT
-public:
-    explicit VTColorPicker(QWidget *parent = nullptr);
-
-    VTColor color() const { return m_color; }
-    // Makes a colour current and reports it as the main colour.
-    void setColor(const VTColor &color);
-
-signals:
-    void mainColorChanged(VTColor color, QString name);
-    void comparisonColorChanged(VTColor color, QString name);
-
-private:
-    VTColor m_color;
-};
-
-} // namespace VTColorPickerLib
 
 namespace VTWidgetsLib {
 
@@ -53,6 +26,16 @@ public:
 };
 
 } // namespace VTWidgetsLib
+
+// Palette writes of the property picker windows.
+namespace PropertyPalette {
+// A palette entry of the colour as the picker windows add it.
+colorEntry *newEntry(const VTColor &color);
+bool isCustomRainbow(const Effect *effect);
+// Writes a palette the caller built; its entries are freed here whatever
+// the write did (the effect copies what it is given).
+bool write(Effect *target, const QMetaProperty &property, QList<colorEntry *> palette);
+} // namespace PropertyPalette
 
 // A row of colour cells, one per entry of a "|"-separated list of colour texts.
 class ColorListPicker : public QWidget
@@ -131,39 +114,4 @@ private:
     QDialogButtonBox *m_buttonBox = nullptr;
     Effect *m_target = nullptr;
     QMetaProperty m_targetProperty;
-};
-
-// The older design's window: a list of colours and the older picker.
-class ColorPickerWindow : public QWidget
-{
-    Q_OBJECT
-public:
-    // Puts a colour into the colour library's project swatches.
-    using FavoritesInserter = std::function<void(const VTColor &)>;
-
-    explicit ColorPickerWindow(QWidget *parent = nullptr);
-
-    void setTarget(Effect *target, const QMetaProperty &property);
-    void setFavoritesInserter(FavoritesInserter inserter) { m_insertFavorite = std::move(inserter); }
-    ColorListPicker *listPicker() const { return m_listPicker; }
-    VTColorPickerLib::VTColorPicker *colorPicker() const { return m_colorPicker; }
-    QDialogButtonBox *buttonBox() const { return m_buttonBox; }
-
-signals:
-    void colorChanged();
-
-public slots:
-    void on_colorPicker_mainColorChanged(VTColor color);
-    void on_colorPicker_comparisonColorChanged(VTColor color);
-    void handleAddToFavorites(VTColor color);
-    void handleCustomWashColorChanged(VTColor color);
-    void on_buttonBox_clicked(QAbstractButton *button);
-
-private:
-    ColorListPicker *m_listPicker = nullptr;
-    VTColorPickerLib::VTColorPicker *m_colorPicker = nullptr;
-    QDialogButtonBox *m_buttonBox = nullptr;
-    Effect *m_target = nullptr;
-    QMetaProperty m_targetProperty;
-    FavoritesInserter m_insertFavorite;
 };

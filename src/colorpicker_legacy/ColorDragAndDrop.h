@@ -5,7 +5,9 @@
 
 #include <functional>
 
+class QDragEnterEvent;
 class QDropEvent;
+class VTColor;
 class QObject;
 class QWidget;
 
@@ -26,5 +28,13 @@ bool isDragDistance(const QPoint &pressPosition, const QPoint &position);
 // Accepts a colour drop: as a move when the drag comes from the target
 // itself, else with the action the drag proposes.
 void acceptColorDropAction(QDropEvent *event, const QObject *target);
+
+// A drag entering a colour target: accepted (as acceptColorDropAction
+// does) when its data holds a colour the target takes, else ignored.
+void enterColorDrag(QDragEnterEvent *event, const QObject *target,
+                    const std::function<bool(const VTColor &)> &takes);
+// A drop on a colour target: ignored, and false, when its data holds no
+// colour; else accepted, with the data's first colour and its key.
+bool takeColorDrop(QDropEvent *event, const QObject *target, VTColor &color, QString &key);
 
 } // namespace VTColorPickerLib

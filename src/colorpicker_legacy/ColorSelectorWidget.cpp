@@ -38,23 +38,22 @@ void ColorSelectorWidget::drawFocusFrame(QPainter *painter, const QRect &rect)
 
 void ColorSelectorWidget::drawFocusRings(QPainter *painter, const QRect &rect, int offset) const
 {
+    drawFocusRings(painter, rect, offset, {Qt::white, Qt::white, Qt::darkGray, Qt::black});
+}
+
+void ColorSelectorWidget::drawFocusRings(QPainter *painter, const QRect &rect, int offset,
+                                         const std::array<Qt::GlobalColor, 4> &colors) const
+{
     if (!m_focusFrameEnabled)
         return;
-    struct Ring
-    {
-        Qt::GlobalColor color;
-        int grow;
-    };
-    // Ring 1 outlines the rectangle's own border pixels; a one-pixel
-    // outline of a QRect covers one more column and row, hence the -1.
-    static constexpr Ring rings[] = {
-        {Qt::white, 0}, {Qt::white, 1}, {Qt::darkGray, 2}, {Qt::black, 3}};
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, false);
     painter->setBrush(Qt::NoBrush);
-    for (const Ring &ring : rings) {
-        const int grow = ring.grow + offset;
-        QPen pen(QColor(ring.color), 1);
+    // Ring 1 outlines the rectangle's own border pixels; a one-pixel
+    // outline of a QRect covers one more column and row, hence the -1.
+    for (int ring = 0; ring < int(colors.size()); ++ring) {
+        const int grow = ring + offset;
+        QPen pen(QColor(colors[ring]), 1);
         pen.setCosmetic(true);
         painter->setPen(pen);
         painter->drawRect(rect.adjusted(-grow, -grow, grow - 1, grow - 1));

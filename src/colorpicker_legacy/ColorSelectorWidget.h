@@ -3,6 +3,8 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+#include <array>
+
 class QFocusEvent;
 class QPainter;
 
@@ -45,6 +47,9 @@ protected:
     // The four rings of the focus frame around rect, `offset` pixels
     // further out than this class's own frame.
     void drawFocusRings(QPainter *painter, const QRect &rect, int offset) const;
+    // The same four rings in other colours, from the inside out.
+    void drawFocusRings(QPainter *painter, const QRect &rect, int offset,
+                        const std::array<Qt::GlobalColor, 4> &colors) const;
 
 private:
     bool m_focusFrameEnabled = true;

@@ -21,7 +21,7 @@ ColorViewWidget::ColorViewWidget(QWidget *parent)
     : QWidget(parent),
       m_colorMode(RgbMode),
       m_background(QString::fromLatin1(TransparentBackgroundImage)),
-      m_menuRunner([](QMenu &menu, const QPoint &globalPos) { menu.exec(globalPos); })
+      m_menuRunner(defaultMenuRunner())
 {
     setAcceptDrops(true);
     m_color = defaultColor(m_colorMode);

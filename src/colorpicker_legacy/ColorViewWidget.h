@@ -2,6 +2,7 @@
 
 #include "color/VTColor.h"
 #include "colorpicker_legacy/ColorDragAndDrop.h"
+#include "colorpicker_legacy/PickerSeams.h"
 
 #include <QImage>
 #include <QPoint>
@@ -21,8 +22,7 @@ class ColorViewWidget : public QWidget
 {
     Q_OBJECT
 public:
-    // Runs a context menu at a global position and returns when it closes.
-    using MenuRunner = std::function<void(QMenu &menu, const QPoint &globalPos)>;
+    using MenuRunner = VTColorPickerLib::MenuRunner;
 
     Q_INVOKABLE explicit ColorViewWidget(QWidget *parent = nullptr);
 

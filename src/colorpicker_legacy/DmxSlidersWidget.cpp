@@ -16,6 +16,9 @@ DmxSlidersWidget::DmxSlidersWidget(QWidget *parent) : QWidget(parent)
     setObjectName(QLatin1String(DmxSlidersName));
     setStyleSheet(QLatin1String(DmxSlidersStyleSheet));
     auto *row = new QHBoxLayout;
+    // The channel page gives the row little height: the sliders get it.
+    row->setContentsMargins(DmxSlidersMargin, DmxSlidersMargin, DmxSlidersMargin,
+                            DmxSlidersMargin);
     for (int i = 0; i < DmxSliderCount; ++i) {
         auto *slider = new DmxSliderWidget(this);
         slider->setName(QString::number(i));

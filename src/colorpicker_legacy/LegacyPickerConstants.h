@@ -114,6 +114,7 @@ inline constexpr int DmxSpinBoxMinimumWidth = 40;
 inline constexpr int DmxSpinBoxMaximumWidth = 65;
 inline constexpr int DmxSpinBoxSpacerWidth = 10;
 inline constexpr int DmxSpacerHeight = 20;
+inline constexpr int DmxSlidersMargin = 2;
 
 // ---- Magnified grid ---------------------------------------------------------------
 inline constexpr int GridCellSize = 14;
@@ -174,5 +175,303 @@ inline constexpr char ZoomOutShortcut[] = "CTRL+-";
 // Wheel: eighths of a degree per unit of angle delta, degrees per notch.
 inline constexpr int WheelEighths = 8;
 inline constexpr int WheelNotchDegrees = 15;
+
+// ---- Label fonts ------------------------------------------------------------
+// The forms were laid out for Arial; Liberation Sans has the same metrics
+// and is what Debian ships, so it is asked for first.
+inline constexpr char LabelFamily[] = "Liberation Sans";
+inline constexpr char LabelFallbackFamily[] = "Arial";
+
+// ---- Colour-temperature and tint strips -------------------------------------
+// The strips' ends keep this far from the widget's edges.
+inline constexpr int StripEndInset = 11;
+inline constexpr int StripMarkerSide = 11;
+inline constexpr int StripMarkerRadius = 5;
+inline constexpr int StripTickHalfLength = 2;
+inline constexpr int CctMarkerAlpha = 170;
+inline constexpr int CctDefaultStep = 10;
+inline constexpr int StripDefaultMinimum = -10;
+inline constexpr int StripDefaultMaximum = 10;
+// A wheel notch moves this many steps.
+inline constexpr int WheelNotchSteps = 5;
+inline constexpr int WheelNotchDelta = 120;
+inline constexpr double CctAxisHeightFactor = 0.75;
+inline constexpr double CctLabelBaselineFactor = 0.45;
+inline constexpr int CctLabelLeft = 9;
+inline constexpr double CctLabelRightInset = 9.9;
+inline constexpr int CctLabelPointSize = 8;
+// Below this intensity the end labels turn white.
+inline constexpr double CctDarkLabelIntensity = 0.5;
+inline constexpr char CctLabelFormat[] = "%1 K";
+inline constexpr int CctTicks[] = {10000, 6500, 5700, 5000, 4500, 4000, 3500, 3000, 2700, 2000};
+// The tint strip's marks of tint 0, from each side.
+inline constexpr int TintZeroMarkLeft = 4;
+inline constexpr int TintZeroMarkLeftEnd = 7;
+inline constexpr int TintZeroMarkRight = 8;
+inline constexpr int TintZeroMarkRightEnd = 5;
+
+inline constexpr char ColorTempSliderName[] = "ColorTempSliderWidget";
+inline constexpr int ColorTempFormWidth = 805;
+inline constexpr int ColorTempFormHeight = 418;
+inline constexpr int CctStripHeight = 45;
+inline constexpr int CctSpinBoxTopMargin = 6;
+inline constexpr int CctSpacerWidth = 352;
+inline constexpr int CctSpacerHeight = 20;
+inline constexpr char CctCaption[] = "CCT";
+inline constexpr int CctSpinBoxMinimumWidth = 72;
+inline constexpr int CctSpinBoxMaximumWidth = 62;
+inline constexpr int CctFormMinimum = 2700;
+inline constexpr int CctFormMaximum = 6500;
+inline constexpr int CctFormStep = 100;
+inline constexpr char KelvinSuffix[] = " K";
+inline constexpr int DefaultCct = 4000;
+
+inline constexpr char ColorTintSliderName[] = "ColorTintSliderWidget";
+inline constexpr int ColorTintFormWidth = 697;
+inline constexpr int ColorTintFormHeight = 419;
+inline constexpr int TintFormSpacing = 3;
+inline constexpr char TintCaption[] = "Tint";
+inline constexpr int TintStripWidth = 35;
+inline constexpr int TintSpinBoxMinimumWidth = 36;
+inline constexpr int TintSpinBoxMaximumWidth = 40;
+inline constexpr int TintFormStep = 100;
+inline constexpr int TintFormValue = -50;
+inline constexpr char TintStripStyleSheet[] = "color: rgb(%1, %2, %3)";
+
+// ---- Black-body chart -------------------------------------------------------
+inline constexpr char WarningIndicationImage[] = ":/images/WarningIndication.png";
+inline constexpr int WarningIconSide = 20;
+inline constexpr char OutsideWhiteRangeText[] = "Outside White Range";
+inline constexpr int WarningPointSize = 10;
+inline constexpr double WarningTextWidthFactor = 1.15;
+inline constexpr int WarningIconDx = 24;
+inline constexpr int WarningIconDy = 14;
+// The chart opens on 4000 K on the locus.
+inline constexpr int ChartStartCct = 4000;
+// The marker spans the locus from 2700 K to 2800 K, so it scales with the chart.
+inline constexpr int ChartMarkerCctA = 2700;
+inline constexpr int ChartMarkerCctB = 2800;
+inline constexpr int ChartMarkerAlpha = 220;
+inline constexpr int ChartFocusInset = 3;
+// Shade of a disabled chart: the intensity 100 / 255.
+inline constexpr double DisabledChartIntensity = 100.0 / 255.0;
+inline constexpr double ShadeIntensityWeight = 0.7;
+inline constexpr double ShadeBase = 0.3;
+// Arrow keys: one step, and a longer one when the first ends on the same pixel.
+inline constexpr double ChartKeyStep = 0.002;
+inline constexpr double ChartLongKeyStep = 0.005;
+// Far ends of the arrow keys' lines.
+inline constexpr double ChartLeftTargetX = 0.0;
+inline constexpr double ChartRightTargetX = 0.8;
+inline constexpr double ChartUpTargetY = 0.9;
+inline constexpr double ChartDownTargetY = 0.0;
+// The primaries the nudges move towards, and the sRGB red-green edge.
+inline constexpr double RedPrimaryX = 0.64;
+inline constexpr double RedPrimaryY = 0.33;
+inline constexpr double GreenPrimaryX = 0.30;
+inline constexpr double GreenPrimaryY = 0.60;
+inline constexpr double BluePrimaryX = 0.15;
+inline constexpr double BluePrimaryY = 0.06;
+
+// ---- White page -------------------------------------------------------------
+inline constexpr char WhitePickerName[] = "WhitePickerWidget";
+inline constexpr int WhitePickerFormWidth = 728;
+inline constexpr int WhitePickerFormHeight = 352;
+inline constexpr int WhitePickerBottomMargin = 3;
+inline constexpr int WhiteStripMinimumHeight = 20;
+inline constexpr int WhiteTintGap = 10;
+inline constexpr int WhiteGapHeight = 20;
+inline constexpr int ChartFrameMinimumWidth = 110;
+inline constexpr int ChartFrameStretch = 3;
+inline constexpr int ChartMinimumWidth = 150;
+inline constexpr int ChartMinimumHeight = 131;
+inline constexpr int WhiteTintRange = 50;
+inline constexpr double NudgeStep = 0.002;
+inline constexpr char IncreaseRedShortcut[] = "Ctrl+R";
+inline constexpr char DecreaseRedShortcut[] = "Ctrl+Shift+R";
+inline constexpr char IncreaseGreenShortcut[] = "Ctrl+G";
+inline constexpr char DecreaseGreenShortcut[] = "Ctrl+Shift+G";
+inline constexpr char IncreaseBlueShortcut[] = "Ctrl+B";
+inline constexpr char DecreaseBlueShortcut[] = "Ctrl+Shift+B";
+
+// ---- N-channel page ---------------------------------------------------------
+inline constexpr char NChannelPickerName[] = "NChannelPickerWidget";
+inline constexpr int NChannelFormWidth = 840;
+inline constexpr int NChannelFormHeight = 218;
+inline constexpr int NChannelMinimumWidth = 600;
+inline constexpr int NChannelTopMargin = 3;
+inline constexpr int NChannelBottomMargin = 6;
+inline constexpr int NChannelBackgroundMinimumHeight = 150;
+inline constexpr char NChannelBackgroundStyleSheet[] =
+        "QFrame#backgroundFrame {background-color: rgb(225, 225, 225);}";
+inline constexpr char ColorModeCaption[] = "Color Control Mode";
+inline constexpr char HuelockCaption[] = "+ Huelock";
+inline constexpr int NChannelSlidersMinimumWidth = 80;
+// Inside the frame: little room around the controls, so that the sliders
+// keep a usable height in the frame's 150 pixels.
+inline constexpr int NChannelFrameMargin = 4;
+inline constexpr int NChannelColumnSpacing = 2;
+inline constexpr char InformationImage[] = ":/images/information.png";
+inline constexpr int InformationIconSide = 32;
+// The profiles whose fixtures have no colour-consistency calibration.
+inline constexpr int UncalibratedProfiles[] = {0, 1, 21, 22, 25, 40};
+// The profile whose sliders always show the nominal variant.
+inline constexpr int NominalOnlyProfile = 1;
+inline constexpr int CalibratedVariant = 0;
+inline constexpr int NominalVariant = 1;
+inline constexpr char InfoTitle[] = "Target Fixture Settings";
+inline constexpr char InfoText[] =
+        "Select the fixture type and check the \"+ Huelock\" box if it is enabled on your "
+        "target fixture.  Then select a color or adjust the sliders.\n\nThe channel sliders "
+        "represent the values sent to the fixture to achieve the desired color.";
+inline constexpr char HuelockErrorLog[] = "Error %s ";
+inline constexpr char HuelockUnknownErrorLog[] =
+        "Unknown error in setting the state of huelock enabled/disabled checkbox";
+
+// ---- Picker frame -----------------------------------------------------------
+inline constexpr char PickerBodyName[] = "VTColorPickerWidget";
+inline constexpr int PickerBodyWidth = 849;
+inline constexpr int PickerBodyHeight = 396;
+inline constexpr int PickerBodyMinimumWidth = 600;
+inline constexpr int PickerBodyMinimumHeight = 290;
+inline constexpr int PickerBodySpacing = 3;
+// Stretch of the pages, the sliders, the channel pickers, the main swatch
+// and the comparison swatches, top to bottom.
+inline constexpr int PickerBodyStretches[] = {6, 0, 0, 3, 1};
+inline constexpr int RgbPageVerticalStretch = 100;
+inline constexpr int RgbPageMinimumHeight = 229;
+inline constexpr int CommonSlidersMaximumHeight = 34;
+inline constexpr int OpacitySliderHeight = 30;
+inline constexpr int ChannelPickerSpacing = 6;
+inline constexpr int ChannelPickerHeight = 150;
+inline constexpr char ChannelPickerStyleSheet[] =
+        "QWidget#nChannelWidget{background-color: rgb(215, 215, 215);}";
+inline constexpr int MainSwatchMinimumSide = 30;
+inline constexpr int MainSwatchMaximumHeight = 64;
+inline constexpr int ComparisonFrameMinimumWidth = 32;
+inline constexpr int ComparisonMinimumWidth = 30;
+inline constexpr int ComparisonMinimumHeight = 21;
+inline constexpr int ComparisonMaximumHeight = 40;
+inline constexpr int ComparisonSpacing = 2;
+inline constexpr int ComparisonCount = 3;
+// Page numbers of both stacked widgets.
+enum PickerPage { RgbPickerPage = 0, WhitePickerPage = 1 };
+inline constexpr char Comparison1Shortcut[] = "Ctrl+1";
+inline constexpr char Comparison2Shortcut[] = "CTRL+2";
+inline constexpr char Comparison3Shortcut[] = "Ctrl+3";
+
+// The preset list every first picker of a process fills.
+inline constexpr char PresetSwatchesList[] = "Tarnel Swatches";
+struct RgbPreset
+{
+    const char *name;
+    int red;
+    int green;
+    int blue;
+};
+inline constexpr RgbPreset RgbPresets[] = {
+    {"Red", 255, 0, 0},      {"Orange", 255, 127, 0},  {"Yellow", 255, 255, 0},
+    {"Green", 0, 255, 0},    {"Cyan", 0, 255, 255},    {"Blue", 0, 0, 255},
+    {"Violet", 139, 0, 255}, {"Magenta", 255, 0, 255}, {"White", 255, 255, 255},
+    {"Silver", 192, 192, 192}, {"Gray", 128, 128, 128}, {"Black", 0, 0, 0}};
+// Whites named by their temperature (cct, no name) or by name.
+struct WhitePreset
+{
+    int cct;
+    const char *name;
+    double x;
+    double y;
+};
+inline constexpr WhitePreset WhitePresets[] = {
+    {2700, nullptr, 0.45766, 0.40983},
+    {3000, nullptr, 0.43387, 0.40319},
+    {3500, nullptr, 0.40775, 0.39292},
+    {4000, nullptr, 0.38177, 0.37959},
+    {4500, nullptr, 0.36128, 0.36686},
+    {5000, nullptr, 0.34464, 0.35506},
+    {5700, nullptr, 0.32867, 0.34246},
+    {6500, nullptr, 0.3123, 0.32825},
+    {0, "Candle", 0.50563, 0.4152},
+    {0, "Incandescent", 0.44757, 0.40745},
+    {0, "Afternoon Daylight", 0.33242, 0.34743},
+    {0, "Noon Daylight", 0.31271, 0.32902},
+    {0, "North Sky Daylight", 0.29902, 0.31485},
+    {0, "Overcast Sky", 0.28063, 0.28829},
+    {0, "Spring White", 0.34724, 0.38528},
+    {0, "Summer White", 0.41848, 0.42916},
+    {0, "Fall White", 0.50459, 0.40021},
+    {0, "Winter White", 0.28972, 0.31094},
+    {0, "Rose White", 0.38549, 0.34874},
+    {0, "Violet White", 0.31789, 0.29164}};
+inline constexpr char TemperaturePresetFormat[] = "%1 K %2";
+inline constexpr char TemperaturePresetSuffix[] = "/ center of ANSI bin";
+
+// ---- Picker button bar ------------------------------------------------------
+inline constexpr char PickerButtonsName[] = "VTColorPickerButtonsWidget";
+inline constexpr int PickerButtonsWidth = 172;
+inline constexpr int PickerButtonsHeight = 37;
+inline constexpr int PickerButtonsSpacing = 6;
+inline constexpr int PickerButtonMinimumWidth = 33;
+inline constexpr int PickerButtonMinimumHeight = 32;
+inline constexpr int DividerMaximumHeight = 30;
+inline constexpr int ButtonSpacerWidth = 40;
+inline constexpr int ButtonSpacerHeight = 20;
+inline constexpr char SpectrumThumbnailImage[] = ":/images/SpectrumThumbnail.png";
+inline constexpr char BlackBodyCurveThumbnailImage[] = ":/images/BlackBodyCurveThumbnail.png";
+inline constexpr char NChannelPickerThumbnailImage[] = ":/images/NChannelPickerThumbnail.png";
+inline constexpr char AddToFavoritesImage[] = ":/images/AddToFavorites.png";
+inline constexpr int ThumbnailIconWidth = 17;
+inline constexpr int ThumbnailIconHeight = 16;
+inline constexpr int FavoritesIconHeight = 15;
+inline constexpr char ShowRgbPickerTip[] = "Display RGB Range";
+inline constexpr char ShowWhitePickerTip[] = "Display White Range";
+inline constexpr char ShowNChannelPickerTip[] = "Display Channel Control";
+inline constexpr char AddToFavoritesTip[] = "Add to Project Swatches";
+inline constexpr char AddToFavoritesText[] = "\u2665";
+// Settings the button bar reads (nothing writes them).
+inline constexpr char RgbPickerDisplayedKey[] = "colorPickerRGBPickerDisplayed";
+inline constexpr char WhitePickerDisplayedKey[] = "colorPickerWhitePickerDisplayed";
+inline constexpr char NChannelPickerDisplayedKey[] = "colorPickerNChannelPickerDisplayed";
+
+// ---- Colour-library browser -------------------------------------------------
+inline constexpr char ExportDirKey[] = "colorPickerExportDir";
+// A list's expanded state is kept under its name, blanks made "_", plus this.
+inline constexpr char ExpandedKeySuffix[] = "_expanded";
+inline constexpr int TreeIndentation = 10;
+inline constexpr char RenameActionText[] = "Rename";
+inline constexpr char PasteActionText[] = "Paste";
+inline constexpr char DeleteActionText[] = "Delete";
+inline constexpr char CopyActionText[] = "Copy";
+inline constexpr char ExportActionText[] = "Export...";
+inline constexpr char ExportCaption[] = "Export Colors to a File";
+inline constexpr char ImportCaption[] = "Load Color Group From File";
+inline constexpr char ColorFilesFilter[] = "VT Color Files (*.vtcolors);;All Files (*.* *)";
+inline constexpr char NewColorGroupName[] = "New Color Group";
+inline constexpr char ExportFailedLog[] = "could not export colours to";
+inline constexpr char ExportFailedMessage[] = "Could not export the colours to %1: %2";
+// List rows drawn as buttons: the branch indicator's square and offset, and
+// the text's inset from the left and its width less than the row's.
+inline constexpr int BranchIndicatorSide = 9;
+inline constexpr int BranchIndicatorLeft = 4;
+inline constexpr int ListTextLeft = 18;
+inline constexpr int ListTextNarrower = 22;
+inline constexpr int DelegateSizeGrowth = 2;
+inline constexpr char UserListImage[] = ":/images/userIcon.png";
+
+inline constexpr char ColorTreeAndFilterName[] = "ColorTreeAndFilterWidget";
+inline constexpr int ColorTreeFormWidth = 364;
+inline constexpr int ColorTreeFormHeight = 510;
+inline constexpr int TreeButtonIconSide = 24;
+inline constexpr int TreeButtonSpacerWidth = 40;
+inline constexpr int TreeButtonSpacerHeight = 20;
+inline constexpr char AddColorGroupImage[] = ":/images/addColorGroup.png";
+inline constexpr char ImportColorsImage[] = ":/images/importColors.png";
+inline constexpr char ExportColorsImage[] = ":/images/exportIcon.png";
+inline constexpr char NewGroupText[] = "Create New User Group";
+inline constexpr char NewGroupTip[] = "Create a new User Group.";
+inline constexpr char LoadGroupText[] = "Import Group...";
+inline constexpr char LoadGroupTip[] = "Import swatches from a file to a new User Group.";
+inline constexpr char ExportSwatchesText[] = "Export Swatches...";
+inline constexpr char ExportSwatchesTip[] = "Export selected swatches to a file.";
 
 } // namespace LegacyPickerConstants

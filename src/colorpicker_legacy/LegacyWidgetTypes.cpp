@@ -1,7 +1,12 @@
 #include "colorpicker_legacy/LegacyWidgetTypes.h"
 
+#include "colorpicker_legacy/BlackBodyCurveWidget.h"
+#include "colorpicker_legacy/CCTPickerWidget.h"
 #include "colorpicker_legacy/ColorSelectorWidget.h"
 #include "colorpicker_legacy/ColorSlidersWidget.h"
+#include "colorpicker_legacy/ColorTempSliderWidget.h"
+#include "colorpicker_legacy/ColorTintSliderWidget.h"
+#include "colorpicker_legacy/ColorTreeAndFilterWidget.h"
 #include "colorpicker_legacy/ColorViewWidget.h"
 #include "colorpicker_legacy/ColorZoomWidget.h"
 #include "colorpicker_legacy/DmxSliderWidget.h"
@@ -12,9 +17,17 @@
 #include "colorpicker_legacy/HsbSpectrumZoomWidget.h"
 #include "colorpicker_legacy/HsbTintsAndShadesWidget.h"
 #include "colorpicker_legacy/IntensitySliderWidget.h"
+#include "colorpicker_legacy/NChannelPickerWidget.h"
 #include "colorpicker_legacy/OpacitySliderWidget.h"
+#include "colorpicker_legacy/ProfileSelector.h"
 #include "colorpicker_legacy/RgbPickerWidget.h"
 #include "colorpicker_legacy/RgbSlidersWidget.h"
+#include "colorpicker_legacy/TintPickerWidget.h"
+#include "colorpicker_legacy/VTColorLibraryTreeView.h"
+#include "colorpicker_legacy/VTColorPicker.h"
+#include "colorpicker_legacy/VTColorPickerButtonsWidget.h"
+#include "colorpicker_legacy/VTColorPickerWidget.h"
+#include "colorpicker_legacy/WhitePickerWidget.h"
 #include "colorpicker_legacy/ZoomControlWidget.h"
 
 #include <QMetaType>
@@ -35,7 +48,12 @@ using LegacyWidgets =
                        ColorZoomWidget, HsbSlidersWidget, RgbSlidersWidget, ColorViewWidget,
                        IntensitySliderWidget, OpacitySliderWidget, DmxSliderWidget,
                        DmxSlidersWidget, HsbSpectrumWidget, HsbTintsAndShadesWidget,
-                       HsbSpectrumZoomWidget, ZoomControlWidget, RgbPickerWidget>;
+                       HsbSpectrumZoomWidget, ZoomControlWidget, RgbPickerWidget,
+                       CCTPickerWidget, TintPickerWidget, ColorTempSliderWidget,
+                       ColorTintSliderWidget, BlackBodyCurveWidget, WhitePickerWidget,
+                       ProfileSelector, NChannelPickerWidget, VTColorPickerWidget, VTColorPicker,
+                       VTColorPickerButtonsWidget, VTColorLibraryTreeView,
+                       ColorTreeAndFilterWidget>;
 
 } // namespace
 

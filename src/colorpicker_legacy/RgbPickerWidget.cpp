@@ -1,6 +1,5 @@
 #include "colorpicker_legacy/RgbPickerWidget.h"
 
-#include "colorpicker/ColorMimeData.h"
 #include "colorpicker_legacy/ColorDragAndDrop.h"
 #include "colorpicker_legacy/HsbSlidersWidget.h"
 #include "colorpicker_legacy/HsbSpectrumWidget.h"
@@ -8,6 +7,7 @@
 #include "colorpicker_legacy/HsbTintsAndShadesWidget.h"
 #include "colorpicker_legacy/LegacyPickerConstants.h"
 #include "colorpicker_legacy/LevelControls.h"
+#include "colorpicker_legacy/PickerShortcuts.h"
 #include "colorpicker_legacy/RgbSlidersWidget.h"
 #include "colorpicker_legacy/ZoomControlWidget.h"
 
@@ -17,7 +17,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QSettings>
-#include <QShortcut>
 #include <QSplitter>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -147,18 +146,11 @@ void RgbPickerWidget::connectViews()
 
 void RgbPickerWidget::createShortcuts()
 {
-    struct Binding
-    {
-        const char *keys;
-        void (RgbPickerWidget::*slot)();
-    };
-    static constexpr Binding bindings[] = {{ZoomInShortcut, &RgbPickerWidget::zoomIn},
-                                           {ZoomInPlusShortcut, &RgbPickerWidget::zoomIn},
-                                           {ZoomOutShortcut, &RgbPickerWidget::zoomOut}};
-    for (const Binding &binding : bindings) {
-        auto *shortcut = new QShortcut(QKeySequence(tr(binding.keys)), this);
-        connect(shortcut, &QShortcut::activated, this, binding.slot);
-    }
+    static constexpr ShortcutBinding<RgbPickerWidget> bindings[] = {
+        {ZoomInShortcut, &RgbPickerWidget::zoomIn},
+        {ZoomInPlusShortcut, &RgbPickerWidget::zoomIn},
+        {ZoomOutShortcut, &RgbPickerWidget::zoomOut}};
+    addWindowShortcuts(this, bindings);
 }
 
 void RgbPickerWidget::syncCellSizes()
@@ -274,23 +266,15 @@ bool RgbPickerWidget::acceptsColor(const VTColor &color)
 
 void RgbPickerWidget::dragEnterEvent(QDragEnterEvent *event)
 {
-    const QMimeData *data = event->mimeData();
-    if (canDecodeColor(data) && acceptsColor(colorFromMimeData(data)))
-        acceptColorDropAction(event, this);
-    else
-        event->ignore();
+    enterColorDrag(event, this, &RgbPickerWidget::acceptsColor);
 }
 
 void RgbPickerWidget::dropEvent(QDropEvent *event)
 {
-    const QMimeData *data = event->mimeData();
-    if (!canDecodeColor(data)) {
-        event->ignore();
+    VTColor color;
+    QString key;
+    if (!takeColorDrop(event, this, color, key))
         return;
-    }
-    acceptColorDropAction(event, this);
-    const VTColor color = colorFromMimeData(data);
-    const QString key = colorKeyFromMimeData(data);
     setColor(color);
     emit colorChanged(color, key);
 }

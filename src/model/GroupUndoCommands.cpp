@@ -33,11 +33,19 @@ CreateGroupCommand::CreateGroupCommand(MapModel *model, Group *group, bool delet
 {
 }
 
+CreateGroupCommand::CreateGroupCommand(MapModel *model, Group *group, const QList<Group *> &nestedGroups)
+    : CreateGroupCommand(model, group, false)
+{
+    m_nested = nestedGroups;
+}
+
 CreateGroupCommand::~CreateGroupCommand()
 {
-    // A group built for the model but never handed to it is ours.
-    if (!m_deleteMode && !m_firstRedoDone)
+    // Groups built for the model but never handed to it are ours.
+    if (!m_deleteMode && !m_firstRedoDone) {
         delete m_group;
+        qDeleteAll(m_nested);
+    }
 }
 
 void CreateGroupCommand::snapshotTree(quint64 uid, QList<GroupSnapshot> &tree) const
@@ -69,7 +77,11 @@ void CreateGroupCommand::removeFromModel()
 
 void CreateGroupCommand::restoreFromCopy()
 {
-    for (const GroupSnapshot &snapshot : std::as_const(m_removed)) {
+    // The command's group first and every group before those it holds, as
+    // they were made: whoever follows the model's new groups finds a group's
+    // holder already there.
+    for (auto it = m_removed.crbegin(); it != m_removed.crend(); ++it) {
+        const GroupSnapshot &snapshot = *it;
         if (m_model->getGroup(snapshot.uid))
             continue;
         Group *group = groupFrom(snapshot);
@@ -85,10 +97,17 @@ void CreateGroupCommand::redo()
         removeFromModel();
     } else if (!m_firstRedoDone) {
         m_firstRedoDone = true;
-        if (!m_model->addGroup(m_group)) {
+        const bool added = m_model->addGroup(m_group);
+        if (!added) {
             delete m_group;
             m_group = nullptr;
         }
+        // Nested groups only under their holder.
+        for (Group *nested : std::as_const(m_nested)) {
+            if (!added || !m_model->addGroup(nested))
+                delete nested;
+        }
+        m_nested.clear();
     } else {
         restoreFromCopy();
     }

@@ -26,6 +26,10 @@ class CreateGroupCommand : public QUndoCommand
 {
 public:
     CreateGroupCommand(MapModel *model, Group *group, bool deleteMode);
+    // Creates the group together with new groups made for it to hold: the
+    // first redo hands the group and then them to the model, so one step
+    // brings and takes away all of them.
+    CreateGroupCommand(MapModel *model, Group *group, const QList<Group *> &nestedGroups);
     ~CreateGroupCommand() override;
     void undo() override;
     void redo() override;
@@ -39,6 +43,8 @@ private:
 
     MapModel *m_model;
     Group *m_group;
+    // Held until the first redo hands them to the model.
+    QList<Group *> m_nested;
     bool m_deleteMode;
     bool m_firstRedoDone = false;
     quint64 m_uid;

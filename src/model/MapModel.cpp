@@ -136,8 +136,10 @@ bool MapModel::loadGroup(Group *group)
 }
 
 // Most groups are a fixture's own group, holding only its own uid: such a
-// group never holds another group, so deleting a group need not ask it. The
-// set may keep groups that no longer hold anything; it never misses one.
+// group never holds another group, so deleting a group need not ask it. Of
+// the rest, most hold only fixtures (their own groups): deleting a group that
+// is no fixture's own need ask only those that hold something else. The sets
+// may keep groups that no longer hold anything; they never miss one.
 void MapModel::noteGroupHolder(quint64 uid)
 {
     const Group *group = groupHash.value(uid);
@@ -146,6 +148,14 @@ void MapModel::noteGroupHolder(quint64 uid)
     const QList<quint64> &children = group->children();
     if (children.size() > 1 || (children.size() == 1 && children.first() != uid))
         m_groupHolders.insert(uid);
+    if (m_nestedHolders.contains(uid))
+        return;
+    for (quint64 child : children) {
+        if (child != uid && !lightHash.contains(child)) {
+            m_nestedHolders.insert(uid);
+            return;
+        }
+    }
 }
 
 bool MapModel::loadLight(Light *light)
@@ -173,10 +183,12 @@ void MapModel::deleteGroup(quint64 uid)
     if (!group)
         return;
     m_groupHolders.remove(uid);
+    m_nestedHolders.remove(uid);
     delete group;
     ++m_membershipRevision;
     // A copy: each group that lets the uid go is noted again while we walk.
-    const QList<quint64> holders(m_groupHolders.cbegin(), m_groupHolders.cend());
+    const QSet<quint64> &mayHold = lightHash.contains(uid) ? m_groupHolders : m_nestedHolders;
+    const QList<quint64> holders(mayHold.cbegin(), mayHold.cend());
     for (quint64 holder : holders) {
         if (Group *other = groupHash.value(holder))
             other->removeChild(uid);
@@ -204,6 +216,7 @@ bool MapModel::clearMap()
         advance();
     }
     m_groupHolders.clear();
+    m_nestedHolders.clear();
     for (quint64 uid : groupHash.keys()) {
         delete groupHash.take(uid);
         emit deletedGroup(uid);

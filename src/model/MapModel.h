@@ -165,8 +165,10 @@ private:
     QHash<quint64, Light *> lightHash;
     QHash<quint64, Group *> groupHash;
     QHash<quint64, DataSupply *> dataSupplyHash;
-    // The groups that may hold a uid other than their own.
+    // The groups that may hold a uid other than their own, and those of them
+    // that may hold one that is no fixture's (a group's).
     QSet<quint64> m_groupHolders;
+    QSet<quint64> m_nestedHolders;
     std::vector<DataSupply *> m_supplyOrder;
     std::unique_ptr<FrameWorkers> m_outputWorkers;
     // What the output threads write this frame: ports [first, end) of a

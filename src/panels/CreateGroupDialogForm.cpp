@@ -1,5 +1,6 @@
 #include "panels/CreateGroupDialogForm.h"
 
+#include "panels/FormWidgets.h"
 #include "panels/GroupDialogConstants.h"
 
 #include <QButtonGroup>
@@ -17,15 +18,9 @@
 
 namespace {
 
-using namespace GroupDialogLayout;
+using FormWidgets::named;
 
-template<typename T>
-T *named(QWidget *parent, const char *name)
-{
-    auto *widget = new T(parent);
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
+using namespace GroupDialogLayout;
 
 QLabel *captionLabel(QWidget *parent, const char *name)
 {

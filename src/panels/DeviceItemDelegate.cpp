@@ -39,20 +39,7 @@ int grandchildren(const QModelIndex &index)
 } // namespace
 
 DeviceItemDelegate::DeviceItemDelegate(QObject *parent)
-    : QStyledItemDelegate(parent)
-    , m_textColor(DeviceTreeColors::Text)
-    , m_detailTextColor(DeviceTreeColors::DetailText)
-    , m_backgroundColor(DeviceTreeColors::Background)
-    , m_hoverBackgroundColor(DeviceTreeColors::HoverBackground)
-    , m_matchTextColor(DeviceTreeColors::MatchText)
-    , m_collapseIcon(DeviceTreeIcons::Collapse)
-    , m_expandIcon(DeviceTreeIcons::Expand)
-    , m_activeTextColor(DeviceTreeColors::ActiveText)
-    , m_activeDetailTextColor(DeviceTreeColors::ActiveText)
-    , m_selectedBackgroundColor(DeviceTreeColors::SelectedBackground)
-    , m_activeMatchTextColor(DeviceTreeColors::MatchText)
-    , m_activeCollapseIcon(DeviceTreeIcons::Collapse)
-    , m_activeExpandIcon(DeviceTreeIcons::Expand)
+    : TreeViewDelegate(parent)
     , m_normal{{DeviceTreeIcons::Network, DeviceTreeIcons::Supply, DeviceTreeIcons::Port, DeviceTreeIcons::Fixture},
                DeviceTreeColors::DmxBoxText}
     , m_active(m_normal)
@@ -73,19 +60,6 @@ QString DeviceItemDelegate::countText(int visible, int all)
     if (visible == all)
         return QString(DeviceTreeTexts::CountAll).arg(all);
     return QString(DeviceTreeTexts::CountVisible).arg(visible).arg(all);
-}
-
-QPixmap DeviceItemDelegate::pixmap(const QString &path, int width) const
-{
-    const QString key = path + QLatin1Char('@') + QString::number(width);
-    auto cached = m_pixmaps.constFind(key);
-    if (cached != m_pixmaps.constEnd())
-        return *cached;
-    QPixmap loaded(path);
-    if (width > 0 && !loaded.isNull() && loaded.width() != width)
-        loaded = loaded.scaledToWidth(width, Qt::FastTransformation);
-    m_pixmaps.insert(key, loaded);
-    return loaded;
 }
 
 DeviceItemDelegate::RowTexts DeviceItemDelegate::rowTexts(const QModelIndex &index, bool hasChildren)
@@ -149,11 +123,11 @@ void DeviceItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     const bool children = option.state & QStyle::State_Children;
     const bool expanded = option.state & QStyle::State_Open;
 
-    const QColor background(selected ? m_selectedBackgroundColor
-                                     : hovered ? m_hoverBackgroundColor : m_backgroundColor);
-    const QColor firstColor(active ? m_activeTextColor : m_textColor);
-    const QColor secondColor(active ? m_activeDetailTextColor : m_detailTextColor);
-    const QColor matchColor(active ? m_activeMatchTextColor : m_matchTextColor);
+    const QColor background(selected ? selectedBackgroundColor
+                                     : hovered ? hoverBackgroundColor : backgroundColor);
+    const QColor firstColor(active ? activeTextColor : textColor);
+    const QColor secondColor(active ? activeDetailTextColor : detailTextColor);
+    const QColor matchColor(active ? activeMatchTextColor : matchTextColor);
     const RowLook &look = active ? m_active : m_normal;
 
     const RowTexts texts = rowTexts(index, children);
@@ -164,12 +138,11 @@ void DeviceItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     const QPixmap icon = pixmap(look.icons[size_t(type - 1)], IconWidth);
     painter->drawPixmap(r.left() + indent, r.top() + (r.height() - icon.height()) / 2, icon);
     if (children) {
-        const QPixmap arrow = pixmap(expanded ? (selected ? m_activeCollapseIcon : m_collapseIcon)
-                                              : (selected ? m_activeExpandIcon : m_expandIcon),
-                                     0);
+        const QPixmap picture = arrow(expanded ? (selected ? activeCollapseIcon : collapseIcon)
+                                               : (selected ? activeExpandIcon : expandIcon));
         const int h = r.height();
         r.setRight(r.right() - ArrowCut);
-        painter->drawPixmap(r.right() + ArrowGap, r.top() + (h - ArrowHeight) / 2, arrow);
+        painter->drawPixmap(r.right() + ArrowGap, r.top() + (h - ArrowHeight) / 2, picture);
     }
 
     QRect t = r;

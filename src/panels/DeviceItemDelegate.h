@@ -1,16 +1,15 @@
 #pragma once
 
-#include <QHash>
-#include <QPixmap>
-#include <QStyledItemDelegate>
+#include "panels/TreeViewDelegate.h"
 
 #include <array>
 
 // Paints the rows of a device tree (adapters or map sources, output
 // interfaces, ports, fixtures) with their icon, one or two lines of text,
 // counts, a DMX box and an expand arrow, and turns presses on a row into
-// click, arrow, right-click and double-click signals.
-class DeviceItemDelegate : public QStyledItemDelegate
+// click, arrow, right-click and double-click signals. Colours and arrows are
+// the group rows' own.
+class DeviceItemDelegate : public TreeViewDelegate
 {
     Q_OBJECT
 public:
@@ -36,8 +35,9 @@ public:
     bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
                      const QModelIndex &index) override;
 
-    // Dark icons and DMX text for rows that are neither selected nor hovered.
-    virtual void useLightTheme();
+    // Dark icons and DMX text for rows that are neither selected nor
+    // hovered; the colours stay.
+    void useLightTheme() override;
 
     const RowLook &normalLook() const { return m_normal; }
     const RowLook &activeLook() const { return m_active; }
@@ -49,31 +49,7 @@ public:
     // with children.
     static RowTexts rowTexts(const QModelIndex &index, bool hasChildren);
 
-signals:
-    void itemArrowClicked(QModelIndex index, bool altKey);
-    void itemClicked(QModelIndex index);
-    void itemRightClicked(QModelIndex index, QPoint pos);
-    void itemDblClicked(QModelIndex index);
-
 private:
-    QPixmap pixmap(const QString &path, int width) const;
-
-    // The base theme of the side panels' trees.
-    QString m_textColor;
-    QString m_detailTextColor;
-    QString m_backgroundColor;
-    QString m_hoverBackgroundColor;
-    QString m_matchTextColor;
-    QString m_collapseIcon;
-    QString m_expandIcon;
-    QString m_activeTextColor;
-    QString m_activeDetailTextColor;
-    QString m_selectedBackgroundColor;
-    QString m_activeMatchTextColor;
-    QString m_activeCollapseIcon;
-    QString m_activeExpandIcon;
     RowLook m_normal;
     RowLook m_active;
-    // Icons are drawn on every paint of every row: loaded once.
-    mutable QHash<QString, QPixmap> m_pixmaps;
 };

@@ -39,8 +39,6 @@ inline constexpr QLatin1String SecondLineJoin("  ");
 inline constexpr const char *AddFilter = "Add filter";
 inline constexpr const char *DeviceType = "Device type";
 inline constexpr const char *FirmwareVersion = "Firmware version";
-// Dynamic property of the search fields that the style sheet keys on.
-inline constexpr const char *HasFocusProperty = "hasFocus";
 } // namespace DeviceTreeTexts
 
 namespace DeviceTreeIcons {
@@ -52,21 +50,11 @@ inline constexpr QLatin1String NetworkDark(":/Lumaweave4/Resources/device-networ
 inline constexpr QLatin1String SupplyDark(":/Lumaweave4/Resources/device-gorva-dark.svg");
 inline constexpr QLatin1String PortDark(":/Lumaweave4/Resources/device-port-dark.svg");
 inline constexpr QLatin1String FixtureDark(":/Lumaweave4/Resources/device-fixture_dark.svg");
-inline constexpr QLatin1String Collapse(":/Lumaweave4/Resources/collapse.svg");
-inline constexpr QLatin1String Expand(":/Lumaweave4/Resources/expand.svg");
-inline constexpr QLatin1String SearchClear(":/Lumaweave4/Resources/searchClear.svg");
 } // namespace DeviceTreeIcons
 
-// The tree rows' dark theme; the light theme changes only the normal rows'
-// icons and DMX box text.
+// The DMX box of fixture rows; the rest of the rows' colours are the group
+// rows' (TreeViewColors).
 namespace DeviceTreeColors {
-inline constexpr QLatin1String Text("#FFFFFF");
-inline constexpr QLatin1String DetailText("#D2D2D2");
-inline constexpr QLatin1String Background("#222222");
-inline constexpr QLatin1String HoverBackground("#237DD3");
-inline constexpr QLatin1String SelectedBackground("#1E67AC");
-inline constexpr QLatin1String MatchText("#FF9600");
-inline constexpr QLatin1String ActiveText("#FFFFFF");
 inline constexpr QLatin1String DmxBoxOutline("#D8D8D9");
 inline constexpr QLatin1String DmxBoxText("#FFFFFF");
 inline constexpr QLatin1String LightDmxBoxText("#3C3C41");
@@ -116,10 +104,6 @@ inline constexpr int AddFilterMinWidth = 87;
 inline constexpr int AddFilterMinHeight = 22;
 // SearchFilterWidget's search text starts filtering from this length.
 inline constexpr int MinimumFilterSearch = 2;
-// The plain search field.
-inline constexpr int SearchFieldWidth = 396;
-inline constexpr int SearchFieldHeight = 40;
-inline constexpr int SearchFieldLeft = 5;
 // One filter row.
 inline constexpr int FilterRowWidth = 363;
 inline constexpr int FilterRowHeight = 48;

@@ -4,12 +4,12 @@
 #include "panels/DeviceItemDelegate.h"
 #include "panels/DeviceModel.h"
 #include "panels/DeviceRowLights.h"
-#include "panels/DeviceSearchWidget.h"
 #include "panels/DeviceSortFilterProxyModel.h"
 #include "panels/DeviceTreeConstants.h"
 #include "panels/DeviceTreeWidgetForm.h"
 #include "panels/ItemRoles.h"
 #include "panels/SearchExpression.h"
+#include "panels/SearchWidget.h"
 #include "panels/SortDevicesWidget.h"
 
 #include <QKeyEvent>

@@ -1,7 +1,8 @@
 #include "panels/DeviceTreeWidgetForm.h"
 
-#include "panels/DeviceSearchWidget.h"
 #include "panels/DeviceTreeConstants.h"
+#include "panels/FormWidgets.h"
+#include "panels/SearchWidget.h"
 #include "panels/SortDevicesWidget.h"
 
 #include <QCoreApplication>
@@ -16,13 +17,7 @@ using namespace DeviceTreeLayout;
 
 namespace {
 
-template<typename T>
-T *named(QWidget *parent, const char *name)
-{
-    auto *widget = new T(parent);
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
+using FormWidgets::named;
 
 QHBoxLayout *row(const char *name, int leadingSpace)
 {
@@ -50,7 +45,7 @@ void DeviceTreeWidgetForm::setupUi(QWidget *widget)
     verticalLayout->setContentsMargins(0, 0, 0, 0);
 
     horizontalLayoutSearch = row("horizontalLayoutSearch", RowSpacer);
-    searchWidget = named<DeviceSearchWidget>(searchAndSortWidget, "searchWidget");
+    searchWidget = named<SearchWidget>(searchAndSortWidget, "searchWidget");
     searchWidget->setFixedHeight(SearchHeight);
     horizontalLayoutSearch->addWidget(searchWidget);
     verticalLayout->addLayout(horizontalLayoutSearch);

@@ -1,12 +1,12 @@
 #pragma once
 
-class DeviceSearchWidget;
 class QFrame;
 class QHBoxLayout;
 class QLabel;
 class QTreeView;
 class QVBoxLayout;
 class QWidget;
+class SearchWidget;
 class SortDevicesWidget;
 
 // The device tree's widget tree, built in code: the search field, the sort
@@ -18,7 +18,7 @@ struct DeviceTreeWidgetForm
     QWidget *searchAndSortWidget = nullptr;
     QVBoxLayout *verticalLayout = nullptr;
     QHBoxLayout *horizontalLayoutSearch = nullptr;
-    DeviceSearchWidget *searchWidget = nullptr;
+    SearchWidget *searchWidget = nullptr;
     QHBoxLayout *horizontalLayoutSort = nullptr;
     SortDevicesWidget *sortWidget = nullptr;
     QHBoxLayout *horizontalLayoutSortOptions = nullptr;

@@ -1,49 +1,81 @@
 #pragma once
 
+#include "panels/GroupHolders.h"
+
 #include <QList>
+#include <QModelIndex>
+#include <QPoint>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
+class DeviceTreeWidget;
 class EffectsTreeView;
+class ElementsWidgetDialogs;
+class Group;
 class MapModel;
 class QAbstractItemModel;
 class QAction;
+class QPushButton;
+class TreeViewWidget;
+struct ElementsWidgetForm;
 
-// The elements panel beside the map view: the device and group trees and the
-// effect library. This is the panel's outward face: every signal, slot and
-// call the main window uses, over an empty panel; the trees themselves come
-// with the panel's own work.
+// The left panel of the Layout and Show pages: the device tree, the group
+// tree and the effect library on stacked pages behind three tab buttons,
+// with a start page (no map yet) and an invitation to generate groups (a
+// map without any). It keeps the group tree in step with the map's groups,
+// turns group selections into the group's properties and a highlight on
+// the map, opens the group dialog to modify a group or refill it from the
+// device tree's selection, generates basic groups, and relays fixture
+// selections between the device tree and the map view.
 class ElementsWidget : public QWidget
 {
     Q_OBJECT
 public:
     explicit ElementsWidget(QWidget *parent = nullptr);
+    ~ElementsWidget() override;
 
     void setMapModel(MapModel *model);
-    EffectsTreeView *effectsTreeView() const { return m_effectsTreeView; }
-    // Modify, delete, delete multiple.
-    QList<QAction *> getGroupActions() const { return m_groupActions; }
-    void updateGroupActions();
-    QList<quint64> getSelectedGroupIds() const;
-    bool isSubgroup(quint64 groupId) const;
-    void clearSelectionAndInfoPage();
+    // The windows the panel opens; by default modal ones. Not owned.
+    void setDialogs(ElementsWidgetDialogs *dialogs);
 
-    // Modal OK box; tests replace it so that nothing blocks.
-    using MessageHandler = std::function<void(const QString &title, const QString &text)>;
-    void setMessageHandler(MessageHandler handler) { m_showMessage = std::move(handler); }
-    void showMessage(const QString &title, const QString &text);
+    // Modify, delete, delete multiple: for the Edit menu.
+    QList<QAction *> getGroupActions() const;
+    QList<quint64> getSelectedGroupIds() const;
+    // True when a group of the map holds the uid among its children.
+    bool isSubgroup(quint64 groupID) const;
+    // Before the Edit menu shows: the group actions that fit the selection.
+    void updateGroupActions();
+    void clearSelectionAndInfoPage();
+    // A message with one OK button over the panel's parent; the texts are
+    // translated here.
+    void showMessage(const char *title, const char *text);
+
+    // The basic groups, each one undo step on the current page's history.
+    void generateAllNodesGroup();
+    void generateAllRowsGroup();
+    void generateAllColumnsGroup();
+    // The group refilled with the device tree's selection, through the group
+    // dialog.
+    void updateGroupToSelection(quint64 uid);
+
+    EffectsTreeView *effectsTreeView() const { return m_effectLibrary; }
+    TreeViewWidget *groupsTree() const { return m_groupsTree; }
+    DeviceTreeWidget *deviceTree() const { return m_deviceTree; }
+    const ElementsWidgetForm *ui() const { return m_form.get(); }
 
 signals:
-    void signalGroupSelectionChanged(QList<quint64> groupIds);
-    void signalLightSelectionChanged(QList<quint64> uids, bool on);
-    void signalClearSelection();
     void sendGroupModel(QAbstractItemModel *groupModel);
-    void signalSingleGroupIsSelected(bool singleGroupIsSelected);
-    void signalSetPropertiesInfoPage();
-    void signalHideElementsPropertiesWidget();
     void signalDeleteGroups();
+    void signalLightSelectionChanged(QList<quint64> uids, bool selected);
+    void signalGroupSelectionChanged(QList<quint64> groupIds);
+    void signalSetPropertiesInfoPage();
+    void signalClearSelection();
+    void signalHideElementsPropertiesWidget();
+    void signalSingleGroupIsSelected(bool singleGroupIsSelected);
     void signalSelectFixture(qulonglong uid);
     void signalDeselectFixture(qulonglong uid);
     void signalSelectFixtures(QList<quint64> uids);
@@ -53,19 +85,69 @@ signals:
 public slots:
     void onLayout(QString mapFileName);
     void onShow();
-    void setElementsButtonsEnabled(bool enabled);
-    void hideButtonClicked();
-    void handleMapCleared();
-    void handleNewGroup(qulonglong groupID);
+    void handleUpdatedGroup(qulonglong groupID);
+    void handleModifyGroup();
     void handleClearDeviceTreeSelection();
     void handleClearGroupTreeSelection();
+    void hideButtonClicked();
+    void devicesButtonClicked();
+    void effectsButtonClicked();
+    void groupsButtonClicked();
+    void generateGroupsButtonClicked();
+    void handleNewGroup(qulonglong groupID);
+    void setElementsButtonsEnabled(bool enabled);
+    void handleGroupsSelected(QList<quint64> groupIDs, bool selected);
+    void handleDeletedGroup(qulonglong groupID);
+    void handleMapCleared();
+    void handleGroupDoubleClicked(QModelIndex index);
+    void handleTreeItemRightClickReleaseEvent(QModelIndex index, QPoint pos);
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    enum class Tab { None, Devices, Effects, Groups };
+
+    void connectParts();
+    void selectTab(Tab tab);
+    void updateTabButtons();
+    void showGroupsPage();
+    int currentPage() const;
+    void setPage(int page);
+    void setTabButtonsEnabled(bool enabled);
+    // A group of type 1 or 2 of the map, or null.
+    Group *treeGroup(quint64 uid) const;
+    void addSubGroupRows(Group *group);
+    // The group's children noted; the group when it has rows (type 1 or 2).
+    Group *followGroup(quint64 uid);
+    // Rows and children of a nested group made of runs of fixtures.
+    void generateRunGroups(const char *name, QLatin1String prefix, const QList<QList<quint64>> &runs);
+    // Runs a removal of rows with the tree's selection signals held back;
+    // returns the removal's answer.
+    bool removeRowsQuietly(const std::function<bool()> &removal);
+    // The tree re-filters and re-sorts once, however many rows went before.
+    void scheduleTreeRefresh();
+    void refreshTree();
+    void endTreeBatch();
+
+    std::unique_ptr<ElementsWidgetForm> m_form;
+    EffectsTreeView *m_effectLibrary = nullptr;
+    TreeViewWidget *m_groupsTree = nullptr;
+    DeviceTreeWidget *m_deviceTree = nullptr;
     MapModel *m_mapModel = nullptr;
-    EffectsTreeView *m_effectsTreeView;
-    QList<QAction *> m_groupActions;
-    MessageHandler m_showMessage;
+    QAction *m_modifyGroupAction = nullptr;
+    QAction *m_deleteGroupAction = nullptr;
+    QAction *m_deleteMultipleGroupsAction = nullptr;
+    bool m_devicesTabSelected = false;
+    bool m_effectsTabSelected = false;
+    bool m_groupsTabSelected = false;
+    bool m_layoutPageActive = true;
+    GroupHolders m_holders;
+    std::unique_ptr<ElementsWidgetDialogs> m_ownDialogs;
+    ElementsWidgetDialogs *m_dialogs = nullptr;
+    QTimer m_treeRefresh;
+    // A cleared map's groups come back as one change of the tree.
+    QTimer m_batchEnd;
+    bool m_treeBatch = false;
 };

@@ -1,16 +1,6 @@
 #pragma once
 
-// Captions of the side panels, defined once.
-namespace PanelTexts {
-inline constexpr const char *ModifyGroup = "Modify group";
-inline constexpr const char *DeleteGroup = "Delete group";
-inline constexpr const char *DeleteGroups = "Delete groups";
-}
-
-namespace PanelLayout {
-// Width the side panels take beside the map.
-inline constexpr int MinimumWidth = 240;
-}
+// Captions, names and sizes of the side panels' dialogs, defined once.
 
 namespace SelectGroupTexts {
 inline constexpr const char *DefaultTitle = "Select a group to add the effect to...";

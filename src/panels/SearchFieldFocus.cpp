@@ -1,7 +1,5 @@
 #include "panels/SearchFieldFocus.h"
 
-#include "panels/DeviceTreeConstants.h"
-
 #include <QEvent>
 #include <QStyle>
 #include <QVariant>
@@ -11,7 +9,8 @@ namespace SearchFieldFocus {
 
 void apply(QWidget *field, bool hasFocus)
 {
-    field->setProperty(DeviceTreeTexts::HasFocusProperty, hasFocus);
+    field->setProperty(Property, hasFocus);
+    // Style sheets read the property when the widget is polished.
     field->style()->unpolish(field);
     field->style()->polish(field);
 }

@@ -4,6 +4,7 @@
 #include "panels/DeviceTreeConstants.h"
 #include "panels/ItemRoles.h"
 #include "panels/SearchFieldFocus.h"
+#include "panels/TreeViewConstants.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -46,7 +47,7 @@ SearchFilterWidget::SearchFilterWidget(QWidget *parent)
     m_clearSearchCheckBox->setObjectName(QStringLiteral("clearSearchCheckBox"));
     m_clearSearchCheckBox->setFixedSize(ClearSide, ClearSide);
     m_clearSearchCheckBox->setIconSize(QSize(ClearIconSide, ClearIconSide));
-    m_clearSearchCheckBox->setIcon(QIcon(DeviceTreeIcons::SearchClear));
+    m_clearSearchCheckBox->setIcon(QIcon(TreeViewIcons::SearchClear));
     m_clearSearchCheckBox->setCheckable(false);
     m_clearSearchCheckBox->hide();
     m_layout->addWidget(m_clearSearchCheckBox);
@@ -68,7 +69,7 @@ SearchFilterWidget::SearchFilterWidget(QWidget *parent)
     m_firmwareVersionAction = m_filterMenu->addAction(text(DeviceTreeTexts::FirmwareVersion));
     m_addFilterButton->setMenu(m_filterMenu);
 
-    setProperty(DeviceTreeTexts::HasFocusProperty, false);
+    setProperty(SearchFieldFocus::Property, false);
     for (QWidget *child : {static_cast<QWidget *>(m_searchLineEdit), static_cast<QWidget *>(m_clearSearchCheckBox),
                            static_cast<QWidget *>(m_addFilterButton)})
         child->installEventFilter(this);

@@ -1,8 +1,8 @@
 #include "panels/SearchWidget.h"
 
+#include "panels/SearchFieldFocus.h"
 #include "panels/TreeViewConstants.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
@@ -23,7 +23,7 @@ SearchWidget::SearchWidget(QWidget *parent)
     if (auto *clear = m_lineEdit->findChild<QToolButton *>())
         clear->setIcon(QIcon(TreeViewIcons::SearchClear));
     m_lineEdit->installEventFilter(this);
-    setProperty(GroupTreeProperties::HasFocus, false);
+    setProperty(SearchFieldFocus::Property, false);
     connect(m_lineEdit, &QLineEdit::textChanged, this, &SearchWidget::onSearchTextChanged);
 }
 
@@ -62,20 +62,14 @@ void SearchWidget::onSearchTextChanged()
 
 void SearchWidget::onFocus(bool hasFocus)
 {
-    setProperty(GroupTreeProperties::HasFocus, hasFocus);
-    // Style sheets read the property when the widget is polished.
-    style()->unpolish(this);
-    style()->polish(this);
+    SearchFieldFocus::apply(this, hasFocus);
 }
 
 bool SearchWidget::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_lineEdit) {
-        if (event->type() == QEvent::FocusIn)
-            onFocus(true);
-        else if (event->type() == QEvent::FocusOut)
-            onFocus(false);
-    }
+    bool hasFocus = false;
+    if (watched == m_lineEdit && SearchFieldFocus::focusChange(event, &hasFocus))
+        onFocus(hasFocus);
     return QFrame::eventFilter(watched, event);
 }
 

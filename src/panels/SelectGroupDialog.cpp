@@ -3,6 +3,7 @@
 #include "guicommon/DialogWindowFlags.h"
 #include "model/Group.h"
 #include "model/MapModel.h"
+#include "panels/FormWidgets.h"
 #include "panels/PanelConstants.h"
 #include "panels/TreeViewConstants.h"
 #include "panels/TreeViewFilterProxyModel.h"
@@ -34,13 +35,8 @@ void SelectGroupDialog::Form::setupUi(QDialog *dialog)
     // A fixed gap: the tree takes the height the dialog is given.
     spacer = new QSpacerItem(SpacerWidth, SpacerHeight, QSizePolicy::Minimum, QSizePolicy::Fixed);
     verticalLayout->addItem(spacer);
-    buttonBox = new QDialogButtonBox(dialog);
-    buttonBox->setObjectName(QLatin1String(SelectGroupObjectNames::Buttons));
-    buttonBox->setOrientation(Qt::Horizontal);
-    buttonBox->setStandardButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    buttonBox = FormWidgets::okCancelButtons(dialog, SelectGroupObjectNames::Buttons);
     verticalLayout->addWidget(buttonBox);
-    QObject::connect(buttonBox, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(buttonBox, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     retranslateUi(dialog);
 }
 

@@ -33,8 +33,6 @@ namespace GroupTreeProperties {
 // Set on a Group shown as a sub-group row; the group chooser lists no such
 // group at its top level.
 inline constexpr const char *Child = "child";
-// Set on the search field while its line edit has the focus.
-inline constexpr const char *HasFocus = "hasFocus";
 // Set on a groups tree in the light look, for the style sheet.
 inline constexpr const char *LightTheme = "lightTheme";
 }

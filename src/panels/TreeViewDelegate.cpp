@@ -6,7 +6,6 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QRegularExpression>
 
 using namespace TreeViewLayout;
 
@@ -43,24 +42,27 @@ void TreeViewDelegate::useLightTheme()
     expandIcon = TreeViewIcons::ExpandDark;
 }
 
-QPixmap TreeViewDelegate::icon(const QString &path) const
+QPixmap TreeViewDelegate::pixmap(const QString &path, int width) const
 {
-    auto found = m_icons.constFind(path);
-    if (found == m_icons.cend()) {
-        QPixmap pixmap(path);
-        if (!pixmap.isNull())
-            pixmap = pixmap.scaledToWidth(ItemIconSize, Qt::FastTransformation);
-        found = m_icons.insert(path, pixmap);
+    const QString key = path + QLatin1Char('@') + QString::number(width);
+    auto found = m_pixmaps.constFind(key);
+    if (found == m_pixmaps.cend()) {
+        QPixmap loaded(path);
+        if (width > 0 && !loaded.isNull() && loaded.width() != width)
+            loaded = loaded.scaledToWidth(width, Qt::FastTransformation);
+        found = m_pixmaps.insert(key, loaded);
     }
     return found.value();
 }
 
+QPixmap TreeViewDelegate::icon(const QString &path) const
+{
+    return pixmap(path, ItemIconSize);
+}
+
 QPixmap TreeViewDelegate::arrow(const QString &path) const
 {
-    auto found = m_arrows.constFind(path);
-    if (found == m_arrows.cend())
-        found = m_arrows.insert(path, QPixmap(path));
-    return found.value();
+    return pixmap(path, 0);
 }
 
 QRect TreeViewDelegate::arrowZone(const QRect &rowRect)
@@ -98,19 +100,19 @@ void TreeViewDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         x = r.left() + SubGroupIconX;
     }
     if (!iconPath.isEmpty()) {
-        const QPixmap pixmap = icon(iconPath);
-        if (!pixmap.isNull())
-            painter->drawPixmap(x, r.top() + (r.height() - pixmap.height()) / 2, pixmap);
+        const QPixmap picture = icon(iconPath);
+        if (!picture.isNull())
+            painter->drawPixmap(x, r.top() + (r.height() - picture.height()) / 2, picture);
     }
 
     if (option.state.testFlag(QStyle::State_Children)) {
         const bool open = option.state.testFlag(QStyle::State_Open);
         const QString path = open ? (active ? activeCollapseIcon : collapseIcon)
                                   : (active ? activeExpandIcon : expandIcon);
-        const QPixmap pixmap = arrow(path);
-        if (!pixmap.isNull()) {
+        const QPixmap picture = arrow(path);
+        if (!picture.isNull()) {
             r.setRight(r.right() - ArrowZone);
-            painter->drawPixmap(r.right() + ArrowGap, r.top() + (r.height() - ArrowHeight) / 2, pixmap);
+            painter->drawPixmap(r.right() + ArrowGap, r.top() + (r.height() - ArrowHeight) / 2, picture);
         }
     }
 
@@ -119,8 +121,8 @@ void TreeViewDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
             option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideMiddle, r.width());
     QColor pen = text;
     if (const auto *proxy = qobject_cast<const TreeViewFilterProxyModel *>(index.model())) {
-        const QRegularExpression &expression = proxy->searchExpression();
-        if (!expression.pattern().isEmpty() && expression.isValid() && name.contains(expression))
+        const SearchExpression &search = proxy->searchExpression();
+        if (!search.isEmpty() && search.matches(name))
             pen = match;
     }
     painter->setFont(font);

@@ -35,9 +35,12 @@ signals:
     void signalItemRightClickReleaseEvent(QModelIndex index, QPoint pos);
 
 protected:
-    // Scaled to the row icon width; cached per path.
+    // The picture at the path scaled to the width (0: at its own size),
+    // loaded once: rows paint it over and over.
+    QPixmap pixmap(const QString &path, int width) const;
+    // Scaled to the row icon width.
     QPixmap icon(const QString &path) const;
-    // At its own size; cached per path.
+    // At its own size.
     QPixmap arrow(const QString &path) const;
 
     QString textColor;
@@ -59,6 +62,5 @@ protected:
     QString activeExpandIcon;
 
 private:
-    mutable QHash<QString, QPixmap> m_icons;
-    mutable QHash<QString, QPixmap> m_arrows;
+    mutable QHash<QString, QPixmap> m_pixmaps;
 };

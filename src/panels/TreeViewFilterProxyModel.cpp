@@ -18,11 +18,9 @@ bool TreeViewFilterProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex
 
 bool TreeViewFilterProxyModel::acceptsSourceIndex(const QModelIndex &sourceIndex) const
 {
-    // A pattern being typed is often not yet valid: it matches nothing,
-    // quietly (contains() would warn once per row).
-    if (!m_search.isValid())
-        return false;
-    return sourceIndex.data(Qt::DisplayRole).toString().contains(m_search);
+    if (m_search.isEmpty())
+        return true;
+    return m_search.matches(sourceIndex.data(Qt::DisplayRole).toString());
 }
 
 bool TreeViewFilterProxyModel::acceptsProxyIndex(const QModelIndex &proxyIndex) const
@@ -32,6 +30,8 @@ bool TreeViewFilterProxyModel::acceptsProxyIndex(const QModelIndex &proxyIndex) 
 
 int TreeViewFilterProxyModel::ownMatchCount() const
 {
+    // Counting matches every row once more: a pass of its own.
+    m_search.beginPass();
     int count = 0;
     const int top = rowCount();
     for (int row = 0; row < top; ++row) {
@@ -44,6 +44,7 @@ int TreeViewFilterProxyModel::ownMatchCount() const
                 ++count;
         }
     }
+    m_search.endPass();
     return count;
 }
 
@@ -55,20 +56,19 @@ void TreeViewFilterProxyModel::setSortOrder(int order)
 
 void TreeViewFilterProxyModel::refresh()
 {
+    m_search.beginPass();
     invalidate();
     sort(0, Qt::SortOrder(m_sortOrder));
-}
-
-QRegularExpression TreeViewFilterProxyModel::expressionFor(const QString &searchText)
-{
-    const QString pattern = searchText.contains(QLatin1Char('*'))
-            ? QRegularExpression::wildcardToRegularExpression(searchText)
-            : searchText;
-    return QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption);
+    m_search.endPass();
 }
 
 void TreeViewFilterProxyModel::setSearchText(const QString &searchText)
 {
-    m_search = expressionFor(searchText);
+    m_search = SearchExpression(searchText);
+    m_search.beginPass();
     invalidate();
+    m_search.endPass();
+    // Rows matched before the pattern was given up go as well.
+    if (m_search.isTooComplex())
+        invalidate();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QRegularExpression>
+#include "panels/SearchExpression.h"
+
 #include <QSortFilterProxyModel>
 #include <QTimer>
 
@@ -16,15 +17,15 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
-    // The search conventions of the side panels: a text with "*" is a
-    // wildcard pattern for the whole name, any other a regular expression
-    // found anywhere in it; both ignore letter case. The new filter is
-    // applied as one change of the layout, not range of rows by range of
+    // The search conventions of the side panels (SearchExpression): a text
+    // with "*" is a wildcard pattern for the whole name, any other a regular
+    // expression found anywhere in it; both ignore letter case, and a
+    // pattern too complex to match in time matches nothing. The new filter
+    // is applied as one change of the layout, not range of rows by range of
     // rows, which with thousands of groups is the difference between a
     // pause and none.
     void setSearchText(const QString &searchText);
-    const QRegularExpression &searchExpression() const { return m_search; }
-    static QRegularExpression expressionFor(const QString &searchText);
+    const SearchExpression &searchExpression() const { return m_search; }
 
     // The row's own name contains a match of the search expression (an
     // empty expression matches every name, an invalid one none).
@@ -62,5 +63,5 @@ protected:
 
 private:
     int m_sortOrder = Qt::AscendingOrder;
-    QRegularExpression m_search;
+    SearchExpression m_search;
 };

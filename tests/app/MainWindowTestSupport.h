@@ -5,13 +5,13 @@
 // The main window under test: its settings in a temporary folder, and every
 // question it asks answered from a script instead of a dialog.
 
+#include "ScriptedElementsAnswers.h"
 #include "ShowTestMap.h"
 
 #include "app/Lumaweave4.h"
 #include "app/Lumaweave4Form.h"
 #include "app/MainWindowConstants.h"
 #include "app/MainWindowDialogs.h"
-#include "panels/CreateGroupDialog.h"
 #include "panels/SelectGroupDialog.h"
 
 #include <QDir>
@@ -24,7 +24,7 @@
 #include <functional>
 #include <memory>
 
-class ScriptedDialogs : public MainWindowDialogs
+class ScriptedDialogs : public ScriptedElementsWindows<MainWindowDialogs>
 {
 public:
     QString getOpenFileName(const QString &caption, const QString &, const QString &) override
@@ -75,28 +75,15 @@ public:
         return dialog->getSelectedGroupId() == chosenGroup;
     }
 
-    // Works the group dialog as a user would; without a script it is cancelled.
-    bool runGroupDialog(CreateGroupDialog *dialog) override
-    {
-        asked.append(dialog->windowTitle());
-        if (groupDialogScript)
-            groupDialogScript(dialog);
-        else
-            dialog->reject();
-        return dialog->result() == QDialog::Accepted;
-    }
-
     QString openAnswer;
     // Runs where a real open dialog would be on screen.
     std::function<void()> whileOpenDialogShown;
     quint64 chosenGroup = 0;
-    std::function<void(CreateGroupDialog *)> groupDialogScript;
     QString saveAnswer;
     bool yesNoAnswer = true;
     bool deleteAnswer = true;
     QList<CloseAnswer> closeAnswers;
     QList<UnsavedAnswer> unsavedAnswers;
-    QStringList asked;
     QStringList errors;
     QStringList deleteTexts;
 };

@@ -11,6 +11,7 @@
 #include "model/Group.h"
 #include "model/MapModel.h"
 #include "panels/ElementsWidget.h"
+#include "show/Effect.h"
 #include "show/MetaEffect.h"
 #include "show/RowData.h"
 #include "show/Show.h"
@@ -70,8 +71,6 @@ void TestExamples::init()
     m_sandbox = std::make_unique<SettingsSandbox>();
     m_dialogs = ScriptedDialogs();
     m_window = std::make_unique<Lumaweave4>(nullptr, &m_dialogs);
-    m_window->elementsWidget()->setMessageHandler(
-            [this](const QString &title, const QString &) { m_dialogs.asked.append(title); });
 }
 
 void TestExamples::cleanup()
@@ -101,12 +100,19 @@ void TestExamples::stageOpensAndPlaysOnEveryProtocol()
     openShowOnShowPage(exampleFile(ExampleStage::ShowFileName));
     Show *show = m_window->currentShow();
     QCOMPARE(show->rootEffect()->children().size(), 15);
-    QCOMPARE(timelineRows.size(), 8);
+    QCOMPARE(timelineRows.size(), 13);
     QSet<quint64> rowGroups;
     for (const RowData *row : std::as_const(timelineRows))
         rowGroups.insert(row->getGroupId());
     for (quint64 group : std::as_const(rowGroups))
         QVERIFY(model->groups().contains(group)); // no row fell back to a stand-in group
+    // Effects on one row never overlap, as the timeline keeps them.
+    for (const RowData *row : std::as_const(timelineRows)) {
+        for (const Effect *a : row->effects()) {
+            for (const Effect *b : row->effects())
+                QVERIFY(a == b || !Show::windowsOverlap(a->beginU(), a->endU(), b->beginU(), b->endU()));
+        }
+    }
 
     playsOnEveryProtocol(20000);
 }

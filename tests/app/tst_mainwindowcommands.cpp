@@ -52,8 +52,6 @@ void TestMainWindowCommands::init()
     m_sandbox = std::make_unique<SettingsSandbox>();
     m_dialogs = ScriptedDialogs();
     m_window = openOnShowPage(m_dialogs, stageMapPath());
-    m_window->elementsWidget()->setMessageHandler(
-            [this](const QString &title, const QString &) { m_dialogs.asked.append(title); });
     m_dialogs.openAnswer = LinksShow;
     m_window->ui()->actionOpen_show->trigger();
     QCOMPARE(m_window->currentShow()->getRowIdsForGroup(AllWashes).size(), 1);

@@ -133,8 +133,6 @@ void TestMainWindowMapOpen::init()
     m_sandbox = std::make_unique<SettingsSandbox>();
     m_dialogs = ScriptedDialogs();
     m_window = std::make_unique<Lumaweave4>(nullptr, &m_dialogs);
-    m_window->elementsWidget()->setMessageHandler(
-            [this](const QString &title, const QString &) { m_dialogs.asked.append(title); });
 }
 
 void TestMainWindowMapOpen::cleanup()

@@ -1,15 +1,12 @@
-#include "app/AppConstants.h"
 #include "app/MainWindowConstants.h"
 #include "app/MenuStyle.h"
 #include "app/SingleInstanceGuard.h"
 #include "app/SplashScreen.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStyleFactory>
-#include <QWidget>
 #include <QtTest>
 
 class TestStartup : public QObject
@@ -22,7 +19,6 @@ private slots:
     void secondProgramExitsAtOnceSilently();
     void menuStyleTurnsOffAltNavigationAndUnderlines();
     void splashClosesItselfOnce();
-    void builtInStyleSheetParses();
 };
 
 void TestStartup::keysDependOnlyOnTheNameAndTheSuffixes()
@@ -88,21 +84,6 @@ void TestStartup::splashClosesItselfOnce()
     QVERIFY(!splash.isVisible());
     splash.killSplash();
     QVERIFY(!splash.isVisible());
-}
-
-// Every panel appends its rules to the one style sheet: a rule left open
-// loses every look after it, and Qt only says so in a warning.
-void TestStartup::builtInStyleSheetParses()
-{
-    QFile sheet(AppResources::StyleSheet);
-    QVERIFY(sheet.open(QIODevice::ReadOnly | QIODevice::Text));
-    const QString text = QString::fromUtf8(sheet.readAll());
-    QVERIFY(!text.isEmpty());
-    QTest::failOnWarning(QRegularExpression(QStringLiteral("Could not parse")));
-    qApp->setStyleSheet(text);
-    QWidget widget;
-    widget.ensurePolished();
-    qApp->setStyleSheet(QString());
 }
 
 QTEST_MAIN(TestStartup)

@@ -2,7 +2,9 @@
 
 #include "color/ColorTranslation.h"
 #include "color/ColorUtils.h"
+#include "color/FixtureProfile.h"
 #include "color/FixtureProfileDatabase.h"
+#include "color/FixtureProfileInfoTable.h"
 #include "color/GammaCurveRegistry.h"
 #include "color/VTColor.h"
 #include "color/VTColorStorage.h"
@@ -52,6 +54,43 @@ VTColor withType(VTColor c, int colorType)
     return c;
 }
 
+// The channel values that toProfileDmx writes (one or two bytes each).
+QList<int> profileValues(const VTColor &c, int profile, bool huelock, int width, int curve, int count)
+{
+    const QByteArray written = profileDmx(c, profile, huelock, width, curve, count);
+    QList<int> values;
+    for (int i = 0; i + width <= written.size(); i += width)
+        values.append(width == 1 ? quint8(written[i]) : quint8(written[i]) << 8 | quint8(written[i + 1]));
+    return values;
+}
+
+// Ramp step k (255 = full) of a colour at full. Components scaled as the
+// master brightness scales them; a colour held in a fixture's own layout of
+// profile `held` (-1: none) is laid over the fixture's cleared levels at
+// alpha k / 255, as a fade lays it.
+VTColor rampStep(const VTColor &full, int k, int held, bool huelock)
+{
+    const double factor = k / 255.0;
+    if (held >= 0) {
+        const int channels = profileForFlag(held, huelock)->channelCount();
+        VTColor cleared;
+        cleared.setNchannelF(QList<double>(channels + 1, 0.0),
+                             FixtureProfileInfoTable::instance()->colorType(held), held, huelock);
+        VTColor faded = full;
+        faded.setAlphaF(factor);
+        return VTColor::blend(faded, cleared, VTColor::NormalBlendMode, 1.0);
+    }
+    const auto scaled = [factor](quint32 level) {
+        const double s = double(level) * factor + 0.5;
+        return s >= 4294967295.0 ? VTColorStorage::MaxStored : quint32(s);
+    };
+    VTColor c = full;
+    c.ct.rgb.red = scaled(c.ct.rgb.red);
+    c.ct.rgb.green = scaled(c.ct.rgb.green);
+    c.ct.rgb.blue = scaled(c.ct.rgb.blue);
+    return c;
+}
+
 } // namespace
 
 class tst_DmxValues : public QObject
@@ -75,7 +114,11 @@ private slots:
     void toProfileDmx_data();
     void toProfileDmx();
     void toProfileDmxKeepsColour();
-    void toProfileDmxMatchesTranslation();
+    void coloursAtFullMatchTheirTranslation();
+    void dimmedColoursShowTheirFullMix();
+    void fadesNeverLeap_data();
+    void fadesNeverLeap();
+    void crossFadesOnTheColoursOwnProfileStayMonotonic();
     void ownLayoutBytesAreTheProfileBytes();
 };
 
@@ -350,25 +393,29 @@ void tst_DmxValues::toProfileDmxKeepsColour()
     QCOMPARE(profileDmx(orange, 0, true, 2, 1, 3), profileDmx(orange, 48, true, 2, 1, 3));
 }
 
-// Profile output over a seeded sweep of colours and fixture layouts, each
-// conversion run twice (the second one finds earlier results), against
-// translateChannels of the colour's own 8-bit values.
-void tst_DmxValues::toProfileDmxMatchesTranslation()
+// Profile output of colours at full over a seeded sweep of colours and
+// fixture layouts, each conversion run twice (the second one finds earlier
+// results), against translateChannels of the colour's own 8-bit values.
+// (Black too: it shows nothing either way.)
+void tst_DmxValues::coloursAtFullMatchTheirTranslation()
 {
     QRandomGenerator random(20261214);
     const int profiles[] = {0, 1, 3, 5, 23, 27, 40, 48, 52};
     for (int round = 0; round < 3000; ++round) {
         VTColor color;
         switch (round % 3) {
-        case 0:
-            color = VTColor::fromRgb(random.bounded(256), random.bounded(256), random.bounded(256),
-                                     random.bounded(256), profiles[random.bounded(9)]);
+        case 0: {
+            int rgb[3] = {random.bounded(256), random.bounded(256), random.bounded(256)};
+            rgb[random.bounded(3)] = 255;
+            color = VTColor::fromRgb(rgb[0], rgb[1], rgb[2], random.bounded(256), profiles[random.bounded(9)]);
             break;
+        }
         case 1: {
             const int type = 1 + random.bounded(11);
             QList<double> levels{random.bounded(1.0)};
             for (int i = 0; i < channelCountForType(type); ++i)
                 levels.append(random.bounded(4) == 0 ? 0.0 : random.bounded(1.0));
+            levels[1 + random.bounded(int(levels.size()) - 1)] = 1.0;
             color = VTColor::fromNchannelF(levels, type, profiles[random.bounded(9)],
                                            random.bounded(2) == 1);
             break;
@@ -416,6 +463,208 @@ void tst_DmxValues::toProfileDmxMatchesTranslation()
         for (int pass = 0; pass < 2; ++pass) {
             QCOMPARE(profileDmx(color, profile, huelock, width, curve, count).toHex(' '),
                      expected.toHex(' '));
+        }
+    }
+}
+
+// A colour below full shows the mix of its colour at full, scaled by its
+// own intensity: on 16-bit fixtures, whose levels show it closely (and take
+// the intensity of its largest level in 16 bits), every channel's light is
+// the full colour's times the intensity. Seeded sweep of
+// full colours (8- and 16-bit RGB, hues, N-channel levels), dims, profiles
+// and both variants, each conversion run twice.
+void tst_DmxValues::dimmedColoursShowTheirFullMix()
+{
+    QRandomGenerator random(20261216);
+    const int profiles[] = {0, 1, 2, 3, 5, 7, 14, 23, 24, 33, 47, 48, 52};
+    constexpr int ProfileCount = int(sizeof profiles / sizeof profiles[0]);
+    int compared = 0;
+    for (int round = 0; round < 2000; ++round) {
+        const int profile = profiles[random.bounded(ProfileCount)];
+        const bool huelock = random.bounded(2) == 1;
+        const int channels = profileForFlag(profile, huelock)->channelCount();
+        VTColor full;
+        int rgb[3] = {random.bounded(256), random.bounded(256), random.bounded(256)};
+        rgb[random.bounded(3)] = 255;
+        switch (round % 4) {
+        case 0:
+            full = VTColor::fromRgb(rgb[0], rgb[1], rgb[2]);
+            break;
+        case 1:
+            full.setRgb16(std::max(0, rgb[0] * 257 - random.bounded(257)),
+                          std::max(0, rgb[1] * 257 - random.bounded(257)), 65535);
+            break;
+        case 2:
+            full = VTColor::fromHsv(random.bounded(360), random.bounded(256), 255).toRgb();
+            break;
+        default: {
+            // Levels of a fixture's own layout, as an RGB colour becomes.
+            const VTColor top = VTColor::fromRgb(rgb[0], rgb[1], rgb[2]);
+            full = top.convertTo(VTColor::Nchannel, FixtureProfileInfoTable::instance()->colorType(profile),
+                                 profile, variantForHuelock(huelock));
+            break;
+        }
+        }
+        const int k = 16 + random.bounded(239);
+        const VTColor dimmed = rampStep(full, k, full.spec == VTColor::Nchannel ? profile : -1, huelock);
+
+        const QList<int> fullValues = profileValues(full, profile, huelock, 2, 0, channels);
+        QList<int> dimmedValues;
+        for (int pass = 0; pass < 2; ++pass) {
+            dimmedValues = profileValues(dimmed, profile, huelock, 2, 0, channels);
+            QCOMPARE(dimmedValues.size(), fullValues.size());
+        }
+        // The intensities of the largest level in 16 bits.
+        const auto intensityOf = [&](const VTColor &c) {
+            quint32 peak = 0;
+            if (c.spec == VTColor::Rgb) {
+                peak = std::max({c.ct.rgb.red, c.ct.rgb.green, c.ct.rgb.blue});
+            } else {
+                for (quint32 i = 0; i < c.ct.nchannel.channelCount; ++i)
+                    peak = std::max(peak, c.ct.nchannel.channels[i]);
+            }
+            peak = quint32(VTColorStorage::to16(peak));
+            const TranslationSide source{48, false, true, DimmingCurveCode::Linear, 1};
+            const TranslationSide target{profile == 0 ? 48 : profile, huelock, true, DimmingCurveCode::Linear,
+                                         channels};
+            return ColorTranslation::translationIntensity({quint16(peak)}, source, target);
+        };
+        const double intensity = intensityOf(dimmed) / intensityOf(full);
+        const int valueCurve = huelock ? DimmingCurveCode::Quadratic : DimmingCurveCode::Linear;
+        const bool sourceHuelock = dimmed.spec == VTColor::Nchannel && dimmed.huelockEnabled;
+        const auto universal = [](int id) { return id == 0 ? 48 : id; };
+        if (universal(dimmed.profileId) == universal(profile) && sourceHuelock == huelock && channels == 3) {
+            // The colour's own three-channel profile keeps its levels: its
+            // own 8-bit values translate as they are.
+            const QList<int> own = dimmed.spec == VTColor::Rgb
+                    ? QList<int>{dimmed.red8(), dimmed.green8(), dimmed.blue8()}
+                    : dimmed.nchannelValues8().mid(1, 3);
+            const TranslationSide source{universal(profile), sourceHuelock, false, DimmingCurveCode::Linear, 3};
+            const TranslationSide target{universal(profile), huelock, true, DimmingCurveCode::Linear, 3};
+            const QList<quint16> expected =
+                    translateChannels({quint16(own[0]), quint16(own[1]), quint16(own[2])}, source, target, true, true);
+            QCOMPARE(dimmedValues, QList<int>(expected.cbegin(), expected.cend()));
+            continue;
+        }
+        for (int i = 0; i < fullValues.size(); ++i) {
+            const double fullLight = forwardDimmingCurve(quint16(fullValues[i]), true, valueCurve);
+            const double light = forwardDimmingCurve(quint16(dimmedValues[i]), true, valueCurve);
+            if (std::fabs(light - intensity * fullLight) > 3.0) {
+                qWarning() << "profile" << profile << "calibrated" << huelock << "step" << k << "full"
+                           << fullValues << "dimmed" << dimmedValues;
+                QFAIL("a dimmed colour left its full colour's mix");
+            }
+            ++compared;
+        }
+    }
+    QVERIFY(compared > 6000);
+}
+
+void tst_DmxValues::fadesNeverLeap_data()
+{
+    QTest::addColumn<VTColor>("full");
+    QTest::addColumn<int>("profile");
+    QTest::addColumn<bool>("huelock");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("curve");
+    QTest::addColumn<bool>("held");   // laid over the fixture's own levels, faded by alpha
+
+    const auto rgb = [](int r, int g, int b) { return VTColor::fromRgb(r, g, b); };
+    const auto hue = [](int h) { return VTColor::fromHsv(h, 255, 255).toRgb(); };
+    // The worst ramps and the pairs of neighbouring colours whose mixes
+    // differ most, one 8-bit level apart.
+    QTest::newRow("profile 14 nominal (51,51,255)") << rgb(51, 51, 255) << 14 << false << 1 << 0 << false;
+    QTest::newRow("profile 14 nominal (51,51,255), 16-bit") << rgb(51, 51, 255) << 14 << false << 2 << 0 << false;
+    QTest::newRow("profile 1 nominal (255,102,204)") << rgb(255, 102, 204) << 1 << false << 1 << 0 << false;
+    QTest::newRow("profile 24 nominal (255,102,204), 16-bit") << rgb(255, 102, 204) << 24 << false << 2 << 0
+                                                              << false;
+    QTest::newRow("profile 1 nominal (144,72,36)") << rgb(144, 72, 36) << 1 << false << 1 << 0 << false;
+    QTest::newRow("profile 47 calibrated (102,51,255)") << rgb(102, 51, 255) << 47 << true << 1 << 0 << false;
+    QTest::newRow("profile 47 calibrated (100,50,251)") << rgb(100, 50, 251) << 47 << true << 1 << 0 << false;
+    QTest::newRow("profile 23 calibrated (153,204,204)") << rgb(153, 204, 204) << 23 << true << 1 << 0 << false;
+    QTest::newRow("profile 2 calibrated (51,153,153), 16-bit") << rgb(51, 153, 153) << 2 << true << 2 << 0
+                                                               << false;
+    QTest::newRow("profile 8 nominal (204,255,102)") << rgb(204, 255, 102) << 8 << false << 1 << 0 << false;
+    // Three channels: one mix per chromaticity, but the chromaticity of the
+    // 8-bit values moved with every step.
+    QTest::newRow("profile 7 nominal, hue 235") << hue(235) << 7 << false << 1 << 0 << false;
+    // Colours with a level at the edge between two 8-bit values once at
+    // full: a quarter, three quarters.
+    QTest::newRow("profile 37 nominal, hue 45") << hue(45) << 37 << false << 1 << 0 << false;
+    QTest::newRow("profile 10 nominal, hue 75, 16-bit") << hue(75) << 10 << false << 2 << 0 << false;
+    QTest::newRow("profile 31 nominal, hue 15") << hue(15) << 31 << false << 1 << 0 << false;
+    QTest::newRow("profile 2 nominal (51,153,204), 16-bit") << rgb(51, 153, 204) << 2 << false << 2 << 0
+                                                            << false;
+    // Fixtures with their own dimming curve (steps as large as the curve
+    // makes them, but never up).
+    QTest::newRow("profile 14 nominal (51,51,255), quadratic") << rgb(51, 51, 255) << 14 << false << 1 << 1
+                                                              << false;
+    QTest::newRow("profile 1 nominal (255,102,204), three-piece")
+            << rgb(255, 102, 204) << 1 << false << 1 << 2 << false;
+    // Fixtures of four and five channels hold their levels; a fade lays
+    // the colour over them. 16-bit fixtures translate the faded levels.
+    QTest::newRow("held, profile 1 nominal (255,51,255), 16-bit") << rgb(255, 51, 255) << 1 << false << 2 << 0
+                                                                << true;
+    QTest::newRow("held, profile 8 nominal (255,204,51), 16-bit") << rgb(255, 204, 51) << 8 << false << 2 << 0
+                                                                << true;
+    QTest::newRow("held, profile 2 calibrated (102,204,255), 16-bit")
+            << rgb(102, 204, 255) << 2 << true << 2 << 0 << true;
+    QTest::newRow("held, profile 11 nominal, hue 95, 16-bit") << hue(95) << 11 << false << 2 << 0 << true;
+}
+
+// Along a 256-step dim ramp no channel rises, and on a linear fixture none
+// steps by more than 2 levels (2 x 257 at 16 bits): a smooth ramp steps by
+// 1 (257), so nothing leaps beyond what the ramp itself asks.
+void tst_DmxValues::fadesNeverLeap()
+{
+    QFETCH(VTColor, full);
+    QFETCH(int, profile);
+    QFETCH(bool, huelock);
+    QFETCH(int, width);
+    QFETCH(int, curve);
+    QFETCH(bool, held);
+    const int channels = profileForFlag(profile, huelock)->channelCount();
+    const int largestStep = curve != DimmingCurveCode::Linear ? 65535 : width == 1 ? 2 : 2 * 257;
+    QList<int> previous;
+    for (int k = 255; k >= 0; --k) {
+        const QList<int> values =
+                profileValues(rampStep(full, k, held ? profile : -1, huelock), profile, huelock, width, curve, channels);
+        QCOMPARE(values.size(), channels);
+        for (int i = 0; i < values.size() && !previous.isEmpty(); ++i) {
+            if (values[i] > previous[i] || previous[i] - values[i] > largestStep) {
+                qWarning() << "step" << k + 1 << previous << "->" << k << values;
+                QFAIL("a channel leapt");
+            }
+        }
+        previous = values;
+    }
+    QCOMPARE(previous, QList<int>(channels, 0));
+}
+
+// A 16-bit fixture of the colours' own three-channel profile shows every
+// step of a cross-fade (VTColor::mix, as the effect makes it) in its own
+// levels: each channel moves steadily from one end's value to the other's.
+void tst_DmxValues::crossFadesOnTheColoursOwnProfileStayMonotonic()
+{
+    const VTColor ends[] = {VTColor::fromRgb(0, 128, 255), VTColor::fromRgb(255, 180, 120),
+                            VTColor::fromRgb(255, 0, 0), VTColor::fromHsv(200, 255, 255).toRgb()};
+    for (const VTColor &from : ends) {
+        for (const VTColor &to : ends) {
+            const QList<int> first = profileValues(from, 48, false, 2, 0, 3);
+            const QList<int> last = profileValues(to, 48, false, 2, 0, 3);
+            QList<int> previous = first;
+            for (int k = 1; k <= 255; ++k) {
+                const QList<int> values = profileValues(VTColor::mix(from, to, k / 255.0), 48, false, 2, 0, 3);
+                for (int i = 0; i < 3; ++i) {
+                    const int step = values[i] - previous[i];
+                    if ((last[i] >= first[i] ? step < 0 : step > 0) || std::abs(step) > 2 * 257) {
+                        qWarning() << "step" << k << previous << "->" << values;
+                        QFAIL("a channel moved against the cross-fade");
+                    }
+                }
+                previous = values;
+            }
+            QCOMPARE(previous, last);
         }
     }
 }

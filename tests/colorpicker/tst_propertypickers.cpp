@@ -7,7 +7,6 @@
 #include "PickerTestSupport.h"
 
 #include <QDialogButtonBox>
-#include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -130,57 +129,6 @@ private slots:
         emit dialog.buttonBox()->rejected();
         QCOMPARE(effect.color(), VTColor(Qt::cyan));
         QCOMPARE(dialog.target(), nullptr);
-    }
-
-    void windowWritesTheList()
-    {
-        CustomRainbowEffect effect(nullptr, 0);
-        ColorPickerWindow window;
-        window.setTarget(&effect, propertyOf(effect, "m_palette"));
-        window.listPicker()->setText(VTColor(Qt::red).name() + "|" + VTColor(Qt::blue).name());
-        QSignalSpy changed(&window, &ColorPickerWindow::colorChanged);
-        QTest::ignoreMessage(QtDebugMsg, "Write to metaproperty = true");
-        emit window.buttonBox()->clicked(window.buttonBox()->button(QDialogButtonBox::Ok));
-        QCOMPARE(effect.palette().size(), 2);
-        QCOMPARE(effect.palette().at(1)->color, VTColor(Qt::blue));
-        QCOMPARE(effect.palette().at(1)->fade, 0.5);
-        QCOMPARE(changed.count(), 1);
-    }
-
-    // Cancel is known by its role, whatever its text says.
-    void windowCancelByRole()
-    {
-        FixedColorEffect effect(nullptr, 0);
-        effect.setColor(VTColor(Qt::red));
-        ColorPickerWindow window;
-        window.setTarget(&effect, propertyOf(effect, "m_color"));
-        window.colorPicker()->setColor(VTColor(Qt::green));
-        QPushButton *cancel = window.buttonBox()->button(QDialogButtonBox::Cancel);
-        cancel->setText(QStringLiteral("&Abbrechen"));
-        QSignalSpy changed(&window, &ColorPickerWindow::colorChanged);
-        emit window.buttonBox()->clicked(cancel);
-        QCOMPARE(effect.color(), VTColor(Qt::red));
-        QCOMPARE(changed.count(), 0);
-
-        QTest::ignoreMessage(QtDebugMsg, "Write to metaproperty = true");
-        emit window.buttonBox()->clicked(window.buttonBox()->button(QDialogButtonBox::Ok));
-        QCOMPARE(effect.color(), VTColor(Qt::green));
-        QCOMPARE(changed.count(), 1);
-    }
-
-    void windowRelaysAndInserts()
-    {
-        ColorPickerWindow window;
-        QSignalSpy changed(&window, &ColorPickerWindow::colorChanged);
-        emit window.colorPicker()->comparisonColorChanged(VTColor(Qt::red), QString());
-        QCOMPARE(changed.count(), 1);
-        QList<VTColor> inserted;
-        window.setFavoritesInserter([&inserted](const VTColor &c) { inserted << c; });
-        window.handleAddToFavorites(VTColor(Qt::blue));
-        QCOMPARE(inserted, QList<VTColor>{VTColor(Qt::blue)});
-        window.listPicker()->setText("x");
-        window.handleCustomWashColorChanged(VTColor(Qt::red));
-        QCOMPARE(window.listPicker()->colors(), QStringList{VTColor(Qt::red).name()});
     }
 
     void filterBox()

@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QMimeData>
 #include <QStringList>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include <memory>
@@ -32,6 +33,14 @@ inline QString addToLibrary(const VTColor &color, const QString &name,
     return library->index(library->rowCount(list) - 1, 0, list)
             .data(VTColorLibraryItem::UidRole)
             .toString();
+}
+
+// A four-channel colour of profile 0, made from a chromaticity or not.
+inline VTColor channelTestColor(bool fromXy)
+{
+    VTColor color = VTColor::fromNchannelF({1.0, 0.2, 0.4, 0.6}, 1, 0, false);
+    color.setFromChromaticity(fromXy ? 1 : 0);
+    return color;
 }
 
 // Drag data holding one entry of a colour format.
@@ -113,4 +122,19 @@ inline bool showActive(QWidget *widget)
 inline QImage rendered(QWidget *widget)
 {
     return widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+// A wheel event of the given vertical angle delta at the widget's centre.
+inline void sendWheel(QWidget *widget, int angleDelta)
+{
+    const QPointF centre = widget->rect().center();
+    QWheelEvent event(centre, widget->mapToGlobal(centre), QPoint(), QPoint(0, angleDelta),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+// Whether a pixel is a strong yellow (the white chart's warning).
+inline bool isWarningYellow(const QColor &color)
+{
+    return color.red() > 200 && color.green() > 200 && color.blue() < 80;
 }

@@ -27,14 +27,6 @@ namespace {
 const QString splitterKey = QStringLiteral("colorPickerTopSplitterState");
 const QString zoomKey = QStringLiteral("colorPickerZoomLevel");
 
-void sendWheel(QWidget *widget, int angleDelta)
-{
-    const QPointF centre = widget->rect().center();
-    QWheelEvent event(centre, widget->mapToGlobal(centre), QPoint(), QPoint(0, angleDelta),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(widget, &event);
-}
-
 // The hue slider of the page's HSB group.
 QSlider *hueSlider(RgbPickerWidget &page)
 {

@@ -1,5 +1,7 @@
 #include "LegacyPickerTestSupport.h"
 
+#include "../common/TemporarySettings.h"
+
 #include "colorpicker_legacy/LegacyWidgetTypes.h"
 
 #include <QMetaType>
@@ -10,7 +12,13 @@ class tst_WidgetTypes : public QObject
 {
     Q_OBJECT
 
+    // The picker fills the colour library and reads settings when built.
+    ColorLibraryTestHome m_home;
+    TemporarySettings m_settings;
+
 private slots:
+    void cleanupTestCase() { ColorLibraryTestHome::reset(); }
+
     // Every widget type is known by name; the concrete ones are built by
     // the meta-type system without a parent, the abstract bases are not.
     void registeredByName()
@@ -20,7 +28,7 @@ private slots:
         const QStringList abstract = {QStringLiteral("VTColorPickerLib::GradientColorSelectorWidget"),
                                       QStringLiteral("VTColorPickerLib::ColorSlidersWidget"),
                                       QStringLiteral("VTColorPickerLib::ColorZoomWidget")};
-        QCOMPARE(widgetTypes().size(), 16);
+        QCOMPARE(widgetTypes().size(), 29);
         for (const QMetaObject *type : widgetTypes()) {
             const QString name = QString::fromLatin1(type->className());
             QVERIFY2(name.startsWith(QLatin1String("VTColorPickerLib::")), qPrintable(name));

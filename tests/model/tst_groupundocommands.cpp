@@ -44,6 +44,7 @@ private slots:
         mapHistory()->clear();
     }
     void createNestedRoundTrip();
+    void createWithNewSubGroups();
     void deleteNestedRoundTrip();
     void modifyKeepsSharedSubGroups();
 };
@@ -75,6 +76,44 @@ void TestGroupUndoCommands::createNestedRoundTrip()
     mapHistory()->undo();
     mapHistory()->redo();
     QCOMPARE(model.getGroup(Top)->lightIds().size(), 5);
+}
+
+// A group made together with its new sub-groups: one step brings and takes
+// all of them, each group announced after the group that holds it.
+void TestGroupUndoCommands::createWithNewSubGroups()
+{
+    MapModel model;
+    QVERIFY(ShowTestMap::load(model, ShowTestMap::grid(4, 1, 12)));
+    QList<quint64> announced;
+    connect(&model, &MapModel::newGroup, this, [&announced](qulonglong uid) { announced.append(uid); });
+    auto make = [] {
+        auto *top = new Group(Group::Nested, Top, QStringLiteral("Top"));
+        top->setChildren({SubA, SubB});
+        return std::make_pair(top, QList<Group *>({plainGroup(SubA, {1, 2}, QStringLiteral("A")),
+                                                   plainGroup(SubB, {3, 4}, QStringLiteral("B"))}));
+    };
+    auto [top, subs] = make();
+    UndoFramework::instance()->push(new CreateGroupCommand(&model, top, subs));
+    QCOMPARE(mapHistory()->count(), 1);
+    QCOMPARE(announced, (QList<quint64>{Top, SubA, SubB}));
+    QCOMPARE(model.getGroup(Top)->lightIds(), (QList<quint64>{1, 2, 3, 4}));
+    mapHistory()->undo();
+    QVERIFY(!model.getGroup(Top) && !model.getGroup(SubA) && !model.getGroup(SubB));
+    announced.clear();
+    mapHistory()->redo();
+    QCOMPARE(announced.first(), Top);
+    QCOMPARE(model.getGroup(Top)->lightIds(), (QList<quint64>{1, 2, 3, 4}));
+
+    // Never run: the command frees what it was given (the leak check sees it).
+    mapHistory()->clear();
+    auto [unused, unusedSubs] = make();
+    delete new CreateGroupCommand(&model, unused, unusedSubs);
+    // A group the model refuses (its uid is taken) takes its sub-groups
+    // with it rather than leave them unheld.
+    auto [again, againSubs] = make();
+    againSubs[0]->setUid(4000);
+    UndoFramework::instance()->push(new CreateGroupCommand(&model, again, againSubs));
+    QVERIFY(!model.getGroup(4000));
 }
 
 void TestGroupUndoCommands::deleteNestedRoundTrip()

@@ -72,6 +72,8 @@ private slots:
     void writeDmx_data();
     void writeDmx();
     void cacheSharesBytes();
+    void fadesThroughTheProfileNeverLeap_data();
+    void fadesThroughTheProfileNeverLeap();
     void profileOutputChangeConverts();
     void layoutChangeConverts();
     void cacheCostRule();
@@ -353,6 +355,55 @@ void tst_LightColor::writeDmx()
     if (alpha >= 0.0)
         fixture->setColorAlpha(alpha);
     QCOMPARE(written(*fixture, from, int(expected.size())).toHex(' '), expected.toHex(' '));
+}
+
+void tst_LightColor::fadesThroughTheProfileNeverLeap_data()
+{
+    QTest::addColumn<QString>("light");
+    QTest::addColumn<VTColor>("colour");
+
+    // A built-in flood RGBAW (profile 1) at 16 bits: its levels are
+    // translated into its own profile for every frame of the fade.
+    const QString flood = "<sn>140685948747777</sn><properties><LED_CHEMISTRY>3</LED_CHEMISTRY>"
+                          "<INPUT_RESOLUTION>0</INPUT_RESOLUTION>%1</properties>";
+    QTest::newRow("RGBAW flood, 16 bit") << flood.arg("") << VTColor::fromRgb(255, 51, 255);
+    QTest::newRow("RGBAW flood, 16 bit, colour consistent")
+            << flood.arg("<HUELOCK_INPUT_MODE>3</HUELOCK_INPUT_MODE>") << VTColor::fromRgb(153, 102, 51);
+}
+
+// A fade written frame by frame (the colour's alpha rising, as the meta
+// effect makes a fade in) and output through the fixture's profile: from
+// one frame to the next no channel moves by more than 2 levels (2 x 257 at
+// 16 bits) and none moves against the fade.
+void tst_LightColor::fadesThroughTheProfileNeverLeap()
+{
+    QFETCH(QString, light);
+    QFETCH(VTColor, colour);
+    MapModel model;
+    model.setProfileOutput(true);
+    Light *fixture = addLight(model, 1, 0, 0, "<ch>0</ch>" + light);
+    const int width = fixture->bytesPerChannel();
+    const int channels = fixture->dmxChannelCount() / width;
+    QCOMPARE(width, 2);
+    QList<int> previous(channels, 0);
+    for (int k = 0; k <= 255; ++k) {
+        VTColor faded = colour;
+        faded.setAlphaF(k / 255.0);
+        fixture->resetColor();
+        fixture->setColor(faded, 1);
+        const QByteArray out = written(*fixture, 0, channels * width);
+        QList<int> values;
+        for (int i = 0; i < channels; ++i)
+            values.append(width == 1 ? quint8(out[i]) : quint8(out[2 * i]) << 8 | quint8(out[2 * i + 1]));
+        for (int i = 0; i < channels; ++i) {
+            if (values[i] < previous[i] || values[i] - previous[i] > 2 * (width == 1 ? 1 : 257)) {
+                qWarning() << "frame" << k - 1 << previous << "->" << k << values;
+                QFAIL("a channel leapt");
+            }
+        }
+        previous = values;
+    }
+    QVERIFY(*std::max_element(previous.cbegin(), previous.cend()) > 0);
 }
 
 // A second light of the same layout showing the same colour takes the bytes

@@ -427,6 +427,18 @@ void tst_MapModel::addAndDeleteGroups()
     model.deleteGroup(99);   // no such group: nothing
     QCOMPARE(deleted.size(), 1);
     QCOMPARE(updated.size(), 3);
+
+    // Among fixtures: a fixture's own group leaves the groups of fixtures,
+    // a group leaves the groups that hold it beside fixtures.
+    for (const char *uid : {"<s>1</s>", "<s>2</s>"})
+        QVERIFY(model.loadLight(makeLight(uid)));
+    QVERIFY(model.addGroup(new Group(Group::SingleLight, 1)));
+    Group *fixtures = addGroup(model, Group::Plain, 20, {1, 2});
+    Group *mixed = addGroup(model, Group::Nested, 21, {2, 20});
+    model.deleteGroup(1);
+    QCOMPARE(fixtures->children(), QList<quint64>({2}));
+    model.deleteGroup(20);
+    QCOMPARE(mixed->children(), QList<quint64>({2}));
 }
 
 void tst_MapModel::clearMap()

@@ -3,7 +3,6 @@
 #include "model/Light.h"
 #include "model/MapModel.h"
 #include "panels/DeviceModel.h"
-#include "panels/DeviceSearchWidget.h"
 #include "panels/DeviceSortFilterProxyModel.h"
 #include "panels/DeviceTreeWidget.h"
 #include "panels/DeviceTreeWidgetForm.h"
@@ -11,6 +10,7 @@
 #include "panels/ItemRoles.h"
 #include "panels/SearchExpression.h"
 #include "panels/SearchFilterWidget.h"
+#include "panels/SearchWidget.h"
 #include "panels/SortDevicesWidget.h"
 
 #include <QAbstractItemModelTester>

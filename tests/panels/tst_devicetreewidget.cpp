@@ -4,11 +4,11 @@
 #include "model/MapModel.h"
 #include "panels/DeviceItemDelegate.h"
 #include "panels/DeviceModel.h"
-#include "panels/DeviceSearchWidget.h"
 #include "panels/DeviceSortFilterProxyModel.h"
 #include "panels/DeviceTreeWidget.h"
 #include "panels/DeviceTreeWidgetForm.h"
 #include "panels/ItemRoles.h"
+#include "panels/SearchWidget.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>

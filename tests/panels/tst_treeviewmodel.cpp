@@ -3,6 +3,7 @@
 #include "guicommon/EffectDragFormat.h"
 #include "model/Group.h"
 #include "panels/ItemRoles.h"
+#include "panels/SearchExpression.h"
 #include "panels/TreeViewFilterProxyModel.h"
 #include "panels/TreeViewItem.h"
 #include "panels/TreeViewModel.h"
@@ -325,7 +326,7 @@ void TestTreeViewModel::search()
     QCOMPARE(TreeRows::all(tree.proxy), shown);
     // A wildcard must match the whole name: "stage*" is not in "Left".
     const int ownMatches = text.isEmpty() ? 4 : int(std::count_if(shown.cbegin(), shown.cend(), [&](const QString &row) {
-        return row.section(QLatin1Char('/'), -1).contains(TreeViewFilterProxyModel::expressionFor(text));
+        return SearchExpression(text).matches(row.section(QLatin1Char('/'), -1));
     }));
     QCOMPARE(tree.proxy.ownMatchCount(), ownMatches);
 }

@@ -13,6 +13,7 @@
 #include "panels/TreeViewWidgetForm.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -146,6 +147,7 @@ private slots:
     void darkAndLightThemes();
     void sortWidgetResets();
     void searchFieldFocusAndClear();
+    void pathologicalSearchDoesNotFreeze();
 };
 
 void TestTreeViewWidget::formAndSortRow()
@@ -492,6 +494,30 @@ void TestTreeViewWidget::searchFieldFocusAndClear()
     QCOMPARE(text.first().at(0).toString(), QString());
     search->clearSearchWidget(); // already empty: nothing to tell
     QCOMPARE(text.size(), 1);
+}
+
+// A pattern that backtracks exponentially against long names must not hold
+// the window: matching gives up, and the search shows no results.
+void TestTreeViewWidget::pathologicalSearchDoesNotFreeze()
+{
+    FollowedTree t;
+    t.widget.getModel()->beginBatch();
+    for (quint64 uid = 1; uid <= 1000; ++uid)
+        t.add(uid, QString(40, QLatin1Char('a')) + QLatin1Char('!'));
+    t.widget.getModel()->endBatch();
+
+    QElapsedTimer timer;
+    timer.start();
+    t.search(QStringLiteral("(a+)+$"));
+    t.widget.grab(); // paints the rows' match colours with the same pattern
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
+    QVERIFY(t.widget.getProxyModel()->searchExpression().isTooComplex());
+    QCOMPARE(t.widget.getProxyModel()->rowCount(), 0);
+    QCOMPARE(t.resultText(), QStringLiteral("No results"));
+
+    // The next keystroke starts afresh.
+    t.search(QStringLiteral("a+!"));
+    QCOMPARE(t.resultText(), QStringLiteral("1000 results"));
 }
 
 QTEST_MAIN(TestTreeViewWidget)

@@ -210,6 +210,12 @@ void tst_SelectionEffect::clearAndSelectAll()
     effect->clearSelection();
     QCOMPARE(redLights(model, *effect, 25), QList<int>());
     QCOMPARE(changed.size(), 2 * LightCount);
+    // Nothing selected: nothing to deselect, nothing told.
+    effect->clearSelection();
+    QCOMPARE(changed.size(), 2 * LightCount);
+    effect->setLightSelected(2, true);
+    effect->clearSelection();
+    QCOMPARE(changed.size(), 3 * LightCount + 1);
 }
 
 void tst_SelectionEffect::colourWritersClearSelection()

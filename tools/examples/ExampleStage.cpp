@@ -186,7 +186,8 @@ Installation installation()
     }
     s.groups.push_back({LedWall, 2, QStringLiteral("LED Wall"), wall});
     s.groups.push_back({LedWallRows, 1, QStringLiteral("LED Wall Rows"), rowGroups});
-    s.groups.push_back({PixelStrip, 2, QStringLiteral("Truss Pixels"), strip});
+    // Each pixel its own segment, so that runs and streaks step from pixel to pixel.
+    s.groups.push_back({PixelStrip, 1, QStringLiteral("Truss Pixels"), strip});
     s.groups.push_back({Uplights, 2, QStringLiteral("Uplights"), ups});
     s.groups.push_back({AllColour, 2, QStringLiteral("All Colour Fixtures"),
                         front + left + right + wall + strip + ups});
@@ -213,15 +214,22 @@ using ShowBuilding::Cue;
 using ShowBuilding::Row;
 
 
-// Higher priorities play over lower ones: the sparkles over the wall's base.
+// Higher priorities play over lower ones: the sweep and the sparkles over the
+// wall's base. Effects on one row never overlap, so rows of one group and
+// priority take turns, handing over with overlapping fades.
 const Row Rows[] = {
-    {"Wall", LedWall, 1},
-    {"Wall Rows", LedWallRows, 2},
+    {"Wall A", LedWall, 1},
+    {"Wall B", LedWall, 1},
+    {"Wall Rows", LedWallRows, 1},
+    {"Wall Sweep", LedWallRows, 2},
     {"Wall Sparkle", LedWall, 3},
-    {"Front", FrontWashes, 1},
-    {"Sides", SideFloods, 1},
+    {"Front A", FrontWashes, 1},
+    {"Front B", FrontWashes, 1},
+    {"Sides A", SideFloods, 1},
+    {"Sides B", SideFloods, 1},
     {"Cove", CoveWhites, 1},
-    {"Truss", PixelStrip, 1},
+    {"Truss A", PixelStrip, 1},
+    {"Truss B", PixelStrip, 1},
     {"House", Uplights, 1},
 };
 
@@ -243,28 +251,28 @@ QList<colorEntry *> sunsetPalette()
 std::vector<Cue> cues()
 {
     return {
-        {"Chasing Rainbow", 0, 0, 20000, 0, 3000, {{"m_cycletime", 8.0}}},
         {"XYSpiral", 0, 17000, 36000, 3000, 3000, {{"m_period", 6.0}}},
-        {"XYBurst", 0, 33000, 60000, 3000, 0, {{"m_period", 4.0}}},
-        {"Sweep", 1, 24000, 40000, 2000, 2000, {{"m_cycleTime", 3.0}, {"m_bgTransparency", true}}},
-        {"Sparkle", 2, 8000, 30000, 2000, 2000,
+        {"XYBurst", 1, 33000, 60000, 3000, 0, {{"m_period", 4.0}}},
+        {"Chasing Rainbow", 2, 0, 20000, 0, 3000, {{"m_cycletime", 8.0}, {"m_groupoffset", 40.0}}},
+        {"Sweep", 3, 24000, 40000, 2000, 2000, {{"m_cycleTime", 3.0}, {"m_bgTransparency", true}}},
+        {"Sparkle", 4, 8000, 30000, 2000, 2000,
          {{"m_sparkleColor", colour(255, 255, 255)}, {"m_bgTransparency", true}}},
 
-        {"Fixed Color", 3, 0, 15000, 0, 3000, {{"m_color", colour(255, 140, 40)}}},
-        {"Cross Fade", 3, 12000, 30000, 3000, 3000,
+        {"Fixed Color", 5, 0, 15000, 0, 3000, {{"m_color", colour(255, 140, 40)}}},
+        {"Custom Rainbow", 5, 27000, 45000, 3000, 3000, {}},
+        {"Cross Fade", 6, 12000, 30000, 3000, 3000,
          {{"m_startcolor", colour(0, 60, 255)}, {"m_endcolor", colour(200, 0, 255)}, {"m_time", 12.0}}},
-        {"Custom Rainbow", 3, 27000, 45000, 3000, 3000, {}},
-        {"White Fixed Color", 3, 42000, 60000, 3000, 0, {}},
+        {"White Fixed Color", 6, 42000, 60000, 3000, 0, {}},
 
-        {"Random Color", 4, 0, 30000, 0, 3000, {}},
-        {"Fixed Color", 4, 27000, 60000, 3000, 0, {{"m_color", colour(0, 180, 255)}}},
+        {"Random Color", 7, 0, 30000, 0, 3000, {}},
+        {"Fixed Color", 8, 27000, 60000, 3000, 0, {{"m_color", colour(0, 180, 255)}}},
 
-        {"White Cross Fade", 5, 0, 60000, 0, 0, {}},
+        {"White Cross Fade", 9, 0, 60000, 0, 0, {}},
 
-        {"Streak", 6, 0, 30000, 0, 2000, {{"m_cycleTime", 2.5}, {"m_bgTransparency", true}}},
-        {"Sweep", 6, 28000, 60000, 2000, 0, {{"m_cycleTime", 4.0}}},
+        {"Streak", 10, 0, 30000, 0, 2000, {{"m_cycleTime", 2.5}, {"m_bgTransparency", true}}},
+        {"Sweep", 11, 28000, 60000, 2000, 0, {{"m_cycleTime", 4.0}}},
 
-        {"Sparkle Group", 7, 0, 60000, 0, 0, {}},
+        {"Sparkle Group", 12, 0, 60000, 0, 0, {}},
     };
 }
 

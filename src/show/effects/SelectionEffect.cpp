@@ -76,6 +76,7 @@ void SelectionEffect::setBgColor(const VTColor &color)
 bool SelectionEffect::resolveTargets()
 {
     m_selected.clear();
+    m_anySelected = false;
     if (m_model) {
         const QHash<quint64, Light *> lights = m_model->lights();
         for (auto it = lights.cbegin(); it != lights.cend(); ++it)
@@ -111,12 +112,16 @@ bool SelectionEffect::select(quint64 uid, bool s)
     if (it == m_selected.end())
         return false;
     it.value() = s;
+    m_anySelected = m_anySelected || s;
     emit lightSelectionChanged(uid, s);
     return true;
 }
 
 void SelectionEffect::setAll(bool s)
 {
+    if (!s && !m_anySelected)
+        return;
+    m_anySelected = s && !m_selected.isEmpty();
     for (auto it = m_selected.begin(); it != m_selected.end(); ++it) {
         it.value() = s;
         emit lightSelectionChanged(it.key(), s);
@@ -195,6 +200,7 @@ void SelectionEffect::handleDeletedLight(qulonglong uid)
 void SelectionEffect::handleClearedMap()
 {
     m_selected.clear();
+    m_anySelected = false;
 }
 
 void SelectionEffect::stepHighlight()
@@ -211,8 +217,10 @@ void SelectionEffect::stepHighlight()
         if (!light)
             continue;
         const auto it = m_selected.find(light->uid());
-        if (it != m_selected.end())
+        if (it != m_selected.end()) {
             it.value() = true;
+            m_anySelected = true;
+        }
     }
 }
 

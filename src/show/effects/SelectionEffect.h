@@ -76,6 +76,10 @@ private:
     VTColor m_fgColor;
     VTColor m_bgColor;
     QHash<quint64, bool> m_selected;
+    // False only while no fixture is selected: then deselecting all has
+    // nothing to do (a map of 100,000 fixtures is deselected whenever a
+    // group goes).
+    bool m_anySelected = false;
     bool m_highlighting = false;
     // The group is asked for its segments at every frame, so a group that
     // changed or was deleted is never walked stale.

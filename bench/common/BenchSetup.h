@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Installation.h"
+
+#include "app/AppConstants.h"
+#include "app/ApplicationFonts.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QString>
+
+// What the programs that time the application's widgets share: the
+// machine's load beside the figures, the application's look, and the
+// generated installation written as a map file.
+namespace BenchSetup {
+
+// The load averages of the last 1, 5 and 15 minutes.
+inline QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("?");
+    return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2);
+}
+
+// The application's fonts and style sheet, so that widgets measure and
+// paint as the program shows them.
+inline void installApplicationLook(QApplication &app)
+{
+    loadApplicationFonts();
+    QFile sheet(AppResources::StyleSheet);
+    if (sheet.open(QIODevice::ReadOnly))
+        app.setStyleSheet(QString::fromUtf8(sheet.readAll()));
+}
+
+inline bool writeInstallation(const QString &path, int fixtures)
+{
+    Installation::Summary summary;
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(Installation::mapFile(fixtures, &summary)) >= 0;
+}
+
+} // namespace BenchSetup

@@ -1,0 +1,210 @@
+// The elements panel of the main window on the generated installation of
+// 100,000 fixtures (a single-light group per fixture, 1,000 groups of 100,
+// 100 zones and two groups of the whole map), offscreen, with the
+// application's look:
+//  - the map's load through the main window, the panel's group tree filled
+//    as one change;
+//  - switching between the Devices and Groups tabs, up to the repaint;
+//  - "All Nodes", "All Rows" and "All Columns" generated, each up to the
+//    tree's repaint, and each undone;
+//  - the 1,000 groups of 100 selected in the tree and deleted in one step
+//    through the main window's delete command, and that step undone.
+// Run it inside a network namespace of its own, as every program here.
+
+#include "../common/BenchSetup.h"
+#include "Installation.h"
+
+#include "app/Lumaweave4.h"
+#include "app/Lumaweave4Form.h"
+#include "app/MainWindowDialogs.h"
+#include "model/Group.h"
+#include "model/MapModel.h"
+#include "panels/CreateGroupDialog.h"
+#include "panels/ElementsWidget.h"
+#include "panels/ElementsWidgetForm.h"
+#include "panels/GenerateGroupsDialog.h"
+#include "panels/SelectGroupDialog.h"
+#include "panels/TreeViewFilterProxyModel.h"
+#include "panels/TreeViewModel.h"
+#include "panels/TreeViewWidget.h"
+#include "undo/UndoFramework.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <QUndoStack>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int MapFixtures = 100000;
+
+// Every question answered at once: the map to open, yes to deleting.
+class FixedDialogs : public MainWindowDialogs
+{
+public:
+    QString mapPath;
+
+    QString getOpenFileName(const QString &, const QString &, const QString &) override { return mapPath; }
+    QString getSaveFileName(const QString &, const QString &, const QString &) override { return {}; }
+    bool askYesNo(const QString &, const QString &) override { return true; }
+    UnsavedAnswer askUnsavedChanges(const QString &, const QString &) override { return DiscardChanges; }
+    void showError(const QString &, const QString &text) override
+    {
+        std::fprintf(stderr, "error: %s\n", qPrintable(text));
+    }
+    CloseAnswer askCloseQuestion(const QString &, const QString &) override { return ExitDiscardChanges; }
+    bool askDeleteQuestion(const QString &, const QString &, const QString &) override { return true; }
+    bool runGroupChooser(SelectGroupDialog *) override { return false; }
+    bool runGroupDialog(CreateGroupDialog *) override { return false; }
+    bool runGenerateGroupsDialog(GenerateGroupsDialog *) override { return false; }
+    void showMessage(QWidget *, const QString &, const QString &text) override
+    {
+        std::fprintf(stderr, "message: %s\n", qPrintable(text));
+    }
+    QAction *runMenu(QMenu *, const QPoint &) override { return nullptr; }
+};
+
+double ms(const QElapsedTimer &timer)
+{
+    return timer.nsecsElapsed() / 1e6;
+}
+
+// A change up to the window's repaint, with what the event loop runs first.
+double timed(QWidget *window, const std::function<void()> &change)
+{
+    QElapsedTimer timer;
+    timer.start();
+    change();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    window->repaint();
+    return ms(timer);
+}
+
+void line(const char *what, double value, const char *limit)
+{
+    std::printf("%-52s %9.1f ms  (limit %s)\n", what, value, limit);
+}
+
+int treeGroupCount(const MapModel &model)
+{
+    int count = 0;
+    const QHash<quint64, Group *> groups = model.groups();
+    for (const Group *group : groups)
+        count += group->type() == Group::SingleLight ? 0 : 1;
+    return count;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    BenchSetup::installApplicationLook(app);
+    std::printf("machine load at start %s\n", qPrintable(BenchSetup::loadAverage()));
+
+    QTemporaryDir dir;
+    FixedDialogs dialogs;
+    dialogs.mapPath = dir.filePath(QStringLiteral("map.map"));
+    if (!BenchSetup::writeInstallation(dialogs.mapPath, MapFixtures)) {
+        std::fprintf(stderr, "could not write the installation\n");
+        return 1;
+    }
+
+    Lumaweave4 window(nullptr, &dialogs);
+    window.resize(1600, 1000);
+    window.show();
+    QCoreApplication::processEvents();
+    ElementsWidget *panel = window.elementsWidget();
+    const ElementsWidgetForm *form = panel->ui();
+    MapModel *model = window.mapModel();
+    QUndoStack *history = UndoFramework::instance()->history(UndoFramework::LayoutPage);
+
+    const double loadMs = timed(&window, [&] { window.loadMapFile(dialogs.mapPath); });
+    std::printf("map: %d fixtures, %lld groups, %d of them groups or nested groups; %d top level rows\n",
+                int(model->lights().size()), qlonglong(model->groups().size()), treeGroupCount(*model),
+                panel->groupsTree()->getProxyModel()->rowCount());
+    line("map load through the main window", loadMs, "none");
+
+    // Tab switches, a few rounds: the first visit of each page lays it out.
+    std::vector<double> devices;
+    std::vector<double> groups;
+    for (int round = 0; round < 5; ++round) {
+        devices.push_back(timed(&window, [&] { form->devicesButton->click(); }));
+        groups.push_back(timed(&window, [&] { form->groupsButton->click(); }));
+    }
+    line("switch to the Devices tab, first", devices.front(), "100 ms");
+    line("switch to the Devices tab, worst after", *std::max_element(devices.begin() + 1, devices.end()), "100 ms");
+    line("switch to the Groups tab, first", groups.front(), "100 ms");
+    line("switch to the Groups tab, worst after", *std::max_element(groups.begin() + 1, groups.end()), "100 ms");
+
+    // Generation and undo, each one step on the Layout page's history.
+    const struct
+    {
+        const char *what;
+        const char *undoWhat;
+        void (ElementsWidget::*generate)();
+        const char *limit;
+        const char *undoLimit;
+    } generations[] = {
+        {"\"All Rows\" generated", "\"All Rows\" undone", &ElementsWidget::generateAllRowsGroup, "2000 ms", "1000 ms"},
+        {"\"All Columns\" generated", "\"All Columns\" undone", &ElementsWidget::generateAllColumnsGroup, "2000 ms",
+         "1000 ms"},
+        {"\"All Nodes\" generated", "\"All Nodes\" undone", &ElementsWidget::generateAllNodesGroup, "none", "none"},
+    };
+    for (const auto &generation : generations) {
+        const int before = history->count();
+        line(generation.what, timed(&window, [&] { (panel->*generation.generate)(); }), generation.limit);
+        if (history->count() != before + 1)
+            std::fprintf(stderr, "expected one undo step, got %d\n", history->count() - before);
+        line(generation.undoWhat, timed(&window, [&] { history->undo(); }), generation.undoLimit);
+        line("  and redone", timed(&window, [&] { history->redo(); }), "none");
+    }
+
+    // A thousand more groups of ten fixtures, each at the top level of the
+    // tree, selected there and deleted in one step.
+    constexpr int Extra = 1000;
+    constexpr quint64 FirstExtra = 0x50000000;
+    TreeViewWidget *tree = panel->groupsTree();
+    const double addMs = timed(&window, [&] {
+        for (int g = 0; g < Extra; ++g) {
+            auto *group = new Group(Group::Plain, FirstExtra + quint64(g), QStringLiteral("Ten %1").arg(g + 1));
+            QList<quint64> children;
+            for (int i = 0; i < 10; ++i)
+                children.append(quint64((g * 10 + i) % MapFixtures + 1));
+            group->setChildren(children);
+            model->addGroup(group);
+        }
+    });
+    std::printf("%d groups of ten added in %.1f ms\n", Extra, addMs);
+    QItemSelection selection;
+    for (int g = 0; g < Extra; ++g) {
+        const QModelIndex row = tree->getProxyModel()->mapFromSource(
+                tree->getModel()->findIndexByUid(FirstExtra + quint64(g)));
+        if (row.isValid())
+            selection.select(row, row);
+    }
+    const double selectMs = timed(&window, [&] {
+        tree->getTreeView()->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    });
+    std::printf("%d groups selected in the tree in %.1f ms\n", int(panel->getSelectedGroupIds().size()), selectMs);
+    const int before = history->count();
+    const int groupsBefore = int(model->groups().size());
+    line("1,000 groups deleted in one step",
+         timed(&window, [&] { window.deleteGroups(panel->getSelectedGroupIds()); }), "1000 ms");
+    std::printf("  %d groups gone, %d undo step(s)\n", groupsBefore - int(model->groups().size()),
+                history->count() - before);
+    line("  and undone", timed(&window, [&] { history->undo(); }), "none");
+    return 0;
+}

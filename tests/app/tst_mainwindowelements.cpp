@@ -1,0 +1,278 @@
+#include "MainWindowTestSupport.h"
+#include "TreeRows.h"
+
+#include "app/Lumaweave4Form.h"
+#include "mapeditor/MapView.h"
+#include "model/Group.h"
+#include "model/MapModel.h"
+#include "panels/CreateGroupDialogForm.h"
+#include "panels/DeviceModel.h"
+#include "panels/DeviceSortFilterProxyModel.h"
+#include "panels/DeviceTreeWidget.h"
+#include "panels/ElementsWidget.h"
+#include "panels/ElementsWidgetForm.h"
+#include "panels/PropertiesWidget.h"
+#include "panels/PropertySortFilterProxyModel.h"
+#include "panels/TreeViewFilterProxyModel.h"
+#include "panels/TreeViewModel.h"
+#include "panels/TreeViewWidget.h"
+#include "undo/UndoFramework.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStackedWidget>
+#include <QTreeView>
+#include <QUndoStack>
+#include <QtTest>
+
+namespace {
+
+using Uids = QList<quint64>;
+
+constexpr int GroupsInfoPage = 4;
+constexpr int GroupsPage = 1;
+
+QUndoStack *mapHistory()
+{
+    return UndoFramework::instance()->history(UndoFramework::LayoutPage);
+}
+
+void settle()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+// The elements panel in the main window: a map without groups, its
+// generation, the group tree's selection in the properties panel and on the
+// map, the fixture selection between the device tree and the map view, and
+// the group commands, each one undo step.
+class TestMainWindowElements : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void generateGroupsOnAMapWithoutGroups();
+    void aSelectedGroupShowsItsPropertiesAndItsFixtures();
+    void fixtureSelectionGoesBothWays();
+    void groupCommandsAreOneUndoStepEach_data();
+    void groupCommandsAreOneUndoStepEach();
+
+private:
+    ElementsWidget *panel() const { return m_window->elementsWidget(); }
+    TreeViewWidget *tree() const { return panel()->groupsTree(); }
+    QModelIndex row(quint64 uid) const
+    {
+        return tree()->getProxyModel()->mapFromSource(tree()->getModel()->findIndexByUid(uid));
+    }
+    void click(quint64 uid, Qt::KeyboardModifiers modifiers = {}) const
+    {
+        QTreeView *view = tree()->getTreeView();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, view->visualRect(row(uid)).center());
+    }
+    quint64 uidOf(const QString &name) const
+    {
+        const QHash<quint64, Group *> groups = m_window->mapModel()->groups();
+        for (const Group *group : groups) {
+            if (group->getName() == name)
+                return group->uid();
+        }
+        return 0;
+    }
+    // Generates the three basic groups through the panel's dialog.
+    void generateAll()
+    {
+        m_dialogs.generateScript = [](GenerateGroupsDialog *dialog) {
+            dialog->ui()->checkBoxAllNodes->setChecked(true);
+            dialog->ui()->checkBoxAllRows->setChecked(true);
+            dialog->ui()->checkBoxAllColumns->setChecked(true);
+            dialog->accept();
+        };
+        panel()->ui()->generateGroupsButton->click();
+        tree()->getTreeView()->expandAll();
+        settle();
+    }
+
+    std::unique_ptr<SettingsSandbox> m_sandbox;
+    ScriptedDialogs m_dialogs;
+    std::unique_ptr<Lumaweave4> m_window;
+};
+
+void TestMainWindowElements::init()
+{
+    m_sandbox = std::make_unique<SettingsSandbox>();
+    m_dialogs = ScriptedDialogs();
+    m_window = std::make_unique<Lumaweave4>(nullptr, &m_dialogs);
+    m_window->resize(1400, 900);
+    m_window->show();
+    // Nine fixtures 40 units apart, three rows of three, and no group of
+    // the map's own.
+    QString xml = ShowTestMap::mapXml(ShowTestMap::grid(3, 3, 40));
+    xml.remove(QRegularExpression(QStringLiteral("<g><t>2</t>.*?</g>")));
+    const QString path = m_sandbox->dir.filePath(QStringLiteral("plain.map"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(xml.toUtf8());
+    file.close();
+    m_dialogs.openAnswer = path;
+    m_window->ui()->actionLoad_Map->trigger();
+    QCOMPARE(m_window->ui()->MapViewWidget->lightItemCount(), 9);
+    mapHistory()->clear();
+    m_dialogs.asked.clear();
+    settle();
+}
+
+void TestMainWindowElements::cleanup()
+{
+    m_window.reset();
+    m_sandbox.reset();
+}
+
+void TestMainWindowElements::generateGroupsOnAMapWithoutGroups()
+{
+    const ElementsWidgetForm *form = panel()->ui();
+    QCOMPARE(form->stackedWidget->currentIndex(), GroupsInfoPage);
+    QVERIFY(form->groupsButton->property("selected").toBool());
+    generateAll();
+    QCOMPARE(m_dialogs.asked, QStringList({"Generate Groups"}));
+    QCOMPARE(form->stackedWidget->currentIndex(), GroupsPage);
+    QCOMPARE(mapHistory()->count(), 3);
+    QCOMPARE(TreeRows::all(*tree()->getProxyModel()),
+             QStringList({"All Columns", "All Columns/Column1", "All Columns/Column2", "All Columns/Column3",
+                          "All Nodes", "All Rows", "All Rows/Row 1", "All Rows/Row 2", "All Rows/Row 3"}));
+    QVERIFY(!m_window->isMapSaved());
+
+    // The Edit menu's undo takes them back one top-level group at a time.
+    QAction *undo = UndoFramework::instance()->actions().first();
+    undo->trigger();
+    QVERIFY(!uidOf(QStringLiteral("All Columns")) && !uidOf(QStringLiteral("Column1")));
+    undo->trigger();
+    undo->trigger();
+    QVERIFY(TreeRows::all(*tree()->getProxyModel()).isEmpty());
+    QCOMPARE(form->stackedWidget->currentIndex(), GroupsInfoPage);
+}
+
+void TestMainWindowElements::aSelectedGroupShowsItsPropertiesAndItsFixtures()
+{
+    generateAll();
+    MapView *map = m_window->ui()->MapViewWidget;
+    PropertiesWidget *properties = m_window->propertiesWidget();
+    const quint64 row2 = uidOf(QStringLiteral("Row 2"));
+    click(row2);
+    QCOMPARE(properties->currentPage(), PropertiesWidget::PropertiesPage);
+    const QAbstractItemModel *shown = properties->proxyModel()->sourceModel();
+    QVERIFY(shown);
+    QCOMPARE(shown->index(0, 1).data().toString(), QStringLiteral("Row 2"));
+    Uids onMap = map->selectedLightIds();
+    std::sort(onMap.begin(), onMap.end());
+    QCOMPARE(onMap, Uids({4, 5, 6}));
+
+    // Two groups: the info page, and both groups' fixtures on the map.
+    click(uidOf(QStringLiteral("Row 3")), Qt::ControlModifier);
+    QCOMPARE(properties->currentPage(), PropertiesWidget::InfoPage);
+    QCOMPARE(map->selectedCount(), 6);
+}
+
+void TestMainWindowElements::fixtureSelectionGoesBothWays()
+{
+    MapView *map = m_window->ui()->MapViewWidget;
+    DeviceTreeWidget *devices = panel()->deviceTree();
+    panel()->ui()->devicesButton->click();
+    devices->expandAll();
+    settle();
+
+    map->handleSelectLights({2, 7}, true);
+    Uids inTree = devices->selectedFixtureIds();
+    std::sort(inTree.begin(), inTree.end());
+    QCOMPARE(inTree, Uids({2, 7}));
+
+    const QModelIndex fixture = devices->proxyModel()->mapFromSource(devices->model()->findIndexByUid(5));
+    QTest::mouseClick(devices->getTreeView()->viewport(), Qt::LeftButton, {},
+                      devices->getTreeView()->visualRect(fixture).center());
+    QCOMPARE(map->selectedLightIds(), Uids({5}));
+}
+
+void TestMainWindowElements::groupCommandsAreOneUndoStepEach_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("selected");
+    QTest::addColumn<QStringList>("gone");
+    QTest::addColumn<QString>("renamed");
+
+    QTest::newRow("Delete key") << "key" << QStringList({"All Nodes"}) << QStringList({"All Nodes"}) << QString();
+    QTest::newRow("Delete group") << "Delete group" << QStringList({"All Rows"})
+                                  << QStringList({"All Rows", "Row 1", "Row 2", "Row 3"}) << QString();
+    QTest::newRow("Delete multiple groups") << "Delete multiple groups" << QStringList({"All Rows", "All Nodes"})
+                                            << QStringList({"All Rows", "Row 2", "All Nodes"}) << QString();
+    QTest::newRow("Modify group") << "Modify group" << QStringList({"All Nodes"}) << QStringList() << "Everything";
+    QTest::newRow("Update group to selection") << "Update group to selection" << QStringList({"All Rows"})
+                                               << QStringList() << "All Rows";
+}
+
+void TestMainWindowElements::groupCommandsAreOneUndoStepEach()
+{
+    QFETCH(QString, command);
+    QFETCH(QStringList, selected);
+    QFETCH(QStringList, gone);
+    QFETCH(QString, renamed);
+    generateAll();
+    const qsizetype groups = m_window->mapModel()->groups().size();
+    QList<quint64> selectedUids;
+    for (const QString &name : selected)
+        selectedUids.append(uidOf(name));
+    m_dialogs.groupDialogScript = [&](CreateGroupDialog *dialog) {
+        if (!renamed.isEmpty())
+            dialog->ui()->lineEditGroupName->setText(renamed);
+        dialog->ui()->buttonBox->button(QDialogButtonBox::Ok)->click();
+    };
+    click(selectedUids.first());
+    for (int i = 1; i < selectedUids.size(); ++i)
+        click(selectedUids.at(i), Qt::ControlModifier);
+    // A group chosen in the tree clears the device tree's selection first.
+    if (command == QLatin1String("Update group to selection")) {
+        panel()->deviceTree()->clearSelection();
+        panel()->deviceTree()->selectLights({1, 5, 9});
+    }
+    // The map view keeps its selections on the same history.
+    const int steps = mapHistory()->count();
+    if (command == QLatin1String("key")) {
+        QTest::keyClick(tree()->getTreeView(), Qt::Key_Delete);
+    } else if (command == QLatin1String("Update group to selection")) {
+        m_dialogs.menuChoice = command;
+        panel()->handleTreeItemRightClickReleaseEvent(row(selectedUids.first()), QPoint());
+    } else {
+        // From the Edit menu, as it shows the actions that fit.
+        emit m_window->ui()->menuEdit->aboutToShow();
+        QAction *action = nullptr;
+        for (QAction *candidate : m_window->ui()->menuEdit->actions()) {
+            if (candidate->text() == command && candidate->isVisible())
+                action = candidate;
+        }
+        QVERIFY(action);
+        action->trigger();
+    }
+    QCOMPARE(mapHistory()->count(), steps + 1);
+    for (const QString &name : gone)
+        QVERIFY2(!uidOf(name), qPrintable(name));
+    if (!renamed.isEmpty())
+        QCOMPARE(m_window->mapModel()->getGroup(selectedUids.first())->getName(), renamed);
+    if (command == QLatin1String("Update group to selection"))
+        QCOMPARE(m_window->mapModel()->getGroup(selectedUids.first())->children(), Uids({1, 5, 9}));
+
+    mapHistory()->undo();
+    QCOMPARE(m_window->mapModel()->groups().size(), groups);
+    for (int i = 0; i < selected.size(); ++i)
+        QCOMPARE(m_window->mapModel()->getGroup(selectedUids.at(i))->getName(), selected.at(i));
+}
+
+QTEST_MAIN(TestMainWindowElements)
+#include "tst_mainwindowelements.moc"

@@ -1,0 +1,586 @@
+#include "LegacyPickerTestSupport.h"
+
+#include "../common/TemporarySettings.h"
+
+#include "color/ColorSwatch.h"
+#include "colorpicker/ColorLibraryConstants.h"
+#include "colorpicker/PropertyColorPickers.h"
+#include "colorpicker/VTColorLibrary.h"
+#include "colorpicker_legacy/ColorTreeAndFilterWidget.h"
+#include "colorpicker_legacy/VTColorLibraryTreeView.h"
+#include "colorpicker_legacy/VTColorPicker.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QDomDocument>
+#include <QDrag>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QToolButton>
+
+using namespace VTColorPickerLib;
+
+namespace {
+
+const QString presetList = QStringLiteral("Tarnel Swatches");
+const QString projectSwatches = QStringLiteral("Project Swatches");
+const QString mine = QStringLiteral("My Colors");
+const QString other = QStringLiteral("Other Colors");
+
+VTColorLibrary *library()
+{
+    return VTColorLibrary::instance();
+}
+
+QModelIndex listOf(const QString &name)
+{
+    return library()->indexOfList(name);
+}
+
+QModelIndex colorAt(const QString &list, int row)
+{
+    return library()->index(row, 0, listOf(list));
+}
+
+QString uidAt(const QString &list, int row)
+{
+    return colorAt(list, row).data(VTColorLibraryItem::UidRole).toString();
+}
+
+int rowsOf(const QString &list)
+{
+    return library()->rowCount(listOf(list));
+}
+
+// The library as a first picker leaves it, plus two user lists and a
+// colour in the project swatches.
+void fillLibrary()
+{
+    library()->setIconProvider(colorSwatchIcon);
+    VTColorPicker::initializeColorLibrary();
+    library()->createColorList(mine, true);
+    library()->addColor(VTColor(Qt::cyan), QStringLiteral("Sky"), {}, mine);
+    library()->addColor(VTColor(0.33, 0.34), QStringLiteral("warm glow"), {}, mine);
+    library()->addColor(VTColor(Qt::darkGreen), QStringLiteral("Moss"), {}, mine, {},
+                        QStringLiteral("C-RED-7"));
+    library()->createColorList(other, true);
+    library()->addColor(VTColor(Qt::blue), QStringLiteral("Deep"), {}, other);
+    library()->addColor(VTColor(Qt::yellow), QStringLiteral("Sun"), {}, other);
+    library()->addColor(VTColor(Qt::magenta), QStringLiteral("Pink"), {}, projectSwatches);
+}
+
+struct ShownBrowser
+{
+    ColorTreeAndFilterWidget browser;
+    QStringList menuEntries;
+    int menus = 0;
+    QString chosenExport;
+    QString suggestedExport;
+    // Each drag's colour keys, and whether it had a pixmap.
+    QStringList dragKeys;
+    QList<bool> dragPixmaps;
+
+    ShownBrowser()
+    {
+        tree()->setMenuRunner([this](QMenu &menu, const QPoint &) {
+            ++menus;
+            menuEntries.clear();
+            for (QAction *action : menu.actions())
+                menuEntries << action->text();
+        });
+        tree()->setSaveFileChooser(
+                [this](QWidget *, const QString &, const QString &startPath, const QString &) {
+                    suggestedExport = startPath;
+                    return chosenExport;
+                });
+        tree()->setDragRunner([this](QDrag *drag) {
+            dragKeys << QString::fromUtf8(drag->mimeData()->data(QStringLiteral("data/x-vtcolor")));
+            dragPixmaps << !drag->pixmap().isNull();
+            drag->deleteLater();
+        });
+        browser.resize(360, 700);
+        showActive(&browser);
+    }
+    VTColorLibraryTreeView *tree() const { return browser.treeView(); }
+    QWidget *viewport() const { return tree()->viewport(); }
+    QPoint centreOf(const QModelIndex &index) const
+    {
+        return tree()->visualRect(index).center();
+    }
+    void click(const QModelIndex &index, Qt::MouseButton button = Qt::LeftButton)
+    {
+        tree()->scrollTo(index);
+        QTest::mouseClick(viewport(), button, {}, centreOf(index));
+    }
+    // Expands a list the way a user does.
+    void open(const QString &list)
+    {
+        if (!tree()->isExpanded(listOf(list)))
+            click(listOf(list));
+    }
+};
+
+// Drags the data over the tree and drops it on an item; whether the drop
+// was taken.
+bool dropOnItem(VTColorLibraryTreeView *tree, const QModelIndex &item, const QMimeData *data)
+{
+    const QPointF pos = tree->visualRect(item).center();
+    QDragEnterEvent enter(pos.toPoint(), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(tree->viewport(), &enter);
+    QDropEvent drop(pos, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(tree->viewport(), &drop);
+    return drop.isAccepted();
+}
+
+QMimeData *copyOf(const QModelIndexList &indexes)
+{
+    return library()->mimeData(indexes);
+}
+
+} // namespace
+
+class tst_ColorLibraryBrowser : public QObject
+{
+    Q_OBJECT
+
+    ColorLibraryTestHome m_home;
+    TemporarySettings m_settings;
+    QTemporaryDir m_files;
+
+private slots:
+    void init()
+    {
+        ColorLibraryTestHome::reset();
+        QSettings().clear();
+        QGuiApplication::clipboard()->clear();
+        fillLibrary();
+    }
+    void cleanupTestCase() { ColorLibraryTestHome::reset(); }
+
+    void form()
+    {
+        ShownBrowser shown;
+        QCOMPARE(shown.browser.newGroupButton()->text(), QStringLiteral("Create New User Group"));
+        QCOMPARE(shown.browser.newGroupButton()->toolTip(),
+                 QStringLiteral("Create a new User Group."));
+        QCOMPARE(shown.browser.loadGroupButton()->text(), QStringLiteral("Import Group..."));
+        QCOMPARE(shown.browser.loadGroupButton()->toolTip(),
+                 QStringLiteral("Import swatches from a file to a new User Group."));
+        QCOMPARE(shown.browser.exportButton()->text(), QStringLiteral("Export Swatches..."));
+        QCOMPARE(shown.browser.exportButton()->toolTip(),
+                 QStringLiteral("Export selected swatches to a file."));
+        QVERIFY(!shown.browser.exportButton()->isEnabled());
+        shown.open(mine);
+        shown.click(colorAt(mine, 0));
+        QVERIFY(shown.browser.exportButton()->isEnabled());
+        // The hidden list stays hidden.
+        QVERIFY(shown.tree()->isRowHidden(listOf(QStringLiteral("Explicit Colors")).row(),
+                                          shown.tree()->rootIndex()));
+
+        shown.browser.newGroupButton()->click();
+        shown.browser.newGroupButton()->click();
+        QVERIFY(library()->isSavedList(listOf(QStringLiteral("New Color Group"))));
+        QVERIFY(library()->isSavedList(listOf(QStringLiteral("New Color Group 2"))));
+    }
+
+    // A single click opens or closes a list, and the state is kept under
+    // the list's name; a new tree comes up the same way.
+    void clickTogglesAndRemembers()
+    {
+        {
+            ShownBrowser shown;
+            const QModelIndex presets = listOf(presetList);
+            QVERIFY(!shown.tree()->isExpanded(presets));
+            shown.click(presets);
+            QVERIFY(shown.tree()->isExpanded(presets));
+            QCOMPARE(QSettings().value(QStringLiteral("Tarnel_Swatches_expanded")), QVariant(true));
+            shown.click(listOf(mine));
+            shown.click(listOf(mine));
+            QCOMPARE(QSettings().value(QStringLiteral("My_Colors_expanded")), QVariant(false));
+        }
+        ShownBrowser again;
+        QVERIFY(again.tree()->isExpanded(listOf(presetList)));
+        QVERIFY(!again.tree()->isExpanded(listOf(mine)));
+        QVERIFY(!again.tree()->isExpanded(listOf(other)));
+    }
+
+    // Names and colour ids are searched without regard to case; a list is
+    // shown (and opened) exactly when one of its colours matches, an empty
+    // list when its own name does.
+    void filter()
+    {
+        library()->createColorList(QStringLiteral("Warm Ideas"), true);
+        ShownBrowser shown;
+        VTColorLibraryTreeView *tree = shown.tree();
+        const QModelIndex root = tree->rootIndex();
+        shown.open(other);
+        shown.browser.filterBox()->setText(QStringLiteral("WARM"));
+        QVERIFY(!tree->isRowHidden(listOf(mine).row(), root));
+        QVERIFY(tree->isExpanded(listOf(mine)));
+        QVERIFY(!tree->isRowHidden(1, listOf(mine))); // "warm glow"
+        QVERIFY(tree->isRowHidden(0, listOf(mine)));  // "Sky"
+        QVERIFY(tree->isRowHidden(listOf(other).row(), root));
+        QVERIFY(!tree->isRowHidden(listOf(QStringLiteral("Warm Ideas")).row(), root));
+        QVERIFY(tree->isRowHidden(listOf(QStringLiteral("Explicit Colors")).row(), root));
+
+        shown.browser.filterBox()->setText(QStringLiteral("red-7"));
+        QVERIFY(!tree->isRowHidden(2, listOf(mine))); // by its colour id
+        QVERIFY(tree->isRowHidden(1, listOf(mine)));
+
+        shown.browser.filterBox()->clear();
+        for (const QString &list : {mine, other, presetList})
+            QVERIFY(!tree->isRowHidden(listOf(list).row(), root));
+        QVERIFY(tree->isRowHidden(listOf(QStringLiteral("Explicit Colors")).row(), root));
+        QVERIFY(!tree->isRowHidden(0, listOf(mine)));
+        QVERIFY(tree->isExpanded(listOf(other)));
+        QVERIFY(tree->isExpanded(listOf(mine)));
+    }
+
+    // The filter typed last comes back in every browser shown later.
+    void filterIsSharedByBrowsers()
+    {
+        {
+            ShownBrowser first;
+            first.browser.filterBox()->setText(QStringLiteral("sun"));
+        }
+        ShownBrowser second;
+        QCOMPARE(second.browser.filterBox()->text(), QStringLiteral("sun"));
+        QVERIFY(second.tree()->isRowHidden(listOf(mine).row(), second.tree()->rootIndex()));
+        second.browser.filterBox()->clear();
+    }
+
+    void contextMenus_data()
+    {
+        QTest::addColumn<QString>("list"); // empty: the empty space below the rows
+        QTest::addColumn<int>("row");      // -1: the list itself
+        QTest::addColumn<bool>("clipboardColors");
+        QTest::addColumn<QStringList>("entries");
+        const QStringList none;
+        QTest::newRow("empty space") << QString() << -1 << true << none;
+        QTest::newRow("preset colour") << presetList << 3 << true
+                                       << QStringList{"Copy", "Export..."};
+        QTest::newRow("project swatches") << projectSwatches << -1 << true
+                                          << QStringList{"Paste", "Export..."};
+        QTest::newRow("project swatches, no colours copied")
+                << projectSwatches << -1 << false << QStringList{"Export..."};
+        QTest::newRow("project swatch colour")
+                << projectSwatches << 0 << true
+                << QStringList{"Rename", "Paste", "Delete", "Copy", "Export..."};
+        QTest::newRow("project swatch colour, no colours copied")
+                << projectSwatches << 0 << false
+                << QStringList{"Rename", "Delete", "Copy", "Export..."};
+        QTest::newRow("user list") << mine << -1 << true
+                                   << QStringList{"Rename", "Paste", "Delete", "Export..."};
+    }
+    void contextMenus()
+    {
+        QFETCH(QString, list);
+        QFETCH(int, row);
+        QFETCH(bool, clipboardColors);
+        QFETCH(QStringList, entries);
+        ShownBrowser shown;
+        if (clipboardColors)
+            QGuiApplication::clipboard()->setMimeData(copyOf({colorAt(other, 0)}));
+        QPoint pos(10, shown.viewport()->height() - 5);
+        if (!list.isEmpty()) {
+            shown.open(list);
+            const QModelIndex item = row < 0 ? listOf(list) : colorAt(list, row);
+            shown.click(item);
+            pos = shown.centreOf(item);
+        }
+        shown.tree()->handleCustomContextMenuRequested(pos);
+        QCOMPARE(shown.menus, entries.isEmpty() ? 0 : 1);
+        QCOMPARE(shown.menuEntries, entries);
+    }
+
+    // Pasting back into the list copied from adds a copy with a new uid and
+    // a unique name.
+    void copyAndPasteIntoTheSameList()
+    {
+        ShownBrowser shown;
+        shown.open(mine);
+        shown.click(colorAt(mine, 0));
+        QTest::keyClick(shown.tree(), Qt::Key_C, Qt::ControlModifier);
+        const QMimeData *copied = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(copied->hasFormat(QStringLiteral("data/x-vtcolor")));
+        QVERIFY(copied->hasFormat(QStringLiteral("data/x-vtcolor-name")));
+        QTest::keyClick(shown.tree(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(rowsOf(mine), 4);
+        QVERIFY(uidAt(mine, 3) != uidAt(mine, 0));
+        QCOMPARE(colorAt(mine, 3).data(Qt::EditRole).toString(), QStringLiteral("Sky 2"));
+        QCOMPARE(colorAt(mine, 3).data(VTColorLibraryItem::ColorRole).value<VTColor>(),
+                 VTColor(Qt::cyan));
+        QCOMPARE(colorAt(mine, 3).data(VTColorLibraryItem::OriginatingPresetRole).toString(),
+                 QStringLiteral("My Colors/Sky"));
+    }
+
+    // A drop stops at the first colour that comes from the target list
+    // itself; saving and the view's signals are back to normal afterwards.
+    void dropStopsAtTheTargetsOwnColours()
+    {
+        ShownBrowser shown;
+        shown.open(mine);
+        std::unique_ptr<QMimeData> data(
+                copyOf({colorAt(other, 0), colorAt(mine, 1), colorAt(other, 1)}));
+        QVERIFY(dropOnItem(shown.tree(), listOf(mine), data.get()));
+        QCOMPARE(colorNames(library(), mine),
+                 (QStringList{"Sky", "warm glow", "Moss", "Deep"}));
+        QVERIFY(!shown.tree()->signalsBlocked());
+        // Saving is immediate again: a rename reaches the user file at once.
+        QVERIFY(library()->setData(colorAt(mine, 3), QStringLiteral("Abyss"), Qt::EditRole));
+        QVERIFY(ColorLibraryTestHome::readUserFile().contains(QStringLiteral("Abyss")));
+
+        std::unique_ptr<QMimeData> own(copyOf({colorAt(mine, 0)}));
+        QVERIFY(!dropOnItem(shown.tree(), colorAt(mine, 2), own.get()));
+        QVERIFY(!dropOnItem(shown.tree(), listOf(presetList), data.get()));
+        QCOMPARE(rowsOf(mine), 4);
+        QCOMPARE(rowsOf(presetList), 32);
+    }
+
+    // Deleting makes the next colour current, or else the previous one,
+    // and reports it; the only colour leaves nothing current.
+    void deleteMakesTheNeighbourCurrent_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("current"); // empty: none
+        QTest::newRow("first") << mine << 0 << "warm glow";
+        QTest::newRow("last") << mine << 2 << "warm glow";
+        QTest::newRow("only") << projectSwatches << 0 << QString();
+    }
+    void deleteMakesTheNeighbourCurrent()
+    {
+        QFETCH(QString, list);
+        QFETCH(int, row);
+        QFETCH(QString, current);
+        ShownBrowser shown;
+        shown.open(list);
+        shown.click(colorAt(list, row));
+        const int before = rowsOf(list);
+        QSignalSpy clicked(shown.tree(), &VTColorLibraryTreeView::colorItemClicked);
+        QTest::keyClick(shown.tree(), Qt::Key_Delete);
+        QCOMPARE(rowsOf(list), before - 1);
+        QCOMPARE(shown.tree()->currentIndex().data(Qt::EditRole).toString(), current);
+        QCOMPARE(clicked.count(), current.isEmpty() ? 0 : 1);
+        if (!current.isEmpty())
+            QCOMPARE(clicked.at(0).at(1).toString(),
+                     shown.tree()->currentIndex().data(VTColorLibraryItem::UidRole).toString());
+    }
+
+    // The built-in lists are never deleted, nor colours of a preset list.
+    void builtInListsStay()
+    {
+        ShownBrowser shown;
+        for (const QString &list : {projectSwatches, presetList}) {
+            shown.click(listOf(list));
+            QTest::keyClick(shown.tree(), Qt::Key_Delete);
+            QVERIFY(listOf(list).isValid());
+        }
+        shown.click(colorAt(presetList, 0));
+        QTest::keyClick(shown.tree(), Qt::Key_Delete);
+        QCOMPARE(rowsOf(presetList), 32);
+    }
+
+    // The item a delete made current may go as well (another browser, a
+    // reload): a paste afterwards finds no target instead of a freed item.
+    void pasteAfterTheNeighbourWent()
+    {
+        ShownBrowser shown;
+        shown.open(other);
+        shown.click(colorAt(other, 0));
+        QTest::keyClick(shown.tree(), Qt::Key_Delete);
+        QCOMPARE(shown.tree()->contextIndex().data(Qt::EditRole).toString(), QStringLiteral("Sun"));
+        library()->removeRow(0, listOf(other));
+        QGuiApplication::clipboard()->setMimeData(copyOf({colorAt(mine, 0)}));
+        QTest::keyClick(shown.tree(), Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(!shown.tree()->contextIndex().isValid());
+        QCOMPARE(rowsOf(other), 0);
+        QCOMPARE(rowsOf(mine), 3);
+    }
+
+    // A selected list suggests its name, but the exported list is named
+    // after the file; a colour suggests no name.
+    void exportSelection_data()
+    {
+        QTest::addColumn<int>("row"); // -1: the whole list
+        QTest::addColumn<QString>("suggested");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("list") << -1 << "My Colors" << QStringList{"Sky", "warm glow", "Moss"};
+        QTest::newRow("colour") << 1 << QString() << QStringList{"warm glow"};
+    }
+    void exportSelection()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, suggested);
+        QFETCH(QStringList, names);
+        QSettings().setValue(QStringLiteral("colorPickerExportDir"), m_files.path());
+        ShownBrowser shown;
+        shown.open(mine);
+        shown.click(row < 0 ? listOf(mine) : colorAt(mine, row));
+        const QString folder = m_files.path() + QStringLiteral("/out");
+        QVERIFY(QDir().mkpath(folder));
+        shown.chosenExport = folder + QStringLiteral("/Chosen.vtcolors");
+        shown.browser.exportButton()->click();
+        QCOMPARE(shown.suggestedExport, m_files.path() + QLatin1Char('/') + suggested);
+        QCOMPARE(QSettings().value(QStringLiteral("colorPickerExportDir")).toString(), folder);
+
+        QFile file(shown.chosenExport);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QDomDocument document;
+        QVERIFY(document.setContent(&file));
+        const QDomElement list = document.documentElement();
+        QCOMPARE(list.tagName(), QStringLiteral("ColorLibrary"));
+        QCOMPARE(list.attribute(QStringLiteral("name")), QStringLiteral("Chosen"));
+        QStringList exported;
+        for (QDomElement color = list.firstChildElement(); !color.isNull();
+             color = color.nextSiblingElement())
+            exported << color.attribute(QStringLiteral("name"));
+        QCOMPARE(exported, names);
+    }
+
+    void cancelledExportWritesNothing()
+    {
+        ShownBrowser shown;
+        shown.click(listOf(mine));
+        shown.tree()->handleExportRequest();
+        QVERIFY(!QSettings().contains(QStringLiteral("colorPickerExportDir")));
+        QVERIFY(shown.suggestedExport.startsWith(QDir::homePath()));
+    }
+
+    // A file that cannot be written is reported; nothing half written is
+    // left, and what was at the path stays.
+    void failedExportIsReported_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("folder is a file") << QStringLiteral("/plain/List.vtcolors");
+        QTest::newRow("path is a folder") << QStringLiteral("/folder.vtcolors");
+    }
+    void failedExportIsReported()
+    {
+        QFETCH(QString, path);
+        const QString base = m_files.path() + QStringLiteral("/fail");
+        QDir(base).removeRecursively();
+        QVERIFY(QDir().mkpath(base + QStringLiteral("/folder.vtcolors")));
+        QFile plain(base + QStringLiteral("/plain"));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.write("kept");
+        plain.close();
+
+        ShownBrowser shown;
+        QSignalSpy status(&shown.browser, &ColorTreeAndFilterWidget::signalSetStatusMessage);
+        shown.click(listOf(mine));
+        shown.chosenExport = base + path;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("could not export colours to"));
+        shown.tree()->handleExportRequest();
+        QCOMPARE(status.count(), 1);
+        QVERIFY(status.at(0).at(0).toString().startsWith(
+                QStringLiteral("Could not export the colours to ") + shown.chosenExport));
+        QCOMPARE(status.at(0).at(1).value<StatusMessageType>(), StatusMessageError);
+        QCOMPARE(QDir(base).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 (QStringList{"folder.vtcolors", "plain"}));
+        QVERIFY(QDir(base + QStringLiteral("/folder.vtcolors")).isEmpty());
+        QVERIFY(plain.open(QIODevice::ReadOnly));
+        QCOMPARE(plain.readAll(), QByteArray("kept"));
+    }
+
+    // An exported list comes back under its file's name.
+    void importAnExport()
+    {
+        ShownBrowser shown;
+        shown.click(listOf(other));
+        shown.chosenExport = m_files.path() + QStringLiteral("/Round Trip.vtcolors");
+        shown.tree()->handleExportRequest();
+        QStringList asked;
+        shown.browser.setOpenFileChooser([&](QWidget *, const QString &caption,
+                                             const QString &start, const QString &filter) {
+            asked << caption << start << filter;
+            return shown.chosenExport;
+        });
+        shown.browser.loadGroupButton()->click();
+        QCOMPARE(asked, (QStringList{"Load Color Group From File", m_files.path(),
+                                     "VT Color Files (*.vtcolors);;All Files (*.* *)"}));
+        QCOMPARE(colorNames(library(), QStringLiteral("Round Trip")),
+                 (QStringList{"Deep", "Sun"}));
+        QCOMPARE(QSettings().value(QStringLiteral("colorPickerExportDir")).toString(),
+                 m_files.path());
+
+        // Cancelled: nothing loaded, nothing stored.
+        QSettings().remove(QStringLiteral("colorPickerExportDir"));
+        shown.browser.setOpenFileChooser(
+                [](QWidget *, const QString &, const QString &, const QString &) {
+                    return QString();
+                });
+        const int lists = library()->rowCount(library()->getRootIndex());
+        shown.browser.loadGroupButton()->click();
+        QCOMPARE(library()->rowCount(library()->getRootIndex()), lists);
+        QVERIFY(!QSettings().contains(QStringLiteral("colorPickerExportDir")));
+    }
+
+    // C and V alone do nothing, not even a keyboard search; Return never
+    // starts editing; Up and Down report the colour they reach.
+    void keys()
+    {
+        ShownBrowser shown;
+        shown.open(mine);
+        shown.click(colorAt(mine, 0));
+        const QModelIndex current = shown.tree()->currentIndex();
+        QTest::keyClick(shown.tree(), Qt::Key_C);
+        QTest::keyClick(shown.tree(), Qt::Key_V);
+        QCOMPARE(shown.tree()->currentIndex(), current);
+        QCOMPARE(rowsOf(mine), 3);
+        QTest::keyClick(shown.tree(), Qt::Key_Return);
+        QVERIFY(!shown.tree()->findChild<QLineEdit *>());
+        QSignalSpy clicked(shown.tree(), &VTColorLibraryTreeView::colorItemClicked);
+        QTest::keyClick(shown.tree(), Qt::Key_Down);
+        QCOMPARE(clicked.count(), 1);
+        QCOMPARE(clicked.at(0).at(1).toString(), uidAt(mine, 1));
+        QCOMPARE(clicked.at(0).at(0).value<VTColor>(), VTColor(0.33, 0.34));
+    }
+
+    // A click on a colour reports it; on a list, nothing.
+    void clicksReportColours()
+    {
+        ShownBrowser shown;
+        shown.open(mine);
+        QSignalSpy clicked(shown.tree(), &VTColorLibraryTreeView::colorItemClicked);
+        shown.click(listOf(other));
+        QCOMPARE(clicked.count(), 0);
+        shown.click(colorAt(mine, 2));
+        QCOMPARE(clicked.count(), 1);
+        QCOMPARE(clicked.at(0).at(0).value<VTColor>(), VTColor(Qt::darkGreen));
+        QCOMPARE(clicked.at(0).at(1).toString(), uidAt(mine, 2));
+    }
+
+    // A move with the button held drags the colour under the mouse.
+    void dragStartsAtOnce()
+    {
+        ShownBrowser shown;
+        shown.open(other);
+        const QPoint pos = shown.centreOf(colorAt(other, 1));
+        QTest::mousePress(shown.viewport(), Qt::LeftButton, {}, pos);
+        QTest::mouseMove(shown.viewport(), pos + QPoint(1, 0));
+        QTest::mouseRelease(shown.viewport(), Qt::LeftButton, {}, pos + QPoint(1, 0));
+        QCOMPARE(shown.dragKeys.size(), 1);
+        QVERIFY(shown.dragKeys.first().startsWith(uidAt(other, 1)));
+        QCOMPARE(shown.dragPixmaps, QList<bool>{true});
+    }
+
+    void screenshot()
+    {
+        ShownBrowser shown;
+        for (const QString &list : {mine, projectSwatches, presetList})
+            shown.open(list);
+        shown.click(colorAt(mine, 1));
+        saveScreenshot(&shown.browser, QStringLiteral("colour-library-browser-user-list"));
+        shown.tree()->scrollToTop();
+        saveScreenshot(&shown.browser, QStringLiteral("colour-library-browser"));
+    }
+};
+
+QTEST_MAIN(tst_ColorLibraryBrowser)
+#include "tst_colorlibrarybrowser.moc"
