@@ -1,9 +1,13 @@
+#include "LoopbackNetwork.h"
 #include "MainWindowTestSupport.h"
 
+#include "app/ActivityToolsWidget.h"
 #include "app/Lumaweave4Form.h"
+#include "controllers/NetworkPage.h"
 #include "undo/UndoFramework.h"
 #include "mapeditor/MapView.h"
 #include "model/MapModel.h"
+#include "network/NetworkManager.h"
 #include "panels/ElementsWidget.h"
 #include "show/ShowFileHandler.h"
 #include "timeline/TimelineDockWidget.h"
@@ -87,6 +91,7 @@ private slots:
     void teardownLeavesNoServiceBehind();
     void destroyingAShownWindowOnTheShowPage();
     void networkPageDisabledWithoutTls();
+    void selectedNetworkIsKeptInTheSettings();
 
 private:
     std::unique_ptr<SettingsSandbox> m_sandbox;
@@ -517,6 +522,33 @@ void TestMainWindow::networkPageDisabledWithoutTls()
     // With TLS the page is there.
     m_window = std::make_unique<Lumaweave4>(nullptr, &m_dialogs);
     QVERIFY(form()->actionNetwork->isEnabled());
+}
+
+void TestMainWindow::selectedNetworkIsKeptInTheSettings()
+{
+    // Two adapters on loopback, for a network manager of this test's own.
+    m_window.reset();
+    NetworkManager::destroyInstance();
+    NetworkManager::setDefaultAdapterSource(LoopbackNetwork::source(
+            {LoopbackNetwork::adapter(QStringLiteral("127.0.0.2"), 24, QStringLiteral("Ethernet")),
+             LoopbackNetwork::adapter(QStringLiteral("127.0.1.2"), 24, QStringLiteral("Wi-Fi"))}));
+    const QString wifi = QStringLiteral("127.0.1.2");
+    SettingsSandbox::store().setValue(QLatin1String(AppSettings::SelectedNetwork), wifi);
+
+    m_window = std::make_unique<Lumaweave4>(nullptr, &m_dialogs);
+    QCOMPARE(form()->networkWidget->selectedNetwork(), wifi);
+    // The activity bar shows the adapter from the start.
+    const auto *nicIp =
+            m_window->activityToolsWidget()->findChild<QLabel *>(QStringLiteral("NICIPAddress"));
+    QVERIFY(nicIp);
+    QCOMPARE(nicIp->text(), wifi);
+    QVERIFY(m_window->close());
+    QCOMPARE(SettingsSandbox::store().value(QLatin1String(AppSettings::SelectedNetwork)).toString(),
+             wifi);
+
+    m_window.reset();
+    NetworkManager::destroyInstance();
+    NetworkManager::setDefaultAdapterSource({});
 }
 
 QTEST_MAIN(TestMainWindow)
