@@ -68,7 +68,17 @@ void CreateGroupCommand::snapshotTree(quint64 uid, QList<GroupSnapshot> &tree) c
 void CreateGroupCommand::removeFromModel()
 {
     m_removed.clear();
+    m_holdersBefore.clear();
     snapshotTree(m_uid, m_removed);
+    QSet<quint64> removed;
+    for (const GroupSnapshot &snapshot : std::as_const(m_removed))
+        removed.insert(snapshot.uid);
+    for (const GroupSnapshot &snapshot : std::as_const(m_removed)) {
+        for (quint64 holder : m_model->groupsHolding(snapshot.uid)) {
+            if (!removed.contains(holder) && !m_holdersBefore.contains(holder))
+                m_holdersBefore.insert(holder, m_model->getGroup(holder)->children());
+        }
+    }
     // The command's group first, so no group it held is left pointing
     // at a deleted one while the rest go.
     for (auto it = m_removed.crbegin(); it != m_removed.crend(); ++it)
@@ -89,6 +99,15 @@ void CreateGroupCommand::restoreFromCopy()
             delete group;
     }
     m_removed.clear();
+    // The groups that held them take them back in their places (the history
+    // brings the holders back to the state they had right after the removal).
+    for (auto it = m_holdersBefore.cbegin(); it != m_holdersBefore.cend(); ++it) {
+        if (Group *holder = m_model->getGroup(it.key())) {
+            holder->setChildren(it.value());
+            holder->buildSegments();
+        }
+    }
+    m_holdersBefore.clear();
 }
 
 void CreateGroupCommand::redo()

@@ -50,6 +50,9 @@ private:
     quint64 m_uid;
     // The removed groups, nested ones first, the command's group last.
     QList<GroupSnapshot> m_removed;
+    // Groups that stay but held a removed group: their children as they
+    // were, so that undo puts the removed groups back where they stood.
+    QHash<quint64, QList<quint64>> m_holdersBefore;
 };
 
 // The edit of one group: its name, order and children, and the state of

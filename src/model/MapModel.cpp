@@ -177,6 +177,18 @@ bool MapModel::addGroup(Group *group)
     return true;
 }
 
+QList<quint64> MapModel::groupsHolding(quint64 uid) const
+{
+    QList<quint64> holders;
+    const QSet<quint64> &mayHold = lightHash.contains(uid) ? m_groupHolders : m_nestedHolders;
+    for (quint64 holder : mayHold) {
+        const Group *other = groupHash.value(holder);
+        if (other && holder != uid && other->hasChild(uid))
+            holders.append(holder);
+    }
+    return holders;
+}
+
 void MapModel::deleteGroup(quint64 uid)
 {
     Group *group = groupHash.take(uid);

@@ -30,6 +30,8 @@ public:
 
     Light *getLight(quint64 uid) const { return lightHash.value(uid); }
     Group *getGroup(quint64 uid) const { return groupHash.value(uid); }
+    // The groups that hold the group with this uid among their children.
+    QList<quint64> groupsHolding(quint64 uid) const;
     DataSupply *getDataSupply(quint64 uid) const { return dataSupplyHash.value(uid); }
     QHash<quint64, Light *> lights() const { return lightHash; }
     QHash<quint64, Group *> groups() const { return groupHash; }

@@ -46,6 +46,7 @@ private slots:
     void createNestedRoundTrip();
     void createWithNewSubGroups();
     void deleteNestedRoundTrip();
+    void undoOfADeletionPutsTheGroupBackInItsHolders();
     void modifyKeepsSharedSubGroups();
 };
 
@@ -166,6 +167,36 @@ void TestGroupUndoCommands::modifyKeepsSharedSubGroups()
     mapHistory()->redo();
     QCOMPARE(model.getGroup(Top)->lightIds(), (QList<quint64> {1, 2, 3, 4}));
     QCOMPARE(subA->getName(), QStringLiteral("A2"));
+}
+
+// A group that others hold goes out of them when it is deleted; undo puts it
+// back where it stood in each, and its holder's fixtures with it.
+void TestGroupUndoCommands::undoOfADeletionPutsTheGroupBackInItsHolders()
+{
+    MapModel model;
+    buildMap(model);
+    auto *top = new Group(Group::Nested, Top, QStringLiteral("Top"));
+    top->setChildren({SubA, SubB, 1});
+    QVERIFY(model.addGroup(top));
+    QVERIFY(model.addGroup(plainGroup(Top + 1, {4, SubB}, QStringLiteral("Other"))));
+    QCOMPARE(top->lightIds().size(), 5);
+
+    UndoFramework::instance()->push(new CreateGroupCommand(&model, model.getGroup(SubB), true));
+    QVERIFY(!model.getGroup(SubB));
+    QCOMPARE(model.getGroup(Top)->children(), (QList<quint64> {SubA, 1}));
+    QCOMPARE(model.getGroup(Top + 1)->children(), (QList<quint64> {4}));
+
+    mapHistory()->undo();
+    QVERIFY(model.getGroup(SubB));
+    QCOMPARE(model.getGroup(Top)->children(), (QList<quint64> {SubA, SubB, 1}));
+    QCOMPARE(model.getGroup(Top + 1)->children(), (QList<quint64> {4, SubB}));
+    QCOMPARE(model.getGroup(Top)->lightIds().size(), 5);
+
+    mapHistory()->redo();
+    QVERIFY(!model.getGroup(SubB));
+    QCOMPARE(model.getGroup(Top)->children(), (QList<quint64> {SubA, 1}));
+    mapHistory()->undo();
+    QCOMPARE(model.getGroup(Top + 1)->children(), (QList<quint64> {4, SubB}));
 }
 
 QTEST_MAIN(TestGroupUndoCommands)
