@@ -336,15 +336,30 @@ Group *ElementsWidget::treeGroup(quint64 uid) const
 
 // Rows beneath the group for its groups that have none yet. A fixture's
 // own group is no sub-group: the tree lists groups, not fixtures.
-void ElementsWidget::addSubGroupRows(Group *group)
+void ElementsWidget::addSubGroupRows(Group *group, bool adoptTopLevelRows)
 {
     TreeViewModel *tree = m_groupsTree->getModel();
     const QList<quint64> children = group->children();
+    bool adopted = false;
     for (quint64 uid : children) {
         Group *child = treeGroup(uid);
-        if (child && !tree->findIndexByUid(uid).isValid())
-            tree->addSubGroup(group, child);
+        if (!child)
+            continue;
+        const QModelIndex row = tree->findIndexByUid(uid);
+        if (row.isValid()) {
+            // A group that came before the group holding it stands at the top
+            // level: it moves beneath its holder, so that the tree's shape
+            // does not depend on the order the map lists its groups in.
+            if (!adoptTopLevelRows || row.parent().isValid()
+                || row.data(ItemRoles::ItemTypeRole).toInt() != TreeItemType::Group
+                || m_holders.firstHolder(uid) != group->uid() || !tree->removeGroup(uid))
+                continue;
+            adopted = true;
+        }
+        tree->addSubGroup(group, child);
     }
+    if (adopted)
+        scheduleTreeRefresh();
 }
 
 Group *ElementsWidget::followGroup(quint64 uid)
@@ -366,7 +381,7 @@ void ElementsWidget::handleNewGroup(qulonglong groupID)
     tree->addGroup(group);
     if (currentPage() == ElementsPages::GroupsInfo)
         setPage(ElementsPages::Groups);
-    addSubGroupRows(group);
+    addSubGroupRows(group, true);
     // A group that another group holds is shown beneath it.
     Group *parent = treeGroup(m_holders.firstHolder(groupID));
     if (!parent)

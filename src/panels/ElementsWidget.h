@@ -118,7 +118,10 @@ private:
     void setTabButtonsEnabled(bool enabled);
     // A group of type 1 or 2 of the map, or null.
     Group *treeGroup(quint64 uid) const;
-    void addSubGroupRows(Group *group);
+    // Rows beneath the group for the groups it holds that have none; with
+    // adoptTopLevelRows also for those standing at the top level whose first
+    // holder it is.
+    void addSubGroupRows(Group *group, bool adoptTopLevelRows = false);
     // The group's children noted; the group when it has rows (type 1 or 2).
     Group *followGroup(quint64 uid);
     // Rows and children of a nested group made of runs of fixtures.

@@ -189,6 +189,7 @@ private slots:
     void formAndStartPage();
     void pagesAndTabsFollowTheMapAndThePages();
     void treeFollowsTheModel();
+    void subGroupsStandBeneathTheirHolderWhateverTheOrder();
     void generatedGroups_data();
     void generatedGroups();
     void generationDialog_data();
@@ -344,6 +345,44 @@ void TestElementsWidget::treeFollowsTheModel()
     QCOMPARE(p.rows(), QStringList({"All"}));
     QCOMPARE(inserts.size(), 0);
     QVERIFY(!resets.isEmpty());
+}
+
+// A map may list a nested group after the groups it holds (a saved map lists
+// them in the model's hash order): the tree's shape is the same either way,
+// whether the groups come one by one or with a whole map.
+void TestElementsWidget::subGroupsStandBeneathTheirHolderWhateverTheOrder()
+{
+    const QStringList expected({"Sides", "Sides/Left", "Sides/Right", "Top"});
+    Panel p;
+    QVERIFY(p.load(ShowTestMap::grid(3, 3, 12)));
+    p.add(500, QStringLiteral("Top"), uidsAt({0, 1, 2}));
+    p.add(501, QStringLiteral("Left"), uidsAt({3, 4}));
+    p.add(502, QStringLiteral("Right"), uidsAt({5, 6}));
+    p.add(503, QStringLiteral("Sides"), {501, 502}, Group::Nested);
+    settle();
+    QCOMPARE(p.rows(), expected);
+    QVERIFY(p.panel.isSubgroup(501));
+
+    // The same groups in the same order, read with a map.
+    QString xml = groupLessMap(ShowTestMap::grid(3, 3, 12));
+    const auto group = [](quint64 uid, int type, const char *name, const Uids &children) {
+        QString text = QStringLiteral("<g><t>%1</t><s>%2</s><n>%3</n><o>40</o>")
+                               .arg(type).arg(QString::number(uid, 16).toUpper(), QLatin1String(name));
+        for (quint64 child : children)
+            text += QStringLiteral("<c>%1</c>").arg(QString::number(child, 16).toUpper());
+        return text + QStringLiteral("</g>");
+    };
+    xml.replace(QStringLiteral("</map>"),
+                group(500, Group::Plain, "Top", uidsAt({0, 1, 2})) + group(501, Group::Plain, "Left", uidsAt({3, 4}))
+                        + group(502, Group::Plain, "Right", uidsAt({5, 6}))
+                        + group(503, Group::Nested, "Sides", {501, 502}) + QStringLiteral("</map>"));
+    QDomDocument document;
+    QVERIFY(document.setContent(xml));
+    p.model.clearMap();
+    QVERIFY(p.model.loadMapNode(document.documentElement(), QStringLiteral("test.map"), QString()));
+    p.panel.setElementsButtonsEnabled(true);
+    settle();
+    QCOMPARE(p.rows(), expected);
 }
 
 // Names and members of the generated groups, members as indexes into the
