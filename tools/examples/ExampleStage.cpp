@@ -372,8 +372,9 @@ QImage backgroundImage()
 
     // Stage deck, with the cyclorama upstage.
     QLinearGradient deck(0, 0, 0, 480);
-    deck.setColorAt(0.0, QColor(46, 40, 36));
-    deck.setColorAt(1.0, QColor(30, 27, 25));
+    // Darker than a fixture at rest ("#3C3C41"), so that every fixture stands out.
+    deck.setColorAt(0.0, QColor(30, 27, 24));
+    deck.setColorAt(1.0, QColor(22, 20, 18));
     p.setPen(QPen(QColor(90, 82, 74), 2));
     p.setBrush(deck);
     p.drawRect(48, 12, 912, 456);
@@ -391,7 +392,7 @@ QImage backgroundImage()
     p.setPen(QPen(QColor(110, 100, 90), 3));
     p.drawLine(48, 468, 960, 468);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(34, 34, 40));
+    p.setBrush(QColor(28, 28, 33));
     for (int row = 0; row < 3; ++row) {
         for (int seat = 0; seat < 28; ++seat)
             p.drawRoundedRect(QRectF(150 + seat * 26, 500 + row * 34, 20, 22), 4, 4);
