@@ -277,7 +277,7 @@ Q_ALWAYS_INLINE bool ColorInLayouts::layOverInPlace(const VTColor &top, VTColor 
     if (spec == VTColor::Nchannel) {
         const int held = heldChannels(bottom);
         const bool sameLayout = top.spec == VTColor::Nchannel && top.profileId == bottom.profileId
-                && top.huelockEnabled == bottom.huelockEnabled;
+                && top.huelockEnabled == bottom.huelockEnabled && sameLevelsForm(top, bottom);
         const VTColor &topLevels = sameLayout ? top : convert(VTColor::Nchannel);
         const int count = int(std::min<quint32>(topLevels.ct.nchannel.channelCount, Max));
         const quint32 *t = topLevels.ct.nchannel.channels;
