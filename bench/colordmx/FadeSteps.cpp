@@ -1,15 +1,18 @@
 #include "FadeSteps.h"
 
+#include "color/ColorInLayouts.h"
 #include "color/ColorTranslation.h"
 #include "color/ColorUtils.h"
+#include "color/DmxValues.h"
 #include "color/FixtureProfile.h"
 #include "color/FixtureProfileDatabase.h"
-#include "color/FixtureProfileInfoTable.h"
+#include "color/OutputLevels.h"
 #include "color/VTColor.h"
 
 #include <QList>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -45,25 +48,51 @@ QList<VTColor> rampColours()
     return colours;
 }
 
-// The ends of the cross-fades: every pair of these.
-QList<VTColor> crossFadeEnds()
+// The colours whose cross-fades are measured: primaries, secondaries,
+// white, a warm white, and colours whose neighbours convert very
+// differently (among them a purple-blue that some calibrated fixtures
+// cannot show exactly).
+QList<VTColor> namedColours()
 {
+    const int rgb[][3] = {{255, 0, 0},     {0, 255, 0},     {0, 0, 255},     {0, 255, 255},
+                          {255, 0, 255},   {255, 255, 0},   {255, 255, 255}, {255, 180, 120},
+                          {51, 51, 255},   {102, 51, 255},  {255, 102, 204}, {153, 204, 204},
+                          {144, 72, 36},   {100, 50, 251},  {10, 0, 255},    {255, 128, 0}};
     QList<VTColor> colours;
-    for (int hue = 0; hue < 360; hue += 30)
-        colours.append(VTColor::fromHsv(hue, 255, 255).toRgb());
-    colours.append(VTColor::fromRgb(255, 255, 255));
-    colours.append(VTColor::fromRgb(255, 180, 120));
-    colours.append(VTColor::fromRgb(51, 51, 255));
-    colours.append(VTColor::fromRgb(102, 51, 255));
-    colours.append(VTColor::fromRgb(255, 102, 204));
-    colours.append(VTColor::fromRgb(153, 204, 204));
+    for (const auto &c : rgb)
+        colours.append(VTColor::fromRgb(c[0], c[1], c[2]));
     return colours;
 }
 
-// A fixture of a profile variant, 8- or 16-bit, linear curve. `held`: its
-// colour is held in its own channel layout (as a fixture of four or more
-// channels holds it, where effects' colours are laid over its levels),
-// else an RGB colour goes to the output as it is.
+// Every pair of the named colours, and every colour of a 3-level RGB grid
+// with each of the first seven (primaries, secondaries and white).
+QList<QPair<VTColor, VTColor>> crossFadePairs()
+{
+    const QList<VTColor> named = namedColours();
+    QList<QPair<VTColor, VTColor>> pairs;
+    for (qsizetype a = 0; a < named.size(); ++a)
+        for (qsizetype b = a + 1; b < named.size(); ++b)
+            pairs.append({named.at(a), named.at(b)});
+    const int levels[] = {0, 128, 255};
+    for (int r : levels)
+        for (int g : levels)
+            for (int b : levels) {
+                if (r + g + b == 0)
+                    continue;
+                const VTColor grid = VTColor::fromRgb(r, g, b);
+                for (int k = 0; k < 7; ++k) {
+                    if (!(grid == named.at(k)))
+                        pairs.append({grid, named.at(k)});
+                }
+            }
+    return pairs;
+}
+
+// A fixture of a profile variant, 8- or 16-bit, linear curve, one colour
+// channel per profile channel. `held`: its colour is held as the frame
+// holds a fixture's colour (laid over the zero colour of its layout, in
+// the form its output wants), else an RGB colour goes to the output as it
+// is.
 struct Fixture
 {
     int profile;
@@ -73,31 +102,51 @@ struct Fixture
     bool held;
 };
 
-struct Worst
+OutputLevels::FixtureLayout layoutOf(const Fixture &f)
 {
-    int step = 0;
-    QByteArray colours;  // the ramp's colour, or the cross-fade's two
-    int level = 0;       // step (255 = full, or the start of a cross-fade) before the jump
-    int channel = 0;
-    int from = 0, to = 0;
-};
-
-QByteArray rgbText(const VTColor &c)
-{
-    return QByteArray::number(c.red8()) + ',' + QByteArray::number(c.green8()) + ','
-            + QByteArray::number(c.blue8());
+    OutputLevels::FixtureLayout layout;
+    layout.profileId = f.profile;
+    layout.huelockEnabled = f.huelock;
+    layout.bytesPerChannel = f.width;
+    layout.dimmingCurve = DimmingCurveCode::Linear;
+    layout.dmxChannelCount = f.width * f.channels;
+    layout.colorChannelCount = f.channels;
+    return layout;
 }
 
-// The colour as the fixture holds it: laid over its cleared levels, as the
+// The colour a frame starts the fixture from, sent through its profile.
+VTColor zeroOf(const Fixture &f)
+{
+    return OutputLevels::zeroColour(layoutOf(f), true);
+}
+
+// A step of a cross-fade as the effect writes it over the fixture.
+void layCrossFadeStep(const VTColor &from, const VTColor &to, double amount, VTColor &held)
+{
+    const ColorInLayouts step(VTColor::mix(from, to, amount), from, to, amount);
+    VTColor::blendOver(step, held, 1.0);
+}
+
+// The values the fixture is sent for the colour it holds.
+int sentValues(const VTColor &held, const Fixture &f, int *values)
+{
+    char bytes[MaxBytes] = {};
+    const int footprint = f.width * f.channels;
+    int written = ownLayoutDmx8(held, bytes, MaxBytes, f.profile, f.huelock, f.width, 0, footprint);
+    if (written < 0)
+        written = held.toProfileDmx(bytes, MaxBytes, f.profile, f.huelock, f.width, 0, footprint);
+    for (int i = 0; i < written / f.width; ++i)
+        values[i] = f.width == 1 ? quint8(bytes[i]) : quint8(bytes[2 * i]) << 8 | quint8(bytes[2 * i + 1]);
+    return written / f.width;
+}
+
+// The colour as the fixture holds it: laid over its zero colour, as the
 // first write of a frame lays it.
 VTColor heldBy(const VTColor &colour, const Fixture &f)
 {
-    if (!f.held)
-        return colour;
-    const int type = FixtureProfileInfoTable::instance()->colorType(f.profile);
-    VTColor cleared;
-    cleared.setNchannelF(QList<double>(f.channels + 1, 0.0), type, f.profile, f.huelock);
-    return VTColor::blend(colour, cleared, VTColor::NormalBlendMode, 1.0);
+    VTColor held = zeroOf(f);
+    VTColor::blendOver(colour, held, 1.0);
+    return held;
 }
 
 // Ramp step k of a colour at full: its components scaled, or (a held
@@ -116,66 +165,31 @@ VTColor dimmed(const VTColor &colour, int k, const Fixture &f)
     return c;
 }
 
-// The channel values as toProfileDmx gives them.
-int channelValues(const VTColor &c, const Fixture &f, int *values)
+// The channel values of a dim ramp's step.
+int dimValues(const VTColor &c, const Fixture &f, int *values)
 {
+    if (f.held)
+        return sentValues(heldBy(c, f), f, values);
     char bytes[MaxBytes] = {};
-    const int written = heldBy(c, f).toProfileDmx(bytes, MaxBytes, f.profile, f.huelock, f.width, 0, f.channels);
-    for (int i = 0; i < written / f.width; ++i) {
+    const int written = c.toProfileDmx(bytes, MaxBytes, f.profile, f.huelock, f.width, 0, f.channels);
+    for (int i = 0; i < written / f.width; ++i)
         values[i] = f.width == 1 ? quint8(bytes[i]) : quint8(bytes[2 * i]) << 8 | quint8(bytes[2 * i + 1]);
-    }
     return written / f.width;
 }
 
-// Walks the steps colourAt(k), k from RampSteps - 1 down to 0, and keeps
-// the largest change of any channel between adjacent steps; with
-// `againstEnds` only changes against the direction from the channel's first
-// value to its last (a channel that starts and ends alike counts none).
-template<typename ColourAt>
-void walk(const QByteArray &label, ColourAt colourAt, const Fixture &f, bool againstEnds, Worst &worst)
+struct Worst
 {
-    int path[RampSteps][MaxBytes] = {};
-    int count = 0;
-    for (int k = RampSteps - 1; k >= 0; --k)
-        count = channelValues(colourAt(k), f, path[RampSteps - 1 - k]);
-    for (int i = 0; i < count; ++i) {
-        const int direction = path[RampSteps - 1][i] - path[0][i];
-        for (int s = 1; s < RampSteps; ++s) {
-            const int change = path[s][i] - path[s - 1][i];
-            const int step = !againstEnds ? std::abs(change)
-                    : direction > 0      ? -change
-                    : direction < 0      ? change
-                                         : 0;
-            if (step > worst.step)
-                worst = {step, label, RampSteps - s, i, path[s - 1][i], path[s][i]};
-        }
-    }
-}
+    int step = 0;
+    QByteArray colours;  // the ramp's colour, or the cross-fade's two
+    int level = 0;       // step (255 = full, or the start of a cross-fade) before the jump
+    int channel = 0;
+    int from = 0, to = 0;
+};
 
-// The largest change of any channel between adjacent steps of every ramp.
-Worst worstDimStep(const QList<VTColor> &colours, const Fixture &f)
+QByteArray rgbText(const VTColor &c)
 {
-    Worst worst;
-    for (const VTColor &colour : colours)
-        walk(rgbText(colour), [&](int k) { return dimmed(colour, k, f); }, f, false, worst);
-    return worst;
-}
-
-// The same over cross-fades (VTColor::mix of the two ends, as the effect
-// makes them), as a jump or against the ends' direction.
-Worst worstCrossFadeStep(const QList<VTColor> &ends, const Fixture &f, bool againstEnds)
-{
-    Worst worst;
-    for (qsizetype a = 0; a < ends.size(); ++a) {
-        for (qsizetype b = a + 1; b < ends.size(); ++b) {
-            const VTColor &from = ends.at(a);
-            const VTColor &to = ends.at(b);
-            walk(rgbText(from) + ")-(" + rgbText(to),
-                 [&](int k) { return VTColor::mix(from, to, 1.0 - double(k) / (RampSteps - 1)); }, f,
-                 againstEnds, worst);
-        }
-    }
-    return worst;
+    return QByteArray::number(c.red8()) + ',' + QByteArray::number(c.green8()) + ','
+            + QByteArray::number(c.blue8());
 }
 
 QByteArray describe(const Worst &w)
@@ -184,6 +198,94 @@ QByteArray describe(const Worst &w)
     std::snprintf(text, sizeof text, "(%s) @%d ch%d %d->%d", w.colours.constData(), w.level, w.channel,
                   w.from, w.to);
     return QByteArray(text);
+}
+
+// Channel values along a ramp: path[s] is step s.
+struct Path
+{
+    int values[RampSteps][MaxBytes] = {};
+    int count = 0;
+};
+
+// The largest change of any channel between adjacent steps of every dim
+// ramp, walked from full down to black.
+Worst worstDimStep(const QList<VTColor> &colours, const Fixture &f)
+{
+    Worst worst;
+    static Path path;
+    for (const VTColor &colour : colours) {
+        for (int k = RampSteps - 1; k >= 0; --k)
+            path.count = dimValues(dimmed(colour, k, f), f, path.values[RampSteps - 1 - k]);
+        for (int i = 0; i < path.count; ++i) {
+            for (int s = 1; s < RampSteps; ++s) {
+                const int step = std::abs(path.values[s][i] - path.values[s - 1][i]);
+                if (step > worst.step)
+                    worst = {step, rgbText(colour), RampSteps - s, i, path.values[s - 1][i], path.values[s][i]};
+            }
+        }
+    }
+    return worst;
+}
+
+// What a cross-fade does beyond a steady move of each channel from its
+// first value to its last: the largest step beyond the ramp's own
+// (|last - first| / 255, rounded up) and the largest step against that
+// direction (any move of a channel whose ends are equal); pairs with a
+// channel moving against its ends.
+struct CrossFadeFigures
+{
+    Worst excess;
+    int back = 0;
+    int nonMonotonicPairs = 0;
+};
+
+void measure(const Path &path, const QByteArray &label, CrossFadeFigures &figures)
+{
+    bool monotonic = true;
+    for (int i = 0; i < path.count; ++i) {
+        const int first = path.values[0][i];
+        const int last = path.values[RampSteps - 1][i];
+        const int asked = (std::abs(last - first) + RampSteps - 2) / (RampSteps - 1);
+        for (int s = 1; s < RampSteps; ++s) {
+            const int change = path.values[s][i] - path.values[s - 1][i];
+            const int excess = std::abs(change) - asked;
+            if (excess > figures.excess.step)
+                figures.excess = {excess, label, s - 1, i, path.values[s - 1][i], path.values[s][i]};
+            const int back = last > first ? -change : last < first ? change : std::abs(change);
+            if (back > 0)
+                monotonic = false;
+            figures.back = std::max(figures.back, back);
+        }
+    }
+    if (!monotonic)
+        ++figures.nonMonotonicPairs;
+}
+
+// Cross-fades as the Cross Fade effect writes them (a step from the first
+// colour to the second), and as a fading row lays the second colour, its
+// alpha rising, over a row below that shows the first.
+void crossFades(const QList<QPair<VTColor, VTColor>> &pairs, const Fixture &f, CrossFadeFigures &effect,
+                CrossFadeFigures &rows)
+{
+    static Path path;
+    for (const auto &pair : pairs) {
+        const QByteArray label = rgbText(pair.first) + ")-(" + rgbText(pair.second);
+        for (int s = 0; s < RampSteps; ++s) {
+            VTColor held = zeroOf(f);
+            layCrossFadeStep(pair.first, pair.second, double(s) / (RampSteps - 1), held);
+            path.count = sentValues(held, f, path.values[s]);
+        }
+        measure(path, label, effect);
+        for (int s = 0; s < RampSteps; ++s) {
+            VTColor held = zeroOf(f);
+            VTColor::blendOver(pair.first, held, 1.0);
+            VTColor above = pair.second;
+            above.setAlphaF(double(s) / (RampSteps - 1));
+            VTColor::blendOver(above, held, 1.0);
+            path.count = sentValues(held, f, path.values[s]);
+        }
+        measure(path, label, rows);
+    }
 }
 
 struct Variant
@@ -210,8 +312,6 @@ void printDimTable(const QList<VTColor> &colours, bool held)
     std::printf("%-8s %-5s %-10s %6s  %-30s %6s  %-32s\n", "profile", "chan", "flag", "8-bit",
                 "worst at (rgb, step, ch a->b)", "16-bit", "worst at");
     for (const Variant &v : variants()) {
-        if (held && v.channels < 4)
-            continue;
         const Worst eight = worstDimStep(colours, {v.profile, v.huelock, 1, v.channels, held});
         const Worst sixteen = worstDimStep(colours, {v.profile, v.huelock, 2, v.channels, held});
         std::printf("%-8d %-5d %-10s %6d  %-30s %6d  %-32s\n", v.profile, v.channels,
@@ -220,22 +320,37 @@ void printDimTable(const QList<VTColor> &colours, bool held)
     }
 }
 
-void printCrossFadeTable(const QList<VTColor> &ends, bool held)
+void printCrossFadeTable(const QList<QPair<VTColor, VTColor>> &pairs)
 {
-    std::printf("%-8s %-5s %-10s %6s  %-44s %6s %6s  %-48s %6s\n", "profile", "chan", "flag", "8-bit",
-                "worst at (rgb, step, ch a->b)", "back 8", "16-bit", "worst at", "back16");
+    std::printf("%-7s %-4s %-10s | %5s %5s %3s %6s %6s %3s | %5s %5s %3s %6s %6s %3s | %s\n", "profile", "chan",
+                "flag", "ex8", "back8", "nm8", "ex16", "back16", "nm16", "rex8", "rbk8", "rn8", "rex16", "rbk16",
+                "rn16", "worst step of the effect, 16-bit (pair @step ch a->b)");
+    int over[4] = {};
+    int nonMonotonic[4] = {};
+    int largest[4] = {};
     for (const Variant &v : variants()) {
-        if (held && v.channels < 4)
-            continue;
-        const Fixture eightBit {v.profile, v.huelock, 1, v.channels, held};
-        const Fixture sixteenBit {v.profile, v.huelock, 2, v.channels, held};
-        const Worst fade8 = worstCrossFadeStep(ends, eightBit, false);
-        const Worst back8 = worstCrossFadeStep(ends, eightBit, true);
-        const Worst fade16 = worstCrossFadeStep(ends, sixteenBit, false);
-        const Worst back16 = worstCrossFadeStep(ends, sixteenBit, true);
-        std::printf("%-8d %-5d %-10s %6d  %-44s %6d %6d  %-48s %6d\n", v.profile, v.channels,
-                    v.huelock ? "calibrated" : "nominal", fade8.step, describe(fade8).constData(), back8.step,
-                    fade16.step, describe(fade16).constData(), back16.step);
+        CrossFadeFigures effect8, rows8, effect16, rows16;
+        crossFades(pairs, {v.profile, v.huelock, 1, v.channels, true}, effect8, rows8);
+        crossFades(pairs, {v.profile, v.huelock, 2, v.channels, true}, effect16, rows16);
+        std::printf("%-7d %-4d %-10s | %5d %5d %3d %6d %6d %3d | %5d %5d %3d %6d %6d %3d | %s\n", v.profile,
+                    v.channels, v.huelock ? "calibrated" : "nominal", effect8.excess.step, effect8.back,
+                    effect8.nonMonotonicPairs, effect16.excess.step, effect16.back, effect16.nonMonotonicPairs,
+                    rows8.excess.step, rows8.back, rows8.nonMonotonicPairs, rows16.excess.step, rows16.back,
+                    rows16.nonMonotonicPairs, describe(effect16.excess).constData());
+        const CrossFadeFigures *all[4] = {&effect8, &effect16, &rows8, &rows16};
+        for (int i = 0; i < 4; ++i) {
+            const int limit = i % 2 == 0 ? 2 : 2 * 257;
+            over[i] += all[i]->excess.step > limit;
+            nonMonotonic[i] += all[i]->nonMonotonicPairs > 0;
+            largest[i] = std::max(largest[i], all[i]->excess.step);
+        }
+    }
+    const char *names[4] = {"effect 8-bit", "effect 16-bit", "rows 8-bit", "rows 16-bit"};
+    for (int i = 0; i < 4; ++i) {
+        std::printf("%-13s: largest step beyond the ramp's %6d; variants over %d: %2d; with a channel "
+                    "moving against its ends: %2d of %d\n",
+                    names[i], largest[i], i % 2 == 0 ? 2 : 2 * 257, over[i], nonMonotonic[i],
+                    int(variants().size()));
     }
 }
 
@@ -244,23 +359,23 @@ void printCrossFadeTable(const QList<VTColor> &ends, bool held)
 void printFadeSteps()
 {
     const QList<VTColor> colours = rampColours();
-    const QList<VTColor> ends = crossFadeEnds();
     std::printf("Largest step of any channel between adjacent steps of a %d-step dim ramp\n"
                 "(%d colours: a 6-level RGB grid and full hues every 5 and every 6 degrees),\n"
                 "linear fixture curve; a smooth ramp steps about 1 (8-bit) or 257 (16-bit).\n\n"
                 "RGB colours, their components dimmed, to each profile:\n",
                 RampSteps, int(colours.size()));
     printDimTable(colours, false);
-    std::printf("\nThe same colours faded in (alpha), held in the fixture's own layout first, as\n"
-                "a fixture of four or more channels holds them:\n");
+    std::printf("\nThe same colours faded in (alpha) on a fixture, which holds them as the frame\n"
+                "holds a fixture's colour:\n");
     printDimTable(colours, true);
 
-    std::printf("\nCross-fades between every pair of %d colours (VTColor::mix, %d steps): the largest\n"
-                "step of a channel (8-bit, 16-bit) and the largest step against the direction\n"
-                "from its first value to its last (back 8, back 16).\n\n"
-                "RGB colours to each profile:\n",
-                int(ends.size()), RampSteps);
-    printCrossFadeTable(ends, false);
-    std::printf("\nHeld in the fixture's own layout first:\n");
-    printCrossFadeTable(ends, true);
+    const QList<QPair<VTColor, VTColor>> pairs = crossFadePairs();
+    std::printf("\nCross-fades between %d pairs of colours (%d steps) on a fixture of each profile,\n"
+                "linear curve: as the Cross Fade effect writes them (ex, back, nm) and as a row\n"
+                "fading in over a row below (rex, rbk, rn). ex: the largest step of a channel\n"
+                "beyond the ramp's own (|last - first| / 255, rounded up); back: the largest step\n"
+                "against the direction from its first value to its last (any step of a channel\n"
+                "whose ends are equal); nm: pairs with a channel moving against its ends.\n\n",
+                int(pairs.size()), RampSteps);
+    printCrossFadeTable(pairs);
 }

@@ -402,16 +402,19 @@ QList<double> channelRatiosForProfile(const FixtureProfile &profile, const QPoin
 
 namespace ChannelRatioSolver {
 
-QList<double> brightestMixtureRatios(const FixtureProfile &profile, const QPointF &xy,
-                                     bool normalise)
+namespace {
+
+// The vertex levels (every level 0..1) of the brightest mix of the
+// profile's n channels whose chromaticity is xy, into best; the luminance
+// of that mix, 0 when no mix gives xy.
+double brightestMix(const FixtureProfile &profile, const QPointF &xy, double *best)
 {
-    const int n = qMax(profile.channelCount(), 0);
-    QList<double> ratios(n, 0.0);
-    const int measured = measuredChannels(profile);
+    const int n = measuredChannels(profile);
+    std::fill(best, best + n, 0.0);
     const double x = xy.x();
     const double y = xy.y();
-    if (measured < 3 || measured != n || !std::isfinite(x) || !std::isfinite(y))
-        return ratios;
+    if (n < 3 || !std::isfinite(x) || !std::isfinite(y))
+        return 0.0;
 
     // A mix L has chromaticity (x, y) when sum L_k (X_k - x S_k) = 0 and
     // sum L_k (Y_k - y S_k) = 0, with S_k = X_k + Y_k + Z_k.
@@ -427,9 +430,9 @@ QList<double> brightestMixtureRatios(const FixtureProfile &profile, const QPoint
         scale = qMax(scale, qMax(std::fabs(a1.at(k)), std::fabs(a2.at(k))));
     }
     if (!(scale > 0.0) || !std::isfinite(scale))
-        return ratios;
+        return 0.0;
 
-    QVarLengthArray<double, 8> levels(n), best(n, 0.0);
+    QVarLengthArray<double, 8> levels(n);
     double bestLuminance = 0.0;
     const quint32 patterns = 1u << (n - 2);
     for (int i = 0; i < n; ++i) {
@@ -467,35 +470,67 @@ QList<double> brightestMixtureRatios(const FixtureProfile &profile, const QPoint
                     luminance += ys.at(k) * levels.at(k);
                 if (luminance > bestLuminance) {
                     bestLuminance = luminance;
-                    best = levels;
+                    std::copy(levels.cbegin(), levels.cend(), best);
                 }
             }
         }
     }
-    if (!(bestLuminance > 0.0))
-        return ratios;
+    if (!(bestLuminance > 0.0)) {
+        std::fill(best, best + n, 0.0);
+        return 0.0;
+    }
+    return bestLuminance;
+}
 
-    // Unnormalised ratios mix to the solver's target luminance, the sum of
-    // the profile's Y values.
+// QList<double> of n ratios from the vertex levels of a mix of that
+// luminance: as they are when normalised, else scaled to the solver's
+// target luminance, the sum of the profile's Y values.
+QList<double> ratiosOfMix(const FixtureProfile &profile, const double *levels, double luminance,
+                          bool normalise)
+{
+    const int n = qMax(profile.channelCount(), 0);
+    QList<double> ratios(n, 0.0);
+    if (!(luminance > 0.0))
+        return ratios;
     double luminanceSum = 0.0;
-    for (double value : ys)
+    for (double value : profile.yValues())
         luminanceSum += value;
-    const double factor = normalise ? 1.0 : luminanceSum / bestLuminance;
+    const double factor = normalise ? 1.0 : luminanceSum / luminance;
     for (int k = 0; k < n; ++k)
-        ratios[k] = best.at(k) * factor;
+        ratios[k] = levels[k] * factor;
     return ratios;
 }
 
-QList<double> nearestMixtureRatios(const FixtureProfile &profile, const QPointF &xy,
-                                   bool normalise)
+// Mixes of fewer channels than the profile names are not solved: the
+// caller's levels would leave channels out.
+bool solvable(const FixtureProfile &profile)
 {
-    QList<double> ratios = brightestMixtureRatios(profile, xy, normalise);
-    if (!allZero(ratios) || !std::isfinite(xy.x()) || !std::isfinite(xy.y()))
-        return ratios;
+    const int n = qMax(profile.channelCount(), 0);
+    return n <= MaxMixChannels && measuredChannels(profile) == n;
+}
+
+} // namespace
+
+QList<double> brightestMixtureRatios(const FixtureProfile &profile, const QPointF &xy,
+                                     bool normalise)
+{
+    double levels[MaxMixChannels] = {};
+    const double luminance = solvable(profile) ? brightestMix(profile, xy, levels) : 0.0;
+    return ratiosOfMix(profile, levels, luminance, normalise);
+}
+
+double nearestMixtureLevels(const FixtureProfile &profile, const QPointF &xy, double *levels)
+{
+    const int n = qMax(profile.channelCount(), 0);
+    std::fill(levels, levels + qMin(n, MaxMixChannels), 0.0);
+    if (!solvable(profile))
+        return 0.0;
+    const double luminance = brightestMix(profile, xy, levels);
+    if (luminance > 0.0 || !std::isfinite(xy.x()) || !std::isfinite(xy.y()))
+        return luminance;
     // Outside the channels' hull: its nearest point lies on a hull edge, and
     // every hull edge joins two channels, so the nearest point of all the
     // segments between two channels is the nearest point of the hull.
-    const int n = measuredChannels(profile);
     QVarLengthArray<QPointF, 8> points;
     for (int k = 0; k < n; ++k) {
         const double sum = profile.xValues().at(k) + profile.yValues().at(k) + profile.zValues().at(k);
@@ -515,8 +550,16 @@ QList<double> nearestMixtureRatios(const FixtureProfile &profile, const QPointF 
         }
     }
     if (!std::isfinite(nearestDistance))
-        return ratios;
-    return brightestMixtureRatios(profile, nearest, normalise);
+        return 0.0;
+    return brightestMix(profile, nearest, levels);
+}
+
+QList<double> nearestMixtureRatios(const FixtureProfile &profile, const QPointF &xy,
+                                   bool normalise)
+{
+    double levels[MaxMixChannels] = {};
+    const double luminance = nearestMixtureLevels(profile, xy, levels);
+    return ratiosOfMix(profile, levels, luminance, normalise);
 }
 
 } // namespace ChannelRatioSolver

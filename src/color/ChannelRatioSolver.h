@@ -102,4 +102,11 @@ QList<double> brightestMixtureRatios(const FixtureProfile &profile, const QPoint
 QList<double> nearestMixtureRatios(const FixtureProfile &profile, const QPointF &xy,
                                    bool normalise);
 
+// Profiles of more channels are not mixed by the two searches above.
+inline constexpr int MaxMixChannels = 8;
+// nearestMixtureRatios (normalised) into levels, room for the profile's
+// channels, without a list: the luminance of the mix, 0 (and all zeros)
+// where there is none.
+double nearestMixtureLevels(const FixtureProfile &profile, const QPointF &xy, double *levels);
+
 } // namespace ChannelRatioSolver

@@ -40,7 +40,7 @@ const VTColor &ColorInLayouts::searchedOrConverted(qint32 kind, qint32 type, qin
         m_last = found;
         return m_converted[size_t(found)].colour;
     }
-    const VTColor converted = m_color.convertTo(kind, type, profile, variant);
+    const VTColor converted = this->converted(kind, type, profile, variant);
     if (m_count == KeptLayouts) {
         m_other = converted;
         return m_other;
@@ -50,4 +50,15 @@ const VTColor &ColorInLayouts::searchedOrConverted(qint32 kind, qint32 type, qin
     VTColor &kept = m_converted[size_t(m_count++)].colour;
     kept = converted;
     return kept;
+}
+
+VTColor ColorInLayouts::converted(qint32 kind, qint32 type, qint32 profile, qint32 variant) const
+{
+    if (!m_fade.on || kind != VTColor::Nchannel)
+        return m_color.convertTo(kind, type, profile, variant);
+    VTColor step = VTColor::mix(m_fade.from.convertTo(kind, type, profile, variant),
+                                m_fade.to.convertTo(kind, type, profile, variant), m_fade.amount);
+    if (step.spec != VTColor::Invalid)
+        step.alpha = m_color.alpha;
+    return step;
 }

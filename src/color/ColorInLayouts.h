@@ -14,13 +14,37 @@ class alignas(64) ColorInLayouts
 {
 public:
     explicit ColorInLayouts(const VTColor &color) : m_color(color) {}
+    // A step of a cross-fade: `color` is the step as the fade writes it
+    // (VTColor::mix(from, to, amount), with the alpha it is written with),
+    // but in a layout of fixture levels (N-channel) the step is the two
+    // ends' levels mixed channel by channel. Every channel then moves
+    // steadily from one end's level to the other's, where the mix of the
+    // two ends' chromaticities could take another mix of the channels at
+    // each step. RGB layouts convert `color` itself.
+    ColorInLayouts(const VTColor &color, const VTColor &from, const VTColor &to, double amount)
+        : m_color(color)
+    {
+        m_fade.on = true;
+        m_fade.from = from;
+        m_fade.to = to;
+        m_fade.amount = amount;
+    }
 
     const VTColor &color() const { return m_color; }
-    // Starts over with another colour: no conversion kept.
+    // Starts over with another colour: no conversion kept, no cross-fade.
     void reset(const VTColor &color)
     {
         m_color = color;
         m_count = 0;
+        m_fade.on = false;
+    }
+    // The same colour (and cross-fade) with no conversion kept: for another
+    // thread, which converts it into the layouts it meets itself.
+    ColorInLayouts unconverted() const
+    {
+        ColorInLayouts copy(m_color);
+        copy.m_fade = m_fade;
+        return copy;
     }
     // The same colour with another alpha: the conversions kept stay, given
     // that alpha (a conversion's levels do not depend on the alpha, which
@@ -154,6 +178,9 @@ private:
 
     // convertedTo for a layout other than the last.
     const VTColor &searchedOrConverted(qint32 kind, qint32 type, qint32 profile, qint32 variant) const;
+    // The colour in that layout, converted afresh (a cross-fade's step from
+    // its ends in a layout of levels).
+    VTColor converted(qint32 kind, qint32 type, qint32 profile, qint32 variant) const;
     // The index of that layout among those kept, -1 when not kept.
     int keptIndexOf(qint32 kind, qint32 type, qint32 profile, qint32 variant) const;
     // plainChannelCount, kept for the colour type asked for last.
@@ -211,6 +238,15 @@ private:
     alignas(64) mutable std::array<Converted, KeptLayouts> m_converted;
     // The conversion into a layout beyond those kept.
     mutable VTColor m_other;
+    // The ends of the cross-fade this colour is a step of, when it is one.
+    struct Fade
+    {
+        bool on = false;
+        double amount = 0.0;
+        VTColor from;
+        VTColor to;
+    };
+    Fade m_fade;
     static_assert(std::is_trivially_destructible_v<VTColor>, "layouts are left unset");
 };
 
@@ -241,7 +277,7 @@ Q_ALWAYS_INLINE bool ColorInLayouts::layOverInPlace(const VTColor &top, VTColor 
     if (spec == VTColor::Nchannel) {
         const int held = heldChannels(bottom);
         const bool sameLayout = top.spec == VTColor::Nchannel && top.profileId == bottom.profileId
-                && top.huelockEnabled == bottom.huelockEnabled;
+                && top.huelockEnabled == bottom.huelockEnabled && sameLevelsForm(top, bottom);
         const VTColor &topLevels = sameLayout ? top : convert(VTColor::Nchannel);
         const int count = int(std::min<quint32>(topLevels.ct.nchannel.channelCount, Max));
         const quint32 *t = topLevels.ct.nchannel.channels;

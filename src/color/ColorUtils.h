@@ -7,8 +7,20 @@ namespace ColorUtils {
 using HuelockProfileID = int;
 }
 
-// Number of fixture channels of a colour type (channel layout code 1..11);
-// 0 for any other code. Inline: every fixture's output asks for it.
+// Colour types with this bit set name no layout of the catalogue but the
+// values one fixture layout is sent (OutputLevels.h); their low three bits
+// hold the number of those values less one.
+inline constexpr int OutputLevelsTypeBit = 0x40000000;
+inline constexpr int OutputLevelsCountMask = 0x7;
+
+constexpr bool isOutputLevelsType(int colorType)
+{
+    return colorType > 0 && (colorType & OutputLevelsTypeBit) != 0;
+}
+
+// Number of fixture channels of a colour type (channel layout code 1..11,
+// or the values of an output-levels type); 0 for any other code. Inline:
+// every fixture's output asks for it.
 constexpr int channelCountForType(int colorType)
 {
     switch (colorType) {
@@ -23,7 +35,7 @@ constexpr int channelCountForType(int colorType)
     case 7: case 10:
         return 2;
     default:
-        return 0;
+        return isOutputLevelsType(colorType) ? (colorType & OutputLevelsCountMask) + 1 : 0;
     }
 }
 

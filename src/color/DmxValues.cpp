@@ -5,6 +5,7 @@
 #include "color/FixtureProfile.h"
 #include "color/FixtureProfileDatabase.h"
 #include "color/GammaCurveRegistry.h"
+#include "color/OutputLevels.h"
 #include "color/PerThreadMemo.h"
 #include "color/VTColor.h"
 #include "color/VTColorStorage.h"
@@ -238,6 +239,9 @@ int VTColor::toProfileDmx(char *dst, int dstSize, int targetProfile, bool target
                           int targetChannelCount) const
 {
     using VTColorStorage::to8;
+    // Levels already translated for the fixture that holds them.
+    if (spec == Nchannel && isOutputLevelsType(colorType))
+        return OutputLevels::write(*this, dst, dstSize, bytesPerChannel);
     const int n = std::clamp(channelCountForType(colorType), 3, int(MaxChannels));
     const bool sourceHuelock = spec == Nchannel && huelockEnabled;
 

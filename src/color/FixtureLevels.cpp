@@ -1,5 +1,6 @@
 #include "color/FixtureLevels.h"
 
+#include "color/ChannelRatioSolver.h"
 #include "color/FixtureProfile.h"
 #include "color/FixtureProfileDatabase.h"
 
@@ -148,6 +149,8 @@ ChannelLevels channelsForXy(const CieXyY &target, int colorType, int profileId, 
     for (int k = 0; k < n; ++k)
         luminances[k] = Y.at(k);
     ChannelLevels best {};
+    static_assert(ChannelRatioSolver::MaxMixChannels <= int(std::tuple_size_v<ChannelLevels>),
+                  "the nearest mix fills levels of every channel");
     double bestLuminance = 0.0;
     const int patterns = (1 << (n - 2)) - 1;
     for (int i = 0; i < n; ++i) {
@@ -191,6 +194,14 @@ ChannelLevels channelsForXy(const CieXyY &target, int colorType, int profileId, 
             }
         }
     }
+    // The clamp keeps to the triangle of the profile's nominal red, green
+    // and blue, which is not the hull of its channels: a calibrated
+    // variant's channels can fall short of it, and a point on a channel
+    // whose light holds no blue leaves the equations above without a finite
+    // solution. Neither may show black: the fixture shows the nearest
+    // colour its channels mix.
+    if (!(bestLuminance > 0.0) && clampToGamut && profile.channelCount() == n)
+        ChannelRatioSolver::nearestMixtureLevels(profile, QPointF(x, y), best.data());
     for (int k = 0; k < n; ++k)
         out[k] = target.Y * best[k];
     return out;

@@ -235,6 +235,14 @@ private:
     VTColor convertToKind(int kind, int type, int profile, int variant) const;
 };
 
+// Whether N-channel levels of the same profile and flag pair up as they
+// are: both levels of the profile's layout, or both output levels of one
+// fixture layout (see OutputLevels.h), never one of each.
+inline bool sameLevelsForm(const VTColor &a, const VTColor &b)
+{
+    return a.colorType == b.colorType || !(isOutputLevelsType(a.colorType) || isOutputLevelsType(b.colorType));
+}
+
 // An N-channel colour's level slots actually held: its count, guarded
 // against counts read from a stream.
 inline int heldChannels(const VTColor &c)

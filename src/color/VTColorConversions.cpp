@@ -10,6 +10,7 @@
 #include "color/FixtureProfile.h"
 #include "color/FixtureProfileDatabase.h"
 #include "color/FixtureProfileInfoTable.h"
+#include "color/OutputLevels.h"
 #include "color/PerThreadMemo.h"
 #include "color/VTColorStorage.h"
 #include "color/WhiteChromaticity.h"
@@ -525,6 +526,8 @@ VTColor VTColor::convertTo(int kind, int type, int profile, int variant) const
 {
     if (kind == spec && kind != Nchannel)
         return *this;
+    if (isOutputLevelsType(type))
+        return kind == Nchannel ? OutputLevels::of(*this, type, profile, variant) : convertToKind(kind, type, profile, variant);
 
     if (type < TwoWhitesType || type > CctWhitesType)
         return convertToKind(kind, type, profile, variant);
@@ -709,7 +712,7 @@ void VTColor::blendWith(const VTColor &top, const VTColor &bottom, double amount
             break;
         }
         const bool sameLayout = top.spec == Nchannel && top.profileId == bottom.profileId
-                && top.huelockEnabled == bottom.huelockEnabled;
+                && top.huelockEnabled == bottom.huelockEnabled && sameLevelsForm(top, bottom);
         VTColor holder;
         const VTColor &topLevels = sameLayout
                 ? top

@@ -1,7 +1,7 @@
 #include "model/Light.h"
 
 #include "color/DisplayColor.h"
-#include "color/FixtureProfileInfoTable.h"
+#include "color/OutputLevels.h"
 #include "model/DataSupply.h"
 #include "model/DeviceDictionary.h"
 #include "model/MapModel.h"
@@ -194,6 +194,7 @@ void Light::setMapModel(MapModel *model)
     // A light taken out of its model forgets it: it must not reach into a
     // model that no longer owns it.
     m_mapModel = model;
+    refreshColorForm();
 }
 
 // The model hears first, as it did when it relayed the light's signals:
@@ -376,6 +377,9 @@ void Light::updateChannelLayout()
 
 void Light::refreshCacheKey()
 {
+    // The output levels a colour is held in follow the curve and the
+    // footprint, which change without a new layout.
+    refreshColorForm();
     m_dmxByteCount = (m_halfFullMode ? 2 : 1) * m_colorChannelCount * m_bytesPerChannel;
     m_lastColorValid = false;
     m_cacheKey.color = m_color;
@@ -390,20 +394,42 @@ void Light::refreshCacheKey()
     m_cacheKey.chemistry = qint32(m_ledChemistry);
 }
 
-// Up to three channels the zero colour is RGB black, fully transparent;
-// wider layouts use an N-channel colour of the profile's colour type.
+OutputLevels::FixtureLayout Light::fixtureLayout() const
+{
+    OutputLevels::FixtureLayout layout;
+    layout.profileId = m_huelockProfileId;
+    layout.huelockEnabled = m_huelockEnabled;
+    layout.bytesPerChannel = m_bytesPerChannel;
+    layout.dimmingCurve = int(m_dimmingCurve);
+    layout.dmxChannelCount = m_dmxChannelCount;
+    layout.colorChannelCount = m_colorChannelCount;
+    return layout;
+}
+
+bool Light::sendsThroughProfile() const
+{
+    return m_mapModel && m_mapModel->profileOutput();
+}
+
+void Light::refreshColorForm()
+{
+    // The output-levels type a colour is held in, 0 for the layout's own.
+    const auto formOf = [](const VTColor &colour) {
+        return isOutputLevelsType(colour.colorType) ? colour.colorType : 0;
+    };
+    const int wanted = sendsThroughProfile() ? OutputLevels::typeFor(fixtureLayout()) : 0;
+    if (m_zeroColor && formOf(*m_zeroColor) == wanted && formOf(m_color) == wanted)
+        return;
+    refreshZeroColor();
+    m_color = *m_zeroColor;
+    m_lastColorValid = false;
+}
+
+// The zero colour of the layout in the form the model sends it in (see
+// OutputLevels::zeroColour).
 void Light::refreshZeroColor()
 {
-    VTColor zero;
-    if (m_colorChannelCount <= 3) {
-        zero.setRgbF(0.0, 0.0, 0.0, 0.0, m_huelockProfileId);
-        zero.huelockEnabled = false;
-    } else {
-        const int colorType = FixtureProfileInfoTable::instance()->colorType(m_huelockProfileId);
-        zero.setNchannelF(QList<double>(m_colorChannelCount + 1, 0.0), colorType, m_huelockProfileId,
-                          m_huelockEnabled);
-    }
-    m_zeroColor = sharedZeroColor(zero);
+    m_zeroColor = sharedZeroColor(OutputLevels::zeroColour(fixtureLayout(), sendsThroughProfile()));
 }
 
 void Light::copyFrom(const Light &other)

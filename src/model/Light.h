@@ -1,5 +1,6 @@
 #pragma once
 
+#include "color/OutputLevels.h"
 #include "color/VTColor.h"
 #include "model/DmxBytesCache.h"
 #include "model/LightProperties.h"
@@ -150,6 +151,12 @@ public:
     // Recomputes the channel layout and the colour profile, and resets the
     // colour state for the new layout.
     void updateChannelLayout();
+    // Holds the colour in the form the model's output wants: as output
+    // levels (OutputLevels.h) where the model's profile output translates
+    // this layout's colours, else in the layout's own colour. A change of
+    // form starts the colour over from the layout's zero. The model calls
+    // it when its profile output is switched.
+    void refreshColorForm();
     void copyFrom(const Light &other);
     QString serialNumberText() const;
 
@@ -218,6 +225,9 @@ private:
     void applyStartupChannel(const QString &name);
     void applyDeviceInfo();
     quint32 mappedValue(const QString &name) const;
+    OutputLevels::FixtureLayout fixtureLayout() const;
+    // The model sends this light's colours through its colour profile.
+    bool sendsThroughProfile() const;
     void refreshZeroColor();
     // The light's update signals, and the model's of the same names.
     void notifyUpdated();

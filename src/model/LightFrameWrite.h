@@ -115,13 +115,19 @@ Q_ALWAYS_INLINE void Light::writeFrameDmx(char *buffer, int length)
         m_lastColorValid = true;
         m_cacheKey.color = m_color;
         m_cacheKey.profileOutput = profileOutput;
-        const auto convert = [this]() -> const DmxBytesCache::Block & {
+        // Output levels are the values sent already: copying them costs less
+        // than looking them up.
+        if (isOutputLevelsType(m_color.colorType)) {
             convertColor();
-            return m_lastDmxBytes;
-        };
-        const DmxBytesCache::Block &found = DmxBytesCache::instance()->findOrConvert(m_cacheKey, convert);
-        if (&found != &m_lastDmxBytes)
-            m_lastDmxBytes = found;
+        } else {
+            const auto convert = [this]() -> const DmxBytesCache::Block & {
+                convertColor();
+                return m_lastDmxBytes;
+            };
+            const DmxBytesCache::Block &found = DmxBytesCache::instance()->findOrConvert(m_cacheKey, convert);
+            if (&found != &m_lastDmxBytes)
+                m_lastDmxBytes = found;
+        }
     }
     LightFrameWrite::copyFewBytes(buffer + m_dmxChannel, m_lastDmxBytes.data(), m_dmxByteCount);
 }

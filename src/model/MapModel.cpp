@@ -63,6 +63,15 @@ void MapModel::onLightUpdated(quint64 uid)
         group->handleUpdatedLight(uid);
 }
 
+void MapModel::setProfileOutput(bool profileOutput)
+{
+    if (profileOutput == m_profileOutput)
+        return;
+    m_profileOutput = profileOutput;
+    for (Light *light : std::as_const(lightHash))
+        light->refreshColorForm();
+}
+
 bool MapModel::isEmpty() const
 {
     return lightHash.isEmpty() && groupHash.isEmpty() && dataSupplyHash.isEmpty();

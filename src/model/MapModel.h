@@ -45,7 +45,10 @@ public:
     void clearImageFile() { m_imageFile.clear(); }
     void setSimulationOnly(bool simulationOnly) { m_simulationOnly = simulationOnly; }
     bool simulationOnly() const { return m_simulationOnly; }
-    void setProfileOutput(bool profileOutput) { m_profileOutput = profileOutput; }
+    // Lights whose colours the profile output translates hold them as
+    // output levels: switching it has every light take the form it now
+    // wants.
+    void setProfileOutput(bool profileOutput);
     bool profileOutput() const { return m_profileOutput; }
     // The colours the map paints cost a share of every frame, though a view
     // reads them at most every few frames. On demand, only a frame after

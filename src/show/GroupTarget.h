@@ -35,6 +35,9 @@ public:
                       int priority);
     // The same for every light of every segment.
     void paintAll(const VTColor &color, const QColor &shown, int priority) const;
+    // The same for a colour whose conversions into the layouts it meets
+    // are its own (a cross-fade's step).
+    void paintAll(const ColorInLayouts &color, const QColor &shown, int priority) const;
     // Paints segment i in the colour colour(i, &out, &shown) gives, segment
     // after segment. When no fixture is in two segments, many segments are
     // painted side by side on the frame's threads, whole segments each:

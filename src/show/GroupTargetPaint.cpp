@@ -34,7 +34,7 @@ void paintSplitRange(Light *const *lights, qsizetype begin, qsizetype end, qsize
         paintRange(lights, begin, end, output, shown, shownRgba, priority);
         return;
     }
-    const ColorInLayouts own(output.color());
+    const ColorInLayouts own = output.unconverted();
     paintRange(lights, begin, end, own, shown, shownRgba, priority);
 }
 
@@ -68,10 +68,15 @@ void GroupTarget::paintOnThisThread(const QList<Light *> &lights, const VTColor 
 
 void GroupTarget::paintAll(const VTColor &color, const QColor &shown, int priority) const
 {
+    if (segments())
+        paintAll(ColorInLayouts(color), shown, priority);
+}
+
+void GroupTarget::paintAll(const ColorInLayouts &output, const QColor &shown, int priority) const
+{
     const GroupSegments *all = segments();
     if (!all)
         return;
-    const ColorInLayouts output(color);
     const QRgb shownRgba = displayRgba8(shown);
     const qsizetype count = all->lights.size();
     if (count == 1 || !all->allDistinct) {
@@ -84,7 +89,7 @@ void GroupTarget::paintAll(const VTColor &color, const QColor &shown, int priori
             count, true,
             [&](qsizetype begin, qsizetype end, int) {
                 const bool whole = begin == 0 && end == count;
-                const ColorInLayouts own(color);
+                const ColorInLayouts own = output.unconverted();
                 const ColorInLayouts &used = whole ? output : own;
                 for (qsizetype i = begin; i < end; ++i) {
                     const QList<Light *> &lights = all->lights.at(i);

@@ -115,6 +115,9 @@ private slots:
     void toHsvExamples();
 
     void toNchannel();
+    void showableColoursNeverTurnBlack_data();
+    void showableColoursNeverTurnBlack();
+    void noColourOfTheGridTurnsBlack();
     void convertToSpecialLayouts_data();
     void convertToSpecialLayouts();
     void convertToByKind();
@@ -290,6 +293,84 @@ void tst_ColorConversions::toNchannel()
     QCOMPARE(none.spec, VTColor::Nchannel);
     QCOMPARE(none.channelCount(), 0u);
     QCOMPARE(none.alpha, Opaque);
+}
+
+void tst_ColorConversions::showableColoursNeverTurnBlack_data()
+{
+    QTest::addColumn<VTColor>("colour");
+    QTest::addColumn<int>("profile");
+    QTest::addColumn<int>("variant");
+
+    const auto rgb = [](int r, int g, int b) { return VTColor::fromRgb(r, g, b); };
+    // Colours that the generic triangle holds but a calibrated variant's
+    // channels fall short of: the fixture shows the nearest colour it mixes.
+    QTest::newRow("purple-blue, RGBAW calibrated") << rgb(10, 0, 255) << 1 << 0;
+    QTest::newRow("a fade into blue, RGBAW calibrated") << rgb(5, 0, 250) << 1 << 0;
+    QTest::newRow("dark violet, RGBAW calibrated") << rgb(5, 0, 20) << 1 << 0;
+    QTest::newRow("blue, RGBA calibrated") << rgb(0, 5, 75) << 23 << 0;
+    QTest::newRow("blue, RGBW calibrated") << rgb(0, 5, 70) << 47 << 0;
+    QTest::newRow("green, RGBW calibrated") << rgb(15, 75, 0) << 39 << 0;
+    // Pure red snaps onto a red channel whose light holds no blue at all.
+    QTest::newRow("dim red, RGBW") << rgb(5, 0, 0) << 3 << 1;
+    QTest::newRow("half red, RGBW") << rgb(45, 0, 0) << 3 << 1;
+    QTest::newRow("dim red, RGBA") << rgb(25, 0, 0) << 18 << 1;
+    QTest::newRow("half red as levels, RGBW")
+            << VTColor::fromNchannelF({1.0, 0.5, 0.0, 0.0}, 1, 0, false) << 3 << 1;
+}
+
+// A colour a fixture can show converts into levels that show it (or the
+// nearest colour its channels mix), its brightest level at the colour's
+// own intensity: never all zeros.
+void tst_ColorConversions::showableColoursNeverTurnBlack()
+{
+    QFETCH(VTColor, colour);
+    QFETCH(int, profile);
+    QFETCH(int, variant);
+    const int type = FixtureProfileInfoTable::instance()->colorType(profile);
+    const QList<double> levels = channelsOf(colour.toNchannel(type, profile, variant));
+    QCOMPARE(levels.size(), channelCountForType(type));
+    const double brightest = *std::max_element(levels.cbegin(), levels.cend());
+    QVERIFY2(std::fabs(brightest - colour.toXyY().Y) < 1e-6, qPrintable(listText(levels)));
+    // The hue stays where the colour is: its largest component's channel
+    // (red, green and blue come first in every layout) is the brightest.
+    const VTColor shown = colour.toRgb();
+    const int components[3] = {shown.red8(), shown.green8(), shown.blue8()};
+    const int largest = int(std::max_element(components, components + 3) - components);
+    QVERIFY2(levels.at(largest) == brightest, qPrintable(listText(levels)));
+}
+
+// Every colour of an RGB grid (its edges, where one component is off, at
+// every level), into every colour profile's layout in both variants.
+void tst_ColorConversions::noColourOfTheGridTurnsBlack()
+{
+    QList<VTColor> colours;
+    for (int r = 0; r <= 255; r += 17)
+        for (int g = 0; g <= 255; g += 17)
+            for (int b = 0; b <= 255; b += 17)
+                if (r + g + b > 0)
+                    colours.append(VTColor::fromRgb(r, g, b));
+    for (int level = 1; level < 256; level += 2) {
+        colours.append(VTColor::fromRgb(level, 0, 0));
+        colours.append(VTColor::fromRgb(level, 0, 255));
+        colours.append(VTColor::fromRgb(0, level, 255));
+    }
+    int converted = 0;
+    for (int profile = 0; profile < 55; ++profile) {
+        const int type = FixtureProfileInfoTable::instance()->colorType(profile);
+        if (type == 4 || type >= 7)
+            continue; // white and single-channel layouts have no chromaticity to keep
+        for (int variant : {0, 1}) {
+            for (const VTColor &colour : colours) {
+                const QList<double> levels = channelsOf(colour.toNchannel(type, profile, variant));
+                if (std::all_of(levels.cbegin(), levels.cend(), [](double l) { return l == 0.0; })) {
+                    qWarning() << "profile" << profile << "variant" << variant << colour.name();
+                    QFAIL("a colour the fixture can show turned black");
+                }
+                ++converted;
+            }
+        }
+    }
+    QVERIFY(converted > 100000);
 }
 
 void tst_ColorConversions::convertToSpecialLayouts_data()

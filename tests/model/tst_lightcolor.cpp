@@ -5,6 +5,7 @@
 #include "color/ColorUtils.h"
 #include "color/DisplayColor.h"
 #include "color/FixtureProfileDatabase.h"
+#include "color/OutputLevels.h"
 #include "model/DeviceDictionary.h"
 #include "model/DmxBytesCache.h"
 #include "model/Light.h"
@@ -74,6 +75,8 @@ private slots:
     void cacheSharesBytes();
     void fadesThroughTheProfileNeverLeap_data();
     void fadesThroughTheProfileNeverLeap();
+    void crossFadesThroughTheProfileNeverLeap_data();
+    void crossFadesThroughTheProfileNeverLeap();
     void profileOutputChangeConverts();
     void layoutChangeConverts();
     void cacheCostRule();
@@ -404,6 +407,113 @@ void tst_LightColor::fadesThroughTheProfileNeverLeap()
         previous = values;
     }
     QVERIFY(*std::max_element(previous.cbegin(), previous.cend()) > 0);
+}
+
+void tst_LightColor::crossFadesThroughTheProfileNeverLeap_data()
+{
+    QTest::addColumn<QString>("light");
+    QTest::addColumn<VTColor>("from");
+    QTest::addColumn<VTColor>("to");
+    QTest::addColumn<bool>("translated");
+
+    const QString fixture = "<sn>%1</sn><properties><LED_CHEMISTRY>%2</LED_CHEMISTRY>%3</properties>";
+    const QString consistent = "<HUELOCK_INPUT_MODE>3</HUELOCK_INPUT_MODE>";
+    const QString sixteenBit = "<INPUT_RESOLUTION>0</INPUT_RESOLUTION>";
+    // Translated on the way out: a colour-consistent RGB fixture, and the
+    // RGBAW flood at 16 bits; and an RGBW fixture whose levels pass.
+    QTest::newRow("RGB, colour consistent") << fixture.arg("268435456", "0", consistent)
+                                            << VTColor::fromRgb(0, 128, 128) << VTColor::fromRgb(0, 255, 0) << true;
+    QTest::newRow("RGBAW flood, 16 bit") << fixture.arg("140685948747777", "3", sixteenBit)
+                                         << VTColor::fromRgb(255, 0, 0) << VTColor::fromRgb(255, 255, 255) << true;
+    QTest::newRow("RGBAW flood, 16 bit, colour consistent")
+            << fixture.arg("140685948747777", "3", sixteenBit + consistent) << VTColor::fromRgb(0, 128, 255)
+            << VTColor::fromRgb(255, 0, 255) << true;
+    QTest::newRow("RGBW") << fixture.arg("285212672", "2", "") << VTColor::fromRgb(255, 255, 0)
+                          << VTColor::fromRgb(0, 255, 0) << false;
+}
+
+// A cross-fade written frame by frame, as the Cross Fade effect writes its
+// steps (the ends mixed in the fixture's levels) and as a row fading in
+// over a row below lays them: every value moves from the first colour's to
+// the second's, never back, and by no more per frame than the fade asks
+// plus 2 levels (2 x 257 at 16 bits). The ends are sent exactly as the
+// colours alone are, which is as the fixture's profile converts them.
+void tst_LightColor::crossFadesThroughTheProfileNeverLeap()
+{
+    QFETCH(QString, light);
+    QFETCH(VTColor, from);
+    QFETCH(VTColor, to);
+    QFETCH(bool, translated);
+    MapModel model;
+    model.setProfileOutput(true);
+    Light *fixture = addLight(model, 1, 0, 0, "<ch>0</ch>" + light);
+    const int width = fixture->bytesPerChannel();
+    const int channels = fixture->dmxChannelCount() / width;
+    QVERIFY(channels >= 3);
+    // Translated fixtures hold the values they are sent.
+    QCOMPARE(isOutputLevelsType(fixture->color().colorType), translated);
+    const auto values = [&] {
+        const QByteArray out = written(*fixture, 0, channels * width);
+        QList<int> result;
+        for (int i = 0; i < channels; ++i)
+            result.append(width == 1 ? quint8(out[i]) : quint8(out[2 * i]) << 8 | quint8(out[2 * i + 1]));
+        return result;
+    };
+    // The fixture's values for the colour alone, and the bytes its
+    // profile's conversion gives the colour by itself.
+    const auto alone = [&](const VTColor &colour, QByteArray *expectedBytes) {
+        fixture->resetColor();
+        fixture->setColor(colour, 1);
+        const QList<int> sent = values();
+        OutputLevels::FixtureLayout layout;
+        layout.profileId = fixture->huelockProfileId();
+        layout.huelockEnabled = fixture->huelockEnabled();
+        layout.bytesPerChannel = width;
+        layout.dimmingCurve = int(fixture->dimmingCurve());
+        layout.dmxChannelCount = fixture->dmxChannelCount();
+        layout.colorChannelCount = fixture->colorChannelCount();
+        VTColor held = OutputLevels::zeroColour(layout, false);
+        VTColor::blendOver(colour, held, 1.0);
+        char expected[32] = {};
+        held.toProfileDmx(expected, sizeof expected, layout.profileId, layout.huelockEnabled, width,
+                          layout.dimmingCurve, layout.dmxChannelCount);
+        *expectedBytes = QByteArray(expected, channels * width);
+        return sent;
+    };
+    QByteArray expected;
+    const QList<int> first = alone(from, &expected);
+    QCOMPARE(written(*fixture, 0, channels * width).toHex(' '), expected.toHex(' '));
+    const QList<int> last = alone(to, &expected);
+    QCOMPARE(written(*fixture, 0, channels * width).toHex(' '), expected.toHex(' '));
+    QVERIFY(first != last);
+    const int slack = 2 * (width == 1 ? 1 : 257);
+
+    for (bool rows : {false, true}) {
+        QList<int> previous = first;
+        for (int k = 1; k <= 255; ++k) {
+            const double amount = k / 255.0;
+            fixture->resetColor();
+            if (rows) {
+                VTColor above = to;
+                above.setAlphaF(amount);
+                fixture->setColor(from, 1);
+                fixture->setColor(above, 2);
+            } else {
+                fixture->setColor(ColorInLayouts(VTColor::mix(from, to, amount), from, to, amount), 1);
+            }
+            const QList<int> current = values();
+            for (int i = 0; i < channels; ++i) {
+                const int step = current[i] - previous[i];
+                const int asked = (std::abs(last[i] - first[i]) + 254) / 255;
+                if ((last[i] >= first[i] ? step < 0 : step > 0) || std::abs(step) > asked + slack) {
+                    qWarning() << (rows ? "row fade" : "cross-fade") << "frame" << k << previous << "->" << current;
+                    QFAIL("a channel leapt or moved against the fade");
+                }
+            }
+            previous = current;
+        }
+        QCOMPARE(previous, last);
+    }
 }
 
 // A second light of the same layout showing the same colour takes the bytes

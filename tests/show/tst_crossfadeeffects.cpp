@@ -7,6 +7,9 @@
 #include "show/EffectFactory.h"
 #include "show/effects/CrossFadeEffect.h"
 #include "show/effects/WhiteCrossFadeEffect.h"
+#include "model/Group.h"
+#include "model/Light.h"
+#include "model/MapModel.h"
 
 #include <QDomDocument>
 #include <QSignalSpy>
@@ -34,6 +37,8 @@ private slots:
     void whiteFileFallbacks();
     void timeWriterAnnouncesCycle();
     void rendersEveryLight();
+    void fixtureLevelsMoveBetweenTheEnds_data();
+    void fixtureLevelsMoveBetweenTheEnds();
 };
 
 using ShowTestElements::ownElements;
@@ -375,6 +380,78 @@ void tst_CrossFadeEffects::rendersEveryLight()
     effect.tickAt(T0 + 3000);
     for (Light *light : map.lights())
         QCOMPARE(Effect::alphaF(light->color()), 0.0);
+}
+
+void tst_CrossFadeEffects::fixtureLevelsMoveBetweenTheEnds_data()
+{
+    QTest::addColumn<bool>("white");
+    QTest::newRow("Cross Fade") << false;
+    QTest::newRow("White Cross Fade") << true;
+}
+
+// On a fixture that holds levels of its own (an RGBW fixture), every step
+// of the fade is the two ends' levels mixed channel by channel, at the
+// fade's own weight: each channel moves steadily from one end to the
+// other, where converting each step's colour could take another mix of
+// the four channels.
+void tst_CrossFadeEffects::fixtureLevelsMoveBetweenTheEnds()
+{
+    QFETCH(bool, white);
+    MapModel model;
+    model.setProfileOutput(true);
+    QDomDocument document;
+    document.setContent(QStringLiteral("<l><s>1</s><n>RGBW</n><sn>285212672</sn>"
+                                       "<properties><LED_CHEMISTRY>2</LED_CHEMISTRY></properties></l>"));
+    auto *light = new Light(document.documentElement());
+    QVERIFY(model.loadLight(light));
+    auto *own = new Group(Group::SingleLight, 1, light->name());
+    own->addChild(1);
+    QVERIFY(model.loadGroup(own));
+    auto *group = new Group(Group::Plain, 0x100, QStringLiteral("Fixtures"));
+    group->setChildren({1});
+    QVERIFY(model.loadGroup(group));
+    QCOMPARE(light->colorChannelCount(), 4);
+
+    std::unique_ptr<CrossFadeBase> effect;
+    VTColor from = VTColor::fromRgb(255, 255, 0);
+    VTColor to = VTColor::fromRgb(0, 255, 0);
+    if (white) {
+        auto *fade = new WhiteCrossFadeEffect(&model, 0x100);
+        fade->setInputTypeStart(1);
+        fade->setWarmStart(250);
+        fade->setCoolStart(20);
+        fade->setInputTypeEnd(1);
+        fade->setWarmEnd(30);
+        fade->setCoolEnd(240);
+        from = fade->startWhite().color();
+        to = fade->endWhite().color();
+        effect.reset(fade);
+    } else {
+        auto *fade = new CrossFadeEffect(&model, 0x100);
+        fade->setStartColor(from);
+        fade->setEndColor(to);
+        effect.reset(fade);
+    }
+    effect->resolveTargets();
+    effect->setActive(true);
+    effect->setStartTimeMs(T0);
+    const VTColor &held = light->color();
+    const auto levelsOf = [&](const VTColor &colour) {
+        return colour.convertTo(VTColor::Nchannel, held.colorType, held.profileId,
+                                variantForHuelock(held.huelockEnabled)).nchannelValuesF().mid(1);
+    };
+    const QList<double> first = levelsOf(from);
+    const QList<double> last = levelsOf(to);
+    for (uint elapsed : {0u, 1250u, 2500u, 4000u}) {
+        light->resetColor();
+        effect->tickAt(T0 + elapsed);
+        const double f = elapsed / 5000.0;
+        const QList<double> levels = held.nchannelValuesF().mid(1);
+        QCOMPARE(levels.size(), first.size());
+        for (qsizetype i = 0; i < levels.size(); ++i)
+            QVERIFY2(qAbs(levels[i] - ((1 - f) * first[i] + f * last[i])) < 1e-6,
+                     qPrintable(QStringLiteral("channel %1 at %2 ms").arg(i).arg(elapsed)));
+    }
 }
 
 void tst_CrossFadeEffects::factoryMakesTheTypes_data()

@@ -1,5 +1,7 @@
 #include "show/effects/CrossFadeBase.h"
 
+#include "color/ColorInLayouts.h"
+
 #include "show/EffectXml.h"
 #include "show/effects/CycleTime.h"
 
@@ -18,14 +20,17 @@ void CrossFadeBase::setTime(double seconds)
     cycleTimeWasChanged();
 }
 
+// Fixtures that hold levels of their own take every step as the ends'
+// levels mixed, so each channel moves steadily from one end to the other.
 void CrossFadeBase::render()
 {
     if (!m_target.segments())
         return;
     VTColor out;
     QColor shown;
-    if (colorAt(quint32(getElapsedMs()), &out, &shown))
-        m_target.paintAll(out, shown, m_priority);
+    Ends ends;
+    if (stepAt(quint32(getElapsedMs()), &out, &shown, &ends))
+        m_target.paintAll(ColorInLayouts(out, ends.from, ends.to, ends.amount), shown, m_priority);
 }
 
 void CrossFadeBase::writeFadeXml(QDomElement &element) const

@@ -27,9 +27,24 @@ public:
     // Seconds of one cycle.
     void setTime(double seconds);
 
+    // The two colours a step of the fade lies between, and how far.
+    struct Ends
+    {
+        VTColor from;
+        VTColor to;
+        double amount = 0.0;
+    };
+
     // The colour and the shown colour at an elapsed time, this effect's
     // transparency applied; false when the cycle is shorter than 1 ms.
-    virtual bool colorAt(quint32 elapsedMs, VTColor *out, QColor *shown) const = 0;
+    bool colorAt(quint32 elapsedMs, VTColor *out, QColor *shown) const
+    {
+        return stepAt(elapsedMs, out, shown, nullptr);
+    }
+    // The same, and (ends not null) the ends it mixes: the colour is
+    // VTColor::mix of them at that amount, with the alpha it is written
+    // with.
+    virtual bool stepAt(quint32 elapsedMs, VTColor *out, QColor *shown, Ends *ends) const = 0;
 
 protected:
     // Appends starttrans, endtrans and time, in this order.

@@ -28,7 +28,7 @@ int CrossFadeEffect::typeId() const
     return int(EffectType::CrossFade);
 }
 
-bool CrossFadeEffect::colorAt(quint32 elapsedMs, VTColor *out, QColor *shown) const
+bool CrossFadeEffect::stepAt(quint32 elapsedMs, VTColor *out, QColor *shown, Ends *ends) const
 {
     double f = 0.0;
     if (!CycleTime::fraction(elapsedMs, m_time, &f))
@@ -44,6 +44,8 @@ bool CrossFadeEffect::colorAt(quint32 elapsedMs, VTColor *out, QColor *shown) co
 
     *out = VTColor::mix(m_startcolor, m_endcolor, f);
     out->setAlphaF(alpha);
+    if (ends)
+        *ends = {m_startcolor, m_endcolor, f};
 
     VTColor screen = VTColor::mix(VTColor(toDisplayColor(m_startcolor)),
                                   VTColor(toDisplayColor(m_endcolor)), f);

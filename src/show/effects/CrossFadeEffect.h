@@ -26,7 +26,7 @@ public:
     VTColor endColor() const { return m_endcolor; }
     void setEndColor(const VTColor &color) { m_endcolor = color; }
 
-    bool colorAt(quint32 elapsedMs, VTColor *out, QColor *shown) const override;
+    bool stepAt(quint32 elapsedMs, VTColor *out, QColor *shown, Ends *ends) const override;
 
 private:
     VTColor m_startcolor;

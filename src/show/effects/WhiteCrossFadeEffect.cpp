@@ -28,7 +28,7 @@ int WhiteCrossFadeEffect::typeId() const
     return int(EffectType::WhiteCrossFade);
 }
 
-bool WhiteCrossFadeEffect::colorAt(quint32 elapsedMs, VTColor *out, QColor *shown) const
+bool WhiteCrossFadeEffect::stepAt(quint32 elapsedMs, VTColor *out, QColor *shown, Ends *ends) const
 {
     double f = 0.0;
     if (!CycleTime::fraction(elapsedMs, m_time, &f))
@@ -41,6 +41,8 @@ bool WhiteCrossFadeEffect::colorAt(quint32 elapsedMs, VTColor *out, QColor *show
     if (m_endtrans)
         end.setAlphaF(0.0);
     *out = VTColor::mix(start, end, f);
+    if (ends)
+        *ends = {start, end, f};
     *shown = toDisplayColor(*out);
     applyTransparency(*out, *shown, alphaF(*out));
     return true;

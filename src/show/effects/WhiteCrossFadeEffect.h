@@ -52,7 +52,7 @@ public:
     const WhiteSetting &startWhite() const { return m_start; }
     const WhiteSetting &endWhite() const { return m_end; }
 
-    bool colorAt(quint32 elapsedMs, VTColor *out, QColor *shown) const override;
+    bool stepAt(quint32 elapsedMs, VTColor *out, QColor *shown, Ends *ends) const override;
 
 private:
     WhiteSetting m_start;

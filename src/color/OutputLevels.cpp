@@ -1,0 +1,173 @@
+#include "color/OutputLevels.h"
+
+#include "color/ColorTranslation.h"
+#include "color/DmxValues.h"
+#include "color/FixtureProfile.h"
+#include "color/FixtureProfileDatabase.h"
+#include "color/FixtureProfileInfoTable.h"
+#include "color/VTColorStorage.h"
+
+#include <algorithm>
+
+namespace {
+
+// What an output-levels colour type holds besides its level count (the low
+// bits, OutputLevelsCountMask): the fixture's resolution, whether its
+// colours are held as RGB, its dimming curve, its footprint's low byte and
+// the catalogue's colour type its colours are held in.
+constexpr int WideBit = 0x8;
+constexpr int HeldAsRgbBit = 0x10;
+constexpr int CurveShift = 8;
+constexpr int FootprintShift = 16;
+constexpr int HeldTypeShift = 24;
+constexpr int ByteMask = 0xFF;
+constexpr int HeldTypeMask = 0xF;
+constexpr int RgbColorType = 1;
+
+// Room for every level of a layout at 16 bits.
+constexpr int MaxBytes = 2 * VTColor::MaxChannels;
+
+struct Layout
+{
+    int levels;
+    bool wide;
+    bool heldAsRgb;
+    int curve;
+    int footprint;
+    int heldType;
+};
+
+Layout layoutOf(int type)
+{
+    return {channelCountForType(type), (type & WideBit) != 0, (type & HeldAsRgbBit) != 0,
+            (type >> CurveShift) & ByteMask, (type >> FootprintShift) & ByteMask,
+            (type >> HeldTypeShift) & HeldTypeMask};
+}
+
+// The colour as a fixture of that layout holds it without output levels:
+// laid over the all-zero colour of its layout at full weight (RGB with the
+// fixture's profile up to three channels, else levels of the profile's
+// colour type).
+VTColor heldForm(const VTColor &colour, const Layout &layout, int profileId, bool huelock)
+{
+    VTColor zero;
+    zero.spec = layout.heldAsRgb ? VTColor::Rgb : VTColor::Nchannel;
+    zero.colorType = layout.heldAsRgb ? RgbColorType : layout.heldType;
+    zero.profileId = profileId;
+    zero.huelockEnabled = !layout.heldAsRgb && huelock;
+    zero.alpha = 0;
+    if (!layout.heldAsRgb)
+        zero.ct.nchannel.channelCount = quint32(std::min(channelCountForType(layout.heldType), int(VTColor::MaxChannels)));
+    VTColor full = colour;
+    full.alpha = VTColorStorage::MaxStored;
+    VTColor::blendOver(full, zero, 1.0);
+    return zero;
+}
+
+} // namespace
+
+namespace OutputLevels {
+
+int typeFor(const FixtureLayout &layout)
+{
+    const int profileId = layout.profileId;
+    const bool huelockEnabled = layout.huelockEnabled;
+    const int bytesPerChannel = layout.bytesPerChannel;
+    const int dimmingCurve = layout.dimmingCurve;
+    const int dmxChannelCount = layout.dmxChannelCount;
+    const int colorChannelCount = layout.colorChannelCount;
+    const int profile = universalIfGeneric(profileId);
+    if (!profileSupportsColor(profile) || dimmingCurve < 0 || dimmingCurve > ByteMask || colorChannelCount <= 0)
+        return 0;
+    const bool heldAsRgb = colorChannelCount <= 3;
+    const int heldType = heldAsRgb ? RgbColorType : FixtureProfileInfoTable::instance()->colorType(profileId);
+    if (heldType <= 0 || heldType > HeldTypeMask)
+        return 0;
+    TranslationSide source;
+    source.profileId = profile;
+    source.huelockEnabled = !heldAsRgb && huelockEnabled;
+    source.sixteenBit = false;
+    source.dimmingCurve = DimmingCurveCode::Linear;
+    source.channelCount = std::clamp(channelCountForType(heldType), 3, int(VTColor::MaxChannels));
+    TranslationSide target;
+    target.profileId = profile;
+    target.huelockEnabled = huelockEnabled;
+    target.sixteenBit = bytesPerChannel != 1;
+    target.dimmingCurve = dimmingCurve;
+    target.channelCount = dmxChannelCount;
+    if (translationPassesThrough(source, target))
+        return 0;
+    const int levels = profileForFlag(profile, huelockEnabled)->channelCount();
+    if (levels < 1 || levels > OutputLevelsCountMask + 1 || levels > VTColor::MaxChannels)
+        return 0;
+    return OutputLevelsTypeBit | (levels - 1) | (target.sixteenBit ? WideBit : 0) | (heldAsRgb ? HeldAsRgbBit : 0)
+            | dimmingCurve << CurveShift | (dmxChannelCount & ByteMask) << FootprintShift
+            | heldType << HeldTypeShift;
+}
+
+VTColor zeroColour(const FixtureLayout &layout, bool profileOutput)
+{
+    VTColor zero;
+    if (const int type = profileOutput ? typeFor(layout) : 0) {
+        zero.setNchannelF(QList<double>(channelCountForType(type) + 1, 0.0), type, layout.profileId,
+                          layout.huelockEnabled);
+    } else if (layout.colorChannelCount <= 3) {
+        zero.setRgbF(0.0, 0.0, 0.0, 0.0, layout.profileId);
+        zero.huelockEnabled = false;
+    } else {
+        const int colorType = FixtureProfileInfoTable::instance()->colorType(layout.profileId);
+        zero.setNchannelF(QList<double>(layout.colorChannelCount + 1, 0.0), colorType, layout.profileId,
+                          layout.huelockEnabled);
+    }
+    return zero;
+}
+
+VTColor of(const VTColor &colour, int type, int profileId, int variant)
+{
+    const bool huelock = variantForHuelock(true) == variant;
+    if (colour.spec == VTColor::Nchannel && colour.colorType == type && colour.profileId == profileId
+        && colour.huelockEnabled == huelock)
+        return colour;
+    const Layout layout = layoutOf(type);
+    const VTColor held = heldForm(colour, layout, profileId, huelock);
+    char bytes[MaxBytes] = {};
+    const int width = layout.wide ? 2 : 1;
+    const int written =
+            held.toProfileDmx(bytes, MaxBytes, profileId, huelock, width, layout.curve, layout.footprint) / width;
+
+    VTColor levels;
+    levels.spec = VTColor::Nchannel;
+    levels.colorType = type;
+    levels.profileId = profileId;
+    levels.huelockEnabled = huelock;
+    levels.alpha = colour.alpha;
+    const int count = std::min(written, layout.levels);
+    levels.ct.nchannel.channelCount = quint32(count);
+    for (int i = 0; i < count; ++i) {
+        levels.ct.nchannel.channels[i] =
+                layout.wide ? VTColorStorage::from16(quint8(bytes[2 * i]) << 8 | quint8(bytes[2 * i + 1]))
+                            : VTColorStorage::from8(quint8(bytes[i]));
+    }
+    return levels;
+}
+
+int write(const VTColor &levels, char *dst, int dstSize, int bytesPerChannel)
+{
+    const bool wide = (levels.colorType & WideBit) != 0;
+    const int width = bytesPerChannel == 1 ? 1 : 2;
+    const int count = std::min(heldChannels(levels), std::max(dstSize, 0) / width);
+    for (int i = 0; i < count; ++i) {
+        const quint32 stored = levels.ct.nchannel.channels[i];
+        if (width == 1) {
+            // Levels held at 16 bits round to the nearest 8-bit value.
+            dst[i] = char(quint8(wide ? (VTColorStorage::to16(stored) + 128) / 257 : VTColorStorage::to8(stored)));
+        } else {
+            const int value = wide ? VTColorStorage::to16(stored) : VTColorStorage::to8(stored) * 257;
+            dst[2 * i] = char(quint8(value >> 8));
+            dst[2 * i + 1] = char(quint8(value));
+        }
+    }
+    return count * width;
+}
+
+} // namespace OutputLevels

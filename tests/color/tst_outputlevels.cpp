@@ -1,0 +1,279 @@
+#include "color/OutputLevels.h"
+
+#include "color/ColorInLayouts.h"
+#include "color/ColorTranslation.h"
+#include "color/DmxValues.h"
+#include "color/FixtureProfile.h"
+#include "color/FixtureProfileDatabase.h"
+#include "color/VTColor.h"
+
+#include <QRandomGenerator>
+#include <QtTest>
+
+#include <algorithm>
+#include <cmath>
+
+using OutputLevels::FixtureLayout;
+
+namespace {
+
+// A fixture of a profile variant with one colour channel per profile
+// channel, linear curve unless given.
+FixtureLayout fixture(int profile, bool huelock, int width, int curve = DimmingCurveCode::Linear)
+{
+    FixtureLayout layout;
+    layout.profileId = profile;
+    layout.huelockEnabled = huelock;
+    layout.bytesPerChannel = width;
+    layout.dimmingCurve = curve;
+    layout.colorChannelCount = profileForFlag(profile == 0 ? 48 : profile, huelock)->channelCount();
+    layout.dmxChannelCount = width * layout.colorChannelCount;
+    return layout;
+}
+
+// The values a fixture of the layout is sent for the colour it holds, as
+// the frame output converts it.
+QList<int> sent(const VTColor &held, const FixtureLayout &layout)
+{
+    char bytes[32] = {};
+    int written = ownLayoutDmx8(held, bytes, sizeof bytes, layout.profileId, layout.huelockEnabled,
+                                layout.bytesPerChannel, layout.dimmingCurve, layout.dmxChannelCount);
+    if (written < 0) {
+        written = held.toProfileDmx(bytes, sizeof bytes, layout.profileId, layout.huelockEnabled,
+                                    layout.bytesPerChannel, layout.dimmingCurve, layout.dmxChannelCount);
+    }
+    QList<int> values;
+    const int width = layout.bytesPerChannel;
+    for (int i = 0; i + width <= written; i += width)
+        values.append(width == 1 ? quint8(bytes[i]) : quint8(bytes[i]) << 8 | quint8(bytes[i + 1]));
+    return values;
+}
+
+// The colours laid over the fixture's zero colour one after the other, in
+// the form the fixture holds them with its colours sent through its
+// profile (output levels where they are translated) or not.
+template<typename... Tops>
+QList<int> sentFor(const FixtureLayout &layout, bool outputLevels, const Tops &...tops)
+{
+    VTColor held = OutputLevels::zeroColour(layout, outputLevels);
+    (VTColor::blendOver(tops, held, 1.0), ...);
+    return sent(held, layout);
+}
+
+} // namespace
+
+class tst_OutputLevels : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { FixtureProfileDatabase::instance(); }
+    void onlyTranslatedLayoutsHoldOutputLevels_data();
+    void onlyTranslatedLayoutsHoldOutputLevels();
+    void aColourAloneIsSentAsBefore();
+    void levelsWrittenInEitherWidth();
+    void crossFadesMoveEveryChannelSteadily_data();
+    void crossFadesMoveEveryChannelSteadily();
+};
+
+void tst_OutputLevels::onlyTranslatedLayoutsHoldOutputLevels_data()
+{
+    QTest::addColumn<int>("profile");
+    QTest::addColumn<bool>("huelock");
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("curve");
+    QTest::addColumn<bool>("translated");
+
+    QTest::newRow("generic RGB, 8-bit") << 0 << false << 3 << 1 << 0 << false;
+    QTest::newRow("RGB, 8-bit, own curve") << 7 << false << 3 << 1 << 1 << true;
+    QTest::newRow("generic RGB, 16-bit") << 0 << false << 3 << 2 << 0 << true;
+    QTest::newRow("RGB, colour consistent") << 7 << true << 3 << 1 << 0 << true;
+    QTest::newRow("RGBAW, 8-bit") << 1 << false << 5 << 1 << 0 << false;
+    QTest::newRow("RGBAW, 8-bit, colour consistent") << 1 << true << 5 << 1 << 0 << false;
+    QTest::newRow("RGBAW, 16-bit") << 1 << true << 5 << 2 << 0 << true;
+    QTest::newRow("RGBW, three-piece curve") << 3 << false << 4 << 1 << 2 << true;
+    QTest::newRow("two whites, 16-bit") << 27 << false << 2 << 2 << 0 << false;
+    QTest::newRow("single channel, 16-bit") << 4 << false << 1 << 2 << 0 << false;
+}
+
+// Fixtures whose colours pass through as they hold them keep their own
+// colour (and so their bytes); only translated ones hold output levels, as
+// many as their profile has channels, and only while the colours go
+// through the profile at all.
+void tst_OutputLevels::onlyTranslatedLayoutsHoldOutputLevels()
+{
+    QFETCH(int, profile);
+    QFETCH(bool, huelock);
+    QFETCH(int, channels);
+    QFETCH(int, width);
+    QFETCH(int, curve);
+    QFETCH(bool, translated);
+    FixtureLayout layout;
+    layout.profileId = profile;
+    layout.huelockEnabled = huelock;
+    layout.bytesPerChannel = width;
+    layout.dimmingCurve = curve;
+    layout.colorChannelCount = channels;
+    layout.dmxChannelCount = width * channels;
+
+    const int type = OutputLevels::typeFor(layout);
+    QCOMPARE(type != 0, translated);
+    const VTColor zero = OutputLevels::zeroColour(layout, true);
+    QCOMPARE(zero.alpha, 0u);
+    QCOMPARE(isOutputLevelsType(zero.colorType), translated);
+    if (translated) {
+        QCOMPARE(zero.spec, VTColor::Nchannel);
+        QCOMPARE(int(zero.channelCount()), profileForFlag(profile == 0 ? 48 : profile, huelock)->channelCount());
+        QCOMPARE(zero.profileId, profile);
+        QCOMPARE(zero.huelockEnabled, huelock);
+    }
+    QVERIFY(!isOutputLevelsType(OutputLevels::zeroColour(layout, false).colorType));
+}
+
+// A colour laid over a fixture on its own (any alpha: the weight it lays on
+// with, which at full gives the colour itself) is sent exactly the values
+// it was sent before fixtures held output levels. Seeded sweep of layouts
+// and colours of every kind.
+void tst_OutputLevels::aColourAloneIsSentAsBefore()
+{
+    QRandomGenerator random(20261217);
+    const int profiles[] = {0, 1, 2, 3, 5, 7, 14, 23, 24, 33, 47, 48, 52};
+    int translated = 0;
+    for (int round = 0; round < 1500; ++round) {
+        const int profile = profiles[random.bounded(int(std::size(profiles)))];
+        FixtureLayout layout = fixture(profile, random.bounded(2) == 1, 1 + random.bounded(2), random.bounded(3));
+        // Now and then a footprint or a channel count the profile does not have.
+        if (random.bounded(6) == 0)
+            layout.dmxChannelCount += 1;
+        if (random.bounded(6) == 0)
+            layout.colorChannelCount = 3;
+        VTColor colour;
+        switch (round % 4) {
+        case 0:
+            colour = VTColor::fromRgb(random.bounded(256), random.bounded(256), random.bounded(256));
+            break;
+        case 1:
+            colour.setRgb16(random.bounded(65536), random.bounded(65536), random.bounded(65536));
+            break;
+        case 2:
+            colour = VTColor::fromHsv(random.bounded(360), random.bounded(256), random.bounded(256));
+            break;
+        default: {
+            QList<double> levels {1.0};
+            const int type = 2 + random.bounded(5);
+            for (int i = 0; i < channelCountForType(type); ++i)
+                levels.append(random.bounded(1.0));
+            colour = VTColor::fromNchannelF(levels, type, profiles[random.bounded(int(std::size(profiles)))],
+                                            random.bounded(2) == 1);
+            break;
+        }
+        }
+        translated += OutputLevels::typeFor(layout) != 0;
+        QCOMPARE(sentFor(layout, true, colour), sentFor(layout, false, colour));
+    }
+    QVERIFY(translated > 1000);
+}
+
+// Levels held at 8 or 16 bits are written in the width asked for.
+void tst_OutputLevels::levelsWrittenInEitherWidth()
+{
+    const FixtureLayout wide = fixture(7, true, 2);
+    const FixtureLayout narrow = fixture(7, true, 1, DimmingCurveCode::Quadratic);
+    const VTColor orange = VTColor::fromRgb(255, 120, 10);
+    for (const FixtureLayout &layout : {wide, narrow}) {
+        const int type = OutputLevels::typeFor(layout);
+        QVERIFY(type != 0);
+        const VTColor levels = OutputLevels::of(orange, type, layout.profileId,
+                                                variantForHuelock(layout.huelockEnabled));
+        char eight[8] = {};
+        char sixteen[8] = {};
+        QCOMPARE(OutputLevels::write(levels, eight, 8, 1), 3);
+        QCOMPARE(OutputLevels::write(levels, sixteen, 8, 2), 6);
+        for (int i = 0; i < 3; ++i) {
+            const int word = quint8(sixteen[2 * i]) << 8 | quint8(sixteen[2 * i + 1]);
+            QCOMPARE(quint8(eight[i]), quint8((word + 128) / 257));
+        }
+        // Too little room: only whole values.
+        QCOMPARE(OutputLevels::write(levels, sixteen, 5, 2), 4);
+    }
+}
+
+void tst_OutputLevels::crossFadesMoveEveryChannelSteadily_data()
+{
+    QTest::addColumn<int>("profile");
+    QTest::addColumn<bool>("huelock");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<VTColor>("from");
+    QTest::addColumn<VTColor>("to");
+
+    const auto rgb = [](int r, int g, int b) { return VTColor::fromRgb(r, g, b); };
+    // The worst cross-fades: each had a channel leap from one end of its
+    // range to the other, or move against the fade.
+    QTest::newRow("RGBMW calibrated, white to blue-violet, 16-bit")
+            << 2 << true << 2 << rgb(255, 255, 255) << rgb(51, 51, 255);
+    QTest::newRow("RGBAW calibrated, red to blue") << 1 << true << 1 << rgb(255, 0, 0) << rgb(0, 0, 255);
+    QTest::newRow("RGBAW, red to white") << 1 << false << 1 << rgb(255, 0, 0) << rgb(255, 255, 255);
+    QTest::newRow("RGBAW, azure to magenta, 16-bit") << 1 << false << 2 << rgb(0, 128, 255) << rgb(255, 0, 255);
+    QTest::newRow("RGBA, yellow to pink, 16-bit") << 8 << false << 2 << rgb(255, 255, 0) << rgb(255, 102, 204);
+    QTest::newRow("RGBA calibrated, blue to blue-violet") << 5 << true << 1 << rgb(0, 0, 255) << rgb(51, 51, 255);
+    QTest::newRow("RGBW, yellow to green") << 6 << false << 1 << rgb(255, 255, 0) << rgb(0, 255, 0);
+    QTest::newRow("RGBA calibrated, azure to magenta, 16-bit")
+            << 11 << true << 2 << rgb(0, 128, 255) << rgb(255, 0, 255);
+    QTest::newRow("RGBA, warm white to lime, 16-bit") << 23 << false << 2 << rgb(255, 180, 120) << rgb(128, 255, 0);
+    QTest::newRow("RGBW calibrated, blue to cyan") << 47 << true << 1 << rgb(0, 0, 255) << rgb(0, 255, 255);
+    QTest::newRow("RGBW, light cyan to green") << 20 << false << 1 << rgb(255, 255, 128) << rgb(0, 255, 0);
+    QTest::newRow("RGB calibrated, teal to green") << 7 << true << 1 << rgb(0, 128, 128) << rgb(0, 255, 0);
+    QTest::newRow("RGB calibrated, blue to purple-blue, 16-bit")
+            << 0 << true << 2 << rgb(0, 0, 255) << rgb(10, 0, 255);
+    QTest::newRow("issue's neighbours, RGBAW") << 1 << false << 1 << rgb(144, 72, 36) << rgb(100, 50, 251);
+}
+
+// A cross-fade, as the effect writes its steps and as a row fading in over
+// a row below lays them: every channel moves from the first colour's value
+// to the second's, never back, and by no more per step than the ramp asks
+// (|last - first| / 255) plus 2 levels (2 x 257 at 16 bits). Its ends are
+// sent exactly as the two colours alone.
+void tst_OutputLevels::crossFadesMoveEveryChannelSteadily()
+{
+    QFETCH(int, profile);
+    QFETCH(bool, huelock);
+    QFETCH(int, width);
+    QFETCH(VTColor, from);
+    QFETCH(VTColor, to);
+    const FixtureLayout layout = fixture(profile, huelock, width);
+    const QList<int> first = sentFor(layout, false, from);
+    const QList<int> last = sentFor(layout, false, to);
+    const int slack = 2 * (width == 1 ? 1 : 257);
+
+    for (bool rows : {false, true}) {
+        QList<int> previous = first;
+        for (int k = 0; k <= 255; ++k) {
+            const double amount = k / 255.0;
+            QList<int> values;
+            if (rows) {
+                VTColor above = to;
+                above.setAlphaF(amount);
+                values = sentFor(layout, true, from, above);
+            } else {
+                values = sentFor(layout, true, ColorInLayouts(VTColor::mix(from, to, amount), from, to, amount));
+            }
+            QCOMPARE(values.size(), first.size());
+            for (int i = 0; i < values.size(); ++i) {
+                const int step = values[i] - previous[i];
+                const int asked = int(std::ceil(std::abs(last[i] - first[i]) / 255.0));
+                const bool backwards = last[i] >= first[i] ? step < 0 : step > 0;
+                if (backwards || std::abs(step) > asked + slack) {
+                    qWarning() << (rows ? "row fade" : "cross-fade") << "step" << k << previous << "->" << values;
+                    QFAIL("a channel leapt or moved against the fade");
+                }
+            }
+            if (k == 0)
+                QCOMPARE(values, first);
+            previous = values;
+        }
+        QCOMPARE(previous, last);
+    }
+}
+
+QTEST_GUILESS_MAIN(tst_OutputLevels)
+#include "tst_outputlevels.moc"
