@@ -5,9 +5,11 @@
 #include "color/FixtureProfile.h"
 #include "color/FixtureProfileDatabase.h"
 #include "color/FixtureProfileInfoTable.h"
+#include "color/PerThreadMemo.h"
 #include "color/VTColorStorage.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -62,6 +64,96 @@ VTColor heldForm(const VTColor &colour, const Layout &layout, int profileId, boo
     full.alpha = VTColorStorage::MaxStored;
     VTColor::blendOver(full, zero, 1.0);
     return zero;
+}
+
+// The latest output levels worked out per colour and fixture layout. A
+// frame lays the same colours over many fixtures (a picture's pixels, a
+// palette), and the levels depend on nothing but the colour's members other
+// than its alpha, the layout and the profiles: a repeat is a copy, where
+// working it out again blends and translates.
+class LevelsMemo
+{
+public:
+    // Per thread, made by the first conversion a thread runs.
+    static LevelsMemo &local() { return perThreadMemo<LevelsMemo>(); }
+
+    // Every member of the colour but its alpha, and the layout asked for.
+    struct Key
+    {
+        quint32 components[sizeof(VTColor::Components) / sizeof(quint32)];
+        qint32 spec;
+        qint32 colorType;
+        qint32 profileId;
+        qint32 huelock;
+        qint32 type;
+        qint32 targetProfile;
+        qint32 variant;
+        bool operator==(const Key &other) const { return std::memcmp(this, &other, sizeof(Key)) == 0; }
+    };
+    static_assert(sizeof(VTColor::Components) % sizeof(quint32) == 0
+                          && sizeof(Key) == sizeof(VTColor::Components) + 7 * sizeof(qint32),
+                  "a key has no padding, so that it compares as bytes");
+
+    static Key keyOf(const VTColor &colour, int type, int profileId, int variant)
+    {
+        Key key;
+        std::memcpy(key.components, &colour.ct, sizeof key.components);
+        key.spec = colour.spec;
+        key.colorType = colour.colorType;
+        key.profileId = colour.profileId;
+        key.huelock = colour.huelockEnabled;
+        key.type = type;
+        key.targetProfile = profileId;
+        key.variant = variant;
+        return key;
+    }
+
+    struct Entry
+    {
+        quint32 generation = 0;   // never a generation: empty
+        Key key {};
+        VTColor levels;
+    };
+
+    // The entry that holds, or is to hold, the key's levels.
+    Entry &slotOf(const Key &key)
+    {
+        quint64 h = (quint64(key.components[0]) | quint64(key.components[1]) << 32) * 0x9E3779B97F4A7C15ull;
+        h = (h ^ key.components[2] ^ quint64(quint32(key.type)) << 32) * 0xC2B2AE3D27D4EB4Full;
+        h = (h ^ quint32(key.spec ^ key.profileId ^ key.variant << 8) ^ quint64(quint32(key.targetProfile)) << 32)
+                * 0x9E3779B97F4A7C15ull;
+        return m_entries[h >> (64 - SlotBits)];
+    }
+
+private:
+    static constexpr int SlotBits = 10;
+    Entry m_entries[1 << SlotBits];
+};
+
+// The colour's output levels worked out afresh (see OutputLevels::of), with
+// the alpha of a colour at full.
+VTColor levelsOf(const VTColor &colour, int type, int profileId, bool huelock)
+{
+    const Layout layout = layoutOf(type);
+    const VTColor held = heldForm(colour, layout, profileId, huelock);
+    char bytes[MaxBytes] = {};
+    const int width = layout.wide ? 2 : 1;
+    const int written =
+            held.toProfileDmx(bytes, MaxBytes, profileId, huelock, width, layout.curve, layout.footprint) / width;
+
+    VTColor levels;
+    levels.spec = VTColor::Nchannel;
+    levels.colorType = type;
+    levels.profileId = profileId;
+    levels.huelockEnabled = huelock;
+    const int count = std::min(written, layout.levels);
+    levels.ct.nchannel.channelCount = quint32(count);
+    for (int i = 0; i < count; ++i) {
+        levels.ct.nchannel.channels[i] =
+                layout.wide ? VTColorStorage::from16(quint8(bytes[2 * i]) << 8 | quint8(bytes[2 * i + 1]))
+                            : VTColorStorage::from8(quint8(bytes[i]));
+    }
+    return levels;
 }
 
 } // namespace
@@ -128,26 +220,16 @@ VTColor of(const VTColor &colour, int type, int profileId, int variant)
     if (colour.spec == VTColor::Nchannel && colour.colorType == type && colour.profileId == profileId
         && colour.huelockEnabled == huelock)
         return colour;
-    const Layout layout = layoutOf(type);
-    const VTColor held = heldForm(colour, layout, profileId, huelock);
-    char bytes[MaxBytes] = {};
-    const int width = layout.wide ? 2 : 1;
-    const int written =
-            held.toProfileDmx(bytes, MaxBytes, profileId, huelock, width, layout.curve, layout.footprint) / width;
-
-    VTColor levels;
-    levels.spec = VTColor::Nchannel;
-    levels.colorType = type;
-    levels.profileId = profileId;
-    levels.huelockEnabled = huelock;
-    levels.alpha = colour.alpha;
-    const int count = std::min(written, layout.levels);
-    levels.ct.nchannel.channelCount = quint32(count);
-    for (int i = 0; i < count; ++i) {
-        levels.ct.nchannel.channels[i] =
-                layout.wide ? VTColorStorage::from16(quint8(bytes[2 * i]) << 8 | quint8(bytes[2 * i + 1]))
-                            : VTColorStorage::from8(quint8(bytes[i]));
+    const LevelsMemo::Key key = LevelsMemo::keyOf(colour, type, profileId, variant);
+    LevelsMemo::Entry &entry = LevelsMemo::local().slotOf(key);
+    const quint32 generation = FixtureProfileDatabase::generation();
+    if (entry.generation != generation || !(entry.key == key)) {
+        entry.levels = levelsOf(colour, type, profileId, huelock);
+        entry.key = key;
+        entry.generation = generation;
     }
+    VTColor levels = entry.levels;
+    levels.alpha = colour.alpha;
     return levels;
 }
 

@@ -6,6 +6,7 @@
 #include "color/FixtureProfile.h"
 #include "color/FixtureProfileDatabase.h"
 #include "color/VTColor.h"
+#include "SameColorMembers.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -71,6 +72,7 @@ private slots:
     void onlyTranslatedLayoutsHoldOutputLevels();
     void aColourAloneIsSentAsBefore();
     void levelsWrittenInEitherWidth();
+    void rememberedLevelsMatchFresh();
     void crossFadesMoveEveryChannelSteadily_data();
     void crossFadesMoveEveryChannelSteadily();
 };
@@ -195,6 +197,77 @@ void tst_OutputLevels::levelsWrittenInEitherWidth()
         }
         // Too little room: only whole values.
         QCOMPARE(OutputLevels::write(levels, sixteen, 5, 2), 4);
+    }
+}
+
+// Levels found again come out as fresh ones, every member, with the alpha
+// of the colour asked for; colours and layouts that differ in one thing
+// never share them.
+void tst_OutputLevels::rememberedLevelsMatchFresh()
+{
+    struct Case
+    {
+        VTColor colour;
+        int type;
+        int profile;
+        int variant;
+    };
+    QRandomGenerator random(20261216);
+    const int profiles[] = {0, 1, 3, 7, 23, 24, 47, 52};
+    const auto layoutCase = [&](const VTColor &colour) {
+        for (;;) {
+            const int profile = profiles[random.bounded(int(std::size(profiles)))];
+            const bool huelock = random.bounded(2) == 1;
+            const FixtureLayout layout = fixture(profile, huelock, 1 + random.bounded(2), random.bounded(3));
+            if (const int type = OutputLevels::typeFor(layout))
+                return Case {colour, type, profile, variantForHuelock(huelock)};
+        }
+    };
+    QList<Case> cases;
+    for (int i = 0; i < 300; ++i) {
+        VTColor colour;
+        if (i % 3 == 2)
+            colour = VTColor::fromHsv(random.bounded(360), random.bounded(256), random.bounded(256));
+        else
+            colour.setRgb16(random.bounded(65536), random.bounded(65536), random.bounded(65536), 65535,
+                            profiles[random.bounded(int(std::size(profiles)))]);
+        colour.alpha = random.generate();
+        const Case base = layoutCase(colour);
+        cases.append(base);
+        // Its neighbours, each differing in one thing the levels depend on.
+        Case next = base;
+        next.colour.profileId = base.colour.profileId == 7 ? 3 : 7;
+        cases.append(next);
+        next = base;
+        next.colour.huelockEnabled = !base.colour.huelockEnabled;
+        cases.append(next);
+        next = base;
+        next.colour.ct.rgb.blue ^= 0x01000000u;
+        cases.append(next);
+        next = layoutCase(base.colour);
+        cases.append(next);
+        next = base;
+        next.variant = variantForHuelock(base.variant != variantForHuelock(true));
+        cases.append(next);
+    }
+
+    const auto levels = [](const Case &k) { return OutputLevels::of(k.colour, k.type, k.profile, k.variant); };
+    // Each fresh (nothing remembered under a new generation), then found
+    // again after the same colour under another alpha.
+    QList<VTColor> fresh;
+    for (const Case &k : cases) {
+        FixtureProfileDatabase::advanceGeneration();
+        fresh.append(levels(k));
+        QCOMPARE(fresh.last().alpha, k.colour.alpha);
+        Case other = k;
+        other.colour.alpha = ~k.colour.alpha;
+        QCOMPARE(levels(other).alpha, other.colour.alpha);
+        QVERIFY2(sameMembers(levels(k), fresh.last()), qPrintable(k.colour.name()));
+    }
+    // All of them in one generation, twice, sharing (and fighting over) slots.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (qsizetype i = 0; i < cases.size(); ++i)
+            QVERIFY2(sameMembers(levels(cases.at(i)), fresh.at(i)), qPrintable(cases.at(i).colour.name()));
     }
 }
 
