@@ -88,11 +88,25 @@ public:
         qint32 type;
         qint32 targetProfile;
         qint32 variant;
-        bool operator==(const Key &other) const { return std::memcmp(this, &other, sizeof(Key)) == 0; }
+        qint32 unused = 0;   // a whole number of 64-bit words
+        // Word by word without a branch: a library call would cost more than
+        // the compare.
+        bool operator==(const Key &other) const
+        {
+            quint64 difference = 0;
+            for (size_t i = 0; i < Words; ++i) {
+                quint64 a;
+                quint64 b;
+                std::memcpy(&a, reinterpret_cast<const char *>(this) + 8 * i, 8);
+                std::memcpy(&b, reinterpret_cast<const char *>(&other) + 8 * i, 8);
+                difference |= a ^ b;
+            }
+            return difference == 0;
+        }
+        static constexpr size_t Words = (sizeof(VTColor::Components) + 8 * sizeof(qint32)) / 8;
     };
-    static_assert(sizeof(VTColor::Components) % sizeof(quint32) == 0
-                          && sizeof(Key) == sizeof(VTColor::Components) + 7 * sizeof(qint32),
-                  "a key has no padding, so that it compares as bytes");
+    static_assert(sizeof(VTColor::Components) % sizeof(quint64) == 0 && sizeof(Key) == 8 * Key::Words,
+                  "a key has no padding, so that it compares as words");
 
     static Key keyOf(const VTColor &colour, int type, int profileId, int variant)
     {
