@@ -176,12 +176,8 @@ namespace OutputLevels {
 
 int typeFor(const FixtureLayout &layout)
 {
-    const int profileId = layout.profileId;
-    const bool huelockEnabled = layout.huelockEnabled;
-    const int bytesPerChannel = layout.bytesPerChannel;
-    const int dimmingCurve = layout.dimmingCurve;
-    const int dmxChannelCount = layout.dmxChannelCount;
-    const int colorChannelCount = layout.colorChannelCount;
+    const auto &[profileId, huelockEnabled, bytesPerChannel, dimmingCurve, dmxChannelCount, colorChannelCount] =
+            layout;
     const int profile = universalIfGeneric(profileId);
     if (!profileSupportsColor(profile) || dimmingCurve < 0 || dimmingCurve > ByteMask || colorChannelCount <= 0)
         return 0;

@@ -188,8 +188,7 @@ bool DeviceItemDelegate::editorEvent(QEvent *event, QAbstractItemModel *, const 
         return false;
     case QEvent::MouseButtonPress: {
         const auto *mouse = static_cast<QMouseEvent *>(event);
-        const int arrowZone = option.rect.right() - (ArrowZone - 1);
-        if (mouse->position().x() >= arrowZone && mouse->button() == Qt::LeftButton) {
+        if (mouse->button() == Qt::LeftButton && arrowZone(option.rect).contains(mouse->position().toPoint())) {
             emit itemArrowClicked(index, mouse->modifiers() & Qt::AltModifier);
             return true;
         }

@@ -74,7 +74,6 @@ inline constexpr int RowHeight = 44;
 inline constexpr int FontPixelSize = 12;
 inline constexpr int IconWidth = 24;
 inline constexpr int TextOffset = 32;      // from the indent to the text
-inline constexpr int ArrowZone = 32;       // the rightmost pixels toggle the row
 inline constexpr int ArrowCut = 31;        // the row's right edge moves left by this for the arrow
 inline constexpr int ArrowGap = 8;
 inline constexpr int ArrowHeight = 9;
