@@ -1,5 +1,7 @@
 #include "panels/DurationText.h"
 
+#include "GrowthCheck.h"
+
 #include <QtTest>
 
 class TestDurationText : public QObject
@@ -88,8 +90,8 @@ void TestDurationText::unreadableTextIsRefused()
     QVERIFY(!ok);
 }
 
-// A pasted text of a hundred thousand digits must not freeze the window:
-// each form is tried once over the text, never split every possible way.
+// A pasted text of many digits must not freeze the window: each form is
+// tried once over the text, never split every possible way.
 void TestDurationText::longTextsAreReadInLinearTime_data()
 {
     QTest::addColumn<QString>("tail");
@@ -107,15 +109,19 @@ void TestDurationText::longTextsAreReadInLinearTime()
     QFETCH(QString, tail);
     QFETCH(bool, readable);
     QFETCH(double, seconds);
-    const QString text = QString(100000, QLatin1Char('0')) + tail;
-    if (!readable)
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Failed to parse simplified time string: "));
-    QElapsedTimer timer;
-    timer.start();
+    double read = -1;
     bool ok = !readable;
-    QCOMPARE(parseTime(text, &ok), seconds);
+    const auto parseDigits = [&](int digits) {
+        const QString text = QString(digits, QLatin1Char('0')) + tail;
+        if (!readable)
+            QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Failed to parse simplified time string: "));
+        ok = !readable;
+        return Growth::timeNs([&] { read = parseTime(text, &ok); });
+    };
+    const Growth::Times growth = Growth::measure(50000, 16, parseDigits);
+    QCOMPARE(read, seconds);
     QCOMPARE(ok, readable);
-    QVERIFY2(timer.elapsed() < 500, qPrintable(QStringLiteral("took %1 ms").arg(timer.elapsed())));
+    LW_VERIFY_LINEAR_GROWTH(growth);
 }
 
 void TestDurationText::format_data()
