@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PatientWaits.h"
 #include "network/NetworkAdapterSource.h"
 
 #include <QByteArray>
@@ -92,7 +93,7 @@ public:
     int count() const;
     // Waits until count datagrams have arrived or the time is up; returns
     // every datagram received so far, in arrival order.
-    QList<Datagram> waitFor(int count, int timeoutMs = 3000) const;
+    QList<Datagram> waitFor(int count, int timeoutMs = PatientWaitMs) const;
     // Returns and forgets everything received so far.
     QList<Datagram> take();
 

@@ -1,4 +1,5 @@
 #include "FakeDiscoveryResponder.h"
+#include "PatientWaits.h"
 #include "LoopbackNetwork.h"
 
 #include "controllers/DiscoveryMessageProcessors.h"

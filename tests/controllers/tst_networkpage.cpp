@@ -1,4 +1,5 @@
 #include "FakeControllerServer.h"
+#include "PatientWaits.h"
 #include "FakeDiscoveryResponder.h"
 #include "LoopbackNetwork.h"
 #include "NetworkPageTestSupport.h"

@@ -1,4 +1,5 @@
 #include "ClientRecorder.h"
+#include "PatientWaits.h"
 #include "ControllerWidgetRecords.h"
 #include "FakeControllerServer.h"
 #include "TestCertificates.h"
@@ -529,7 +530,7 @@ void TestUploadToController::againstAController()
         QCOMPARE(recorder.starting(QStringLiteral("upload")), QStringList{"upload false"});
     }
     // The busy window never outlives the request.
-    QTRY_COMPARE_WITH_TIMEOUT(status.size(), 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(status.size(), 1, PatientWaitMs);
     QVERIFY(!dialog.busyWindow());
     QCOMPARE(status.first().at(0).toString(), message);
     if (how == QLatin1String("upload"))

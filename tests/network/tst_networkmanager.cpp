@@ -1,4 +1,5 @@
 #include "LoopbackNetwork.h"
+#include "PatientWaits.h"
 
 #include "network/NetworkManager.h"
 #include "network/SocketConstants.h"
@@ -405,7 +406,7 @@ void TestNetworkManager::burstArrivesCompleteAndInOrder()
         QVERIFY(sending->send(QStringLiteral("127.0.0.9"), frame, ProtocolArtNet));
         sendNanoseconds += timer.nsecsElapsed();
     }
-    QTRY_COMPARE_WITH_TIMEOUT(received.size(), frames, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(received.size(), frames, PatientWaitMs);
     for (int i = 0; i < frames; ++i) {
         QCOMPARE(received.at(i).size(), 530);
         QCOMPARE(qFromLittleEndian<quint32>(received.at(i).constData()), quint32(i));

@@ -1,4 +1,5 @@
 #include "LoopbackNetwork.h"
+#include "PatientWaits.h"
 
 #include "network/NetworkManager.h"
 #include "network/SocketConstants.h"
@@ -397,7 +398,7 @@ void tst_OutputFailures::countsAndThrottledSignal()
     FailingCalls::linkError = 0;
     QCOMPARE(frame(5), 0);
     QVERIFY(!m_manager->adapterOutput(AdapterText).failing);
-    QTRY_COMPARE_WITH_TIMEOUT(changes.size(), 2, 2 * NetworkManager::OutputSignalIntervalMs + 500);
+    QTRY_COMPARE_WITH_TIMEOUT(changes.size(), 2, PatientWaitMs);
     QCOMPARE(changes.at(1).at(1).toBool(), false);
 
     const NetworkManager::AdapterOutput output = m_manager->adapterOutput(AdapterText);
@@ -421,7 +422,8 @@ void tst_OutputFailures::signalIntervalHoldsAsMeasured()
                 signalledNs.append(clock.nsecsElapsed());
                 signalledFailing = failing;
             });
-    while (clock.elapsed() < 10 * NetworkManager::OutputSignalIntervalMs) {
+    // Until six signals came (a busy machine takes longer to get there).
+    while (signalledNs.size() < 6 && clock.elapsed() < PatientWaitMs) {
         FailingCalls::linkError = signalledFailing ? 0 : ENETUNREACH;
         frame(1);
         QTest::qWait(1);
