@@ -1,10 +1,11 @@
 #pragma once
 
-// For tests that wait for real events (a reply, a thread, a process, a
-// timer). A wait ends as soon as its event comes; its limit only ends a wait
-// for something that never comes, so it is generous: a slow or busy machine
-// never fails a test by being slow. In a file that includes this, waits
-// that name no limit get this one instead of the toolkit's five seconds.
+// Every test program includes this first (see lw_add_tests). A wait for a
+// real event (a reply, a thread, a process, a timer) ends as soon as the
+// event comes; its limit only ends a wait for something that never comes,
+// so it is generous: a slow or busy machine never fails a test by being
+// slow. Waits that name no limit get this one instead of the toolkit's five
+// seconds.
 
 #include <QtTest/qtestcase.h>
 
