@@ -45,17 +45,22 @@ for script in $scripts; do
 done
 
 # Programs named in backquotes (alone or at the end of a path) that this
-# build holds: each answers --help and ends.
+# build holds: each answers --help and ends. The application itself opens
+# windows and sends lighting data, so it is never started here.
+application=lumaweave4
 if [ -n "$BUILD" ] && [ -d "$BUILD" ]; then
-    names=$(grep -oE '`[^` ]+`' "$README" | tr -d '`' | sed -E 's|.*/||' | grep -E '^[A-Za-z0-9_]+$' | sort -u)
+    names=$( { grep -oE '`[^` ]+`' "$README" | tr -d '`'; grep -E '^    ' "$README" | tr -s " '" '\n\n'; } \
+             | sed -E 's|.*/||' | grep -E '^[A-Za-z0-9_]+$' | sort -u)
     for name in $names; do
+        [ "$name" = "$application" ] && continue
         program=$(find "$BUILD" -type f -name "$name" -perm -u+x 2>/dev/null | head -n 1)
         [ -n "$program" ] || continue
         if ! output=$(QT_QPA_PLATFORM=offscreen timeout 60 "$program" --help 2>&1) \
            || ! echo "$output" | grep -q "Usage:"; then
             fail "$name --help did not show its usage: $output"
+        else
+            echo "$name --help: ok"
         fi
-        echo "$name --help: ok"
     done
 fi
 
