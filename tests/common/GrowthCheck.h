@@ -1,16 +1,18 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QString>
 
 #include <algorithm>
 #include <limits>
 
+#include <time.h>
+
 // Work that must grow with its size, not with its square, checked without
 // asking how fast the machine is: the same operation at a size and at a
-// multiple of it, a few times each, taking turns. The fastest run of each
-// size is the one least disturbed by other work on the machine, and taking
-// turns spreads a change of load over both sizes. The bound, two and a half
+// multiple of it, a few times each, taking turns, each run measured in the
+// processor time it took. The fastest run of each size is the one least
+// disturbed by other work on the machine, and taking turns spreads a change
+// of load over both sizes. The bound, two and a half
 // times the factor, leaves linear work (and n log n) a wide margin and stops
 // quadratic work: at 16 times the size, linear gives 16, the bound is 40 and
 // quadratic gives 256: quadratic work fails the check once it is more than
@@ -42,18 +44,27 @@ struct Times
     }
 };
 
-// The time work takes, in ns.
+// The processor time the work takes, in ns: what this process computed,
+// not how long it waited for a processor on a busy machine (a short run
+// slips between other programs' turns where a long one cannot, and wall
+// time would grow with the load as well as with the work).
+inline qint64 processorNs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
 template<typename Work>
 qint64 timeNs(Work &&work)
 {
-    QElapsedTimer timer;
-    timer.start();
+    const qint64 start = processorNs();
     work();
-    return timer.nsecsElapsed();
+    return processorNs() - start;
 }
 
-// run(n) does the work once at size n and returns the ns it took (it times
-// itself, so that making its input stays out of the figure).
+// run(n) does the work once at size n and returns the ns it took, measured
+// with timeNs (so that making its input stays out of the figure).
 template<typename Run>
 Times measure(int size, int factor, Run &&run, int repeats = 3)
 {
