@@ -150,6 +150,13 @@ int EffectPropertyModel::columnCount(const QModelIndex &) const
     return 2;
 }
 
+void EffectPropertyModel::effectChanged()
+{
+    const int rows = rowCount();
+    if (rows > 0)
+        emit dataChanged(index(0, 0), index(rows - 1, columnCount() - 1));
+}
+
 QVariant EffectPropertyModel::data(const QModelIndex &index, int role) const
 {
     if (index.row() < 0 || index.column() < 0 || !index.model() || index.row() >= rowCount())
