@@ -294,6 +294,8 @@ void TestDeviceSearch::resultsDoNotDependOnTheClock()
     SlowNames model(names);
     DeviceSortFilterProxyModel proxy;
     proxy.setSourceModel(&model);
+    // Shown already, as in the tree: a new search filters them at once.
+    QCOMPARE(proxy.rowCount(), 192);
 
     const SearchExpression search(QStringLiteral("Fixture 1"));
     search.beginPass();
