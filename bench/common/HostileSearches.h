@@ -19,15 +19,21 @@ inline QList<Search> searches()
     QString recursive;
     while (recursive.size() < 3000)
         recursive += QStringLiteral("(a|(?R))+b");
+    // An asterisk makes a text a wildcard, so the patterns repeat with "+";
+    // and they end in a class, which no quick look for a required letter
+    // can rule out.
     return {
         {"letters, then a digit", QStringLiteral("(a|b|c|d|e|f|g|h|i|j|k|l|m|n|o|p)+\\d")},
-        {"a repeat of a repeat", QStringLiteral("(a+)+$")},
-        {"stars in a star", QStringLiteral("(.*.*)*x")},
-        {"five stars", QStringLiteral(".*.*.*.*.*x")},
+        {"a repeat of a repeat", QStringLiteral("(a+)+[!?]")},
+        {"any characters, twice, repeated", QStringLiteral("(.+.+)+[!?]")},
+        {"any characters, five times", QStringLiteral(".+.+.+.+.+[!?]")},
         {"a wildcard of seven stars", QStringLiteral("*a*a*a*a*a*a*b")},
-        {"overlapping alternatives", QStringLiteral("(a|aa)+$")},
-        {"a repeat of repeats ahead", QStringLiteral("(?=(a+)+$)x")},
-        {"counted repeats of repeats", QStringLiteral("((a{1,10}){1,10}){1,10}$")},
+        {"overlapping alternatives", QStringLiteral("(a|aa)+[!?]")},
+        {"a repeat of a repeat, ahead", QStringLiteral("(?=(a+)+[!?])")},
+        {"counted repeats of repeats", QStringLiteral("((a{1,10}){1,10}){1,10}[!?]")},
+        // Below the bound of a match on each long name, so that the pass's
+        // bound is what ends it.
+        {"short repeats, many names", QStringLiteral("(?:a|b){1,40}\\d")},
         {"recursion, 250 characters", recursive.left(250)},
         {"recursion, 3,000 characters", recursive},
     };

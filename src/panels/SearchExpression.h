@@ -23,8 +23,8 @@
 class SearchExpression
 {
 public:
-    // Steps a pass over the rows may take: far above what a search of the
-    // largest installations takes, and a few tens of milliseconds of work.
+    // Steps a pass over the rows may take: several times what a search of
+    // 100,000 fixtures takes, and about a tenth of a second of matching.
     static constexpr qint64 PassSteps = 8000000;
     // Steps one match may take.
     static constexpr qint64 MatchSteps = 100000;
