@@ -756,6 +756,9 @@ void Show::setEffectProperty(quint64 eid, const char *name, const QVariant &valu
     if (!effect)
         return;
     effect->setProperty(name, value);
+    // The properties panel shows the effect's values: also after an undo,
+    // and where the effect stays selected.
+    emit signalUpdateEffectModel();
     if (childByEid(eid))
         emit signalSelectEffectFromShow(eid);
 }

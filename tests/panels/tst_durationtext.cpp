@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <limits>
+
 class TestDurationText : public QObject
 {
     Q_OBJECT
@@ -17,6 +19,8 @@ private slots:
     void longTextsAreReadInLinearTime();
     void format_data();
     void format();
+    void boundedSeconds_data();
+    void boundedSeconds();
     void roundTrip();
 };
 
@@ -76,6 +80,10 @@ void TestDurationText::unreadableTextIsRefused_data()
     QTest::newRow("-5") << "-5" << true;
     QTest::newRow("5m30") << "5m30" << true;
     QTest::newRow("1:30s") << "1:30s" << true;
+    // Read, but no double holds it.
+    QTest::newRow("more days than a double holds")
+            << QStringLiteral("1") + QString(308, QLatin1Char('0')) + QStringLiteral("d") << false;
+    QTest::newRow("more seconds than a double holds") << QStringLiteral("1") + QString(400, QLatin1Char('0')) << false;
 }
 
 void TestDurationText::unreadableTextIsRefused()
@@ -140,6 +148,13 @@ void TestDurationText::format_data()
     QTest::newRow("1.3 in single precision") << 1.3f << "0:01.29";
     QTest::newRow("1010 ms") << 1010.0f / 1000.0f << "0:01.00";
     QTest::newRow("15 s ticks") << 15.0f << "0:15";
+    QTest::newRow("the longest typed time") << float(LongestTypedSeconds) << "49:17:02:47.50";
+    // Never a duration, but never a text of undefined conversions either.
+    QTest::newRow("below 0") << -5.5f << "0:00";
+    QTest::newRow("not a number") << std::numeric_limits<float>::quiet_NaN() << "0:00";
+    QTest::newRow("2^24 s") << 16777216.0f << "194:04:20:16";
+    QTest::newRow("beyond 2^24 s") << 8.64e24f << "194:04:20:16";
+    QTest::newRow("infinite") << std::numeric_limits<float>::infinity() << "194:04:20:16";
 }
 
 void TestDurationText::format()
@@ -147,6 +162,26 @@ void TestDurationText::format()
     QFETCH(float, seconds);
     QFETCH(QString, text);
     QCOMPARE(formatTime(seconds), text);
+}
+
+void TestDurationText::boundedSeconds_data()
+{
+    QTest::addColumn<double>("seconds");
+    QTest::addColumn<double>("bounded");
+    QTest::newRow("a time") << 2.5 << 2.5;
+    QTest::newRow("0") << 0.0 << 0.0;
+    QTest::newRow("below 0") << -1.0 << 0.0;
+    QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << 0.0;
+    QTest::newRow("the longest") << LongestTypedSeconds << LongestTypedSeconds;
+    QTest::newRow("20 digits of days") << 8.64e24 << LongestTypedSeconds;
+    QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << LongestTypedSeconds;
+}
+
+void TestDurationText::boundedSeconds()
+{
+    QFETCH(double, seconds);
+    QFETCH(double, bounded);
+    QCOMPARE(::boundedSeconds(seconds), bounded);
 }
 
 void TestDurationText::roundTrip()
