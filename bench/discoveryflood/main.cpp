@@ -11,6 +11,7 @@
 // rows; the machine's load beside them. Options: --identical N,
 // --distinct N.
 
+#include "../common/BenchSetup.h"
 #include "LoopbackNetwork.h"
 
 #include "controllers/DiscoveryInterface.h"
@@ -25,7 +26,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -35,14 +35,6 @@
 namespace {
 
 const QString Adapter = QStringLiteral("127.0.0.2");
-
-QString loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("?");
-    return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2);
-}
 
 // A controller at 127.0.x.y, replying from its own address.
 QString controllerAddress(int i)
@@ -135,12 +127,12 @@ int main(int argc, char *argv[])
     NetworkManager::setDefaultAdapterSource(LoopbackNetwork::source(
             {LoopbackNetwork::adapter(Adapter, 16, QStringLiteral("Ethernet"))}));
     // The processor's debug line for every reply goes where the program's do.
-    std::printf("load average %s\n", qPrintable(loadAverage()));
+    std::printf("load average %s\n", qPrintable(BenchSetup::loadAverage()));
     const int identical = parser.value(identicalOption).toInt();
     const int distinct = parser.value(distinctOption).toInt();
     print("one controller, identical replies", identical, flood(identical, false));
     print("distinct controllers", distinct, flood(distinct, true));
-    std::printf("load average %s\n", qPrintable(loadAverage()));
+    std::printf("load average %s\n", qPrintable(BenchSetup::loadAverage()));
     Vistro4Interface::destroyInstance();
     NetworkManager::destroyInstance();
     return 0;

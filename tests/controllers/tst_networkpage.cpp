@@ -164,6 +164,23 @@ struct Page {
     {
         return ui()->deviceManagementWidget->findChild<QPushButton *>(QLatin1String(name));
     }
+    // A saved map and show of these names in the folder, as the main window
+    // tells the page of them, then the upload dialog opened by its button;
+    // none when it does not open.
+    UploadToController *openUploadDialog(const QString &folder,
+                                         const QString &showName = QStringLiteral("Evening.sho"))
+    {
+        const QString mapPath = QDir(folder).filePath(QStringLiteral("Hall.map"));
+        const QString showPath = QDir(folder).filePath(showName);
+        if (!writeFile(mapPath, "<map/>") || !writeFile(showPath, "<show/>"))
+            return nullptr;
+        emit page.signalFilesChanged(mapPath, true, QStringLiteral("map"));
+        emit page.signalFilesChanged(showPath, true, QStringLiteral("show"));
+        QTest::mouseClick(button("uploadPushButton"), Qt::LeftButton);
+        UploadToController *dialog = page.uploadToController();
+        return QTest::qWaitFor([dialog] { return dialog->isVisible(); }, Patience) ? dialog
+                                                                                 : nullptr;
+    }
     // Logs into a controller through the login dialog and waits until its
     // client has read the version, the zones and every zone's shows.
     bool login(const QString &ip, int zoneCount = 2, int showCount = 3)
@@ -876,29 +893,18 @@ void TestNetworkPage::namesOutsideLatin1AreRefusedBeforeSending()
     Page f(a.server.port());
     f.discovered({ControllerA});
     QVERIFY(f.login(ControllerA));
-    const QString mapPath = m_files.filePath(QStringLiteral("Hall.map"));
-    const QString showPath = m_files.filePath(show);
-    QVERIFY(writeFile(mapPath, "<map/>"));
-    QVERIFY(writeFile(showPath, "<show/>"));
-    emit f.page.signalFilesChanged(mapPath, true, QStringLiteral("map"));
-    emit f.page.signalFilesChanged(showPath, true, QStringLiteral("show"));
     f.statuses.clear();
-
-    QTest::mouseClick(f.button("uploadPushButton"), Qt::LeftButton);
-    UploadToController *dialog = f.page.uploadToController();
-    QTRY_VERIFY(dialog->isVisible());
+    UploadToController *dialog = f.openUploadDialog(m_files.path(), show);
+    QVERIFY(dialog);
     QSignalSpy sent(dialog, &UploadToController::signalUploadToController);
-    auto *zones = dialog->findChild<QComboBox *>(QStringLiteral("zonesComboBox"));
-    emit zones->activated(0);
-    typeText(dialog->findChild<QLineEdit *>(QStringLiteral("lineEditZone")), zone);
-    dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))
-            ->button(QDialogButtonBox::Ok)
-            ->click();
+    emit dialog->ui()->zonesComboBox->activated(0);
+    typeText(dialog->ui()->lineEditZone, zone);
+    dialog->ui()->buttonBox->button(QDialogButtonBox::Ok)->click();
 
     if (!error.isEmpty()) {
         QCOMPARE(sent.size(), 0);
         QVERIFY(dialog->isVisible());
-        const auto *told = dialog->findChild<QLabel *>(QStringLiteral("labelZoneError"));
+        const QLabel *told = dialog->ui()->labelZoneError;
         QVERIFY(told->isVisible());
         QCOMPARE(told->text(), error);
         // Nothing but the login's reads.
@@ -1061,26 +1067,17 @@ void TestNetworkPage::uploadDialogOpensReadyForANewZone()
     Page f(a.server.port());
     f.discovered({ControllerA});
     QVERIFY(f.login(ControllerA));
-    const QString mapPath = m_files.filePath(QStringLiteral("Hall.map"));
-    const QString showPath = m_files.filePath(QStringLiteral("Evening.sho"));
-    QVERIFY(writeFile(mapPath, "<map/>"));
-    QVERIFY(writeFile(showPath, "<show/>"));
-    emit f.page.signalFilesChanged(mapPath, true, QStringLiteral("map"));
-    emit f.page.signalFilesChanged(showPath, true, QStringLiteral("show"));
-
-    QTest::mouseClick(f.button("uploadPushButton"), Qt::LeftButton);
-    UploadToController *dialog = f.page.uploadToController();
-    QTRY_VERIFY(dialog->isVisible());
-    auto *zones = dialog->findChild<QComboBox *>(QStringLiteral("zonesComboBox"));
-    auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("lineEditZone"));
-    auto *caption = dialog->findChild<QLabel *>(QStringLiteral("labelZoneName"));
-    QPushButton *upload =
-            dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Ok);
+    UploadToController *dialog = f.openUploadDialog(m_files.path());
+    QVERIFY(dialog);
+    QComboBox *zones = dialog->ui()->zonesComboBox;
+    QLineEdit *name = dialog->ui()->lineEditZone;
+    QLabel *caption = dialog->ui()->labelZoneName;
+    QPushButton *upload = dialog->ui()->buttonBox->button(QDialogButtonBox::Ok);
     // Opened on "Create new zone", with the field for its name and the
     // field's caption.
     QCOMPARE(zones->currentIndex(), 0);
     QVERIFY(name->isVisible());
-    QVERIFY(caption && caption->isVisible());
+    QVERIFY(caption->isVisible());
     QCOMPARE(caption->text(), QStringLiteral("Name of the new zone:"));
     QVERIFY(!upload->isEnabled());
     QTest::keyClicks(name, QStringLiteral("Foyer"));
