@@ -546,8 +546,10 @@ void VTLightControlAPI::handleFormatFinished(const Outcome &outcome)
 
 void VTLightControlAPI::handleDownloadContentFinished(const Outcome &outcome)
 {
-    if (!outcome.ok())
+    if (!outcome.ok()) {
+        emit signalDownloadFailed(outcome.error, outcome.errorString);
         return;
+    }
     emit signalDownloadContent(
             ControllerTransferNames::downloadFileName(outcome.contentDisposition), outcome.body);
 }

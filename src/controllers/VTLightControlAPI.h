@@ -92,6 +92,8 @@ signals:
     void signalAddToLog(QString logText);
     void signalUploadZoneStatus(bool uploadStatus);
     void signalDownloadContent(QString filename, QByteArray data);
+    // The download failed (after errorOccured for it).
+    void signalDownloadFailed(QNetworkReply::NetworkError error, QString errorString);
     void signalFormatted(bool formatted);
 
 protected:

@@ -218,11 +218,14 @@ void TestUploadToController::pickingAZoneOrANewOne()
 {
     UploadToController dialog;
     openWith(dialog, zones({{1, "Stage"}, {2, "Bar"}}));
-    QVERIFY(dialog.ui()->lineEditZone->isHidden());
+    // Opened on "Create new zone", which asks for the name.
+    QVERIFY(dialog.ui()->lineEditZone->isVisible());
+    QVERIFY(dialog.ui()->labelZoneName->isVisible());
     QVERIFY(!uploadButton(dialog)->isEnabled());
     pick(dialog, 3);
     QVERIFY(uploadButton(dialog)->isEnabled());
     QVERIFY(dialog.ui()->lineEditZone->isHidden());
+    QVERIFY(dialog.ui()->labelZoneName->isHidden());
     pick(dialog, 0);
     QVERIFY(dialog.ui()->lineEditZone->isVisible());
     QCOMPARE(dialog.ui()->lineEditZone->text(), QString());

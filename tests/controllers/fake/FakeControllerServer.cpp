@@ -391,8 +391,8 @@ FakeControllerServer::Reply FakeControllerServer::stateReply(const Request &requ
 
 void FakeControllerServer::write(QSslSocket *socket, const Request &request, const Reply &reply)
 {
-    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonOf(reply.status)
-            + "\r\n";
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' '
+            + (reply.reason.isEmpty() ? reasonOf(reply.status) : reply.reason) + "\r\n";
     const bool noBody = reply.status == 204 || reply.status == 304;
     if (!noBody)
         head += "Content-Length: " + QByteArray::number(request.method == "HEAD" ? 0 : reply.body.size())
