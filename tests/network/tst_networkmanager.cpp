@@ -2,6 +2,7 @@
 
 #include "network/NetworkManager.h"
 #include "network/SocketConstants.h"
+#include "network/WriteFailureLog.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -86,6 +87,9 @@ void TestNetworkManager::initTestCase()
     QUdpSocket first;
     QVERIFY(first.bind(QHostAddress(QHostAddress::LocalHost), 0));
     first.writeDatagram(QByteArray("x"), QHostAddress(QHostAddress::LocalHost), first.localPort());
+    // So does the first socket object the write-failure log's writer, which
+    // stays for the process.
+    WriteFailureLog::flushLines();
     m_baseThreads = threadCount();
     if (!m_isolated)
         qInfo("not in a loopback-only network namespace: tests that bind to any address skip");
