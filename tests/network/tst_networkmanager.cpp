@@ -265,6 +265,12 @@ void TestNetworkManager::send()
     auto manager = managerOn({LoopbackNetwork::adapter(QStringLiteral("127.0.0.2"), 16)});
     const QByteArray datagram("datagram of the test");
 
+    // Where it goes on the wire, told before it is sent.
+    quint32 wire = 0;
+    QCOMPARE(manager->wireAddress(destination, protocol, &wire), sent);
+    if (sent)
+        QCOMPARE(QHostAddress(wire), QHostAddress(receiveAt));
+
     // Sent right after start-up: the sockets are open when the manager is.
     QCOMPARE(manager->send(destination, datagram, protocol), sent);
 
