@@ -1,5 +1,6 @@
 #include "LoopbackNetwork.h"
 #include "MainWindowTestSupport.h"
+#include "PerPortStageMap.h"
 
 #include "app/Lumaweave4Form.h"
 #include "network/NetworkManager.h"
@@ -10,7 +11,6 @@
 #include "timeline/TimelineTitleWidget.h"
 
 #include <QCheckBox>
-#include <QFile>
 #include <QMap>
 #include <QtEndian>
 #include <QtTest>
@@ -28,23 +28,6 @@ constexpr int SequenceOffset = 111;
 constexpr int OptionsOffset = 112;
 constexpr int UniverseOffset = 113;
 constexpr int StreamTerminated = 0x40;
-
-// The stage map with its supply's two ports sending sACN (universes 150
-// and 151), in the sandbox.
-QString sacnStageMap(const SettingsSandbox &sandbox)
-{
-    QFile stage(stageMapPath());
-    if (!stage.open(QIODevice::ReadOnly))
-        return {};
-    QString xml = QString::fromUtf8(stage.readAll());
-    xml.replace(QStringLiteral("<v>2</v>"), QStringLiteral("<v>0</v>"));
-    xml.replace(QStringLiteral("<pt>1</pt>"), QStringLiteral("<pt>6</pt>"));
-    const QString path = sandbox.dir.filePath(QStringLiteral("sacn-stage.map"));
-    QFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(xml.toUtf8()) < 0)
-        return {};
-    return path;
-}
 
 } // namespace
 
@@ -111,7 +94,8 @@ void TestMainWindowOutput::endingOutputEndsStreams()
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     m_window->timelineDock()->setLivePreview(true);
-    const QString map = sacnStageMap(*m_sandbox);
+    const QString map = PerPortStageMap::write(stageMapPath(), PerPortStageMap::SacnPorts,
+                                               m_sandbox->dir.filePath(QStringLiteral("sacn.map")));
     QVERIFY(!map.isEmpty());
     m_dialogs.openAnswer = map;
     form()->actionLoad_Map->trigger();

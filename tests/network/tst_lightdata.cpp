@@ -35,14 +35,15 @@ quint32 dravoSequence(const QByteArray &datagram)
     return qFromLittleEndian<quint32>(datagram.constData() + 8);
 }
 
-// The sACN packet of TestCid carrying ramp(4) to universe 151 (port 2).
-QByteArray sacnGolden(quint8 sequence, quint8 options)
+// The sACN packet of TestCid carrying ramp(4) to a universe (151: port 2).
+QByteArray sacnGolden(quint8 sequence, quint8 options, quint8 universe = 151)
 {
     return QByteArray::fromHex("0010 0000 4153432d45312e3137000000 7072 00000004"
                                "6b1c7a520f3e4c559a602d4f1e8b7c31"
                                "705c 00000002 534f55524345204c5734")
             + QByteArray(54, '\0') + QByteArray::fromHex("64 0000") + char(sequence) + char(options)
-            + QByteArray::fromHex("0097 700f 02 a1 0000 0001 0005 00 01080f16");
+            + QByteArray::fromHex("00") + char(universe)
+            + QByteArray::fromHex("700f 02 a1 0000 0001 0005 00 01080f16");
 }
 
 // The ArtDmx packet carrying ramp(4) to Port-Address 151 (port 2).
@@ -307,13 +308,7 @@ void TestLightData::sacnPacketAtTheWrap()
         QVERIFY(sacn.sendSACNData(FixtureText, ramp(4)));
     const auto received = receiver.waitFor(256);
     QCOMPARE(received.size(), 256);
-    const QByteArray golden =
-            QByteArray::fromHex("0010 0000 4153432d45312e3137000000 7072 00000004"
-                                "6b1c7a520f3e4c559a602d4f1e8b7c31"
-                                "705c 00000002 534f55524345204c5734")
-            + QByteArray(54, '\0')
-            + QByteArray::fromHex("64 0000 00 00 0096 700f 02 a1 0000 0001 0005 00 01080f16");
-    QCOMPARE(received.last().data.toHex(' '), golden.toHex(' '));
+    QCOMPARE(received.last().data.toHex(' '), sacnGolden(0, 0, 150).toHex(' '));
 }
 
 // A stream that no frame carries for the keep-alive interval, while no

@@ -1,9 +1,9 @@
 #include "LoopbackSenders.h"
+#include "PerPortStageMap.h"
 #include "tst_showfakes.h"
 
 #include "network/SocketConstants.h"
 
-#include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -50,8 +50,9 @@ struct Wire
 
 Wire wireOf(const QString &protocol)
 {
-    return protocol == QLatin1String("sACN") ? Wire {SacnPort, 6, 111, 126, true}
-                                             : Wire {ArtNetPort, 7, 12, 18, false};
+    return protocol == QLatin1String("sACN")
+            ? Wire {SacnPort, PerPortStageMap::SacnPorts, 111, 126, true}
+            : Wire {ArtNetPort, PerPortStageMap::ArtNetPorts, 12, 18, false};
 }
 
 // One packet as its receiver saw it, and when it arrived on the test clock.
@@ -86,23 +87,6 @@ QList<Packet> ofUniverse(const QList<Packet> &packets, int universe)
             of.append(packet);
     }
     return of;
-}
-
-// The stage map with the supply's two ports sending per port over the
-// protocol (universes or Port-Addresses 150 and 151), in the folder.
-QString perPortStageMap(const QTemporaryDir &dir, const Wire &wire)
-{
-    QFile stage(DataDir + QStringLiteral("/show13_stage.map"));
-    if (!stage.open(QIODevice::ReadOnly))
-        return {};
-    QString xml = QString::fromUtf8(stage.readAll());
-    xml.replace(QStringLiteral("<v>2</v>"), QStringLiteral("<v>0</v>"));
-    xml.replace(QStringLiteral("<pt>1</pt>"), QStringLiteral("<pt>%1</pt>").arg(wire.portType));
-    const QString path = dir.filePath(QStringLiteral("stage.map"));
-    QFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(xml.toUtf8()) < 0)
-        return {};
-    return path;
 }
 
 } // namespace
@@ -149,6 +133,8 @@ void TestShowNetwork::initTestCase()
 void TestShowNetwork::init()
 {
     m_output = std::make_unique<LoopbackSenders>();
+    // The keep-alive goes by the tests' clock, unless a test says otherwise.
+    m_output->senders->setClockForTesting(&testClock);
     s_nowMs = 0;
 }
 
@@ -200,7 +186,9 @@ std::unique_ptr<ShowSession> TestShowNetwork::openStage(const QTemporaryDir &dir
                                                          const Wire &wire)
 {
     auto s = std::make_unique<ShowSession>(m_output->senders.get());
-    const QString map = perPortStageMap(dir, wire);
+    const QString map = PerPortStageMap::write(DataDir + QStringLiteral("/show13_stage.map"),
+                                               wire.portType,
+                                               dir.filePath(QStringLiteral("stage.map")));
     if (map.isEmpty() || !s->model.loadMap(map, QStringLiteral("stage.map"), QString())
         || !s->open(DataDir + QStringLiteral("/show13_basic.sho")))
         return nullptr;
@@ -244,7 +232,6 @@ void TestShowNetwork::pausedShowKeepsStreamsAlive()
     const Wire wire = wireOf(protocol);
     LoopbackReceiver receiver {Supply, wire.port};
     QVERIFY(receiver.isBound());
-    m_output->senders->setClockForTesting(&testClock);
     QTemporaryDir dir;
     const auto s = openStage(dir, wire);
     QVERIFY(s);
@@ -312,7 +299,6 @@ void TestShowNetwork::endedOutputTerminatesStreams()
     const Wire wire = wireOf(protocol);
     LoopbackReceiver receiver {Supply, wire.port};
     QVERIFY(receiver.isBound());
-    m_output->senders->setClockForTesting(&testClock);
     QTemporaryDir dir;
     auto s = openStage(dir, wire);
     QVERIFY(s);
@@ -366,6 +352,7 @@ void TestShowNetwork::keepAliveRunsOnItsTimer()
     const Wire wire = wireOf(QStringLiteral("sACN"));
     LoopbackReceiver receiver {Supply, wire.port};
     QVERIFY(receiver.isBound());
+    m_output->senders->setClockForTesting(nullptr);
     QVERIFY(m_output->senders->keepAliveTimer().isActive());
     QTemporaryDir dir;
     const auto s = openStage(dir, wire);
