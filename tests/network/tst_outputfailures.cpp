@@ -164,7 +164,10 @@ int tst_OutputFailures::frame(int perSocket)
         m_manager->send(to, QByteArray(100, char(i)), ProtocolSacn);
         m_manager->send(to, QByteArray(100, char(i)), ProtocolDravo);
     }
-    return m_manager->flushWrites();
+    const int failures = m_manager->flushWrites();
+    // The lines the frame decided are written off the frame's thread.
+    WriteFailureLog::flushLines();
+    return failures;
 }
 
 void tst_OutputFailures::deadLinkCostsOneCallPerSocket_data()
@@ -356,12 +359,14 @@ void tst_OutputFailures::unheldWritesThrottledToo()
         s_nowMs = i * 10;
         QVERIFY(!m_manager->send(Fixture.toString(), QByteArray("x"), ProtocolArtNet));
     }
+    WriteFailureLog::flushLines();
     QCOMPARE(FailingCalls::sendToCalls.load(), 50);
     const QString artNetText = QString::fromLatin1(ArtNetTexts.writeError);
     QCOMPARE(log.linesContaining(artNetText).size(), 1);
     FailingCalls::linkError = 0;
     s_nowMs = 1000;
     QVERIFY(m_manager->send(Fixture.toString(), QByteArray("x"), ProtocolArtNet));
+    WriteFailureLog::flushLines();
     QCOMPARE(log.linesContaining(artNetText).last(),
              artNetText + QString::fromLatin1(WriteRecoveredText) + countText(49, 1));
     const NetworkManager::AdapterOutput output = m_manager->adapterOutput(AdapterText);
