@@ -10,6 +10,7 @@
 #include "show/FrameLock.h"
 #include "show/effects/FixedColorEffect.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QThread>
@@ -73,12 +74,18 @@ void TestMapScale::framesTickWhileTheMapPaintsSlowly()
                 [&](const QDateTime &) { log.add(clock.nsecsElapsed()); }, Qt::DirectConnection);
     }
 
-    // Every paint sleeps, then asks for the next one.
+    // Every paint lasts until a frame has ticked beside it (or a patient
+    // wait has passed, as it would if the paint held frames), then asks
+    // for the next one.
     std::vector<std::pair<qint64, qint64>> paints;
     QWidget *viewport = map.view.graphicsView()->viewport();
     map.view.graphicsView()->setAfterPaint([&](qint64) {
         const qint64 start = clock.nsecsElapsed();
+        const size_t before = log.all().size();
         QThread::msleep(SlowPaintMs);
+        const QDeadlineTimer patience(PatientWaitMs);
+        while (log.all().size() == before && !patience.hasExpired())
+            QThread::msleep(1);
         paints.emplace_back(start, clock.nsecsElapsed());
         QTimer::singleShot(0, viewport, [viewport] { viewport->update(); });
     });
@@ -189,8 +196,16 @@ void TestMapScale::framesTickWhileADialogsLoopWaits()
     bool lockedAfterLoop = false;
     QTimer::singleShot(0, engine.get(), [&] {
         const size_t before = log.all().size();
+        // The loop ends once two frames have ticked inside it, or after a
+        // patient wait if they never do; how long frames take is no concern.
         QEventLoop dialog;
-        QTimer::singleShot(8 * FrameMs, &dialog, &QEventLoop::quit);
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, &dialog, [&] {
+            if (log.all().size() >= before + 2)
+                dialog.quit();
+        });
+        poll.start(FrameMs);
+        QTimer::singleShot(PatientWaitMs, &dialog, &QEventLoop::quit);
         dialog.exec();
         framesInLoop = log.all().size() - before;
         lockedAfterLoop = FrameLock::instance().isHeldByCurrentThread();

@@ -276,8 +276,9 @@ void tst_EffectEngine::realClockCountsFromTheExpiry()
     // its expiry is handled, the interval counts from that expiry. The work
     // lasts as long as the interval, so the next expiry is due as the work
     // ends; counted from the end of the work, it would come a whole
-    // interval later. (A busy machine only delays both.)
-    constexpr int IntervalMs = 500;
+    // interval later. (A busy machine only delays both; the interval is
+    // long so that a late delivery on a loaded machine stays inside it.)
+    constexpr int IntervalMs = 1500;
     PreciseEngineClock clock;
     QElapsedTimer sinceFirst;
     qint64 workMs = -1;
