@@ -253,6 +253,104 @@ quint16 inverseDimmingCurve(quint16 level, bool sixteenBit, int curve)
     }
 }
 
+namespace {
+
+// The segments of a curve in one resolution; none for a linear one.
+struct CurveShape
+{
+    const CurveSegment *segments = nullptr;
+    int count = 0;
+    double full = 0.0;
+    double fullLight = 0.0;   // the segments' light of the full value
+};
+
+double segmentLight(const CurveSegment &segment, double v)
+{
+    return segment.a * v * v + segment.b * v + segment.c;
+}
+
+CurveShape curveShape(bool sixteenBit, int curve)
+{
+    CurveShape shape;
+    shape.full = sixteenBit ? FullLevel : double(Max8BitValue);
+    switch (curve) {
+    case DimmingCurveCode::Quadratic:
+        shape.segments = sixteenBit ? Quadratic16 : Quadratic8;
+        shape.count = 1;
+        break;
+    case DimmingCurveCode::ThreePieceQuadratic:
+        shape.segments = sixteenBit ? ThreePiece16 : ThreePiece8;
+        shape.count = 3;
+        break;
+    default:
+        shape.fullLight = shape.full;
+        return shape;
+    }
+    shape.fullLight = segmentLight(shape.segments[shape.count - 1], shape.full);
+    return shape;
+}
+
+// The value of a segment whose light is `light` (on the segments' scale):
+// the larger root of a v^2 + b v + c = light, in the form that loses no
+// digits to cancellation.
+double segmentValue(const CurveSegment &segment, double light)
+{
+    const double q = light - segment.c;
+    const double root = std::sqrt(std::max(0.0, segment.b * segment.b + 4.0 * segment.a * q));
+    return segment.b >= 0.0 ? 2.0 * q / (segment.b + root) : (root - segment.b) / (2.0 * segment.a);
+}
+
+} // namespace
+
+double dimmingCurveLight(double value, bool sixteenBit, int curve)
+{
+    const CurveShape shape = curveShape(sixteenBit, curve);
+    const double v = std::clamp(value, 0.0, shape.full);   // NaN stays NaN: black below
+    if (!(v > 0.0))
+        return 0.0;
+    if (!shape.segments)
+        return v / shape.full;
+    for (int i = 0; i < shape.count; ++i) {
+        const CurveSegment &segment = shape.segments[i];
+        if (v > segment.lastValue && i + 1 < shape.count) {
+            if (v < segment.lastValue + 1) {
+                // Between two segments: a straight line from one to the next.
+                const double from = segmentLight(segment, segment.lastValue);
+                const double to = segmentLight(shape.segments[i + 1], segment.lastValue + 1);
+                return (from + (v - segment.lastValue) * (to - from)) / shape.fullLight;
+            }
+            continue;
+        }
+        return segmentLight(segment, v) / shape.fullLight;
+    }
+    return 1.0;
+}
+
+double dimmingCurveValue(double light, bool sixteenBit, int curve)
+{
+    const CurveShape shape = curveShape(sixteenBit, curve);
+    const double fraction = std::clamp(light, 0.0, 1.0);
+    if (!(fraction > 0.0))
+        return 0.0;
+    if (!shape.segments)
+        return fraction * shape.full;
+    const double level = fraction * shape.fullLight;
+    for (int i = 0; i < shape.count; ++i) {
+        const CurveSegment &segment = shape.segments[i];
+        const double first = i == 0 ? 0.0 : shape.segments[i - 1].lastValue + 1.0;
+        if (i > 0) {
+            const CurveSegment &previous = shape.segments[i - 1];
+            const double from = segmentLight(previous, previous.lastValue);
+            const double to = segmentLight(segment, first);
+            if (level < to)
+                return previous.lastValue + (to > from ? (level - from) / (to - from) : 0.0);
+        }
+        if (i + 1 == shape.count || level <= segmentLight(segment, segment.lastValue))
+            return std::clamp(segmentValue(segment, level), first, std::min(double(segment.lastValue), shape.full));
+    }
+    return shape.full;
+}
+
 bool profileSupportsColor(int profileId)
 {
     // The catalogue's colour types are fixed for the life of the program:

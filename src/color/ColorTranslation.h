@@ -71,6 +71,17 @@ quint16 forwardDimmingCurve(quint16 value, bool sixteenBit, int curve,
 // The channel value in the given resolution that gives a 16-bit level.
 quint16 inverseDimmingCurve(quint16 level, bool sixteenBit, int curve);
 
+// A channel value's light on a continuum, as a fraction of the light of the
+// full value (255, or 65535 when sixteenBit): the curve's quadratic of its
+// segment, with a straight line between the last value of one segment of
+// the three-piece curve and the first of the next. Light can be scaled and
+// mixed in this form and taken back to values without the rounding of
+// forwardDimmingCurve. Codes without a curve count as linear; values
+// outside the range are held at its bounds.
+double dimmingCurveLight(double value, bool sixteenBit, int curve);
+// The value (not rounded) that gives that light: dimmingCurveLight's inverse.
+double dimmingCurveValue(double light, bool sixteenBit, int curve);
+
 namespace ColorTranslation {
 
 using LevelList = QVarLengthArray<double, 8>;

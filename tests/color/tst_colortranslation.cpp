@@ -2,6 +2,7 @@
 #include "color/FixtureProfile.h"
 #include "color/FixtureProfileDatabase.h"
 #include "color/GamutMapping.h"
+#include "color/VTColorStorage.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -52,6 +53,8 @@ private slots:
     void inverseCurve_data();
     void inverseCurve();
     void eightBitValuesSurviveTheRoundTrip();
+    void curveLightFollowsTheCurve_data();
+    void curveLightFollowsTheCurve();
     void peakIgnoresOutOfRangeEightBitValues();
     void levelsSaturate();
 
@@ -158,6 +161,54 @@ void tst_ColorTranslation::eightBitValuesSurviveTheRoundTrip()
                      qPrintable(QStringLiteral("curve %1 value %2").arg(curve).arg(value)));
         }
     }
+}
+
+void tst_ColorTranslation::curveLightFollowsTheCurve_data()
+{
+    QTest::addColumn<bool>("sixteenBit");
+    QTest::addColumn<int>("curve");
+    for (bool sixteenBit : {false, true}) {
+        for (int curve : {Linear, Quadratic, ThreePiece, 7}) {
+            QTest::addRow("%s, curve %d", sixteenBit ? "16-bit" : "8-bit", curve) << sixteenBit << curve;
+        }
+    }
+}
+
+// The light of a value on a continuum rises with the value, lies on the
+// curve's own levels at every whole value (within their rounding; a code
+// without a curve is linear), gives 1 at full, and every value comes back
+// from its light, held as a colour holds a level.
+void tst_ColorTranslation::curveLightFollowsTheCurve()
+{
+    QFETCH(bool, sixteenBit);
+    QFETCH(int, curve);
+    const int full = sixteenBit ? 65535 : 255;
+    const bool known = curve == Linear || curve == Quadratic || curve == ThreePiece;
+    QCOMPARE(dimmingCurveLight(full, sixteenBit, curve), 1.0);
+    QCOMPARE(dimmingCurveLight(0, sixteenBit, curve), 0.0);
+    QCOMPARE(dimmingCurveValue(1.0, sixteenBit, curve), double(full));
+    QCOMPARE(dimmingCurveValue(0.0, sixteenBit, curve), 0.0);
+    const double fullLevel = known ? double(forwardDimmingCurve(quint16(full), sixteenBit, curve)) : 65535.0;
+    double previous = -1.0;
+    for (int value = 0; value <= full; ++value) {
+        const double light = dimmingCurveLight(value, sixteenBit, curve);
+        const double between = dimmingCurveLight(value + 0.5, sixteenBit, curve);
+        const double expected = known ? forwardDimmingCurve(quint16(value), sixteenBit, curve) : value * 65535.0 / full;
+        const double back = dimmingCurveValue(VTColorStorage::toF(VTColorStorage::fromF(light)), sixteenBit, curve);
+        if (!(light > previous) || (value < full && !(between > light)) || std::fabs(light * fullLevel - expected) > 0.6
+            || std::lround(back) != value) {
+            QFAIL(qPrintable(QStringLiteral("value %1: light %2 (%3 levels, the curve %4), back %5")
+                                     .arg(value)
+                                     .arg(light, 0, 'g', 12)
+                                     .arg(light * fullLevel)
+                                     .arg(expected)
+                                     .arg(back, 0, 'g', 12)));
+        }
+        previous = light;
+    }
+    QCOMPARE(dimmingCurveLight(-3.0, sixteenBit, curve), 0.0);
+    QCOMPARE(dimmingCurveLight(full + 3.0, sixteenBit, curve), 1.0);
+    QCOMPARE(dimmingCurveValue(qQNaN(), sixteenBit, curve), 0.0);
 }
 
 void tst_ColorTranslation::peakIgnoresOutOfRangeEightBitValues()
