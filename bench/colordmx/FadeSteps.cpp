@@ -100,6 +100,7 @@ struct Fixture
     int width;
     int channels;
     bool held;
+    int curve = DimmingCurveCode::Linear;
 };
 
 OutputLevels::FixtureLayout layoutOf(const Fixture &f)
@@ -108,7 +109,7 @@ OutputLevels::FixtureLayout layoutOf(const Fixture &f)
     layout.profileId = f.profile;
     layout.huelockEnabled = f.huelock;
     layout.bytesPerChannel = f.width;
-    layout.dimmingCurve = DimmingCurveCode::Linear;
+    layout.dimmingCurve = f.curve;
     layout.dmxChannelCount = f.width * f.channels;
     layout.colorChannelCount = f.channels;
     return layout;
@@ -132,9 +133,9 @@ int sentValues(const VTColor &held, const Fixture &f, int *values)
 {
     char bytes[MaxBytes] = {};
     const int footprint = f.width * f.channels;
-    int written = ownLayoutDmx8(held, bytes, MaxBytes, f.profile, f.huelock, f.width, 0, footprint);
+    int written = ownLayoutDmx8(held, bytes, MaxBytes, f.profile, f.huelock, f.width, f.curve, footprint);
     if (written < 0)
-        written = held.toProfileDmx(bytes, MaxBytes, f.profile, f.huelock, f.width, 0, footprint);
+        written = held.toProfileDmx(bytes, MaxBytes, f.profile, f.huelock, f.width, f.curve, footprint);
     for (int i = 0; i < written / f.width; ++i)
         values[i] = f.width == 1 ? quint8(bytes[i]) : quint8(bytes[2 * i]) << 8 | quint8(bytes[2 * i + 1]);
     return written / f.width;
@@ -354,6 +355,258 @@ void printCrossFadeTable(const QList<QPair<VTColor, VTColor>> &pairs)
     }
 }
 
+// --- Chromaticity along dims, and dims delivered as 8-bit colours --------
+
+// Steps from here down to black count for the chromaticity (about a tenth).
+constexpr int DriftFrom = 26;
+// A chromaticity change an eye just tells apart (CIE 1976 u'v').
+constexpr double VisibleDrift = 0.004;
+const int Curves[] = {DimmingCurveCode::Linear, DimmingCurveCode::Quadratic, DimmingCurveCode::ThreePieceQuadratic};
+
+// Master brightness as the frame applies it to the colour a fixture holds
+// (every held level, or component, scaled by the factor).
+void masterBrightness(VTColor &held, double factor)
+{
+    if (held.spec == VTColor::Rgb) {
+        held.ct.rgb.red = scaled(held.ct.rgb.red, factor);
+        held.ct.rgb.green = scaled(held.ct.rgb.green, factor);
+        held.ct.rgb.blue = scaled(held.ct.rgb.blue, factor);
+    } else if (held.spec == VTColor::Nchannel) {
+        for (quint32 i = 0; i < std::min<quint32>(held.ct.nchannel.channelCount, VTColor::MaxChannels); ++i)
+            held.ct.nchannel.channels[i] = scaled(held.ct.nchannel.channels[i], factor);
+    }
+}
+
+// The curve with which a fixture's values become light, as its profile's
+// translation takes them: quadratic where the fixture is colour consistent.
+int lightCurve(const Fixture &f)
+{
+    return f.huelock ? DimmingCurveCode::Quadratic : f.curve;
+}
+
+// CIE 1976 u'v' of the light the fixture emits for its values: each
+// emitter's X, Y, Z from its profile times the emitter's light through the
+// fixture's curve. dark: no light at all.
+struct Uv
+{
+    double u = 0.0;
+    double v = 0.0;
+    bool dark = true;
+};
+
+Uv emitted(const int *values, int count, const Fixture &f)
+{
+    const FixtureProfile &p = *profileForFlag(universalIfGeneric(f.profile), f.huelock);
+    double x = 0.0, y = 0.0, z = 0.0;
+    for (int i = 0; i < std::min<int>(count, int(p.xValues().size())); ++i) {
+        const double light = dimmingCurveLight(values[i], f.width != 1, lightCurve(f));
+        x += light * p.xValues().at(i);
+        y += light * p.yValues().at(i);
+        z += light * p.zValues().at(i);
+    }
+    const double d = x + 15.0 * y + 3.0 * z;
+    if (!(d > 0.0))
+        return {};
+    return {4.0 * x / d, 9.0 * y / d, false};
+}
+
+double uvDistance(const Uv &a, const Uv &b)
+{
+    return a.dark || b.dark ? 0.0 : std::hypot(a.u - b.u, a.v - b.v);
+}
+
+// A dim of one colour through the frame path, from full down: the largest
+// chromaticity drift from full at steps from DriftFrom on, the largest
+// distance of a value from the ideal mix rounded (every emitter's light
+// scaled alike, the brightest value dimmed by the step), the largest step
+// and whether a channel moved against the dim.
+struct DimFigures
+{
+    double drift = 0.0;
+    int offIdeal = 0;
+    int step = 0;
+    bool up = false;
+    QByteArray worstColour;
+    int worstLevel = 0;
+};
+
+void dimThroughFrame(const VTColor &colour, const Fixture &f, bool master, DimFigures &figures)
+{
+    static Path path;
+    const bool wide = f.width != 1;
+    const int curve = lightCurve(f);
+    for (int k = RampSteps - 1; k >= 0; --k) {
+        VTColor held = zeroOf(f);
+        if (master) {
+            VTColor::blendOver(colour, held, 1.0);
+            masterBrightness(held, double(k) / (RampSteps - 1));
+        } else {
+            VTColor faded = colour;
+            faded.setAlphaF(double(k) / (RampSteps - 1));
+            VTColor::blendOver(faded, held, 1.0);
+        }
+        path.count = sentValues(held, f, path.values[RampSteps - 1 - k]);
+    }
+    const int *full = path.values[0];
+    int peak = 0;
+    for (int i = 0; i < path.count; ++i)
+        peak = std::max(peak, full[i]);
+    const Uv atFull = emitted(full, path.count, f);
+    const double peakLight = dimmingCurveLight(peak, wide, curve);
+    for (int s = 1; s < RampSteps; ++s) {
+        const int k = RampSteps - 1 - s;
+        const int *values = path.values[s];
+        if (k >= DriftFrom) {
+            const double drift = uvDistance(atFull, emitted(values, path.count, f));
+            if (drift > figures.drift) {
+                figures.drift = drift;
+                figures.worstColour = rgbText(colour);
+                figures.worstLevel = k;
+            }
+        }
+        const double share = peakLight > 0.0
+                ? dimmingCurveLight(double(peak) * k / (RampSteps - 1), wide, curve) / peakLight
+                : 0.0;
+        for (int i = 0; i < path.count; ++i) {
+            const double ideal = dimmingCurveValue(dimmingCurveLight(full[i], wide, curve) * share, wide, curve);
+            figures.offIdeal = std::max(figures.offIdeal, int(std::abs(values[i] - std::lround(ideal))));
+            const int change = values[i] - path.values[s - 1][i];
+            figures.up = figures.up || change > 0;
+            figures.step = std::max(figures.step, -change);
+        }
+    }
+}
+
+DimFigures dimsThroughFrame(const QList<VTColor> &colours, const Fixture &f, bool master)
+{
+    DimFigures figures;
+    for (const VTColor &colour : colours)
+        dimThroughFrame(colour, f, master, figures);
+    return figures;
+}
+
+void printDriftTable(const QList<VTColor> &colours)
+{
+    std::printf("%-7s %-4s %-10s | %-34s | %-34s | %-23s | %5s %6s %2s\n", "profile", "chan", "flag",
+                "16-bit drift: fade c0, c1, c2", "master c0, c1, c2", "8-bit off: fade, master", "step8",
+                "step16", "up");
+    int rows = 0, over = 0, offRows = 0, upRows = 0;
+    double worstCalibrated = 0.0, worstNominalCurved = 0.0, worstLinearNominal = 0.0;
+    int worstStep8 = 0, worstStep16 = 0;
+    for (const Variant &v : variants()) {
+        double drift[2][3] = {};
+        int off[2] = {};
+        int step[2] = {};
+        int up = 0;
+        for (int master = 0; master < 2; ++master) {
+            for (int c = 0; c < 3; ++c) {
+                for (int width : {1, 2}) {
+                    const DimFigures figures =
+                            dimsThroughFrame(colours, {v.profile, v.huelock, width, v.channels, true, Curves[c]}, master);
+                    up += figures.up;
+                    upRows += figures.up;
+                    step[width - 1] = std::max(step[width - 1], figures.step);
+                    if (width == 1) {
+                        off[master] = std::max(off[master], figures.offIdeal);
+                        offRows += figures.offIdeal > 1;
+                        continue;
+                    }
+                    drift[master][c] = figures.drift;
+                    ++rows;
+                    over += figures.drift > VisibleDrift;
+                    double &worst = v.huelock ? worstCalibrated : c != 0 ? worstNominalCurved : worstLinearNominal;
+                    worst = std::max(worst, figures.drift);
+                }
+            }
+        }
+        worstStep8 = std::max(worstStep8, step[0]);
+        worstStep16 = std::max(worstStep16, step[1]);
+        std::printf("%-7d %-4d %-10s | %10.4f %11.4f %11.4f | %10.4f %11.4f %11.4f | %11d %11d | %5d %6d %2d\n",
+                    v.profile, v.channels, v.huelock ? "calibrated" : "nominal", drift[0][0], drift[0][1],
+                    drift[0][2], drift[1][0], drift[1][1], drift[1][2], off[0], off[1], step[0], step[1], up);
+    }
+    const int variantCount = int(variants().size());
+    std::printf("16-bit: worst drift calibrated %.4f, nominal with curve 1 or 2 %.4f, nominal linear %.4f; "
+                "dims over %.3f: %d of %d (variant, curve, fade or master)\n",
+                worstCalibrated, worstNominalCurved, worstLinearNominal, VisibleDrift, over, rows);
+    std::printf("8-bit: dims with a value more than 1 from the ideal mix rounded: %d of %d\n", offRows,
+                variantCount * 6);
+    std::printf("largest step %d (8-bit), %d (16-bit); dims with a channel moving against the dim: %d of %d\n",
+                worstStep8, worstStep16, upRows, variantCount * 12);
+}
+
+// A dim delivered as 8-bit colours: each step the colour at full times
+// k / 255, every component rounded, converted on its own.
+VTColor eightBitStep(const VTColor &colour, int k)
+{
+    const auto at = [k](int c) { return (c * k + (RampSteps - 1) / 2) / (RampSteps - 1); };
+    return VTColor::fromRgb(at(colour.red8()), at(colour.green8()), at(colour.blue8()));
+}
+
+struct StepFigures
+{
+    Worst worst;
+    bool up = false;
+};
+
+StepFigures eightBitDims(const QList<VTColor> &colours, const Fixture &f)
+{
+    StepFigures figures;
+    static Path path;
+    for (const VTColor &colour : colours) {
+        for (int k = RampSteps - 1; k >= 0; --k) {
+            char bytes[MaxBytes] = {};
+            const int written = eightBitStep(colour, k).toProfileDmx(bytes, MaxBytes, f.profile, f.huelock, f.width,
+                                                                     f.curve, f.width * f.channels);
+            int *values = path.values[RampSteps - 1 - k];
+            for (int i = 0; i < written / f.width; ++i)
+                values[i] = f.width == 1 ? quint8(bytes[i]) : quint8(bytes[2 * i]) << 8 | quint8(bytes[2 * i + 1]);
+            path.count = written / f.width;
+        }
+        for (int i = 0; i < path.count; ++i) {
+            for (int s = 1; s < RampSteps; ++s) {
+                const int change = path.values[s][i] - path.values[s - 1][i];
+                figures.up = figures.up || change > 0;
+                if (std::abs(change) > figures.worst.step) {
+                    figures.worst = {std::abs(change), rgbText(colour), RampSteps - s, i, path.values[s - 1][i],
+                                     path.values[s][i]};
+                }
+            }
+        }
+    }
+    return figures;
+}
+
+void printEightBitDimTable(const QList<VTColor> &colours)
+{
+    std::printf("%-8s %-5s %-10s %6s %2s  %-30s %6s %2s  %-32s\n", "profile", "chan", "flag", "8-bit", "up",
+                "worst at (rgb, step, ch a->b)", "16-bit", "up", "worst at");
+    int over[2] = {};
+    int upRows = 0;
+    Worst worst[2];
+    for (const Variant &v : variants()) {
+        StepFigures figures[2];
+        for (int width : {1, 2}) {
+            figures[width - 1] = eightBitDims(colours, {v.profile, v.huelock, width, v.channels, false});
+            over[width - 1] += figures[width - 1].worst.step > 3 * (width == 1 ? 1 : 257);
+            upRows += figures[width - 1].up;
+            if (figures[width - 1].worst.step > worst[width - 1].step)
+                worst[width - 1] = figures[width - 1].worst;
+        }
+        std::printf("%-8d %-5d %-10s %6d %2s  %-30s %6d %2s  %-32s\n", v.profile, v.channels,
+                    v.huelock ? "calibrated" : "nominal", figures[0].worst.step, figures[0].up ? "up" : "",
+                    describe(figures[0].worst).constData(), figures[1].worst.step, figures[1].up ? "up" : "",
+                    describe(figures[1].worst).constData());
+    }
+    const int variantCount = int(variants().size());
+    std::printf("8-bit: worst step %d %s; variants over 3: %d of %d\n", worst[0].step,
+                describe(worst[0]).constData(), over[0], variantCount);
+    std::printf("16-bit: worst step %d %s; variants over 3 x 257: %d of %d\n", worst[1].step,
+                describe(worst[1]).constData(), over[1], variantCount);
+    std::printf("rows (variant, 8 or 16 bit) with a channel moving against the dim: %d of %d\n", upRows,
+                2 * variantCount);
+}
+
 } // namespace
 
 void printFadeSteps()
@@ -378,4 +631,20 @@ void printFadeSteps()
                 "whose ends are equal); nm: pairs with a channel moving against its ends.\n\n",
                 int(pairs.size()), RampSteps);
     printCrossFadeTable(pairs);
+
+    std::printf("\nChromaticity along dims through the frame path (the colours above at full,\n"
+                "faded in by alpha or dimmed by the master brightness, on a fixture that holds\n"
+                "them as the frame does), per curve c0 linear, c1 quadratic, c2 three-piece;\n"
+                "light from each emitter's X, Y, Z and its curve. drift: the largest u'v' distance\n"
+                "from the colour at full at steps %d/255 and above (16-bit); off: the largest\n"
+                "distance of a value from the ideal mix rounded, in levels (8-bit; ideal: every\n"
+                "emitter's light scaled alike, the brightest value dimmed by the step); step: the\n"
+                "largest step of a channel; up: dims with a channel moving against the dim.\n\n",
+                DriftFrom);
+    printDriftTable(colours);
+
+    std::printf("\nDims delivered as 8-bit colours (each step the colour at full times k/255,\n"
+                "every component rounded, as picture and frame effects deliver them), linear\n"
+                "curve: the largest step of a channel, and up where one moves against the dim.\n\n");
+    printEightBitDimTable(colours);
 }
