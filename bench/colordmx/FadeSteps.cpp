@@ -363,20 +363,6 @@ constexpr int DriftFrom = 26;
 constexpr double VisibleDrift = 0.004;
 const int Curves[] = {DimmingCurveCode::Linear, DimmingCurveCode::Quadratic, DimmingCurveCode::ThreePieceQuadratic};
 
-// Master brightness as the frame applies it to the colour a fixture holds
-// (every held level, or component, scaled by the factor).
-void masterBrightness(VTColor &held, double factor)
-{
-    if (held.spec == VTColor::Rgb) {
-        held.ct.rgb.red = scaled(held.ct.rgb.red, factor);
-        held.ct.rgb.green = scaled(held.ct.rgb.green, factor);
-        held.ct.rgb.blue = scaled(held.ct.rgb.blue, factor);
-    } else if (held.spec == VTColor::Nchannel) {
-        for (quint32 i = 0; i < std::min<quint32>(held.ct.nchannel.channelCount, VTColor::MaxChannels); ++i)
-            held.ct.nchannel.channels[i] = scaled(held.ct.nchannel.channels[i], factor);
-    }
-}
-
 // The curve with which a fixture's values become light, as its profile's
 // translation takes them: quadratic where the fixture is colour consistent.
 int lightCurve(const Fixture &f)
@@ -418,8 +404,8 @@ double uvDistance(const Uv &a, const Uv &b)
 // A dim of one colour through the frame path, from full down: the largest
 // chromaticity drift from full at steps from DriftFrom on, the largest
 // distance of a value from the ideal mix rounded (every emitter's light
-// scaled alike, the brightest value dimmed by the step), the largest step
-// and whether a channel moved against the dim.
+// scaled alike, by as much as the brightest value's light was), the
+// largest step and whether a channel moved against the dim.
 struct DimFigures
 {
     double drift = 0.0;
@@ -439,7 +425,7 @@ void dimThroughFrame(const VTColor &colour, const Fixture &f, bool master, DimFi
         VTColor held = zeroOf(f);
         if (master) {
             VTColor::blendOver(colour, held, 1.0);
-            masterBrightness(held, double(k) / (RampSteps - 1));
+            held.scaleBrightness(double(k) / (RampSteps - 1));
         } else {
             VTColor faded = colour;
             faded.setAlphaF(double(k) / (RampSteps - 1));
@@ -450,9 +436,9 @@ void dimThroughFrame(const VTColor &colour, const Fixture &f, bool master, DimFi
     const int *full = path.values[0];
     int peak = 0;
     for (int i = 0; i < path.count; ++i)
-        peak = std::max(peak, full[i]);
+        peak = full[i] > full[peak] ? i : peak;
     const Uv atFull = emitted(full, path.count, f);
-    const double peakLight = dimmingCurveLight(peak, wide, curve);
+    const double peakLight = dimmingCurveLight(full[peak], wide, curve);
     for (int s = 1; s < RampSteps; ++s) {
         const int k = RampSteps - 1 - s;
         const int *values = path.values[s];
@@ -464,9 +450,7 @@ void dimThroughFrame(const VTColor &colour, const Fixture &f, bool master, DimFi
                 figures.worstLevel = k;
             }
         }
-        const double share = peakLight > 0.0
-                ? dimmingCurveLight(double(peak) * k / (RampSteps - 1), wide, curve) / peakLight
-                : 0.0;
+        const double share = peakLight > 0.0 ? dimmingCurveLight(values[peak], wide, curve) / peakLight : 0.0;
         for (int i = 0; i < path.count; ++i) {
             const double ideal = dimmingCurveValue(dimmingCurveLight(full[i], wide, curve) * share, wide, curve);
             figures.offIdeal = std::max(figures.offIdeal, int(std::abs(values[i] - std::lround(ideal))));
@@ -487,15 +471,15 @@ DimFigures dimsThroughFrame(const QList<VTColor> &colours, const Fixture &f, boo
 
 void printDriftTable(const QList<VTColor> &colours)
 {
-    std::printf("%-7s %-4s %-10s | %-34s | %-34s | %-23s | %5s %6s %2s\n", "profile", "chan", "flag",
-                "16-bit drift: fade c0, c1, c2", "master c0, c1, c2", "8-bit off: fade, master", "step8",
-                "step16", "up");
-    int rows = 0, over = 0, offRows = 0, upRows = 0;
+    std::printf("%-7s %-4s %-10s | %-34s | %-34s | %-14s | %5s %6s %2s\n", "profile", "chan", "flag",
+                "16-bit drift: fade c0, c1, c2", "master c0, c1, c2", "8-bit off c0-2", "step8", "step16", "up");
+    int rows = 0, over = 0, offRows = 0, offOwnRows = 0, ownRows = 0, upRows = 0;
     double worstCalibrated = 0.0, worstNominalCurved = 0.0, worstLinearNominal = 0.0;
     int worstStep8 = 0, worstStep16 = 0;
     for (const Variant &v : variants()) {
         double drift[2][3] = {};
-        int off[2] = {};
+        int off[3] = {};
+        bool own[3] = {};
         int step[2] = {};
         int up = 0;
         for (int master = 0; master < 2; ++master) {
@@ -507,8 +491,13 @@ void printDriftTable(const QList<VTColor> &colours)
                     upRows += figures.up;
                     step[width - 1] = std::max(step[width - 1], figures.step);
                     if (width == 1) {
-                        off[master] = std::max(off[master], figures.offIdeal);
-                        offRows += figures.offIdeal > 1;
+                        off[c] = std::max(off[c], figures.offIdeal);
+                        // A fixture that holds its own levels (which pass
+                        // through untranslated) rather than output levels.
+                        own[c] = OutputLevels::typeFor(layoutOf({v.profile, v.huelock, 1, v.channels, true,
+                                                                 Curves[c]})) == 0;
+                        (own[c] ? offOwnRows : offRows) += figures.offIdeal > 1;
+                        ownRows += own[c];
                         continue;
                     }
                     drift[master][c] = figures.drift;
@@ -521,16 +510,21 @@ void printDriftTable(const QList<VTColor> &colours)
         }
         worstStep8 = std::max(worstStep8, step[0]);
         worstStep16 = std::max(worstStep16, step[1]);
-        std::printf("%-7d %-4d %-10s | %10.4f %11.4f %11.4f | %10.4f %11.4f %11.4f | %11d %11d | %5d %6d %2d\n",
+        char offText[3][8];
+        for (int c = 0; c < 3; ++c)
+            std::snprintf(offText[c], sizeof offText[c], "%d%s", off[c], own[c] ? "*" : "");
+        std::printf("%-7d %-4d %-10s | %10.4f %11.4f %11.4f | %10.4f %11.4f %11.4f | %4s %4s %4s | %5d %6d %2d\n",
                     v.profile, v.channels, v.huelock ? "calibrated" : "nominal", drift[0][0], drift[0][1],
-                    drift[0][2], drift[1][0], drift[1][1], drift[1][2], off[0], off[1], step[0], step[1], up);
+                    drift[0][2], drift[1][0], drift[1][1], drift[1][2], offText[0], offText[1], offText[2], step[0],
+                    step[1], up);
     }
     const int variantCount = int(variants().size());
     std::printf("16-bit: worst drift calibrated %.4f, nominal with curve 1 or 2 %.4f, nominal linear %.4f; "
                 "dims over %.3f: %d of %d (variant, curve, fade or master)\n",
                 worstCalibrated, worstNominalCurved, worstLinearNominal, VisibleDrift, over, rows);
-    std::printf("8-bit: dims with a value more than 1 from the ideal mix rounded: %d of %d\n", offRows,
-                variantCount * 6);
+    std::printf("8-bit: dims with a value more than 1 from the ideal mix rounded: %d of %d on fixtures that hold "
+                "output levels, %d of %d on fixtures that hold their own (*)\n",
+                offRows, variantCount * 6 - ownRows, offOwnRows, ownRows);
     std::printf("largest step %d (8-bit), %d (16-bit); dims with a channel moving against the dim: %d of %d\n",
                 worstStep8, worstStep16, upRows, variantCount * 12);
 }
@@ -637,9 +631,11 @@ void printFadeSteps()
                 "them as the frame does), per curve c0 linear, c1 quadratic, c2 three-piece;\n"
                 "light from each emitter's X, Y, Z and its curve. drift: the largest u'v' distance\n"
                 "from the colour at full at steps %d/255 and above (16-bit); off: the largest\n"
-                "distance of a value from the ideal mix rounded, in levels (8-bit; ideal: every\n"
-                "emitter's light scaled alike, the brightest value dimmed by the step); step: the\n"
-                "largest step of a channel; up: dims with a channel moving against the dim.\n\n",
+                "distance of a value from the ideal mix rounded, in levels (8-bit, fade and master;\n"
+                "ideal: every emitter's light scaled alike, by as much as the brightest value's;\n"
+                "*: the fixture holds its own levels, which pass through untranslated, not output\n"
+                "levels); step: the largest step of a channel; up: dims with a channel moving\n"
+                "against the dim.\n\n",
                 DriftFrom);
     printDriftTable(colours);
 

@@ -81,6 +81,14 @@ quint16 inverseDimmingCurve(quint16 level, bool sixteenBit, int curve);
 double dimmingCurveLight(double value, bool sixteenBit, int curve);
 // The value (not rounded) that gives that light: dimmingCurveLight's inverse.
 double dimmingCurveValue(double light, bool sixteenBit, int curve);
+// The value that a dim by `factor` (0..1) takes a value to, when the light
+// of every value is scaled alike: `factor` times the value on every curve
+// whose light, relative to itself, changes no faster at a lower value
+// (linear, quadratic), so that no lower value moves further in a step of
+// the dim than this one. Where the three-piece curve's light changes
+// faster at a lower value (its joins, the start of its last segment), the
+// dim slows down by as much, and takes up the time elsewhere.
+double dimmedCurveValue(double value, double factor, bool sixteenBit, int curve);
 
 namespace ColorTranslation {
 

@@ -55,6 +55,8 @@ private slots:
     void eightBitValuesSurviveTheRoundTrip();
     void curveLightFollowsTheCurve_data();
     void curveLightFollowsTheCurve();
+    void dimsStepNoFurtherThanTheirBrightestValue_data();
+    void dimsStepNoFurtherThanTheirBrightestValue();
     void peakIgnoresOutOfRangeEightBitValues();
     void levelsSaturate();
 
@@ -209,6 +211,44 @@ void tst_ColorTranslation::curveLightFollowsTheCurve()
     QCOMPARE(dimmingCurveLight(-3.0, sixteenBit, curve), 0.0);
     QCOMPARE(dimmingCurveLight(full + 3.0, sixteenBit, curve), 1.0);
     QCOMPARE(dimmingCurveValue(qQNaN(), sixteenBit, curve), 0.0);
+}
+
+void tst_ColorTranslation::dimsStepNoFurtherThanTheirBrightestValue_data()
+{
+    curveLightFollowsTheCurve_data();
+}
+
+// A dim scales the light of every value alike, by as much as it takes the
+// brightest value to dimmedCurveValue: along 255 steps of it no value rises,
+// and none steps further than the brightest would in a straight dim from
+// full (1 level, 257 at 16 bits) but by a few hundredths; on all but the
+// three-piece curve the brightest value dims in a straight line.
+void tst_ColorTranslation::dimsStepNoFurtherThanTheirBrightestValue()
+{
+    QFETCH(bool, sixteenBit);
+    QFETCH(int, curve);
+    const double full = sixteenBit ? 65535.0 : 255.0;
+    for (double brightest : {full, 0.6 * full, 0.3 * full}) {
+        const double brightestLight = dimmingCurveLight(brightest, sixteenBit, curve);
+        QCOMPARE(dimmedCurveValue(brightest, 1.0, sixteenBit, curve), brightest);
+        QCOMPARE(dimmedCurveValue(brightest, 0.0, sixteenBit, curve), 0.0);
+        for (double value = brightest; value > 0.0; value -= full / 300.0) {
+            const double light = dimmingCurveLight(value, sixteenBit, curve);
+            double previous = value;
+            for (int k = 254; k >= 0; --k) {
+                const double dimmed = dimmedCurveValue(brightest, k / 255.0, sixteenBit, curve);
+                if (curve != ThreePiece)
+                    QCOMPARE(dimmed, brightest * k / 255.0);
+                const double share = dimmingCurveLight(dimmed, sixteenBit, curve) / brightestLight;
+                const double now = dimmingCurveValue(light * share, sixteenBit, curve);
+                if (now > previous || previous - now > 1.04 * full / 255.0)
+                    QFAIL(qPrintable(QStringLiteral("brightest %1, value %2: %3 -> %4 at step %5")
+                                             .arg(brightest).arg(value).arg(previous).arg(now).arg(k)));
+                previous = now;
+            }
+            QCOMPARE(previous, 0.0);
+        }
+    }
 }
 
 void tst_ColorTranslation::peakIgnoresOutOfRangeEightBitValues()
