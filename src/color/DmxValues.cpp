@@ -171,6 +171,38 @@ void undimmedValues8(const quint32 *levels, int count, quint32 peak, quint16 *ou
     }
 }
 
+// True for a colour of 8-bit levels below full (each level exactly an 8-bit
+// value, as a colour given in 8 bits holds it: a picture's pixel, a step of
+// a dim delivered as 8-bit colours) whose own values are all the precision
+// it has: its chromaticity is exactly theirs, where its undimmed form taken
+// to 8-bit values would move it, and hand neighbouring colours the mixes of
+// other colours at full. Not so for a colour that is also a step of a finer
+// dim of a colour at full whose levels the dim rule reads back as they are
+// held at full: every undimmed level a whole 8-bit value, a whole quarter
+// of one (the hues of whole degrees: 4.25 per degree off a primary or
+// secondary) or on the edge between two (halves, quarters of full). Every
+// step of such a dim shows that colour's mix, and so must this one, or a
+// fade of a hue would leap at every step where its levels happen to be
+// whole 8-bit values. `peak` is the largest level, not 0.
+bool ownValuesExact(const quint32 *levels, int count, quint32 peak)
+{
+    using namespace VTColorStorage;
+    if (peak != from8(to8(peak)))
+        return false;
+    const double toFull = MaxStoredF / double(peak);
+    const auto whole = [](double v) { return std::fabs(v - std::round(v)) < 1e-6; };
+    bool heldAtFull = true;
+    for (int i = 0; i < count; ++i) {
+        if (levels[i] != from8(to8(levels[i])))
+            return false;
+        // In 8-bit steps at full, exactly: the levels are whole multiples of
+        // one stored 8-bit step.
+        const double full = double(levels[i]) * toFull / from8(1);
+        heldAtFull = heldAtFull && (whole(4.0 * full) || whole(full * 256.0 / 255.0));
+    }
+    return !heldAtFull;
+}
+
 // The peak level (0..65535) whose intensity a dimmed colour shows: that of
 // its largest 8-bit value, as the translation takes a colour's values, or
 // for a 16-bit target that of its largest level in 16 bits, so that a fade
@@ -306,12 +338,14 @@ int VTColor::toProfileDmx(char *dst, int dstSize, int targetProfile, bool target
         // its own three-channel profile in another resolution or curve: that
         // translation keeps its levels, so its own values are exact at every
         // intensity (and a cross-fade's steady, which the 8-bit values of an
-        // undimmed form would not keep).
+        // undimmed form would not keep). So is a colour of 8-bit levels
+        // whose own values are all the precision it has (ownValuesExact).
         const quint16 dimmedPeak = dimmedPeakLevel(peakLevel, target);
         const bool keepsLevels = source.profileId == target.profileId
                 && source.huelockEnabled == target.huelockEnabled && sourceCount == 3
                 && profileForFlag(target.profileId, target.huelockEnabled)->channelCount() == 3;
-        const bool dimmed = !keepsLevels && dimmedPeak > 0 && peakLevel != VTColorStorage::MaxStored;
+        const bool dimmed = !keepsLevels && dimmedPeak > 0 && peakLevel != VTColorStorage::MaxStored
+                && !ownValuesExact(levels, sourceCount, peakLevel);
         quint16 undimmed8[MaxChannels] = {};
         if (dimmed)
             undimmedValues8(levels, sourceCount, peakLevel, undimmed8);

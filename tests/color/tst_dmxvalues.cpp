@@ -119,6 +119,12 @@ private slots:
     void fadesNeverLeap_data();
     void fadesNeverLeap();
     void crossFadesOnTheColoursOwnProfileStayMonotonic();
+    void eightBitColoursBelowFullKeepTheirChromaticity_data();
+    void eightBitColoursBelowFullKeepTheirChromaticity();
+    void neighbouringColoursStayNeighbours_data();
+    void neighbouringColoursStayNeighbours();
+    void fadesOfHuesNeverLeap_data();
+    void fadesOfHuesNeverLeap();
     void ownLayoutBytesAreTheProfileBytes();
 };
 
@@ -665,6 +671,123 @@ void tst_DmxValues::crossFadesOnTheColoursOwnProfileStayMonotonic()
                 previous = values;
             }
             QCOMPARE(previous, last);
+        }
+    }
+}
+
+void tst_DmxValues::eightBitColoursBelowFullKeepTheirChromaticity_data()
+{
+    QTest::addColumn<VTColor>("colour");
+    QTest::addColumn<int>("profile");
+    QTest::addColumn<bool>("huelock");
+    QTest::addColumn<QList<int>>("expected");   // empty: as its own values translate
+
+    const VTColor blue = VTColor::fromRgb(17, 17, 221);
+    QTest::newRow("(17,17,221), profile 1 nominal") << blue << 1 << false << QList<int>{0, 19629, 56797, 0, 47619};
+    QTest::newRow("(17,17,221), profile 33 calibrated") << blue << 33 << true << QList<int>{};
+    QTest::newRow("(17,17,221), profile 7 nominal") << blue << 7 << false << QList<int>{};
+    QTest::newRow("(151,251,100), profile 14 nominal") << VTColor::fromRgb(151, 251, 100) << 14 << false
+                                                       << QList<int>{};
+}
+
+// A colour of 8-bit levels below full (a picture's pixel) whose undimmed
+// form is no colour at full that a finer dim could come from shows the
+// chromaticity of its own values on a 16-bit fixture, exactly as they
+// translate, not that of its undimmed form taken to 8-bit values.
+void tst_DmxValues::eightBitColoursBelowFullKeepTheirChromaticity()
+{
+    QFETCH(VTColor, colour);
+    QFETCH(int, profile);
+    QFETCH(bool, huelock);
+    QFETCH(QList<int>, expected);
+    const int channels = profileForFlag(profile, huelock)->channelCount();
+    if (expected.isEmpty()) {
+        const TranslationSide source{48, false, false, DimmingCurveCode::Linear, 3};
+        const TranslationSide target{profile, huelock, true, DimmingCurveCode::Linear, 2 * channels};
+        const QList<quint16> own = translateChannels(
+                {quint16(colour.red8()), quint16(colour.green8()), quint16(colour.blue8())}, source, target, true, true);
+        expected = QList<int>(own.cbegin(), own.cend());
+    }
+    QCOMPARE(profileValues(colour, profile, huelock, 2, DimmingCurveCode::Linear, 2 * channels), expected);
+}
+
+void tst_DmxValues::neighbouringColoursStayNeighbours_data()
+{
+    QTest::addColumn<VTColor>("first");
+    QTest::addColumn<VTColor>("second");
+    QTest::addColumn<int>("profile");
+    QTest::addColumn<bool>("huelock");
+    QTest::addColumn<int>("width");
+
+    // Two steps of a dim of (153,255,102) delivered as 8-bit colours: their
+    // undimmed forms taken to 8 bits were colours at full of two mixes.
+    const VTColor first = VTColor::fromRgb(151, 252, 101);
+    const VTColor second = VTColor::fromRgb(151, 251, 100);
+    QTest::newRow("profile 14 nominal") << first << second << 14 << false << 1;
+    QTest::newRow("profile 14 nominal, 16-bit") << first << second << 14 << false << 2;
+}
+
+// Colours one level apart per component give values a few levels apart (3,
+// 3 x 257 at 16 bits), not two different mixes of the channels.
+void tst_DmxValues::neighbouringColoursStayNeighbours()
+{
+    QFETCH(VTColor, first);
+    QFETCH(VTColor, second);
+    QFETCH(int, profile);
+    QFETCH(bool, huelock);
+    QFETCH(int, width);
+    const int channels = profileForFlag(profile, huelock)->channelCount();
+    const QList<int> a = profileValues(first, profile, huelock, width, DimmingCurveCode::Linear, width * channels);
+    const QList<int> b = profileValues(second, profile, huelock, width, DimmingCurveCode::Linear, width * channels);
+    QCOMPARE(a.size(), channels);
+    QCOMPARE(b.size(), channels);
+    for (int i = 0; i < channels; ++i) {
+        if (std::abs(a[i] - b[i]) > 3 * (width == 1 ? 1 : 257)) {
+            qWarning() << a << b;
+            QFAIL("neighbouring colours took mixes far apart");
+        }
+    }
+}
+
+void tst_DmxValues::fadesOfHuesNeverLeap_data()
+{
+    QTest::addColumn<int>("profile");
+    QTest::addColumn<bool>("huelock");
+    QTest::addColumn<int>("width");
+    for (int profile : {1, 7, 14, 54}) {
+        for (bool huelock : {false, true}) {
+            for (int width : {1, 2}) {
+                QTest::addRow("profile %d %s, %d-bit", profile, huelock ? "calibrated" : "nominal", 8 * width)
+                        << profile << huelock << width;
+            }
+        }
+    }
+}
+
+// A fade of a hue of whole degrees (its levels dimmed finely, as a frame's
+// brightness dims them) shows the hue's mix at full at every step: whenever
+// its levels happen to be whole 8-bit values the step is also a colour of
+// 8-bit levels, and it must not leave the fade's mix. No value rises, none
+// steps by more than 2 levels (2 x 257 at 16 bits).
+void tst_DmxValues::fadesOfHuesNeverLeap()
+{
+    QFETCH(int, profile);
+    QFETCH(bool, huelock);
+    QFETCH(int, width);
+    const int channels = profileForFlag(profile, huelock)->channelCount();
+    for (int hue = 0; hue < 360; hue += 7) {
+        const VTColor full = VTColor::fromHsv(hue, 255, 255).toRgb();
+        QList<int> previous;
+        for (int k = 255; k >= 0; --k) {
+            const QList<int> values = profileValues(rampStep(full, k, -1, huelock), profile, huelock, width,
+                                                    DimmingCurveCode::Linear, width * channels);
+            for (int i = 0; i < values.size() && !previous.isEmpty(); ++i) {
+                if (values[i] > previous[i] || previous[i] - values[i] > 2 * (width == 1 ? 1 : 257)) {
+                    qWarning() << "hue" << hue << "step" << k + 1 << previous << "->" << k << values;
+                    QFAIL("a channel leapt");
+                }
+            }
+            previous = values;
         }
     }
 }
