@@ -571,32 +571,76 @@ StepFigures eightBitDims(const QList<VTColor> &colours, const Fixture &f)
     return figures;
 }
 
+// The largest difference of a channel between two colours at full one
+// level apart (one component 255, another one level up): the conversion of
+// colours at full, which stays as it is, shows such steps between
+// neighbouring colours, and a dim that passes between them cannot step
+// less.
+int fullNeighbourStep(const Fixture &f)
+{
+    constexpr int Levels = RampSteps - 1;   // the free components, 0..254
+    static int grid[Levels][Levels][8];
+    int worst = 0;
+    for (int peak = 0; peak < 3; ++peak) {
+        for (int a = 0; a < Levels; ++a) {
+            for (int b = 0; b < Levels; ++b) {
+                int rgb[3];
+                rgb[peak] = Levels;
+                rgb[(peak + 1) % 3] = a;
+                rgb[(peak + 2) % 3] = b;
+                char bytes[MaxBytes] = {};
+                const int count = VTColor::fromRgb(rgb[0], rgb[1], rgb[2])
+                                          .toProfileDmx(bytes, MaxBytes, f.profile, f.huelock, f.width, f.curve,
+                                                        f.width * f.channels)
+                        / f.width;
+                for (int i = 0; i < std::min(count, 8); ++i) {
+                    grid[a][b][i] =
+                            f.width == 1 ? quint8(bytes[i]) : quint8(bytes[2 * i]) << 8 | quint8(bytes[2 * i + 1]);
+                    if (a > 0)
+                        worst = std::max(worst, std::abs(grid[a][b][i] - grid[a - 1][b][i]));
+                    if (b > 0)
+                        worst = std::max(worst, std::abs(grid[a][b][i] - grid[a][b - 1][i]));
+                }
+            }
+        }
+    }
+    return worst;
+}
+
 void printEightBitDimTable(const QList<VTColor> &colours)
 {
-    std::printf("%-8s %-5s %-10s %6s %2s  %-30s %6s %2s  %-32s\n", "profile", "chan", "flag", "8-bit", "up",
-                "worst at (rgb, step, ch a->b)", "16-bit", "up", "worst at");
+    std::printf("%-8s %-5s %-10s %6s %2s %5s  %-30s %6s %2s %6s  %-32s\n", "profile", "chan", "flag", "8-bit", "up",
+                "full", "worst at (rgb, step, ch a->b)", "16-bit", "up", "full", "worst at");
     int over[2] = {};
+    int overFull[2] = {};
     int upRows = 0;
     Worst worst[2];
     for (const Variant &v : variants()) {
         StepFigures figures[2];
+        int atFull[2] = {};
         for (int width : {1, 2}) {
-            figures[width - 1] = eightBitDims(colours, {v.profile, v.huelock, width, v.channels, false});
-            over[width - 1] += figures[width - 1].worst.step > 3 * (width == 1 ? 1 : 257);
+            const Fixture f {v.profile, v.huelock, width, v.channels, false};
+            figures[width - 1] = eightBitDims(colours, f);
+            atFull[width - 1] = fullNeighbourStep(f);
+            const int limit = 3 * (width == 1 ? 1 : 257);
+            over[width - 1] += figures[width - 1].worst.step > limit;
+            overFull[width - 1] += figures[width - 1].worst.step > limit && atFull[width - 1] > limit;
             upRows += figures[width - 1].up;
             if (figures[width - 1].worst.step > worst[width - 1].step)
                 worst[width - 1] = figures[width - 1].worst;
         }
-        std::printf("%-8d %-5d %-10s %6d %2s  %-30s %6d %2s  %-32s\n", v.profile, v.channels,
-                    v.huelock ? "calibrated" : "nominal", figures[0].worst.step, figures[0].up ? "up" : "",
+        std::printf("%-8d %-5d %-10s %6d %2s %5d  %-30s %6d %2s %6d  %-32s\n", v.profile, v.channels,
+                    v.huelock ? "calibrated" : "nominal", figures[0].worst.step, figures[0].up ? "up" : "", atFull[0],
                     describe(figures[0].worst).constData(), figures[1].worst.step, figures[1].up ? "up" : "",
-                    describe(figures[1].worst).constData());
+                    atFull[1], describe(figures[1].worst).constData());
     }
     const int variantCount = int(variants().size());
-    std::printf("8-bit: worst step %d %s; variants over 3: %d of %d\n", worst[0].step,
-                describe(worst[0]).constData(), over[0], variantCount);
-    std::printf("16-bit: worst step %d %s; variants over 3 x 257: %d of %d\n", worst[1].step,
-                describe(worst[1]).constData(), over[1], variantCount);
+    std::printf("8-bit: worst step %d %s; variants over 3: %d of %d (of them with colours at full one level "
+                "apart over 3 apart: %d)\n",
+                worst[0].step, describe(worst[0]).constData(), over[0], variantCount, overFull[0]);
+    std::printf("16-bit: worst step %d %s; variants over 3 x 257: %d of %d (of them with colours at full one level "
+                "apart over 3 x 257 apart: %d)\n",
+                worst[1].step, describe(worst[1]).constData(), over[1], variantCount, overFull[1]);
     std::printf("rows (variant, 8 or 16 bit) with a channel moving against the dim: %d of %d\n", upRows,
                 2 * variantCount);
 }
@@ -641,6 +685,8 @@ void printFadeSteps()
 
     std::printf("\nDims delivered as 8-bit colours (each step the colour at full times k/255,\n"
                 "every component rounded, as picture and frame effects deliver them), linear\n"
-                "curve: the largest step of a channel, and up where one moves against the dim.\n\n");
+                "curve: the largest step of a channel, and up where one moves against the dim;\n"
+                "full: the largest difference of a channel between two colours at full one level\n"
+                "apart, which the conversion of colours at full keeps as it is.\n\n");
     printEightBitDimTable(colours);
 }
