@@ -254,8 +254,6 @@ quint16 inverseDimmingCurve(quint16 level, bool sixteenBit, int curve)
     }
 }
 
-namespace {
-
 // The segments of a curve in one resolution; none for a linear one.
 struct CurveShape
 {
@@ -265,30 +263,40 @@ struct CurveShape
     double fullLight = 0.0;   // the segments' light of the full value
 };
 
-double segmentLight(const CurveSegment &segment, double v)
+namespace {
+
+constexpr double segmentLight(const CurveSegment &segment, double v)
 {
     return segment.a * v * v + segment.b * v + segment.c;
 }
 
-CurveShape curveShape(bool sixteenBit, int curve)
+constexpr CurveShape makeCurveShape(bool sixteenBit, int curve)
 {
-    CurveShape shape;
-    shape.full = sixteenBit ? FullLevel : double(Max8BitValue);
-    switch (curve) {
-    case DimmingCurveCode::Quadratic:
-        shape.segments = sixteenBit ? Quadratic16 : Quadratic8;
-        shape.count = 1;
-        break;
-    case DimmingCurveCode::ThreePieceQuadratic:
-        shape.segments = sixteenBit ? ThreePiece16 : ThreePiece8;
-        shape.count = 3;
-        break;
-    default:
-        shape.fullLight = shape.full;
-        return shape;
+    const double full = sixteenBit ? FullLevel : double(Max8BitValue);
+    if (curve == DimmingCurveCode::Quadratic) {
+        const CurveSegment *segments = sixteenBit ? Quadratic16 : Quadratic8;
+        return {segments, 1, full, segmentLight(segments[0], full)};
     }
-    shape.fullLight = segmentLight(shape.segments[shape.count - 1], shape.full);
-    return shape;
+    if (curve == DimmingCurveCode::ThreePieceQuadratic) {
+        const CurveSegment *segments = sixteenBit ? ThreePiece16 : ThreePiece8;
+        return {segments, 3, full, segmentLight(segments[2], full)};
+    }
+    return {nullptr, 0, full, full};
+}
+
+// Every curve in both resolutions, made when compiling (output levels ask
+// for one for every value they send).
+constexpr CurveShape CurveShapes[] = {
+    makeCurveShape(false, DimmingCurveCode::Linear),       makeCurveShape(false, DimmingCurveCode::Quadratic),
+    makeCurveShape(false, DimmingCurveCode::ThreePieceQuadratic), makeCurveShape(true, DimmingCurveCode::Linear),
+    makeCurveShape(true, DimmingCurveCode::Quadratic),     makeCurveShape(true, DimmingCurveCode::ThreePieceQuadratic),
+};
+
+// The shape of a curve in a resolution; a code without a curve is linear.
+const CurveShape &curveShape(bool sixteenBit, int curve)
+{
+    const bool known = curve == DimmingCurveCode::Quadratic || curve == DimmingCurveCode::ThreePieceQuadratic;
+    return CurveShapes[(sixteenBit ? 3 : 0) + (known ? curve : DimmingCurveCode::Linear)];
 }
 
 // The value of a segment whose light is `light` (on the segments' scale):
@@ -340,7 +348,7 @@ class DimPace
 public:
     explicit DimPace(bool sixteenBit)
     {
-        const CurveShape shape = curveShape(sixteenBit, DimmingCurveCode::ThreePieceQuadratic);
+        const CurveShape &shape = curveShape(sixteenBit, DimmingCurveCode::ThreePieceQuadratic);
         m_knotSpacing = sixteenBit ? 16.0 : 1.0 / 16.0;
         const int knots = int(std::lround(shape.full / m_knotSpacing)) + 1;
         constexpr int SubSteps = 32;
@@ -405,7 +413,19 @@ double dimmedCurveValue(double value, double factor, bool sixteenBit, int curve)
 
 double dimmingCurveLight(double value, bool sixteenBit, int curve)
 {
-    const CurveShape shape = curveShape(sixteenBit, curve);
+    return DimmingCurveLight(sixteenBit, curve).light(value);
+}
+
+double dimmingCurveValue(double light, bool sixteenBit, int curve)
+{
+    return DimmingCurveLight(sixteenBit, curve).value(light);
+}
+
+DimmingCurveLight::DimmingCurveLight(bool sixteenBit, int curve) : m_shape(&curveShape(sixteenBit, curve)) {}
+
+double DimmingCurveLight::light(double value) const
+{
+    const CurveShape &shape = *m_shape;
     const double v = std::clamp(value, 0.0, shape.full);   // NaN stays NaN: black below
     if (!(v > 0.0))
         return 0.0;
@@ -427,15 +447,18 @@ double dimmingCurveLight(double value, bool sixteenBit, int curve)
     return 1.0;
 }
 
-double dimmingCurveValue(double light, bool sixteenBit, int curve)
+double DimmingCurveLight::value(double light) const
 {
-    const CurveShape shape = curveShape(sixteenBit, curve);
+    const CurveShape &shape = *m_shape;
     const double fraction = std::clamp(light, 0.0, 1.0);
     if (!(fraction > 0.0))
         return 0.0;
     if (!shape.segments)
         return fraction * shape.full;
     const double level = fraction * shape.fullLight;
+    // One segment from 0 to full (the quadratic curve), the common case.
+    if (shape.count == 1)
+        return std::min(segmentValue(shape.segments[0], level), shape.full);
     for (int i = 0; i < shape.count; ++i) {
         const CurveSegment &segment = shape.segments[i];
         const double first = i == 0 ? 0.0 : shape.segments[i - 1].lastValue + 1.0;

@@ -81,6 +81,22 @@ quint16 inverseDimmingCurve(quint16 level, bool sixteenBit, int curve);
 double dimmingCurveLight(double value, bool sixteenBit, int curve);
 // The value (not rounded) that gives that light: dimmingCurveLight's inverse.
 double dimmingCurveValue(double light, bool sixteenBit, int curve);
+
+struct CurveShape;
+
+// dimmingCurveLight and dimmingCurveValue of one curve in one resolution,
+// the curve looked up once for many values (a fixture's output levels take
+// every value they send through it).
+class DimmingCurveLight
+{
+public:
+    DimmingCurveLight(bool sixteenBit, int curve);
+    double light(double value) const;
+    double value(double light) const;
+
+private:
+    const CurveShape *m_shape;
+};
 // The value that a dim by `factor` (0..1) takes a value to, when the light
 // of every value is scaled alike: `factor` times the value on every curve
 // whose light, relative to itself, changes no faster at a lower value

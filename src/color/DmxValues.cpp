@@ -187,18 +187,17 @@ void undimmedValues8(const quint32 *levels, int count, quint32 peak, quint16 *ou
 bool ownValuesExact(const quint32 *levels, int count, quint32 peak)
 {
     using namespace VTColorStorage;
-    if (peak != from8(to8(peak)))
+    const int peak8 = to8(peak);
+    if (peak != from8(peak8))
         return false;
-    const double toFull = MaxStoredF / double(peak);
-    const auto whole = [](double v) { return std::fabs(v - std::round(v)) < 1e-6; };
     bool heldAtFull = true;
     for (int i = 0; i < count; ++i) {
-        if (levels[i] != from8(to8(levels[i])))
+        const int value = to8(levels[i]);
+        if (levels[i] != from8(value))
             return false;
-        // In 8-bit steps at full, exactly: the levels are whole multiples of
-        // one stored 8-bit step.
-        const double full = double(levels[i]) * toFull / from8(1);
-        heldAtFull = heldAtFull && (whole(4.0 * full) || whole(full * 256.0 / 255.0));
+        // Undimmed, value * 255 / peak8 8-bit steps: a whole number of
+        // quarters of one, or of 256ths of full.
+        heldAtFull = heldAtFull && (value * 1020 % peak8 == 0 || value * 256 % peak8 == 0);
     }
     return !heldAtFull;
 }

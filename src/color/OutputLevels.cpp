@@ -155,11 +155,11 @@ VTColor levelsOf(const VTColor &colour, int type, int profileId, bool huelock)
     const int count = std::min(written, layout.levels);
     levels.ct.nchannel.channelCount = quint32(count);
     const bool asLight = heldAsLight(levels);
-    const int curve = lightCurve(levels);
+    const DimmingCurveLight curve(layout.wide, lightCurve(levels));
     for (int i = 0; i < count; ++i) {
         const int value = layout.wide ? quint8(bytes[2 * i]) << 8 | quint8(bytes[2 * i + 1]) : quint8(bytes[i]);
         levels.ct.nchannel.channels[i] =
-                asLight ? VTColorStorage::fromF(dimmingCurveLight(value, layout.wide, curve))
+                asLight ? VTColorStorage::fromF(curve.light(value))
                         : layout.wide ? VTColorStorage::from16(quint32(value)) : VTColorStorage::from8(value);
     }
     return levels;
@@ -170,14 +170,14 @@ VTColor levelsOf(const VTColor &colour, int type, int profileId, bool huelock)
 // that value on all but the three-piece curve). The light of every other
 // value is scaled alike, so the mix keeps its chromaticity, and none of
 // them moves further in a step of the dim than the brightest value.
-double dimShare(double peak, double factor, bool wide, int curve)
+double dimShare(double peak, double factor, const DimmingCurveLight &light, bool wide, int curve)
 {
     if (!(peak > 0.0) || !(factor > 0.0))
         return 0.0;
-    const double value = dimmingCurveValue(peak, wide, curve);
+    const double value = light.value(peak);
     // A factor above 1 brightens, held at full by the curve's light.
     const double dimmed = factor < 1.0 ? dimmedCurveValue(value, factor, wide, curve) : factor * value;
-    return dimmingCurveLight(dimmed, wide, curve) / peak;
+    return light.light(dimmed) / peak;
 }
 
 } // namespace
@@ -257,14 +257,15 @@ int write(const VTColor &levels, char *dst, int dstSize, int bytesPerChannel)
 {
     const bool wide = (levels.colorType & WideBit) != 0;
     const bool asLight = heldAsLight(levels);
-    const int curve = lightCurve(levels);
+    const DimmingCurveLight curve(wide, lightCurve(levels));
     const int width = bytesPerChannel == 1 ? 1 : 2;
     const int count = std::min(heldChannels(levels), std::max(dstSize, 0) / width);
     for (int i = 0; i < count; ++i) {
         const quint32 stored = levels.ct.nchannel.channels[i];
         // The value in the levels' own resolution: the nearest to the
         // light, or the value held.
-        const int own = asLight ? int(std::lround(dimmingCurveValue(VTColorStorage::toF(stored), wide, curve)))
+        // (The value is 0..full: adding a half and truncating rounds it.)
+        const int own = asLight ? int(curve.value(VTColorStorage::toF(stored)) + 0.5)
                 : wide          ? VTColorStorage::to16(stored)
                                 : VTColorStorage::to8(stored);
         if (width == 1) {
@@ -284,6 +285,7 @@ void blendLight(const quint32 *top, quint32 *levels, int count, int held, double
     using namespace VTColorStorage;
     const bool wide = (form.colorType & WideBit) != 0;
     const int curve = lightCurve(form);
+    const DimmingCurveLight light(wide, curve);
     const double w = std::clamp(weight, 0.0, 1.0);   // NaN: no weight
     count = std::clamp(count, 0, int(VTColor::MaxChannels));
     double common[VTColor::MaxChannels];
@@ -300,8 +302,8 @@ void blendLight(const quint32 *top, quint32 *levels, int count, int held, double
         topPeak = std::max(topPeak, rising[i]);
         bottomPeak = std::max(bottomPeak, falling[i]);
     }
-    const double topShare = w == 1.0 ? 1.0 : dimShare(topPeak, w, wide, curve);
-    const double bottomShare = w == 0.0 ? 1.0 : dimShare(bottomPeak, 1.0 - w, wide, curve);
+    const double topShare = w == 1.0 ? 1.0 : dimShare(topPeak, w, light, wide, curve);
+    const double bottomShare = w == 0.0 ? 1.0 : dimShare(bottomPeak, 1.0 - w, light, wide, curve);
     for (int i = 0; i < count; ++i)
         levels[i] = fromF(common[i] + topShare * rising[i] + bottomShare * falling[i]);
 }
@@ -319,7 +321,8 @@ void dim(VTColor &levels, double factor)
     double peak = 0.0;
     for (int i = 0; i < count; ++i)
         peak = std::max(peak, toF(channels[i]));
-    const double share = dimShare(peak, factor, (levels.colorType & WideBit) != 0, lightCurve(levels));
+    const bool wide = (levels.colorType & WideBit) != 0;
+    const double share = dimShare(peak, factor, DimmingCurveLight(wide, lightCurve(levels)), wide, lightCurve(levels));
     for (int i = 0; i < count; ++i)
         channels[i] = fromF(share * toF(channels[i]));
 }
