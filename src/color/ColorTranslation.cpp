@@ -431,20 +431,7 @@ double DimmingCurveLight::light(double value) const
         return 0.0;
     if (!shape.segments)
         return v / shape.full;
-    for (int i = 0; i < shape.count; ++i) {
-        const CurveSegment &segment = shape.segments[i];
-        if (v > segment.lastValue && i + 1 < shape.count) {
-            if (v < segment.lastValue + 1) {
-                // Between two segments: a straight line from one to the next.
-                const double from = segmentLight(segment, segment.lastValue);
-                const double to = segmentLight(shape.segments[i + 1], segment.lastValue + 1);
-                return (from + (v - segment.lastValue) * (to - from)) / shape.fullLight;
-            }
-            continue;
-        }
-        return segmentLight(segment, v) / shape.fullLight;
-    }
-    return 1.0;
+    return lightAndSlope(shape, v).light / shape.fullLight;
 }
 
 double DimmingCurveLight::value(double light) const
