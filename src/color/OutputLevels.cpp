@@ -322,7 +322,8 @@ void dim(VTColor &levels, double factor)
     for (int i = 0; i < count; ++i)
         peak = std::max(peak, toF(channels[i]));
     const bool wide = (levels.colorType & WideBit) != 0;
-    const double share = dimShare(peak, factor, DimmingCurveLight(wide, lightCurve(levels)), wide, lightCurve(levels));
+    const int curve = lightCurve(levels);
+    const double share = dimShare(peak, factor, DimmingCurveLight(wide, curve), wide, curve);
     for (int i = 0; i < count; ++i)
         channels[i] = fromF(share * toF(channels[i]));
 }
