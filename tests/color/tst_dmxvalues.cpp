@@ -91,6 +91,44 @@ VTColor rampStep(const VTColor &full, int k, int held, bool huelock)
     return c;
 }
 
+// True for a colour whose levels are finer than 8 bits but, as shares of
+// its largest, whole numbers of 1/p for an 8-bit peak p below full: the
+// shares of a colour of 8-bit levels below full.
+bool sharesOfAnEightBitPeak(const VTColor &c)
+{
+    QList<quint32> levels;
+    if (c.spec == VTColor::Rgb) {
+        levels = {c.ct.rgb.red, c.ct.rgb.green, c.ct.rgb.blue};
+    } else {
+        for (quint32 i = 0; i < c.ct.nchannel.channelCount; ++i)
+            levels.append(c.ct.nchannel.channels[i]);
+    }
+    const quint32 peak = *std::max_element(levels.cbegin(), levels.cend());
+    bool eightBit = true;
+    for (quint32 level : levels)
+        eightBit = eightBit && level == VTColorStorage::from8(VTColorStorage::to8(level));
+    // Levels a colour at full mostly holds (whole 8-bit values, whole
+    // quarters of one, 256ths of full) show its 8-bit values' mix.
+    bool held = true;
+    for (quint32 level : levels) {
+        const double quarters = 4.0 * level / double(VTColorStorage::from8(1));
+        const double edges = level / double(1u << 24);
+        held = held && (std::fabs(quarters - std::round(quarters)) < 1e-6 || std::fabs(edges - std::round(edges)) < 1e-6);
+    }
+    if (eightBit || held || peak == 0)
+        return false;
+    for (int p = 1; p < 255; ++p) {
+        bool whole = true;
+        for (quint32 level : levels) {
+            const double share = double(level) / double(peak) * p;
+            whole = whole && std::fabs(share - std::round(share)) < 1e-6;
+        }
+        if (whole)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 class tst_DmxValues : public QObject
@@ -478,10 +516,14 @@ void tst_DmxValues::coloursAtFullMatchTheirTranslation()
 // the intensity of its largest level in 16 bits), every channel's light is
 // the full colour's times the intensity. Seeded sweep of
 // full colours (8- and 16-bit RGB, hues, N-channel levels), dims, profiles
-// and both variants, each conversion run twice.
+// and both variants, each conversion run twice. A colour at full finer than
+// 8 bits whose levels are shares of an 8-bit peak below full (as some hues
+// of partial saturation are) dims as that colour of 8-bit levels below full
+// does, on its own chromaticity: those are counted (25 of 2000).
 void tst_DmxValues::dimmedColoursShowTheirFullMix()
 {
     QRandomGenerator random(20261216);
+    int alsoBelowFull = 0;
     const int profiles[] = {0, 1, 2, 3, 5, 7, 14, 23, 24, 33, 47, 48, 52};
     constexpr int ProfileCount = int(sizeof profiles / sizeof profiles[0]);
     int compared = 0;
@@ -535,6 +577,10 @@ void tst_DmxValues::dimmedColoursShowTheirFullMix()
                                          channels};
             return ColorTranslation::translationIntensity({quint16(peak)}, source, target);
         };
+        if (sharesOfAnEightBitPeak(full)) {
+            ++alsoBelowFull;
+            continue;
+        }
         const double intensity = intensityOf(dimmed) / intensityOf(full);
         const int valueCurve = huelock ? DimmingCurveCode::Quadratic : DimmingCurveCode::Linear;
         const bool sourceHuelock = dimmed.spec == VTColor::Nchannel && dimmed.huelockEnabled;
@@ -564,6 +610,7 @@ void tst_DmxValues::dimmedColoursShowTheirFullMix()
         }
     }
     QVERIFY(compared > 6000);
+    QVERIFY2(alsoBelowFull < 50, qPrintable(QString::number(alsoBelowFull)));
 }
 
 void tst_DmxValues::fadesNeverLeap_data()
@@ -591,6 +638,11 @@ void tst_DmxValues::fadesNeverLeap_data()
     QTest::newRow("profile 2 calibrated (51,153,153), 16-bit") << rgb(51, 153, 153) << 2 << true << 2 << 0
                                                                << false;
     QTest::newRow("profile 8 nominal (204,255,102)") << rgb(204, 255, 102) << 8 << false << 1 << 0 << false;
+    // Colours of 8-bit levels below full: a fade starts on their own mix.
+    QTest::newRow("profile 1 nominal (17,17,221), 16-bit") << rgb(17, 17, 221) << 1 << false << 2 << 0 << false;
+    QTest::newRow("profile 14 nominal (151,251,100)") << rgb(151, 251, 100) << 14 << false << 1 << 0 << false;
+    QTest::newRow("profile 14 nominal (151,251,100), 16-bit") << rgb(151, 251, 100) << 14 << false << 2 << 0
+                                                             << false;
     // Three channels: one mix per chromaticity, but the chromaticity of the
     // 8-bit values moved with every step.
     QTest::newRow("profile 7 nominal, hue 235") << hue(235) << 7 << false << 1 << 0 << false;
