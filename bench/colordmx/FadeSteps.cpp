@@ -100,6 +100,7 @@ struct Fixture
     int width;
     int channels;
     bool held;
+    int curve = DimmingCurveCode::Linear;
 };
 
 OutputLevels::FixtureLayout layoutOf(const Fixture &f)
@@ -108,7 +109,7 @@ OutputLevels::FixtureLayout layoutOf(const Fixture &f)
     layout.profileId = f.profile;
     layout.huelockEnabled = f.huelock;
     layout.bytesPerChannel = f.width;
-    layout.dimmingCurve = DimmingCurveCode::Linear;
+    layout.dimmingCurve = f.curve;
     layout.dmxChannelCount = f.width * f.channels;
     layout.colorChannelCount = f.channels;
     return layout;
@@ -132,9 +133,9 @@ int sentValues(const VTColor &held, const Fixture &f, int *values)
 {
     char bytes[MaxBytes] = {};
     const int footprint = f.width * f.channels;
-    int written = ownLayoutDmx8(held, bytes, MaxBytes, f.profile, f.huelock, f.width, 0, footprint);
+    int written = ownLayoutDmx8(held, bytes, MaxBytes, f.profile, f.huelock, f.width, f.curve, footprint);
     if (written < 0)
-        written = held.toProfileDmx(bytes, MaxBytes, f.profile, f.huelock, f.width, 0, footprint);
+        written = held.toProfileDmx(bytes, MaxBytes, f.profile, f.huelock, f.width, f.curve, footprint);
     for (int i = 0; i < written / f.width; ++i)
         values[i] = f.width == 1 ? quint8(bytes[i]) : quint8(bytes[2 * i]) << 8 | quint8(bytes[2 * i + 1]);
     return written / f.width;
@@ -354,6 +355,296 @@ void printCrossFadeTable(const QList<QPair<VTColor, VTColor>> &pairs)
     }
 }
 
+// --- Chromaticity along dims, and dims delivered as 8-bit colours --------
+
+// Steps from here down to black count for the chromaticity (about a tenth).
+constexpr int DriftFrom = 26;
+// A chromaticity change an eye just tells apart (CIE 1976 u'v').
+constexpr double VisibleDrift = 0.004;
+const int Curves[] = {DimmingCurveCode::Linear, DimmingCurveCode::Quadratic, DimmingCurveCode::ThreePieceQuadratic};
+
+// The curve with which a fixture's values become light, as its profile's
+// translation takes them: quadratic where the fixture is colour consistent.
+int lightCurve(const Fixture &f)
+{
+    return f.huelock ? DimmingCurveCode::Quadratic : f.curve;
+}
+
+// CIE 1976 u'v' of the light the fixture emits for its values: each
+// emitter's X, Y, Z from its profile times the emitter's light through the
+// fixture's curve. dark: no light at all.
+struct Uv
+{
+    double u = 0.0;
+    double v = 0.0;
+    bool dark = true;
+};
+
+Uv emitted(const int *values, int count, const Fixture &f)
+{
+    const FixtureProfile &p = *profileForFlag(universalIfGeneric(f.profile), f.huelock);
+    double x = 0.0, y = 0.0, z = 0.0;
+    for (int i = 0; i < std::min<int>(count, int(p.xValues().size())); ++i) {
+        const double light = dimmingCurveLight(values[i], f.width != 1, lightCurve(f));
+        x += light * p.xValues().at(i);
+        y += light * p.yValues().at(i);
+        z += light * p.zValues().at(i);
+    }
+    const double d = x + 15.0 * y + 3.0 * z;
+    if (!(d > 0.0))
+        return {};
+    return {4.0 * x / d, 9.0 * y / d, false};
+}
+
+double uvDistance(const Uv &a, const Uv &b)
+{
+    return a.dark || b.dark ? 0.0 : std::hypot(a.u - b.u, a.v - b.v);
+}
+
+// A dim of one colour through the frame path, from full down: the largest
+// chromaticity drift from full at steps from DriftFrom on, the largest
+// distance of a value from the ideal mix rounded (every emitter's light
+// scaled alike, by as much as the brightest value's light was), the
+// largest step and whether a channel moved against the dim.
+struct DimFigures
+{
+    double drift = 0.0;
+    int offIdeal = 0;
+    int step = 0;
+    bool up = false;
+    QByteArray worstColour;
+    int worstLevel = 0;
+};
+
+void dimThroughFrame(const VTColor &colour, const Fixture &f, bool master, DimFigures &figures)
+{
+    static Path path;
+    const bool wide = f.width != 1;
+    const int curve = lightCurve(f);
+    for (int k = RampSteps - 1; k >= 0; --k) {
+        VTColor held = zeroOf(f);
+        if (master) {
+            VTColor::blendOver(colour, held, 1.0);
+            held.scaleBrightness(double(k) / (RampSteps - 1));
+        } else {
+            VTColor faded = colour;
+            faded.setAlphaF(double(k) / (RampSteps - 1));
+            VTColor::blendOver(faded, held, 1.0);
+        }
+        path.count = sentValues(held, f, path.values[RampSteps - 1 - k]);
+    }
+    const int *full = path.values[0];
+    int peak = 0;
+    for (int i = 0; i < path.count; ++i)
+        peak = full[i] > full[peak] ? i : peak;
+    const Uv atFull = emitted(full, path.count, f);
+    const double peakLight = dimmingCurveLight(full[peak], wide, curve);
+    for (int s = 1; s < RampSteps; ++s) {
+        const int k = RampSteps - 1 - s;
+        const int *values = path.values[s];
+        if (k >= DriftFrom) {
+            const double drift = uvDistance(atFull, emitted(values, path.count, f));
+            if (drift > figures.drift) {
+                figures.drift = drift;
+                figures.worstColour = rgbText(colour);
+                figures.worstLevel = k;
+            }
+        }
+        const double share = peakLight > 0.0 ? dimmingCurveLight(values[peak], wide, curve) / peakLight : 0.0;
+        for (int i = 0; i < path.count; ++i) {
+            const double ideal = dimmingCurveValue(dimmingCurveLight(full[i], wide, curve) * share, wide, curve);
+            figures.offIdeal = std::max(figures.offIdeal, int(std::abs(values[i] - std::lround(ideal))));
+            const int change = values[i] - path.values[s - 1][i];
+            figures.up = figures.up || change > 0;
+            figures.step = std::max(figures.step, -change);
+        }
+    }
+}
+
+DimFigures dimsThroughFrame(const QList<VTColor> &colours, const Fixture &f, bool master)
+{
+    DimFigures figures;
+    for (const VTColor &colour : colours)
+        dimThroughFrame(colour, f, master, figures);
+    return figures;
+}
+
+void printDriftTable(const QList<VTColor> &colours)
+{
+    std::printf("%-7s %-4s %-10s | %-34s | %-34s | %-14s | %5s %6s %2s\n", "profile", "chan", "flag",
+                "16-bit drift: fade c0, c1, c2", "master c0, c1, c2", "8-bit off c0-2", "step8", "step16", "up");
+    int rows = 0, over = 0, offRows = 0, offOwnRows = 0, ownRows = 0, upRows = 0;
+    double worstCalibrated = 0.0, worstNominalCurved = 0.0, worstLinearNominal = 0.0;
+    int worstStep8 = 0, worstStep16 = 0;
+    for (const Variant &v : variants()) {
+        double drift[2][3] = {};
+        int off[3] = {};
+        bool own[3] = {};
+        int step[2] = {};
+        int up = 0;
+        for (int master = 0; master < 2; ++master) {
+            for (int c = 0; c < 3; ++c) {
+                for (int width : {1, 2}) {
+                    const DimFigures figures =
+                            dimsThroughFrame(colours, {v.profile, v.huelock, width, v.channels, true, Curves[c]}, master);
+                    up += figures.up;
+                    upRows += figures.up;
+                    step[width - 1] = std::max(step[width - 1], figures.step);
+                    if (width == 1) {
+                        off[c] = std::max(off[c], figures.offIdeal);
+                        // A fixture that holds its own levels (which pass
+                        // through untranslated) rather than output levels.
+                        own[c] = OutputLevels::typeFor(layoutOf({v.profile, v.huelock, 1, v.channels, true,
+                                                                 Curves[c]})) == 0;
+                        (own[c] ? offOwnRows : offRows) += figures.offIdeal > 1;
+                        ownRows += own[c];
+                        continue;
+                    }
+                    drift[master][c] = figures.drift;
+                    ++rows;
+                    over += figures.drift > VisibleDrift;
+                    double &worst = v.huelock ? worstCalibrated : c != 0 ? worstNominalCurved : worstLinearNominal;
+                    worst = std::max(worst, figures.drift);
+                }
+            }
+        }
+        worstStep8 = std::max(worstStep8, step[0]);
+        worstStep16 = std::max(worstStep16, step[1]);
+        char offText[3][8];
+        for (int c = 0; c < 3; ++c)
+            std::snprintf(offText[c], sizeof offText[c], "%d%s", off[c], own[c] ? "*" : "");
+        std::printf("%-7d %-4d %-10s | %10.4f %11.4f %11.4f | %10.4f %11.4f %11.4f | %4s %4s %4s | %5d %6d %2d\n",
+                    v.profile, v.channels, v.huelock ? "calibrated" : "nominal", drift[0][0], drift[0][1],
+                    drift[0][2], drift[1][0], drift[1][1], drift[1][2], offText[0], offText[1], offText[2], step[0],
+                    step[1], up);
+    }
+    const int variantCount = int(variants().size());
+    std::printf("16-bit: worst drift calibrated %.4f, nominal with curve 1 or 2 %.4f, nominal linear %.4f; "
+                "dims over %.3f: %d of %d (variant, curve, fade or master)\n",
+                worstCalibrated, worstNominalCurved, worstLinearNominal, VisibleDrift, over, rows);
+    std::printf("8-bit: dims with a value more than 1 from the ideal mix rounded: %d of %d on fixtures that hold "
+                "output levels, %d of %d on fixtures that hold their own (*)\n",
+                offRows, variantCount * 6 - ownRows, offOwnRows, ownRows);
+    std::printf("largest step %d (8-bit), %d (16-bit); dims with a channel moving against the dim: %d of %d\n",
+                worstStep8, worstStep16, upRows, variantCount * 12);
+}
+
+// A dim delivered as 8-bit colours: each step the colour at full times
+// k / 255, every component rounded, converted on its own.
+VTColor eightBitStep(const VTColor &colour, int k)
+{
+    const auto at = [k](int c) { return (c * k + (RampSteps - 1) / 2) / (RampSteps - 1); };
+    return VTColor::fromRgb(at(colour.red8()), at(colour.green8()), at(colour.blue8()));
+}
+
+struct StepFigures
+{
+    Worst worst;
+    bool up = false;
+};
+
+StepFigures eightBitDims(const QList<VTColor> &colours, const Fixture &f)
+{
+    StepFigures figures;
+    static Path path;
+    for (const VTColor &colour : colours) {
+        for (int k = RampSteps - 1; k >= 0; --k) {
+            char bytes[MaxBytes] = {};
+            const int written = eightBitStep(colour, k).toProfileDmx(bytes, MaxBytes, f.profile, f.huelock, f.width,
+                                                                     f.curve, f.width * f.channels);
+            int *values = path.values[RampSteps - 1 - k];
+            for (int i = 0; i < written / f.width; ++i)
+                values[i] = f.width == 1 ? quint8(bytes[i]) : quint8(bytes[2 * i]) << 8 | quint8(bytes[2 * i + 1]);
+            path.count = written / f.width;
+        }
+        for (int i = 0; i < path.count; ++i) {
+            for (int s = 1; s < RampSteps; ++s) {
+                const int change = path.values[s][i] - path.values[s - 1][i];
+                figures.up = figures.up || change > 0;
+                if (std::abs(change) > figures.worst.step) {
+                    figures.worst = {std::abs(change), rgbText(colour), RampSteps - s, i, path.values[s - 1][i],
+                                     path.values[s][i]};
+                }
+            }
+        }
+    }
+    return figures;
+}
+
+// The largest difference of a channel between two colours at full one
+// level apart (one component 255, another one level up): the conversion of
+// colours at full, which stays as it is, shows such steps between
+// neighbouring colours, and a dim that passes between them cannot step
+// less.
+int fullNeighbourStep(const Fixture &f)
+{
+    constexpr int Levels = RampSteps - 1;   // the free components, 0..254
+    static int grid[Levels][Levels][8];
+    int worst = 0;
+    for (int peak = 0; peak < 3; ++peak) {
+        for (int a = 0; a < Levels; ++a) {
+            for (int b = 0; b < Levels; ++b) {
+                int rgb[3];
+                rgb[peak] = Levels;
+                rgb[(peak + 1) % 3] = a;
+                rgb[(peak + 2) % 3] = b;
+                char bytes[MaxBytes] = {};
+                const int count = VTColor::fromRgb(rgb[0], rgb[1], rgb[2])
+                                          .toProfileDmx(bytes, MaxBytes, f.profile, f.huelock, f.width, f.curve,
+                                                        f.width * f.channels)
+                        / f.width;
+                for (int i = 0; i < std::min(count, 8); ++i) {
+                    grid[a][b][i] =
+                            f.width == 1 ? quint8(bytes[i]) : quint8(bytes[2 * i]) << 8 | quint8(bytes[2 * i + 1]);
+                    if (a > 0)
+                        worst = std::max(worst, std::abs(grid[a][b][i] - grid[a - 1][b][i]));
+                    if (b > 0)
+                        worst = std::max(worst, std::abs(grid[a][b][i] - grid[a][b - 1][i]));
+                }
+            }
+        }
+    }
+    return worst;
+}
+
+void printEightBitDimTable(const QList<VTColor> &colours)
+{
+    std::printf("%-8s %-5s %-10s %6s %2s %5s  %-30s %6s %2s %6s  %-32s\n", "profile", "chan", "flag", "8-bit", "up",
+                "full", "worst at (rgb, step, ch a->b)", "16-bit", "up", "full", "worst at");
+    int over[2] = {};
+    int overFull[2] = {};
+    int upRows = 0;
+    Worst worst[2];
+    for (const Variant &v : variants()) {
+        StepFigures figures[2];
+        int atFull[2] = {};
+        for (int width : {1, 2}) {
+            const Fixture f {v.profile, v.huelock, width, v.channels, false};
+            figures[width - 1] = eightBitDims(colours, f);
+            atFull[width - 1] = fullNeighbourStep(f);
+            const int limit = 3 * (width == 1 ? 1 : 257);
+            over[width - 1] += figures[width - 1].worst.step > limit;
+            overFull[width - 1] += figures[width - 1].worst.step > limit && atFull[width - 1] > limit;
+            upRows += figures[width - 1].up;
+            if (figures[width - 1].worst.step > worst[width - 1].step)
+                worst[width - 1] = figures[width - 1].worst;
+        }
+        std::printf("%-8d %-5d %-10s %6d %2s %5d  %-30s %6d %2s %6d  %-32s\n", v.profile, v.channels,
+                    v.huelock ? "calibrated" : "nominal", figures[0].worst.step, figures[0].up ? "up" : "", atFull[0],
+                    describe(figures[0].worst).constData(), figures[1].worst.step, figures[1].up ? "up" : "",
+                    atFull[1], describe(figures[1].worst).constData());
+    }
+    const int variantCount = int(variants().size());
+    std::printf("8-bit: worst step %d %s; variants over 3: %d of %d (of them with colours at full one level "
+                "apart over 3 apart: %d)\n",
+                worst[0].step, describe(worst[0]).constData(), over[0], variantCount, overFull[0]);
+    std::printf("16-bit: worst step %d %s; variants over 3 x 257: %d of %d (of them with colours at full one level "
+                "apart over 3 x 257 apart: %d)\n",
+                worst[1].step, describe(worst[1]).constData(), over[1], variantCount, overFull[1]);
+    std::printf("rows (variant, 8 or 16 bit) with a channel moving against the dim: %d of %d\n", upRows,
+                2 * variantCount);
+}
+
 } // namespace
 
 void printFadeSteps()
@@ -378,4 +669,24 @@ void printFadeSteps()
                 "whose ends are equal); nm: pairs with a channel moving against its ends.\n\n",
                 int(pairs.size()), RampSteps);
     printCrossFadeTable(pairs);
+
+    std::printf("\nChromaticity along dims through the frame path (the colours above at full,\n"
+                "faded in by alpha or dimmed by the master brightness, on a fixture that holds\n"
+                "them as the frame does), per curve c0 linear, c1 quadratic, c2 three-piece;\n"
+                "light from each emitter's X, Y, Z and its curve. drift: the largest u'v' distance\n"
+                "from the colour at full at steps %d/255 and above (16-bit); off: the largest\n"
+                "distance of a value from the ideal mix rounded, in levels (8-bit, fade and master;\n"
+                "ideal: every emitter's light scaled alike, by as much as the brightest value's;\n"
+                "*: the fixture holds its own levels, which pass through untranslated, not output\n"
+                "levels); step: the largest step of a channel; up: dims with a channel moving\n"
+                "against the dim.\n\n",
+                DriftFrom);
+    printDriftTable(colours);
+
+    std::printf("\nDims delivered as 8-bit colours (each step the colour at full times k/255,\n"
+                "every component rounded, as picture and frame effects deliver them), linear\n"
+                "curve: the largest step of a channel, and up where one moves against the dim;\n"
+                "full: the largest difference of a channel between two colours at full one level\n"
+                "apart, which the conversion of colours at full keeps as it is.\n\n");
+    printEightBitDimTable(colours);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "color/OutputLevels.h"
 #include "color/VTColor.h"
 
 #include <algorithm>
@@ -293,7 +294,10 @@ Q_ALWAYS_INLINE bool ColorInLayouts::layOverInPlace(const VTColor &top, VTColor 
         if (!inUnit(a))
             return false;
         bottom.alpha = fromF(a);
-        blendLevels(t, levels, count, held, partWeight);
+        if (isOutputLevelsType(bottom.colorType) && OutputLevels::heldAsLight(bottom))
+            OutputLevels::blendLight(t, levels, count, held, partWeight, bottom);
+        else
+            blendLevels(t, levels, count, held, partWeight);
         keepLevels(bottom, count, count);
         return true;
     }

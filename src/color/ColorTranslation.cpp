@@ -11,6 +11,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -251,6 +252,214 @@ quint16 inverseDimmingCurve(quint16 level, bool sixteenBit, int curve)
     default:
         return 0;
     }
+}
+
+// The segments of a curve in one resolution; none for a linear one.
+struct CurveShape
+{
+    const CurveSegment *segments = nullptr;
+    int count = 0;
+    double full = 0.0;
+    double fullLight = 0.0;   // the segments' light of the full value
+};
+
+namespace {
+
+constexpr double segmentLight(const CurveSegment &segment, double v)
+{
+    return segment.a * v * v + segment.b * v + segment.c;
+}
+
+constexpr CurveShape makeCurveShape(bool sixteenBit, int curve)
+{
+    const double full = sixteenBit ? FullLevel : double(Max8BitValue);
+    if (curve == DimmingCurveCode::Quadratic) {
+        const CurveSegment *segments = sixteenBit ? Quadratic16 : Quadratic8;
+        return {segments, 1, full, segmentLight(segments[0], full)};
+    }
+    if (curve == DimmingCurveCode::ThreePieceQuadratic) {
+        const CurveSegment *segments = sixteenBit ? ThreePiece16 : ThreePiece8;
+        return {segments, 3, full, segmentLight(segments[2], full)};
+    }
+    return {nullptr, 0, full, full};
+}
+
+// Every curve in both resolutions, made when compiling (output levels ask
+// for one for every value they send).
+constexpr CurveShape CurveShapes[] = {
+    makeCurveShape(false, DimmingCurveCode::Linear),       makeCurveShape(false, DimmingCurveCode::Quadratic),
+    makeCurveShape(false, DimmingCurveCode::ThreePieceQuadratic), makeCurveShape(true, DimmingCurveCode::Linear),
+    makeCurveShape(true, DimmingCurveCode::Quadratic),     makeCurveShape(true, DimmingCurveCode::ThreePieceQuadratic),
+};
+
+// The shape of a curve in a resolution; a code without a curve is linear.
+const CurveShape &curveShape(bool sixteenBit, int curve)
+{
+    const bool known = curve == DimmingCurveCode::Quadratic || curve == DimmingCurveCode::ThreePieceQuadratic;
+    return CurveShapes[(sixteenBit ? 3 : 0) + (known ? curve : DimmingCurveCode::Linear)];
+}
+
+// The value of a segment whose light is `light` (on the segments' scale):
+// the larger root of a v^2 + b v + c = light, in the form that loses no
+// digits to cancellation.
+double segmentValue(const CurveSegment &segment, double light)
+{
+    const double q = light - segment.c;
+    const double root = std::sqrt(std::max(0.0, segment.b * segment.b + 4.0 * segment.a * q));
+    return segment.b >= 0.0 ? 2.0 * q / (segment.b + root) : (root - segment.b) / (2.0 * segment.a);
+}
+
+// The light of a value on the segments' own scale, and its rate of change
+// (a straight line's between two segments).
+struct LightAndSlope
+{
+    double light;
+    double slope;
+};
+
+LightAndSlope lightAndSlope(const CurveShape &shape, double v)
+{
+    for (int i = 0; i < shape.count; ++i) {
+        const CurveSegment &segment = shape.segments[i];
+        if (v > segment.lastValue && i + 1 < shape.count) {
+            if (v < segment.lastValue + 1) {
+                const double from = segmentLight(segment, segment.lastValue);
+                const double to = segmentLight(shape.segments[i + 1], segment.lastValue + 1);
+                return {from + (v - segment.lastValue) * (to - from), to - from};
+            }
+            continue;
+        }
+        return {segmentLight(segment, v), 2.0 * segment.a * v + segment.b};
+    }
+    return {shape.fullLight, 0.0};
+}
+
+// The pace of a dim along the three-piece curve. Scaling the light of every
+// value by a factor moves a value v at a speed of E(v) = light / slope
+// (times the change of the factor's logarithm); on this curve E does not
+// always grow with v, so a lower value can move faster than the brightest
+// one. With M(v) the largest E at or below v, the brightest value moves at
+// a speed of 1 / R(v), R = M / E, and every lower value at no more than 1:
+// the brightest value's position in the dim is Phi(v) = the integral of R
+// from 0, which the dim takes down in proportion to its factor. Phi is
+// tabled at knots and read between them on a straight line.
+class DimPace
+{
+public:
+    explicit DimPace(bool sixteenBit)
+    {
+        const CurveShape &shape = curveShape(sixteenBit, DimmingCurveCode::ThreePieceQuadratic);
+        m_knotSpacing = sixteenBit ? 16.0 : 1.0 / 16.0;
+        const int knots = int(std::lround(shape.full / m_knotSpacing)) + 1;
+        constexpr int SubSteps = 32;
+        m_phi.resize(size_t(knots));
+        double largest = 0.0;   // M so far
+        double phi = 0.0;
+        double previousR = 1.0;
+        for (int k = 1; k < knots; ++k) {
+            for (int j = 1; j <= SubSteps; ++j) {
+                const double v = (k - 1 + double(j) / SubSteps) * m_knotSpacing;
+                const LightAndSlope ls = lightAndSlope(shape, v);
+                const double e = ls.slope > 0.0 ? ls.light / ls.slope : 0.0;
+                largest = std::max(largest, e);
+                const double r = e > 0.0 ? largest / e : 1.0;
+                phi += (previousR + r) / 2.0 * m_knotSpacing / SubSteps;
+                previousR = r;
+            }
+            m_phi[size_t(k)] = phi;
+        }
+    }
+
+    double phiOf(double v) const
+    {
+        const double at = std::clamp(v / m_knotSpacing, 0.0, double(m_phi.size() - 1));
+        const size_t k = std::min(size_t(at), m_phi.size() - 2);
+        return m_phi[k] + (at - double(k)) * (m_phi[k + 1] - m_phi[k]);
+    }
+
+    double valueOf(double phi) const
+    {
+        const auto above = std::upper_bound(m_phi.cbegin(), m_phi.cend(), phi);
+        if (above == m_phi.cbegin())
+            return 0.0;
+        if (above == m_phi.cend())
+            return double(m_phi.size() - 1) * m_knotSpacing;
+        const size_t k = size_t(above - m_phi.cbegin()) - 1;
+        const double span = m_phi[k + 1] - m_phi[k];
+        return (double(k) + (span > 0.0 ? (phi - m_phi[k]) / span : 0.0)) * m_knotSpacing;
+    }
+
+private:
+    double m_knotSpacing = 1.0;
+    std::vector<double> m_phi;
+};
+
+} // namespace
+
+double dimmedCurveValue(double value, double factor, bool sixteenBit, int curve)
+{
+    const double full = sixteenBit ? FullLevel : double(Max8BitValue);
+    const double v = std::clamp(value, 0.0, full);
+    const double f = std::clamp(factor, 0.0, 1.0);
+    if (!(v > 0.0) || !(f > 0.0))
+        return 0.0;
+    if (curve != DimmingCurveCode::ThreePieceQuadratic || f == 1.0)
+        return f * v;
+    static const DimPace eightBit(false);
+    static const DimPace sixteen(true);
+    const DimPace &pace = sixteenBit ? sixteen : eightBit;
+    return std::min(v, pace.valueOf(f * pace.phiOf(v)));
+}
+
+double dimmingCurveLight(double value, bool sixteenBit, int curve)
+{
+    return DimmingCurveLight(sixteenBit, curve).light(value);
+}
+
+double dimmingCurveValue(double light, bool sixteenBit, int curve)
+{
+    return DimmingCurveLight(sixteenBit, curve).value(light);
+}
+
+DimmingCurveLight::DimmingCurveLight(bool sixteenBit, int curve) : m_shape(&curveShape(sixteenBit, curve)) {}
+
+double DimmingCurveLight::light(double value) const
+{
+    const CurveShape &shape = *m_shape;
+    const double v = std::clamp(value, 0.0, shape.full);   // NaN stays NaN: black below
+    if (!(v > 0.0))
+        return 0.0;
+    if (!shape.segments)
+        return v / shape.full;
+    return lightAndSlope(shape, v).light / shape.fullLight;
+}
+
+double DimmingCurveLight::value(double light) const
+{
+    const CurveShape &shape = *m_shape;
+    const double fraction = std::clamp(light, 0.0, 1.0);
+    if (!(fraction > 0.0))
+        return 0.0;
+    if (!shape.segments)
+        return fraction * shape.full;
+    const double level = fraction * shape.fullLight;
+    // One segment from 0 to full (the quadratic curve), the common case.
+    if (shape.count == 1)
+        return std::min(segmentValue(shape.segments[0], level), shape.full);
+    for (int i = 0; i < shape.count; ++i) {
+        const CurveSegment &segment = shape.segments[i];
+        const double first = i == 0 ? 0.0 : shape.segments[i - 1].lastValue + 1.0;
+        if (i > 0) {
+            const CurveSegment &previous = shape.segments[i - 1];
+            const double from = segmentLight(previous, previous.lastValue);
+            const double to = segmentLight(segment, first);
+            if (level < to)
+                return previous.lastValue + (to > from ? (level - from) / (to - from) : 0.0);
+        }
+        if (i + 1 == shape.count || level <= segmentLight(segment, segment.lastValue))
+            return std::clamp(segmentValue(segment, level), first, std::min(double(segment.lastValue), shape.full));
+    }
+    return shape.full;
 }
 
 bool profileSupportsColor(int profileId)

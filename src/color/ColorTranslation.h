@@ -71,6 +71,41 @@ quint16 forwardDimmingCurve(quint16 value, bool sixteenBit, int curve,
 // The channel value in the given resolution that gives a 16-bit level.
 quint16 inverseDimmingCurve(quint16 level, bool sixteenBit, int curve);
 
+// A channel value's light on a continuum, as a fraction of the light of the
+// full value (255, or 65535 when sixteenBit): the curve's quadratic of its
+// segment, with a straight line between the last value of one segment of
+// the three-piece curve and the first of the next. Light can be scaled and
+// mixed in this form and taken back to values without the rounding of
+// forwardDimmingCurve. Codes without a curve count as linear; values
+// outside the range are held at its bounds.
+double dimmingCurveLight(double value, bool sixteenBit, int curve);
+// The value (not rounded) that gives that light: dimmingCurveLight's inverse.
+double dimmingCurveValue(double light, bool sixteenBit, int curve);
+
+struct CurveShape;
+
+// dimmingCurveLight and dimmingCurveValue of one curve in one resolution,
+// the curve looked up once for many values (a fixture's output levels take
+// every value they send through it).
+class DimmingCurveLight
+{
+public:
+    DimmingCurveLight(bool sixteenBit, int curve);
+    double light(double value) const;
+    double value(double light) const;
+
+private:
+    const CurveShape *m_shape;
+};
+// The value that a dim by `factor` (0..1) takes a value to, when the light
+// of every value is scaled alike: `factor` times the value on every curve
+// whose light, relative to itself, changes no faster at a lower value
+// (linear, quadratic), so that no lower value moves further in a step of
+// the dim than this one. Where the three-piece curve's light changes
+// faster at a lower value (its joins, the start of its last segment), the
+// dim slows down by as much, and takes up the time elsewhere.
+double dimmedCurveValue(double value, double factor, bool sixteenBit, int curve);
+
 namespace ColorTranslation {
 
 using LevelList = QVarLengthArray<double, 8>;

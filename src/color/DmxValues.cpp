@@ -16,6 +16,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <numeric>
 
 namespace {
 
@@ -55,14 +56,16 @@ public:
 
     struct Key
     {
-        quint64 values = 0;   // 8-bit source values, the first in the low byte
+        quint64 values = 0;   // source values, the first in the low byte (8-bit) or word (16-bit)
+        quint64 moreValues = 0;   // 16-bit source values past the fourth
         quint32 counts = 0;   // source count, target count, target curve
         quint32 flags = 0;    // huelock flags, resolution; the dimmed colour's peak level
         qint32 sourceProfile = 0;
         qint32 targetProfile = 0;
         bool operator==(const Key &other) const
         {
-            return values == other.values && counts == other.counts && flags == other.flags
+            return values == other.values && moreValues == other.moreValues && counts == other.counts
+                    && flags == other.flags
                     && sourceProfile == other.sourceProfile && targetProfile == other.targetProfile;
         }
     };
@@ -74,27 +77,33 @@ public:
     };
 
     // False for what a key does not hold: more or wider values, or a source
-    // side other than the 8-bit linear one that the frame output uses.
+    // side other than the linear one that the frame output uses.
     // `dimmedTo`: for the values of a dimmed colour's undimmed form, the
     // colour's own peak level (dimmedPeakLevel); 0 for a colour's own values.
     static bool keyOf(const quint16 *values, int count, const TranslationSide &source,
                       const TranslationSide &target, Key *key, quint16 dimmedTo = 0)
     {
         if (count > MaxValues || source.channelCount < 0 || source.channelCount > 0xFF
-            || source.sixteenBit || source.dimmingCurve != DimmingCurveCode::Linear
+            || source.dimmingCurve != DimmingCurveCode::Linear
             || target.dimmingCurve < 0 || target.dimmingCurve > 0xFF)
             return false;
-        quint64 packed = 0;
-        for (int i = 0; i < count; ++i) {
-            if (values[i] > 0xFF)
-                return false;
-            packed |= quint64(values[i]) << (8 * i);
+        quint64 packed[2] = {};
+        if (source.sixteenBit) {
+            for (int i = 0; i < count; ++i)
+                packed[i / 4] |= quint64(values[i]) << (16 * (i % 4));
+        } else {
+            for (int i = 0; i < count; ++i) {
+                if (values[i] > 0xFF)
+                    return false;
+                packed[0] |= quint64(values[i]) << (8 * i);
+            }
         }
-        key->values = packed;
+        key->values = packed[0];
+        key->moreValues = packed[1];
         key->counts = quint32(count) | quint32(source.channelCount) << 8
                 | quint32(target.channelCount & 0xFF) << 16 | quint32(target.dimmingCurve) << 24;
         key->flags = quint32(source.huelockEnabled) | quint32(target.huelockEnabled) << 1
-                | quint32(target.sixteenBit) << 2 | quint32(dimmedTo) << 8;
+                | quint32(target.sixteenBit) << 2 | quint32(source.sixteenBit) << 3 | quint32(dimmedTo) << 8;
         key->sourceProfile = source.profileId;
         key->targetProfile = target.profileId;
         return true;
@@ -130,7 +139,7 @@ private:
 
     static int slotOf(const Key &key)
     {
-        quint64 h = key.values * 0x9E3779B97F4A7C15ull;
+        quint64 h = (key.values ^ (key.moreValues * 0xD6E8FEB86659FD93ull)) * 0x9E3779B97F4A7C15ull;
         h = (h ^ key.counts ^ (quint64(key.flags) << 32)) * 0xC2B2AE3D27D4EB4Full;
         h = (h ^ quint32(key.sourceProfile) ^ (quint64(quint32(key.targetProfile)) << 32))
                 * 0x9E3779B97F4A7C15ull;
@@ -140,35 +149,109 @@ private:
     Entry m_entries[1 << SlotBits];
 };
 
-// The 8-bit values of a dimmed colour's undimmed form: each level's share of
-// the largest, held as a colour at full holds it and read as its 8-bit value.
-// Dimming keeps a colour's chromaticity, so every step of a fade gets the
-// 8-bit values of its colour at full: the 8-bit rounding of the dimmed
-// levels, which moves the chromaticity a little at every step, is left out.
-// `peak` is the largest level, not 0.
-void undimmedValues8(const quint32 *levels, int count, quint32 peak, quint16 *out)
+// The smallest q (1..254) for which x (0..1) lies within `tolerance` of a
+// fraction a / q, or 0: the continued fraction's convergents.
+int smallDenominator(double x, double tolerance)
+{
+    double h0 = 0.0, h1 = 1.0, k0 = 1.0, k1 = 0.0;
+    double rest = x;
+    for (int i = 0; i < 16; ++i) {
+        const double term = std::floor(rest);
+        const double h2 = term * h1 + h0;
+        const double k2 = term * k1 + k0;
+        if (k2 > 254.0)
+            return 0;
+        if (std::fabs(x - h2 / k2) <= tolerance)
+            return int(k2);
+        h0 = h1;
+        h1 = h2;
+        k0 = k1;
+        k1 = k2;
+        const double fraction = rest - term;
+        if (fraction <= 0.0)
+            return 0;
+        rest = 1.0 / fraction;
+    }
+    return 0;
+}
+
+// What a dimmed colour's chromaticity is read from.
+enum class UndimmedForm {
+    OwnValues,   // its own 8-bit values: they are all the precision it has
+    Values8,     // the 8-bit values of its undimmed form
+    Values16,    // the 16-bit values of its undimmed form
+};
+
+// The undimmed form of a dimmed colour: each level's share of the largest,
+// as a colour at full holds it. Dimming keeps a colour's chromaticity, so
+// every step of a fade gets the values of its colour at full: the rounding
+// of the dimmed levels, which moves the chromaticity a little at every
+// step, is left out. `out` takes 8-bit values for Values8, 16-bit ones for
+// Values16. `peak` is the largest level, not 0.
+//
+// A colour at full translates its 8-bit values, so a fade shows their mix
+// wherever its colour at full can hold levels finer than those: levels a
+// fixture holds in 16 bits, and levels that all lie on what a colour at full
+// mostly holds (whole 8-bit values, whole quarters of one as the hues of
+// whole degrees do, 4.25 per degree off a primary or secondary, or the
+// edges between two, multiples of 1/256 of full). Any other colour keeps
+// the precision it has: a colour of 8-bit levels its own values, a finer
+// one (a step of a fade of such a colour) its undimmed form in 16 bits, so
+// that the fade of a colour below full starts on that colour's own mix.
+UndimmedForm undimmedForm(const quint32 *levels, int count, quint32 peak, quint16 *out)
 {
     using namespace VTColorStorage;
+    bool eightBit = true;
+    bool held16 = true;
+    for (int i = 0; i < count; ++i) {
+        eightBit = eightBit && levels[i] == from8(to8(levels[i]));
+        held16 = held16 && levels[i] % 0x10001u == 0;
+    }
     // A dimmed level is its full level times the dim, held to the nearest
     // stored value: its share of the dimmed peak misses the full level's
     // share by at most 1 / peak (twice that for a colour dimmed twice, a
     // fade under the master brightness). Scaled back to full, a level that
-    // comes this close to the edge between two 8-bit values (in stored
-    // units) cannot tell which side its full level lay on.
-    const double unsure = 2.0 * MaxStoredF / double(peak) + 2.0;
+    // comes this close to one a colour at full holds cannot tell them apart.
     const double toFull = MaxStoredF / double(peak);
+    const double unsure = 2.0 * toFull + 2.0;
+    const double step8 = double(from8(1));
+    bool onGrid = true;
     for (int i = 0; i < count; ++i) {
         const double full = double(levels[i]) * toFull;
-        // Such a level is taken as lying on the edge, a multiple of 1/256 (a
-        // half, a quarter), where the colours a fade starts from mostly come
-        // from (hues, mixes half way): stored, it lands on the side that a
-        // colour at full holds it. (Levels are 0..full: the cast rounds.)
+        // (Levels are 0..full: the casts round.)
+        const double quarter = int(full / step8 * 4.0 + 0.5) * 0.25 * step8;
         const int edge = int(full * 0x1p-24 + 0.5);
-        const quint32 stored = std::fabs(full - edge * 0x1p24) < unsure
-                ? fromF(edge / 256.0)
-                : quint32(std::min(full + 0.5, MaxStoredF));
+        quint32 stored = 0;
+        if (std::fabs(full - quarter) < unsure) {
+            stored = quint32(std::min(quarter + 0.5, MaxStoredF));
+        } else if (std::fabs(full - edge * 0x1p24) < unsure) {
+            stored = fromF(edge / 256.0);
+        } else {
+            onGrid = false;
+            stored = quint32(std::min(full + 0.5, MaxStoredF));
+        }
         out[i] = quint16(to8(stored));
     }
+    if (onGrid || (held16 && !eightBit))
+        return UndimmedForm::Values8;
+    if (eightBit)
+        return UndimmedForm::OwnValues;
+    // A step of a fine dim of a colour of 8-bit levels below full: its
+    // levels' shares of the largest are fractions of that colour's peak
+    // value. Any other colour finer than 8 bits is a dim of a colour at
+    // full, which translates its 8-bit values.
+    int common = 1;
+    for (int i = 0; i < count && common <= 254; ++i) {
+        const int q = smallDenominator(double(levels[i]) / double(peak), unsure / MaxStoredF);
+        if (q == 0)
+            return UndimmedForm::Values8;
+        common = std::lcm(common, q);
+    }
+    if (common > 254)
+        return UndimmedForm::Values8;
+    for (int i = 0; i < count; ++i)
+        out[i] = quint16(to16(quint32(std::min(double(levels[i]) * toFull + 0.5, MaxStoredF))));
+    return UndimmedForm::Values16;
 }
 
 // The peak level (0..65535) whose intensity a dimmed colour shows: that of
@@ -306,25 +389,30 @@ int VTColor::toProfileDmx(char *dst, int dstSize, int targetProfile, bool target
         // its own three-channel profile in another resolution or curve: that
         // translation keeps its levels, so its own values are exact at every
         // intensity (and a cross-fade's steady, which the 8-bit values of an
-        // undimmed form would not keep).
+        // undimmed form would not keep). So is a colour of 8-bit levels
+        // whose own values are all the precision it has (undimmedForm).
         const quint16 dimmedPeak = dimmedPeakLevel(peakLevel, target);
         const bool keepsLevels = source.profileId == target.profileId
                 && source.huelockEnabled == target.huelockEnabled && sourceCount == 3
                 && profileForFlag(target.profileId, target.huelockEnabled)->channelCount() == 3;
-        const bool dimmed = !keepsLevels && dimmedPeak > 0 && peakLevel != VTColorStorage::MaxStored;
-        quint16 undimmed8[MaxChannels] = {};
-        if (dimmed)
-            undimmedValues8(levels, sourceCount, peakLevel, undimmed8);
+        quint16 undimmed[MaxChannels] = {};
+        const UndimmedForm form = !keepsLevels && dimmedPeak > 0 && peakLevel != VTColorStorage::MaxStored
+                ? undimmedForm(levels, sourceCount, peakLevel, undimmed)
+                : UndimmedForm::OwnValues;
+        const bool dimmed = form != UndimmedForm::OwnValues;
+        TranslationSide undimmedSource = source;
+        undimmedSource.sixteenBit = form == UndimmedForm::Values16;
         TranslationMemo::Key key;
-        const bool memoised = TranslationMemo::keyOf(dimmed ? undimmed8 : source8, sourceCount, source, target,
-                                                     &key, dimmed ? dimmedPeak : 0);
+        const bool memoised = TranslationMemo::keyOf(dimmed ? undimmed : source8, sourceCount,
+                                                     dimmed ? undimmedSource : source, target, &key,
+                                                     dimmed ? dimmedPeak : 0);
         if (const TranslationMemo::Translation *known = memoised ? TranslationMemo::local().find(key) : nullptr) {
             translated = known->values.data();
             translatedCount = known->count;
         } else {
             for (int i = 0; i < sourceCount; ++i)
-                values.append(dimmed ? undimmed8[i] : source8[i]);
-            values = dimmed ? translateChannelsAtPeak(std::move(values), source, target, true, dimmedPeak)
+                values.append(dimmed ? undimmed[i] : source8[i]);
+            values = dimmed ? translateChannelsAtPeak(std::move(values), undimmedSource, target, true, dimmedPeak)
                             : translateChannels(std::move(values), source, target, true, true);
             if (memoised)
                 TranslationMemo::local().store(key, values);

@@ -54,15 +54,16 @@ inline void ownLevels8(const VTColor &colour, int count, Value *out)
 // bits and linear (both sides of the translation alike, so the colour's own
 // 8-bit levels pass through): writes those bytes and returns their number.
 // -1, with nothing written, for every other colour and target, which
-// toProfileDmx then writes. Inline: nearly every fixture shows a colour of
-// its own layout, and the translation's general way costs several times the
-// few bytes.
+// toProfileDmx then writes, and for output levels (which may hold light,
+// not values). Inline: nearly every fixture shows a colour of its own
+// layout, and the translation's general way costs several times the few
+// bytes.
 inline int ownLayoutDmx8(const VTColor &colour, char *dst, int dstSize, int targetProfile, bool targetHuelock,
                          int bytesPerChannel, int targetDimmingCurve, int targetChannelCount)
 {
     const bool rgb = colour.spec == VTColor::Rgb;
     if ((!rgb && colour.spec != VTColor::Nchannel) || bytesPerChannel != 1
-        || targetDimmingCurve != DimmingCurveCode::Linear)
+        || targetDimmingCurve != DimmingCurveCode::Linear || isOutputLevelsType(colour.colorType))
         return -1;
     const int n = std::clamp(channelCountForType(colour.colorType), 3, int(VTColor::MaxChannels));
     const bool sourceHuelock = !rgb && colour.huelockEnabled;

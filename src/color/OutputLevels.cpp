@@ -9,20 +9,12 @@
 #include "color/VTColorStorage.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
 
-// What an output-levels colour type holds besides its level count (the low
-// bits, OutputLevelsCountMask): the fixture's resolution, whether its
-// colours are held as RGB, its dimming curve, its footprint's low byte and
-// the catalogue's colour type its colours are held in.
-constexpr int WideBit = 0x8;
-constexpr int HeldAsRgbBit = 0x10;
-constexpr int CurveShift = 8;
-constexpr int FootprintShift = 16;
-constexpr int HeldTypeShift = 24;
-constexpr int ByteMask = 0xFF;
+using namespace OutputLevels;
 constexpr int HeldTypeMask = 0xF;
 constexpr int RgbColorType = 1;
 
@@ -162,12 +154,30 @@ VTColor levelsOf(const VTColor &colour, int type, int profileId, bool huelock)
     levels.huelockEnabled = huelock;
     const int count = std::min(written, layout.levels);
     levels.ct.nchannel.channelCount = quint32(count);
+    const bool asLight = heldAsLight(levels);
+    const DimmingCurveLight curve(layout.wide, lightCurve(levels));
     for (int i = 0; i < count; ++i) {
+        const int value = layout.wide ? quint8(bytes[2 * i]) << 8 | quint8(bytes[2 * i + 1]) : quint8(bytes[i]);
         levels.ct.nchannel.channels[i] =
-                layout.wide ? VTColorStorage::from16(quint8(bytes[2 * i]) << 8 | quint8(bytes[2 * i + 1]))
-                            : VTColorStorage::from8(quint8(bytes[i]));
+                asLight ? VTColorStorage::fromF(curve.light(value))
+                        : layout.wide ? VTColorStorage::from16(quint32(value)) : VTColorStorage::from8(value);
     }
     return levels;
+}
+
+// The share of its light a colour keeps where a dim by `factor` takes its
+// brightest value, of light `peak`, to dimmedCurveValue (`factor` times
+// that value on all but the three-piece curve). The light of every other
+// value is scaled alike, so the mix keeps its chromaticity, and none of
+// them moves further in a step of the dim than the brightest value.
+double dimShare(double peak, double factor, const DimmingCurveLight &light, bool wide, int curve)
+{
+    if (!(peak > 0.0) || !(factor > 0.0))
+        return 0.0;
+    const double value = light.value(peak);
+    // A factor above 1 brightens, held at full by the curve's light.
+    const double dimmed = factor < 1.0 ? dimmedCurveValue(value, factor, wide, curve) : factor * value;
+    return light.light(dimmed) / peak;
 }
 
 } // namespace
@@ -246,20 +256,76 @@ VTColor of(const VTColor &colour, int type, int profileId, int variant)
 int write(const VTColor &levels, char *dst, int dstSize, int bytesPerChannel)
 {
     const bool wide = (levels.colorType & WideBit) != 0;
+    const bool asLight = heldAsLight(levels);
+    const DimmingCurveLight curve(wide, lightCurve(levels));
     const int width = bytesPerChannel == 1 ? 1 : 2;
     const int count = std::min(heldChannels(levels), std::max(dstSize, 0) / width);
     for (int i = 0; i < count; ++i) {
         const quint32 stored = levels.ct.nchannel.channels[i];
+        // The value in the levels' own resolution: the nearest to the
+        // light, or the value held.
+        // (The value is 0..full: adding a half and truncating rounds it.)
+        const int own = asLight ? int(curve.value(VTColorStorage::toF(stored)) + 0.5)
+                : wide          ? VTColorStorage::to16(stored)
+                                : VTColorStorage::to8(stored);
         if (width == 1) {
             // Levels held at 16 bits round to the nearest 8-bit value.
-            dst[i] = char(quint8(wide ? (VTColorStorage::to16(stored) + 128) / 257 : VTColorStorage::to8(stored)));
+            dst[i] = char(quint8(wide ? (own + 128) / 257 : own));
         } else {
-            const int value = wide ? VTColorStorage::to16(stored) : VTColorStorage::to8(stored) * 257;
+            const int value = wide ? own : own * 257;
             dst[2 * i] = char(quint8(value >> 8));
             dst[2 * i + 1] = char(quint8(value));
         }
     }
     return count * width;
+}
+
+void blendLight(const quint32 *top, quint32 *levels, int count, int held, double weight, const VTColor &form)
+{
+    using namespace VTColorStorage;
+    const bool wide = (form.colorType & WideBit) != 0;
+    const int curve = lightCurve(form);
+    const DimmingCurveLight light(wide, curve);
+    const double w = std::clamp(weight, 0.0, 1.0);   // NaN: no weight
+    count = std::clamp(count, 0, int(VTColor::MaxChannels));
+    double common[VTColor::MaxChannels];
+    double rising[VTColor::MaxChannels];
+    double falling[VTColor::MaxChannels];
+    double topPeak = 0.0;
+    double bottomPeak = 0.0;
+    for (int i = 0; i < count; ++i) {
+        const double t = toF(top[i]);
+        const double b = i < held ? toF(levels[i]) : 0.0;
+        common[i] = std::min(t, b);
+        rising[i] = t - common[i];
+        falling[i] = b - common[i];
+        topPeak = std::max(topPeak, rising[i]);
+        bottomPeak = std::max(bottomPeak, falling[i]);
+    }
+    const double topShare = w == 1.0 ? 1.0 : dimShare(topPeak, w, light, wide, curve);
+    const double bottomShare = w == 0.0 ? 1.0 : dimShare(bottomPeak, 1.0 - w, light, wide, curve);
+    for (int i = 0; i < count; ++i)
+        levels[i] = fromF(common[i] + topShare * rising[i] + bottomShare * falling[i]);
+}
+
+void dim(VTColor &levels, double factor)
+{
+    using namespace VTColorStorage;
+    const int count = heldChannels(levels);
+    quint32 *channels = levels.ct.nchannel.channels;
+    if (!heldAsLight(levels)) {
+        for (int i = 0; i < count; ++i)
+            channels[i] = scaledLevel(channels[i], factor);
+        return;
+    }
+    double peak = 0.0;
+    for (int i = 0; i < count; ++i)
+        peak = std::max(peak, toF(channels[i]));
+    const bool wide = (levels.colorType & WideBit) != 0;
+    const int curve = lightCurve(levels);
+    const double share = dimShare(peak, factor, DimmingCurveLight(wide, curve), wide, curve);
+    for (int i = 0; i < count; ++i)
+        channels[i] = fromF(share * toF(channels[i]));
 }
 
 } // namespace OutputLevels

@@ -160,6 +160,13 @@ public:
         return blend(b, a, NormalBlendMode, amount);
     }
 
+    // Master brightness: every level (or component; an HSV colour's value,
+    // a chromaticity's luminance) scaled by the factor, kind, channels and
+    // alpha kept, so that the whites and amber of a wide layout keep their
+    // share. Output levels held as light dim their light
+    // (OutputLevels::dim).
+    void scaleBrightness(double factor);
+
     // *this = VTColor(), member by member, for a colour whose members are
     // stored right after (the frame's blends): a whole default colour built
     // and copied first makes the processor wait on those stores.

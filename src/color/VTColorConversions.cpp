@@ -571,6 +571,34 @@ VTColor VTColor::convertToKind(int kind, int type, int profile, int variant) con
     }
 }
 
+void VTColor::scaleBrightness(double factor)
+{
+    using VTColorStorage::scaledLevel;
+    switch (spec) {
+    case Rgb:
+        ct.rgb.red = scaledLevel(ct.rgb.red, factor);
+        ct.rgb.green = scaledLevel(ct.rgb.green, factor);
+        ct.rgb.blue = scaledLevel(ct.rgb.blue, factor);
+        break;
+    case Hsv:
+        ct.hsv.value = scaledLevel(ct.hsv.value, factor);
+        break;
+    case Yxy:
+        ct.yxy.luminance = std::max(0.0, ct.yxy.luminance * factor);
+        break;
+    case Nchannel:
+        if (isOutputLevelsType(colorType)) {
+            OutputLevels::dim(*this, factor);
+            break;
+        }
+        for (int i = 0, count = heldChannels(*this); i < count; ++i)
+            ct.nchannel.channels[i] = scaledLevel(ct.nchannel.channels[i], factor);
+        break;
+    case Invalid:
+        break;
+    }
+}
+
 int ColorInLayouts::plainChannelCount(int type)
 {
     switch (type) {
@@ -725,9 +753,19 @@ void VTColor::blendWith(const VTColor &top, const VTColor &bottom, double amount
             break;
         }
         double channels[MaxChannels] = {};
-        for (int i = 0; i < count; ++i) {
-            channels[i] = over(toF(topLevels.ct.nchannel.channels[i]),
-                               i < bottomHeld ? toF(bottom.ct.nchannel.channels[i]) : 0.0);
+        if (isOutputLevelsType(bottom.colorType) && OutputLevels::heldAsLight(bottom)) {
+            // Mixed as light; each stored level read as a real stores back
+            // as itself.
+            quint32 mixed[MaxChannels] = {};
+            std::copy(bottom.ct.nchannel.channels, bottom.ct.nchannel.channels + MaxChannels, mixed);
+            OutputLevels::blendLight(topLevels.ct.nchannel.channels, mixed, count, bottomHeld, w, bottom);
+            for (int i = 0; i < count; ++i)
+                channels[i] = toF(mixed[i]);
+        } else {
+            for (int i = 0; i < count; ++i) {
+                channels[i] = over(toF(topLevels.ct.nchannel.channels[i]),
+                                   i < bottomHeld ? toF(bottom.ct.nchannel.channels[i]) : 0.0);
+            }
         }
         result.storeNchannelF(a, channels, count, bottom.colorType, bottom.profileId,
                               bottom.huelockEnabled);

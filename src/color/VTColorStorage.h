@@ -30,6 +30,16 @@ inline quint32 fromF(double f)
     return quint32(scaled);
 }
 
+// A stored level times a factor, rounded, held within the stored range
+// (NaN gives 0).
+inline quint32 scaledLevel(quint32 value, double factor)
+{
+    const double scaled = double(value) * factor + 0.5;
+    if (!(scaled > 0.0))
+        return 0;
+    return scaled >= MaxStoredF ? MaxStored : quint32(scaled);
+}
+
 inline int to8(quint32 v) { return int(v >> 24); }
 inline int to16(quint32 v) { return int(v >> 16); }
 // v / 4294967295 correctly rounded, as the division gives it, without a

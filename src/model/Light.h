@@ -116,7 +116,7 @@ public:
     bool displayColorsWanted() const { return !m_mapModel || m_mapModel->displayColorsWanted(); }
     void setColorAlpha(double alpha);
     // Master brightness: every level scaled by the factor, kind and channels
-    // kept.
+    // kept (VTColor::scaleBrightness: output levels dim their light).
     void scaleBrightness(double factor);
     // Start-of-frame state: the all-zero colour of the layout, black display
     // colour, no writes yet.

@@ -2,6 +2,7 @@
 #include "color/FixtureProfile.h"
 #include "color/FixtureProfileDatabase.h"
 #include "color/GamutMapping.h"
+#include "color/VTColorStorage.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -52,6 +53,10 @@ private slots:
     void inverseCurve_data();
     void inverseCurve();
     void eightBitValuesSurviveTheRoundTrip();
+    void curveLightFollowsTheCurve_data();
+    void curveLightFollowsTheCurve();
+    void dimsStepNoFurtherThanTheirBrightestValue_data();
+    void dimsStepNoFurtherThanTheirBrightestValue();
     void peakIgnoresOutOfRangeEightBitValues();
     void levelsSaturate();
 
@@ -156,6 +161,92 @@ void tst_ColorTranslation::eightBitValuesSurviveTheRoundTrip()
             const quint16 level = forwardDimmingCurve(quint16(value), false, curve);
             QVERIFY2(inverseDimmingCurve(level, false, curve) == value,
                      qPrintable(QStringLiteral("curve %1 value %2").arg(curve).arg(value)));
+        }
+    }
+}
+
+void tst_ColorTranslation::curveLightFollowsTheCurve_data()
+{
+    QTest::addColumn<bool>("sixteenBit");
+    QTest::addColumn<int>("curve");
+    for (bool sixteenBit : {false, true}) {
+        for (int curve : {Linear, Quadratic, ThreePiece, 7}) {
+            QTest::addRow("%s, curve %d", sixteenBit ? "16-bit" : "8-bit", curve) << sixteenBit << curve;
+        }
+    }
+}
+
+// The light of a value on a continuum rises with the value, lies on the
+// curve's own levels at every whole value (within their rounding; a code
+// without a curve is linear), gives 1 at full, and every value comes back
+// from its light, held as a colour holds a level.
+void tst_ColorTranslation::curveLightFollowsTheCurve()
+{
+    QFETCH(bool, sixteenBit);
+    QFETCH(int, curve);
+    const int full = sixteenBit ? 65535 : 255;
+    const bool known = curve == Linear || curve == Quadratic || curve == ThreePiece;
+    QCOMPARE(dimmingCurveLight(full, sixteenBit, curve), 1.0);
+    QCOMPARE(dimmingCurveLight(0, sixteenBit, curve), 0.0);
+    QCOMPARE(dimmingCurveValue(1.0, sixteenBit, curve), double(full));
+    QCOMPARE(dimmingCurveValue(0.0, sixteenBit, curve), 0.0);
+    const double fullLevel = known ? double(forwardDimmingCurve(quint16(full), sixteenBit, curve)) : 65535.0;
+    double previous = -1.0;
+    for (int value = 0; value <= full; ++value) {
+        const double light = dimmingCurveLight(value, sixteenBit, curve);
+        const double between = dimmingCurveLight(value + 0.5, sixteenBit, curve);
+        const double expected = known ? forwardDimmingCurve(quint16(value), sixteenBit, curve) : value * 65535.0 / full;
+        const double back = dimmingCurveValue(VTColorStorage::toF(VTColorStorage::fromF(light)), sixteenBit, curve);
+        if (!(light > previous) || (value < full && !(between > light)) || std::fabs(light * fullLevel - expected) > 0.6
+            || std::lround(back) != value) {
+            QFAIL(qPrintable(QStringLiteral("value %1: light %2 (%3 levels, the curve %4), back %5")
+                                     .arg(value)
+                                     .arg(light, 0, 'g', 12)
+                                     .arg(light * fullLevel)
+                                     .arg(expected)
+                                     .arg(back, 0, 'g', 12)));
+        }
+        previous = light;
+    }
+    QCOMPARE(dimmingCurveLight(-3.0, sixteenBit, curve), 0.0);
+    QCOMPARE(dimmingCurveLight(full + 3.0, sixteenBit, curve), 1.0);
+    QCOMPARE(dimmingCurveValue(qQNaN(), sixteenBit, curve), 0.0);
+}
+
+void tst_ColorTranslation::dimsStepNoFurtherThanTheirBrightestValue_data()
+{
+    curveLightFollowsTheCurve_data();
+}
+
+// A dim scales the light of every value alike, by as much as it takes the
+// brightest value to dimmedCurveValue: along 255 steps of it no value rises,
+// and none steps further than the brightest would in a straight dim from
+// full (1 level, 257 at 16 bits) but by a few hundredths; on all but the
+// three-piece curve the brightest value dims in a straight line.
+void tst_ColorTranslation::dimsStepNoFurtherThanTheirBrightestValue()
+{
+    QFETCH(bool, sixteenBit);
+    QFETCH(int, curve);
+    const double full = sixteenBit ? 65535.0 : 255.0;
+    for (double brightest : {full, 0.6 * full, 0.3 * full}) {
+        const double brightestLight = dimmingCurveLight(brightest, sixteenBit, curve);
+        QCOMPARE(dimmedCurveValue(brightest, 1.0, sixteenBit, curve), brightest);
+        QCOMPARE(dimmedCurveValue(brightest, 0.0, sixteenBit, curve), 0.0);
+        for (double value = brightest; value > 0.0; value -= full / 300.0) {
+            const double light = dimmingCurveLight(value, sixteenBit, curve);
+            double previous = value;
+            for (int k = 254; k >= 0; --k) {
+                const double dimmed = dimmedCurveValue(brightest, k / 255.0, sixteenBit, curve);
+                if (curve != ThreePiece)
+                    QCOMPARE(dimmed, brightest * k / 255.0);
+                const double share = dimmingCurveLight(dimmed, sixteenBit, curve) / brightestLight;
+                const double now = dimmingCurveValue(light * share, sixteenBit, curve);
+                if (now > previous || previous - now > 1.04 * full / 255.0)
+                    QFAIL(qPrintable(QStringLiteral("brightest %1, value %2: %3 -> %4 at step %5")
+                                             .arg(brightest).arg(value).arg(previous).arg(now).arg(k)));
+                previous = now;
+            }
+            QCOMPARE(previous, 0.0);
         }
     }
 }

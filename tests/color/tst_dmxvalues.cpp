@@ -91,6 +91,44 @@ VTColor rampStep(const VTColor &full, int k, int held, bool huelock)
     return c;
 }
 
+// True for a colour whose levels are finer than 8 bits but, as shares of
+// its largest, whole numbers of 1/p for an 8-bit peak p below full: the
+// shares of a colour of 8-bit levels below full.
+bool sharesOfAnEightBitPeak(const VTColor &c)
+{
+    QList<quint32> levels;
+    if (c.spec == VTColor::Rgb) {
+        levels = {c.ct.rgb.red, c.ct.rgb.green, c.ct.rgb.blue};
+    } else {
+        for (quint32 i = 0; i < c.ct.nchannel.channelCount; ++i)
+            levels.append(c.ct.nchannel.channels[i]);
+    }
+    const quint32 peak = *std::max_element(levels.cbegin(), levels.cend());
+    bool eightBit = true;
+    for (quint32 level : levels)
+        eightBit = eightBit && level == VTColorStorage::from8(VTColorStorage::to8(level));
+    // Levels a colour at full mostly holds (whole 8-bit values, whole
+    // quarters of one, 256ths of full) show its 8-bit values' mix.
+    bool held = true;
+    for (quint32 level : levels) {
+        const double quarters = 4.0 * level / double(VTColorStorage::from8(1));
+        const double edges = level / double(1u << 24);
+        held = held && (std::fabs(quarters - std::round(quarters)) < 1e-6 || std::fabs(edges - std::round(edges)) < 1e-6);
+    }
+    if (eightBit || held || peak == 0)
+        return false;
+    for (int p = 1; p < 255; ++p) {
+        bool whole = true;
+        for (quint32 level : levels) {
+            const double share = double(level) / double(peak) * p;
+            whole = whole && std::fabs(share - std::round(share)) < 1e-6;
+        }
+        if (whole)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 class tst_DmxValues : public QObject
@@ -119,6 +157,12 @@ private slots:
     void fadesNeverLeap_data();
     void fadesNeverLeap();
     void crossFadesOnTheColoursOwnProfileStayMonotonic();
+    void eightBitColoursBelowFullKeepTheirChromaticity_data();
+    void eightBitColoursBelowFullKeepTheirChromaticity();
+    void neighbouringColoursStayNeighbours_data();
+    void neighbouringColoursStayNeighbours();
+    void fadesOfHuesNeverLeap_data();
+    void fadesOfHuesNeverLeap();
     void ownLayoutBytesAreTheProfileBytes();
 };
 
@@ -472,10 +516,14 @@ void tst_DmxValues::coloursAtFullMatchTheirTranslation()
 // the intensity of its largest level in 16 bits), every channel's light is
 // the full colour's times the intensity. Seeded sweep of
 // full colours (8- and 16-bit RGB, hues, N-channel levels), dims, profiles
-// and both variants, each conversion run twice.
+// and both variants, each conversion run twice. A colour at full finer than
+// 8 bits whose levels are shares of an 8-bit peak below full (as some hues
+// of partial saturation are) dims as that colour of 8-bit levels below full
+// does, on its own chromaticity: those are counted (25 of 2000).
 void tst_DmxValues::dimmedColoursShowTheirFullMix()
 {
     QRandomGenerator random(20261216);
+    int alsoBelowFull = 0;
     const int profiles[] = {0, 1, 2, 3, 5, 7, 14, 23, 24, 33, 47, 48, 52};
     constexpr int ProfileCount = int(sizeof profiles / sizeof profiles[0]);
     int compared = 0;
@@ -529,6 +577,10 @@ void tst_DmxValues::dimmedColoursShowTheirFullMix()
                                          channels};
             return ColorTranslation::translationIntensity({quint16(peak)}, source, target);
         };
+        if (sharesOfAnEightBitPeak(full)) {
+            ++alsoBelowFull;
+            continue;
+        }
         const double intensity = intensityOf(dimmed) / intensityOf(full);
         const int valueCurve = huelock ? DimmingCurveCode::Quadratic : DimmingCurveCode::Linear;
         const bool sourceHuelock = dimmed.spec == VTColor::Nchannel && dimmed.huelockEnabled;
@@ -558,6 +610,7 @@ void tst_DmxValues::dimmedColoursShowTheirFullMix()
         }
     }
     QVERIFY(compared > 6000);
+    QVERIFY2(alsoBelowFull < 50, qPrintable(QString::number(alsoBelowFull)));
 }
 
 void tst_DmxValues::fadesNeverLeap_data()
@@ -585,6 +638,11 @@ void tst_DmxValues::fadesNeverLeap_data()
     QTest::newRow("profile 2 calibrated (51,153,153), 16-bit") << rgb(51, 153, 153) << 2 << true << 2 << 0
                                                                << false;
     QTest::newRow("profile 8 nominal (204,255,102)") << rgb(204, 255, 102) << 8 << false << 1 << 0 << false;
+    // Colours of 8-bit levels below full: a fade starts on their own mix.
+    QTest::newRow("profile 1 nominal (17,17,221), 16-bit") << rgb(17, 17, 221) << 1 << false << 2 << 0 << false;
+    QTest::newRow("profile 14 nominal (151,251,100)") << rgb(151, 251, 100) << 14 << false << 1 << 0 << false;
+    QTest::newRow("profile 14 nominal (151,251,100), 16-bit") << rgb(151, 251, 100) << 14 << false << 2 << 0
+                                                             << false;
     // Three channels: one mix per chromaticity, but the chromaticity of the
     // 8-bit values moved with every step.
     QTest::newRow("profile 7 nominal, hue 235") << hue(235) << 7 << false << 1 << 0 << false;
@@ -665,6 +723,123 @@ void tst_DmxValues::crossFadesOnTheColoursOwnProfileStayMonotonic()
                 previous = values;
             }
             QCOMPARE(previous, last);
+        }
+    }
+}
+
+void tst_DmxValues::eightBitColoursBelowFullKeepTheirChromaticity_data()
+{
+    QTest::addColumn<VTColor>("colour");
+    QTest::addColumn<int>("profile");
+    QTest::addColumn<bool>("huelock");
+    QTest::addColumn<QList<int>>("expected");   // empty: as its own values translate
+
+    const VTColor blue = VTColor::fromRgb(17, 17, 221);
+    QTest::newRow("(17,17,221), profile 1 nominal") << blue << 1 << false << QList<int>{0, 19629, 56797, 0, 47619};
+    QTest::newRow("(17,17,221), profile 33 calibrated") << blue << 33 << true << QList<int>{};
+    QTest::newRow("(17,17,221), profile 7 nominal") << blue << 7 << false << QList<int>{};
+    QTest::newRow("(151,251,100), profile 14 nominal") << VTColor::fromRgb(151, 251, 100) << 14 << false
+                                                       << QList<int>{};
+}
+
+// A colour of 8-bit levels below full (a picture's pixel) whose undimmed
+// form is no colour at full that a finer dim could come from shows the
+// chromaticity of its own values on a 16-bit fixture, exactly as they
+// translate, not that of its undimmed form taken to 8-bit values.
+void tst_DmxValues::eightBitColoursBelowFullKeepTheirChromaticity()
+{
+    QFETCH(VTColor, colour);
+    QFETCH(int, profile);
+    QFETCH(bool, huelock);
+    QFETCH(QList<int>, expected);
+    const int channels = profileForFlag(profile, huelock)->channelCount();
+    if (expected.isEmpty()) {
+        const TranslationSide source{48, false, false, DimmingCurveCode::Linear, 3};
+        const TranslationSide target{profile, huelock, true, DimmingCurveCode::Linear, 2 * channels};
+        const QList<quint16> own = translateChannels(
+                {quint16(colour.red8()), quint16(colour.green8()), quint16(colour.blue8())}, source, target, true, true);
+        expected = QList<int>(own.cbegin(), own.cend());
+    }
+    QCOMPARE(profileValues(colour, profile, huelock, 2, DimmingCurveCode::Linear, 2 * channels), expected);
+}
+
+void tst_DmxValues::neighbouringColoursStayNeighbours_data()
+{
+    QTest::addColumn<VTColor>("first");
+    QTest::addColumn<VTColor>("second");
+    QTest::addColumn<int>("profile");
+    QTest::addColumn<bool>("huelock");
+    QTest::addColumn<int>("width");
+
+    // Two steps of a dim of (153,255,102) delivered as 8-bit colours: their
+    // undimmed forms taken to 8 bits were colours at full of two mixes.
+    const VTColor first = VTColor::fromRgb(151, 252, 101);
+    const VTColor second = VTColor::fromRgb(151, 251, 100);
+    QTest::newRow("profile 14 nominal") << first << second << 14 << false << 1;
+    QTest::newRow("profile 14 nominal, 16-bit") << first << second << 14 << false << 2;
+}
+
+// Colours one level apart per component give values a few levels apart (3,
+// 3 x 257 at 16 bits), not two different mixes of the channels.
+void tst_DmxValues::neighbouringColoursStayNeighbours()
+{
+    QFETCH(VTColor, first);
+    QFETCH(VTColor, second);
+    QFETCH(int, profile);
+    QFETCH(bool, huelock);
+    QFETCH(int, width);
+    const int channels = profileForFlag(profile, huelock)->channelCount();
+    const QList<int> a = profileValues(first, profile, huelock, width, DimmingCurveCode::Linear, width * channels);
+    const QList<int> b = profileValues(second, profile, huelock, width, DimmingCurveCode::Linear, width * channels);
+    QCOMPARE(a.size(), channels);
+    QCOMPARE(b.size(), channels);
+    for (int i = 0; i < channels; ++i) {
+        if (std::abs(a[i] - b[i]) > 3 * (width == 1 ? 1 : 257)) {
+            qWarning() << a << b;
+            QFAIL("neighbouring colours took mixes far apart");
+        }
+    }
+}
+
+void tst_DmxValues::fadesOfHuesNeverLeap_data()
+{
+    QTest::addColumn<int>("profile");
+    QTest::addColumn<bool>("huelock");
+    QTest::addColumn<int>("width");
+    for (int profile : {1, 7, 14, 54}) {
+        for (bool huelock : {false, true}) {
+            for (int width : {1, 2}) {
+                QTest::addRow("profile %d %s, %d-bit", profile, huelock ? "calibrated" : "nominal", 8 * width)
+                        << profile << huelock << width;
+            }
+        }
+    }
+}
+
+// A fade of a hue of whole degrees (its levels dimmed finely, as a frame's
+// brightness dims them) shows the hue's mix at full at every step: whenever
+// its levels happen to be whole 8-bit values the step is also a colour of
+// 8-bit levels, and it must not leave the fade's mix. No value rises, none
+// steps by more than 2 levels (2 x 257 at 16 bits).
+void tst_DmxValues::fadesOfHuesNeverLeap()
+{
+    QFETCH(int, profile);
+    QFETCH(bool, huelock);
+    QFETCH(int, width);
+    const int channels = profileForFlag(profile, huelock)->channelCount();
+    for (int hue = 0; hue < 360; hue += 7) {
+        const VTColor full = VTColor::fromHsv(hue, 255, 255).toRgb();
+        QList<int> previous;
+        for (int k = 255; k >= 0; --k) {
+            const QList<int> values = profileValues(rampStep(full, k, -1, huelock), profile, huelock, width,
+                                                    DimmingCurveCode::Linear, width * channels);
+            for (int i = 0; i < values.size() && !previous.isEmpty(); ++i) {
+                if (values[i] > previous[i] || previous[i] - values[i] > 2 * (width == 1 ? 1 : 257)) {
+                    qWarning() << "hue" << hue << "step" << k + 1 << previous << "->" << k << values;
+                    QFAIL("a channel leapt");
+                }
+            }
+            previous = values;
         }
     }
 }

@@ -4,6 +4,8 @@
 #include "color/ColorInLayouts.h"
 #include "color/ColorUtils.h"
 #include "color/DisplayColor.h"
+#include "color/ColorTranslation.h"
+#include "color/FixtureProfile.h"
 #include "color/FixtureProfileDatabase.h"
 #include "color/OutputLevels.h"
 #include "model/DeviceDictionary.h"
@@ -12,6 +14,7 @@
 #include "model/MapModel.h"
 #include "model/PropertyMapper.h"
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -77,6 +80,8 @@ private slots:
     void fadesThroughTheProfileNeverLeap();
     void crossFadesThroughTheProfileNeverLeap_data();
     void crossFadesThroughTheProfileNeverLeap();
+    void dimsKeepTheirHue_data();
+    void dimsKeepTheirHue();
     void profileOutputChangeConverts();
     void layoutChangeConverts();
     void cacheCostRule();
@@ -514,6 +519,137 @@ void tst_LightColor::crossFadesThroughTheProfileNeverLeap()
         }
         QCOMPARE(previous, last);
     }
+}
+
+// How a dim reaches a fixture, frame by frame.
+enum class Dim { Fade, Master, CrossFadeToBlack };
+Q_DECLARE_METATYPE(Dim)
+
+void tst_LightColor::dimsKeepTheirHue_data()
+{
+    QTest::addColumn<QString>("light");
+    QTest::addColumn<VTColor>("colour");
+    QTest::addColumn<Dim>("dim");
+
+    const QString flood = "<sn>140685948747777</sn><properties><LED_CHEMISTRY>3</LED_CHEMISTRY>%1</properties>";
+    const QString consistent16 = flood.arg("<INPUT_RESOLUTION>0</INPUT_RESOLUTION><HUELOCK_INPUT_MODE>3"
+                                           "</HUELOCK_INPUT_MODE>");
+    const QString quadratic16 = flood.arg("<INPUT_RESOLUTION>0</INPUT_RESOLUTION><DIMMING_CURVE>1</DIMMING_CURVE>");
+    const QString quadratic8 = flood.arg("<DIMMING_CURVE>1</DIMMING_CURVE>");
+    const QString threePiece16 = flood.arg("<INPUT_RESOLUTION>0</INPUT_RESOLUTION><DIMMING_CURVE>2</DIMMING_CURVE>");
+    const QString consistentRgb = "<sn>268435456</sn><properties><LED_CHEMISTRY>0</LED_CHEMISTRY>"
+                                  "<HUELOCK_INPUT_MODE>3</HUELOCK_INPUT_MODE></properties>";
+    const VTColor magenta = VTColor::fromRgb(255, 0, 255);
+    const VTColor peach = VTColor::fromRgb(255, 153, 102);
+    QTest::newRow("colour consistent, 16 bit, faded") << consistent16 << magenta << Dim::Fade;
+    QTest::newRow("colour consistent, 16 bit, master") << consistent16 << magenta << Dim::Master;
+    QTest::newRow("colour consistent, 16 bit, cross-fade to black")
+            << consistent16 << VTColor::fromRgb(51, 204, 255) << Dim::CrossFadeToBlack;
+    QTest::newRow("curve 1, 16 bit, faded") << quadratic16 << peach << Dim::Fade;
+    QTest::newRow("curve 1, 16 bit, master") << quadratic16 << magenta << Dim::Master;
+    QTest::newRow("curve 1, 8 bit, faded") << quadratic8 << peach << Dim::Fade;
+    QTest::newRow("curve 1, 8 bit, master") << quadratic8 << VTColor::fromRgb(51, 204, 255) << Dim::Master;
+    QTest::newRow("curve 2, 16 bit, faded") << threePiece16 << VTColor::fromRgb(102, 255, 51) << Dim::Fade;
+    QTest::newRow("colour consistent RGB, 8 bit, faded") << consistentRgb << peach << Dim::Fade;
+}
+
+// A colour dimmed frame by frame on a fixture whose values are not its light
+// (colour consistent, or with its own dimming curve) keeps its hue: the
+// light of every emitter (its X, Y, Z from the fixture's profile, times the
+// light its value gives through the curve) falls alike. On a 16-bit
+// fixture the chromaticity stays within 0.004 u'v' of the colour at full
+// down to a tenth; on an 8-bit one every value lies within 1 of the ideal
+// mix rounded. No value rises, and none steps further than the dim itself
+// (2 levels, 267 at 16 bits).
+void tst_LightColor::dimsKeepTheirHue()
+{
+    QFETCH(QString, light);
+    QFETCH(VTColor, colour);
+    QFETCH(Dim, dim);
+    MapModel model;
+    model.setProfileOutput(true);
+    Light *fixture = addLight(model, 1, 0, 0, "<ch>0</ch>" + light);
+    const int width = fixture->bytesPerChannel();
+    const int channels = fixture->colorChannelCount();
+    const bool wide = width == 2;
+    const int curve = fixture->huelockEnabled() ? DimmingCurveCode::Quadratic : int(fixture->dimmingCurve());
+    QVERIFY(curve != DimmingCurveCode::Linear);
+    const FixtureProfile &profile = *profileForFlag(fixture->huelockProfileId(), fixture->huelockEnabled());
+    QCOMPARE(profile.channelCount(), channels);
+
+    const auto frame = [&](int k) {
+        const double factor = k / 255.0;
+        fixture->resetColor();
+        switch (dim) {
+        case Dim::Fade: {
+            VTColor faded = colour;
+            faded.setAlphaF(factor);
+            fixture->setColor(faded, 1);
+            break;
+        }
+        case Dim::Master:
+            fixture->setColor(colour, 1);
+            fixture->scaleBrightness(factor);
+            break;
+        case Dim::CrossFadeToBlack: {
+            const VTColor black = VTColor::fromRgb(0, 0, 0);
+            fixture->setColor(ColorInLayouts(VTColor::mix(black, colour, factor), black, colour, factor), 1);
+            break;
+        }
+        }
+        const QByteArray out = written(*fixture, 0, channels * width);
+        QList<int> values;
+        for (int i = 0; i < channels; ++i)
+            values.append(wide ? quint8(out[2 * i]) << 8 | quint8(out[2 * i + 1]) : quint8(out[i]));
+        return values;
+    };
+    // u'v' of the light the values give.
+    const auto chromaticity = [&](const QList<int> &values) {
+        double x = 0.0, y = 0.0, z = 0.0;
+        for (int i = 0; i < channels; ++i) {
+            const double level = forwardDimmingCurve(quint16(values[i]), wide, curve);
+            x += level * profile.xValues().at(i);
+            y += level * profile.yValues().at(i);
+            z += level * profile.zValues().at(i);
+        }
+        const double d = x + 15.0 * y + 3.0 * z;
+        return QPointF(4.0 * x / d, 9.0 * y / d);
+    };
+
+    const QList<int> full = frame(255);
+    const int peak = int(std::max_element(full.cbegin(), full.cend()) - full.cbegin());
+    const QPointF atFull = chromaticity(full);
+    QList<int> previous = full;
+    for (int k = 254; k >= 0; --k) {
+        const QList<int> values = frame(k);
+        for (int i = 0; i < channels; ++i) {
+            if (values[i] > previous[i] || previous[i] - values[i] > (wide ? 267 : 2)) {
+                qWarning() << "frame" << k + 1 << previous << "->" << k << values;
+                QFAIL("a value rose or leapt");
+            }
+        }
+        previous = values;
+        if (k < 26)
+            continue;
+        if (wide) {
+            const QPointF shift = chromaticity(values) - atFull;
+            if (std::hypot(shift.x(), shift.y()) > 0.004) {
+                qWarning() << "frame" << k << values << "full" << full << "drift" << std::hypot(shift.x(), shift.y());
+                QFAIL("the hue walked");
+            }
+            continue;
+        }
+        // Every emitter's light scaled by as much as the brightest value's.
+        const double share = dimmingCurveLight(values[peak], false, curve) / dimmingCurveLight(full[peak], false, curve);
+        for (int i = 0; i < channels; ++i) {
+            const long ideal = std::lround(dimmingCurveValue(dimmingCurveLight(full[i], false, curve) * share, false, curve));
+            if (std::abs(values[i] - ideal) > 1) {
+                qWarning() << "frame" << k << values << "full" << full << "channel" << i << "ideal" << ideal;
+                QFAIL("a value left the mix of light");
+            }
+        }
+    }
+    QCOMPARE(previous, QList<int>(channels, 0));
 }
 
 // A second light of the same layout showing the same colour takes the bytes
