@@ -107,6 +107,8 @@ inline constexpr int BalloonOffsetY = 200;
 // How long a map load waits for its progress dialog to appear before it
 // starts without it.
 inline constexpr int ProgressExposeWaitMs = 1000;
+// The objects a map load adds move its figure on this many times at most.
+inline constexpr int LoadFigureSteps = 100;
 inline constexpr int ToolBarEndGap = 11;
 }
 
