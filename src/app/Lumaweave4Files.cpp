@@ -1,4 +1,5 @@
 #include "guicommon/DialogWindowFlags.h"
+#include "guicommon/SaveFolder.h"
 #include "app/Lumaweave4.h"
 #include "app/Lumaweave4Form.h"
 #include "app/MainWindowConstants.h"
@@ -6,6 +7,8 @@
 #include "undo/UndoFramework.h"
 #include "controllers/NetworkPage.h"
 #include "mapeditor/BackgroundCustomToolButtonToolTip.h"
+#include "mapeditor/BackgroundImageSettings.h"
+#include "mapeditor/MapGraphicsScene.h"
 #include "mapeditor/MapView.h"
 #include "mapeditor/MapViewNavigation.h"
 #include "model/MapModel.h"
@@ -77,8 +80,7 @@ bool Lumaweave4::loadMapFile(const QString &filePath)
     m_mapModel->setProfileOutput(true);
     form->MapViewWidget->setMapModel(m_mapModel, int(m_show->getFrameRate()));
     emit loadedLightsMap(m_mapModel->lights());
-    form->MapViewWidget->setBackgroundImage(m_mapModel->imageFile());
-    form->backgroundCustomToolButtonToolTip->setBackgroundImageName(afterLastSlash(m_mapModel->imageFile()));
+    showMapBackground();
     handleSelectionCountChanged();
     m_timelineDock->updateRows();
     m_timelineDock->updateTimeline();
@@ -88,6 +90,20 @@ bool Lumaweave4::loadMapFile(const QString &filePath)
     emit signalMapIsLoaded(true);
     emit signalMapChanged(m_mapFilePath, true, MapType);
     return true;
+}
+
+// The map's picture, found beside the map file when it is named relative to
+// it; a picture that is not there is named to the user.
+void Lumaweave4::showMapBackground()
+{
+    const QString path = m_mapModel->imageFilePath();
+    form->MapViewWidget->setBackgroundImage(path);
+    form->backgroundCustomToolButtonToolTip->setBackgroundImageName(afterLastSlash(m_mapModel->imageFile()));
+    if (path.isEmpty() || form->MapViewWidget->scene()->backgroundSettings().image())
+        return;
+    using namespace MainWindowTexts;
+    const char *text = QFileInfo::exists(path) ? BackgroundNotReadable : BackgroundNotFound;
+    showStatusMessage(tr(text).arg(QDir::toNativeSeparators(path)), StatusMessageWarning);
 }
 
 // Asked as the window's close asks: Save, Don't Save or Cancel.
@@ -132,9 +148,10 @@ bool Lumaweave4::isProgressDialogExposed() const
 // A map that could not be written stays unsaved, and the user hears why.
 bool Lumaweave4::saveMapTo(const QString &filePath)
 {
-    if (!m_mapModel->saveMap(filePath)) {
+    QString reason;
+    if (!m_mapModel->saveMap(filePath, &reason)) {
         m_dialogs->showError(tr(MainWindowTexts::MapSaveFailedTitle),
-                             tr(MainWindowTexts::MapSaveFailedText).arg(QDir::toNativeSeparators(filePath)));
+                             tr(MainWindowTexts::MapSaveFailedText).arg(QDir::toNativeSeparators(filePath), reason));
         return false;
     }
     m_mapFilePath = filePath;
@@ -156,7 +173,7 @@ bool Lumaweave4::handleSaveMapAs()
 {
     if (!m_mapModel)
         return false;
-    const QString path = m_dialogs->getSaveFileName(tr(MainWindowTexts::SaveMapCaption), QDir::currentPath(),
+    const QString path = m_dialogs->getSaveFileName(tr(MainWindowTexts::SaveMapCaption), SaveFolder::proposed(),
                                                     tr(MainWindowTexts::SaveMapFilter));
     if (path.isEmpty())
         return false;

@@ -34,9 +34,10 @@ public:
             whileOpenDialogShown();
         return openAnswer;
     }
-    QString getSaveFileName(const QString &caption, const QString &, const QString &) override
+    QString getSaveFileName(const QString &caption, const QString &directory, const QString &) override
     {
         asked.append(caption);
+        saveDirectories.append(directory);
         return saveAnswer;
     }
     bool askYesNo(const QString &title, const QString &) override
@@ -80,6 +81,8 @@ public:
     std::function<void()> whileOpenDialogShown;
     quint64 chosenGroup = 0;
     QString saveAnswer;
+    // Where each save dialog would have started.
+    QStringList saveDirectories;
     bool yesNoAnswer = true;
     bool deleteAnswer = true;
     QList<CloseAnswer> closeAnswers;
