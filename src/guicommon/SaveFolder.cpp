@@ -18,6 +18,7 @@ QString SaveFolder::proposed()
     const QString working = QDir::currentPath();
     if (!isInExamples(working))
         return working;
+    // A folder that is not there would be offered as a file name instead.
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return documents.isEmpty() ? QDir::homePath() : documents;
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }

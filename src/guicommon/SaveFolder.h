@@ -10,7 +10,7 @@
 namespace SaveFolder {
 
 // The working folder, or the user's documents folder (the home folder when
-// there is none) while the working folder is in the examples.
+// it does not exist) while the working folder is in the examples.
 QString proposed();
 
 // Whether the folder is the program's examples folder or lies below it.

@@ -15,7 +15,7 @@
 #include <QFrame>
 #include <QImage>
 #include <QRegularExpression>
-#include <QStandardPaths>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QtTest>
 
@@ -67,12 +67,6 @@ QString writtenPictureName(const QString &mapPath)
         return QStringLiteral("(no file)");
     const QRegularExpression element(QStringLiteral("<imagefile>(.*)</imagefile>"));
     return element.match(QString::fromUtf8(file.readAll())).captured(1);
-}
-
-QString documentsFolder()
-{
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return documents.isEmpty() ? QDir::homePath() : documents;
 }
 
 // The network page's save dialog, remembering where it would have started.
@@ -296,16 +290,33 @@ void TestMainWindowMapFiles::aFailedSaveSaysWhy()
 void TestMainWindowMapFiles::saveDialogsStayOutOfTheExamples_data()
 {
     QTest::addColumn<bool>("example");
-    QTest::newRow("opened from the examples") << true;
-    QTest::newRow("opened from the user's folder") << false;
+    QTest::addColumn<bool>("documentsFolder");
+    QTest::addColumn<QString>("expected"); // in the sandbox
+    QTest::newRow("opened from the examples") << true << true << "home/Documents";
+    QTest::newRow("opened from the examples, no documents folder") << true << false << "home";
+    QTest::newRow("opened from the user's folder") << false << true << "site";
 }
 
 // After an example was opened, the map's and the show's save dialogs and the
-// network page's download dialog start in the user's documents; after the
-// user's own files, in their folder.
+// network page's download dialog start in the user's documents (at home
+// when there is no such folder); after the user's own files, in their
+// folder.
 void TestMainWindowMapFiles::saveDialogsStayOutOfTheExamples()
 {
     QFETCH(bool, example);
+    QFETCH(bool, documentsFolder);
+    QFETCH(QString, expected);
+    const QByteArray home = qgetenv("HOME");
+    const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
+    const auto restoreHome = qScopeGuard([&] {
+        qputenv("HOME", home);
+        qputenv("XDG_CONFIG_HOME", configHome);
+    });
+    qputenv("HOME", QFile::encodeName(sandboxPath(QStringLiteral("home"))));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(sandboxPath(QStringLiteral("home/.config"))));
+    QVERIFY(QDir().mkpath(sandboxPath(documentsFolder ? QStringLiteral("home/Documents") : QStringLiteral("home"))));
+    expected = sandboxPath(expected);
+
     QString map = ExampleMap;
     QString show = ExampleShow;
     if (!example) {
@@ -315,7 +326,6 @@ void TestMainWindowMapFiles::saveDialogsStayOutOfTheExamples()
         QVERIFY(QFile::copy(ExampleMap, map));
         QVERIFY(QFile::copy(ExampleShow, show));
     }
-    const QString expected = example ? documentsFolder() : QFileInfo(map).absolutePath();
 
     openMap(map);
     form()->actionSave_Map_As->trigger();
