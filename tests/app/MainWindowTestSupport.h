@@ -12,10 +12,12 @@
 #include "app/Lumaweave4Form.h"
 #include "app/MainWindowConstants.h"
 #include "app/MainWindowDialogs.h"
+#include "app/StatusMessage.h"
 #include "panels/SelectGroupDialog.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFrame>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringList>
@@ -132,4 +134,16 @@ inline std::unique_ptr<Lumaweave4> openOnShowPage(ScriptedDialogs &dialogs, cons
     window->ui()->actionLoad_Map->trigger();
     window->ui()->actionShow->trigger();
     return window;
+}
+
+// The texts of the warnings the window's status pop-ups show.
+inline QStringList statusWarnings(const Lumaweave4 &window)
+{
+    QStringList texts;
+    for (const StatusMessage *message : window.findChildren<StatusMessage *>()) {
+        const auto *bar = message->findChild<QFrame *>();
+        if (bar && bar->property("warning_message").toBool())
+            texts.append(message->message());
+    }
+    return texts;
 }

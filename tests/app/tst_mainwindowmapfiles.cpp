@@ -1,7 +1,6 @@
 #include "MainWindowTestSupport.h"
 
 #include "app/Lumaweave4Form.h"
-#include "app/StatusMessage.h"
 #include "controllers/NetworkPage.h"
 #include "controllers/NetworkPageDialogs.h"
 #include "mapeditor/BackgroundImageSettings.h"
@@ -12,7 +11,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFrame>
 #include <QImage>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -145,16 +143,7 @@ private:
     {
         return form()->MapViewWidget->scene()->backgroundSettings().image() != nullptr;
     }
-    QStringList warnings() const
-    {
-        QStringList texts;
-        for (const StatusMessage *message : m_window->findChildren<StatusMessage *>()) {
-            const auto *bar = message->findChild<QFrame *>();
-            if (bar && bar->property("warning_message").toBool())
-                texts.append(message->message());
-        }
-        return texts;
-    }
+    QStringList warnings() const { return statusWarnings(*m_window); }
 
     std::unique_ptr<SettingsSandbox> m_sandbox;
     ScriptedDialogs m_dialogs;
