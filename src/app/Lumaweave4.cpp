@@ -398,6 +398,8 @@ void Lumaweave4::connectModel()
         connect(model, signal, this, &Lumaweave4::handleMapChanged);
     connect(model, &MapModel::updatedLightProperty, this,
             [this](qulonglong uid) { handleMapChanged(uid); });
+    for (auto added : {&MapModel::newDataSupply, &MapModel::newLight, &MapModel::newGroup})
+        connect(model, added, this, &Lumaweave4::handleMapObjectAdded);
 }
 
 void Lumaweave4::connectMapView()

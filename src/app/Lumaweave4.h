@@ -157,6 +157,7 @@ private:
     bool saveMapTo(const QString &filePath);
     bool confirmReplacingMap();
     void showMapLoadProgress();
+    void showMapBackground();
     bool isProgressDialogExposed() const;
     // The progress dialog brought up to date on screen.
     void showProgress();
@@ -185,6 +186,20 @@ private:
     bool m_showPropertiesVisible = false;
     bool m_showPropertiesUntouched = true;
     bool m_loadingMap = false;
+    // A map load reads the file, clears the old map and adds the new one's
+    // objects: one figure runs over the three on its one dialog.
+    struct MapLoadFigure
+    {
+        int oldObjects = 0;
+        int fileChildren = 0;
+        int stepsStarted = 0;
+        int stepBase = 0;
+        int stepMinimum = 0;
+        int added = 0;
+    } m_loadFigure;
+    void startLoadStep(int min, int max);
+    void showLoadFigure(int value);
+    void handleMapObjectAdded();
 
     std::unique_ptr<MainWindowDialogs> m_ownDialogs;
     MainWindowDialogs *m_dialogs;

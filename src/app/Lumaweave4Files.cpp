@@ -1,4 +1,5 @@
 #include "guicommon/DialogWindowFlags.h"
+#include "guicommon/SaveFolder.h"
 #include "app/Lumaweave4.h"
 #include "app/Lumaweave4Form.h"
 #include "app/MainWindowConstants.h"
@@ -6,6 +7,8 @@
 #include "undo/UndoFramework.h"
 #include "controllers/NetworkPage.h"
 #include "mapeditor/BackgroundCustomToolButtonToolTip.h"
+#include "mapeditor/BackgroundImageSettings.h"
+#include "mapeditor/MapGraphicsScene.h"
 #include "mapeditor/MapView.h"
 #include "mapeditor/MapViewNavigation.h"
 #include "model/MapModel.h"
@@ -54,6 +57,9 @@ bool Lumaweave4::loadMapFile(const QString &filePath)
     // nothing: the open map and show stay until the new map has read whole.
     if (!confirmReplacingMap() || !m_showFileHandler->confirmReplacingShow())
         return false;
+    m_loadFigure = MapLoadFigure();
+    m_loadFigure.oldObjects =
+            int(m_mapModel->lights().size() + m_mapModel->groups().size() + m_mapModel->dataSupplies().size());
     showMapLoadProgress();
     // From here the event loop does not run until the load is over: the frame
     // tick and the user's input must not reach a model that is half cleared
@@ -74,8 +80,7 @@ bool Lumaweave4::loadMapFile(const QString &filePath)
     m_mapModel->setProfileOutput(true);
     form->MapViewWidget->setMapModel(m_mapModel, int(m_show->getFrameRate()));
     emit loadedLightsMap(m_mapModel->lights());
-    form->MapViewWidget->setBackgroundImage(m_mapModel->imageFile());
-    form->backgroundCustomToolButtonToolTip->setBackgroundImageName(afterLastSlash(m_mapModel->imageFile()));
+    showMapBackground();
     handleSelectionCountChanged();
     m_timelineDock->updateRows();
     m_timelineDock->updateTimeline();
@@ -85,6 +90,20 @@ bool Lumaweave4::loadMapFile(const QString &filePath)
     emit signalMapIsLoaded(true);
     emit signalMapChanged(m_mapFilePath, true, MapType);
     return true;
+}
+
+// The map's picture, found beside the map file when it is named relative to
+// it; a picture that is not there is named to the user.
+void Lumaweave4::showMapBackground()
+{
+    const QString path = m_mapModel->imageFilePath();
+    form->MapViewWidget->setBackgroundImage(path);
+    form->backgroundCustomToolButtonToolTip->setBackgroundImageName(afterLastSlash(m_mapModel->imageFile()));
+    if (path.isEmpty() || form->MapViewWidget->scene()->backgroundSettings().image())
+        return;
+    using namespace MainWindowTexts;
+    const char *text = QFileInfo::exists(path) ? BackgroundNotReadable : BackgroundNotFound;
+    showStatusMessage(tr(text).arg(QDir::toNativeSeparators(path)), StatusMessageWarning);
 }
 
 // Asked as the window's close asks: Save, Don't Save or Cancel.
@@ -104,6 +123,9 @@ bool Lumaweave4::confirmReplacingMap()
 void Lumaweave4::showMapLoadProgress()
 {
     createProgressDialog();
+    // Its steps each reach their end: the dialog stays up until the load's.
+    m_progressDialog->setAutoReset(false);
+    m_progressDialog->setAutoClose(false);
     m_progressDialog->setWindowModality(Qt::WindowModal);
     m_progressDialog->setWindowTitle(QLatin1String(MapTexts::LoadingMap));
     m_progressDialog->show();
@@ -126,9 +148,10 @@ bool Lumaweave4::isProgressDialogExposed() const
 // A map that could not be written stays unsaved, and the user hears why.
 bool Lumaweave4::saveMapTo(const QString &filePath)
 {
-    if (!m_mapModel->saveMap(filePath)) {
+    QString reason;
+    if (!m_mapModel->saveMap(filePath, &reason)) {
         m_dialogs->showError(tr(MainWindowTexts::MapSaveFailedTitle),
-                             tr(MainWindowTexts::MapSaveFailedText).arg(QDir::toNativeSeparators(filePath)));
+                             tr(MainWindowTexts::MapSaveFailedText).arg(QDir::toNativeSeparators(filePath), reason));
         return false;
     }
     m_mapFilePath = filePath;
@@ -150,7 +173,7 @@ bool Lumaweave4::handleSaveMapAs()
 {
     if (!m_mapModel)
         return false;
-    const QString path = m_dialogs->getSaveFileName(tr(MainWindowTexts::SaveMapCaption), QDir::currentPath(),
+    const QString path = m_dialogs->getSaveFileName(tr(MainWindowTexts::SaveMapCaption), SaveFolder::proposed(),
                                                     tr(MainWindowTexts::SaveMapFilter));
     if (path.isEmpty())
         return false;
@@ -234,8 +257,49 @@ void Lumaweave4::handleProgressStarted(int min, int max, QString windowText)
         return;
     m_progressDialog->setWindowModality(Qt::WindowModal);
     m_progressDialog->show();
-    m_progressDialog->setRange(min, max);
+    if (m_loadingMap)
+        startLoadStep(min, max);
+    else
+        m_progressDialog->setRange(min, max);
     m_progressDialog->setWindowTitle(windowText);
+    showProgress();
+}
+
+// The file's children are counted before it is read: the figure runs from
+// reading them, through clearing the old map's objects, to adding about as
+// many objects as the file has children.
+void Lumaweave4::startLoadStep(int min, int max)
+{
+    MapLoadFigure &figure = m_loadFigure;
+    figure.stepMinimum = min;
+    if (figure.stepsStarted++ == 0) {
+        figure.fileChildren = std::max(0, max - min);
+        figure.stepBase = 0;
+        m_progressDialog->setRange(0, 2 * figure.fileChildren + figure.oldObjects);
+        m_progressDialog->setValue(0);
+    } else {
+        figure.stepBase = figure.fileChildren;
+    }
+}
+
+// The figure only ever grows.
+void Lumaweave4::showLoadFigure(int value)
+{
+    const int shown = std::clamp(value, m_progressDialog->value(), m_progressDialog->maximum());
+    if (shown != m_progressDialog->value())
+        m_progressDialog->setValue(shown);
+}
+
+void Lumaweave4::handleMapObjectAdded()
+{
+    if (!m_loadingMap || !m_progressDialog)
+        return;
+    MapLoadFigure &figure = m_loadFigure;
+    ++figure.added;
+    const int step = std::max(1, figure.fileChildren / MainWindowLayout::LoadFigureSteps);
+    if (figure.added % step != 0)
+        return;
+    showLoadFigure(figure.fileChildren + figure.oldObjects + figure.added);
     showProgress();
 }
 
@@ -251,10 +315,15 @@ void Lumaweave4::handleProgressUpdated(int value)
 {
     if (!m_progressDialog)
         return;
-    m_progressDialog->setValue(value);
     // A map load reads, clears and fills the map under one dialog, which
     // goes when the load is over.
-    if (value == m_progressDialog->maximum() && !m_loadingMap) {
+    if (m_loadingMap) {
+        showLoadFigure(m_loadFigure.stepBase + value - m_loadFigure.stepMinimum);
+        showProgress();
+        return;
+    }
+    m_progressDialog->setValue(value);
+    if (value == m_progressDialog->maximum()) {
         delete m_progressDialog;
         m_progressDialog = nullptr;
     }

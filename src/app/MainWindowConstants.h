@@ -61,7 +61,9 @@ inline constexpr const char *SaveMapFilter = "Map(*.map)";
 inline constexpr const char *InvalidFileTitle = "Invalid File";
 inline constexpr const char *InvalidFileText = "This is not a valid map. Please try again.";
 inline constexpr const char *MapSaveFailedTitle = "Map not saved";
-inline constexpr const char *MapSaveFailedText = "The map could not be written to %1.";
+inline constexpr const char *MapSaveFailedText = "The map could not be written to %1: %2";
+inline constexpr const char *BackgroundNotFound = "Background image not found: %1";
+inline constexpr const char *BackgroundNotReadable = "Background image could not be read: %1";
 inline constexpr const char *MapFileType = "map";
 
 inline constexpr const char *ExitDiscard = "Exit && discard changes";
@@ -107,6 +109,8 @@ inline constexpr int BalloonOffsetY = 200;
 // How long a map load waits for its progress dialog to appear before it
 // starts without it.
 inline constexpr int ProgressExposeWaitMs = 1000;
+// The objects a map load adds move its figure on this many times at most.
+inline constexpr int LoadFigureSteps = 100;
 inline constexpr int ToolBarEndGap = 11;
 }
 

@@ -57,6 +57,9 @@ inline constexpr char KeptAsideLog[] = "unreadable colour library kept as";
 inline constexpr char CannotKeepAsideLog[] =
     "unreadable colour library could not be kept aside; saving is off:";
 inline constexpr char SaveFailedLog[] = "could not save colour library:";
+// Saves are logged in one short line, never with the document's text.
+inline constexpr char SavedLog[] = "colour library saved:";
+inline constexpr char SavedColorsLog[] = "colours:";
 inline constexpr char NestedTooDeepLog[] = "colour library nests elements too deep:";
 
 // Drag-and-drop formats.

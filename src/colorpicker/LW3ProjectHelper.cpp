@@ -1,6 +1,7 @@
 #include "colorpicker/LW3ProjectHelper.h"
 
 #include "colorpicker/ColorLibraryConstants.h"
+#include "colorpicker/StorableText.h"
 #include "colorpicker/VTColorLibrary.h"
 
 #include <QDomDocument>
@@ -8,6 +9,19 @@
 #include <QDomNodeList>
 
 using namespace ColorLibraryConstants;
+
+std::array<LW3ProjectHelper::Attribute, 5>
+LW3ProjectHelper::colorAttributes(const QString &name, const QString &uid, const QString &value,
+                                  const QString &originatingPreset, const QString &colorId)
+{
+    // Nothing the reader would refuse reaches the file.
+    using StorableText::cleaned;
+    return {{{NameAttribute, cleaned(name)},
+             {UidAttribute, cleaned(uid)},
+             {ValueAttribute, cleaned(value)},
+             {OriginatingPresetAttribute, cleaned(originatingPreset)},
+             {ColorIdAttribute, cleaned(colorId)}}};
+}
 
 QDomElement LW3ProjectHelper::writeColorLibraryElement(QDomDocument &document,
                                                        const QStringList &uids,
@@ -19,12 +33,9 @@ QDomElement LW3ProjectHelper::writeColorLibraryElement(QDomDocument &document,
     QDomElement library = document.createElement(QString::fromLatin1(LibraryElement));
     for (qsizetype i = 0; i < uids.size(); ++i) {
         QDomElement color = document.createElement(QString::fromLatin1(ColorElement));
-        color.setAttribute(QString::fromLatin1(NameAttribute), names.value(i));
-        color.setAttribute(QString::fromLatin1(UidAttribute), uids.at(i));
-        color.setAttribute(QString::fromLatin1(ValueAttribute), values.value(i));
-        color.setAttribute(QString::fromLatin1(OriginatingPresetAttribute),
-                           originatingPresets.value(i));
-        color.setAttribute(QString::fromLatin1(ColorIdAttribute), colorIds.value(i));
+        for (const Attribute &attribute : colorAttributes(names.value(i), uids.at(i), values.value(i),
+                                                          originatingPresets.value(i), colorIds.value(i)))
+            color.setAttribute(QString::fromLatin1(attribute.name), attribute.value);
         library.appendChild(color);
     }
     return library;

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+
 class QDomDocument;
 class QDomElement;
 
@@ -16,6 +18,18 @@ class LW3ProjectHelper : public QObject
 
 public:
     LW3ProjectHelper() = default;
+
+    struct Attribute
+    {
+        const char *name;
+        QString value;
+    };
+    // The attributes of one Color element in the format's order, each value
+    // as the file can carry it (StorableText).
+    static std::array<Attribute, 5> colorAttributes(const QString &name, const QString &uid,
+                                                    const QString &value,
+                                                    const QString &originatingPreset,
+                                                    const QString &colorId);
 
     // A ColorLibrary element with one Color element per position of the
     // (parallel) lists.

@@ -4,6 +4,7 @@
 #include "colorpicker/ColorMimeData.h"
 #include "colorpicker/LW3ProjectHelper.h"
 #include "colorpicker/PerUserFolder.h"
+#include "colorpicker/StorableText.h"
 #include "model/XmlLimits.h"
 #include "show/WaitCursor.h"
 
@@ -15,6 +16,7 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QSaveFile>
+#include <QXmlStreamWriter>
 
 #include <utility>
 
@@ -345,11 +347,18 @@ QString VTColorLibrary::insertColorIntoList(const VTColor &color, const QString 
                                             const QString &originatingPreset,
                                             const QString &colorId)
 {
+    return insertColor(color, uid, listName, originatingPreset, colorId, QPixmap());
+}
+
+QString VTColorLibrary::insertColor(const VTColor &color, const QString &uid, const QString &listName,
+                                    const QString &originatingPreset, const QString &colorId,
+                                    const QPixmap &icon)
+{
     const QModelIndex list = findOrCreateList(listName, false);
     VTColorLibraryItem *listItem = itemOf(list);
     const int row = listItem->childCount();
     beginInsertRows(list, row, row);
-    const QString newUid = listItem->insertNewColor(color, uid, originatingPreset, colorId);
+    const QString newUid = listItem->insertNewColor(color, uid, originatingPreset, colorId, icon);
     endInsertRows();
     if (isSavedList(list))
         requestSave();
@@ -391,7 +400,7 @@ QString VTColorLibrary::copyColorToList(const QString &uid, const QString &listN
     const QString name = sourceItem->name();
     const bool wasBatchMode = deferSaves();
     const QString newUid =
-        insertColorIntoList(sourceItem->color(), QString(), listName, preset, sourceItem->colorId());
+        insertColor(sourceItem->color(), QString(), listName, preset, sourceItem->colorId(), sourceItem->icon());
     nameNewColor(indexOfList(listName), name);
     resumeSaves(wasBatchMode);
     return newUid;
@@ -497,9 +506,11 @@ QString VTColorLibrary::qualifiedNameForKey(const QString &uid) const
 
 QModelIndex VTColorLibrary::indexOfList(const QString &name) const
 {
+    // Lists are named as their names are stored.
+    const QString stored = StorableText::cleaned(name);
     const QModelIndex root = getRootIndex();
     for (int row = 0; row < m_root->childCount(); ++row) {
-        if (m_root->childAt(row)->name() == name)
+        if (m_root->childAt(row)->name() == stored)
             return index(row, 0, root);
     }
     return {};
@@ -507,6 +518,10 @@ QModelIndex VTColorLibrary::indexOfList(const QString &name) const
 
 QModelIndex VTColorLibrary::findChild(int role, const QString &text) const
 {
+    if (role == VTColorLibraryItem::UidRole && !text.isEmpty()) {
+        VTColorLibraryItem *color = m_root->firstColorWithUid(text);
+        return color ? createIndex(color->parentItem()->rowOf(color), 0, color) : QModelIndex();
+    }
     for (int listRow = 0; listRow < m_root->childCount(); ++listRow) {
         VTColorLibraryItem *list = m_root->childAt(listRow);
         for (int row = 0; row < list->childCount(); ++row) {
@@ -646,15 +661,6 @@ void VTColorLibrary::saveUserFile()
 {
     if (!m_userFileLoaded)
         return;
-    QDomDocument document;
-    QDomElement listElement = document.createElement(latin(LibraryListElement));
-    document.appendChild(listElement);
-    const QModelIndex root = getRootIndex();
-    const QString formatTag = latin(FormatTag);
-    for (int row = 0; row < m_root->childCount(); ++row) {
-        if (isSavedList(index(row, 0, root)))
-            listElement.appendChild(m_root->childAt(row)->toXmlElement(document, formatTag, true));
-    }
     const QString folder = userDataFolder();
     if (!QFileInfo::exists(folder))
         QDir().mkdir(folder);
@@ -665,10 +671,23 @@ void VTColorLibrary::saveUserFile()
         qWarning() << SaveFailedLog << file.fileName() << file.errorString();
         return;
     }
-    const QString text = document.toString(DocumentIndent);
-    file.write(text.toUtf8());
-    qDebug().noquote() << text;
-    if (!file.commit())
+    // The document goes out as it is made: a document object of a large
+    // library in memory first would cost many times the writing.
+    QXmlStreamWriter xml(&file);
+    xml.setAutoFormatting(true);
+    xml.setAutoFormattingIndent(DocumentIndent);
+    xml.writeStartElement(latin(LibraryListElement));
+    const QModelIndex root = getRootIndex();
+    int colors = 0;
+    for (int row = 0; row < m_root->childCount(); ++row) {
+        if (isSavedList(index(row, 0, root)))
+            colors += m_root->childAt(row)->writeXml(xml, true);
+    }
+    xml.writeEndElement();
+    file.write("\n");
+    if (!xml.hasError() && file.commit())
+        qDebug() << SavedLog << file.fileName() << SavedColorsLog << colors;
+    else
         qWarning() << SaveFailedLog << file.fileName() << file.errorString();
 }
 
@@ -690,7 +709,8 @@ QDomDocument VTColorLibrary::exportColorsDocument(const QModelIndexList &colorIn
     QDomDocument document;
     QDomElement element =
         LW3ProjectHelper::writeColorLibraryElement(document, uids, names, values, presets, colorIds);
-    element.setAttribute(latin(NameAttribute), name);
+    // A file's name may hold characters the file itself cannot.
+    element.setAttribute(latin(NameAttribute), StorableText::cleaned(name));
     element.setAttribute(latin(IsUserLibraryAttribute), 1);
     document.appendChild(element);
     return document;

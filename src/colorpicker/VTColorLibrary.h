@@ -114,6 +114,10 @@ private:
     VTColorLibraryItem *itemOf(const QModelIndex &index) const;
     QModelIndex indexOfItem(VTColorLibraryItem *item, int column = 0) const;
     QModelIndex findChild(int role, const QString &text) const;
+    // insertColorIntoList; a copy of a colour takes the icon of the colour
+    // it copies (null: one is made for it).
+    QString insertColor(const VTColor &color, const QString &uid, const QString &listName,
+                        const QString &originatingPreset, const QString &colorId, const QPixmap &icon);
     void requestSave();
     void performPendingSave();
     // One edit made of several steps writes the file once: saves requested

@@ -2,10 +2,12 @@
 
 #include "colorpicker/ColorLibraryConstants.h"
 #include "colorpicker/LW3ProjectHelper.h"
+#include "colorpicker/StorableText.h"
 
 #include <QDataStream>
 #include <QDomElement>
 #include <QUuid>
+#include <QXmlStreamWriter>
 
 #include <utility>
 
@@ -74,7 +76,7 @@ bool VTColorLibraryItem::setData(const QVariant &value, int role, int /*column*/
         setColor(value.value<VTColor>());
         return true;
     case UidRole:
-        m_uid = value.toString();
+        setUid(value.toString());
         m_kind = ColorKind;
         return true;
     case ValueKeyRole:
@@ -92,10 +94,10 @@ bool VTColorLibraryItem::setData(const QVariant &value, int role, int /*column*/
         m_visible = value.toBool() ? 1 : 0;
         return true;
     case OriginatingPresetRole:
-        m_originatingPreset = value.toString();
+        m_originatingPreset = StorableText::cleaned(value.toString());
         return true;
     case ColorIdRole:
-        m_colorId = value.toString();
+        m_colorId = StorableText::cleaned(value.toString());
         return true;
     default:
         return false;
@@ -120,6 +122,7 @@ bool VTColorLibraryItem::encodeData(const QString &mimeType, QDataStream &stream
 void VTColorLibraryItem::appendChild(VTColorLibraryItem *item)
 {
     item->m_isUserList = m_isUserList;
+    item->m_row = int(m_children.size());
     m_children.append(item);
     m_childNames.add(item->m_name);
 }
@@ -134,10 +137,20 @@ VTColorLibraryItem *VTColorLibraryItem::childByKey(const QString &key) const
     return m_lookup.value(key, nullptr);
 }
 
+bool VTColorLibraryItem::hasChildNamed(const QString &name) const
+{
+    return m_childNames.contains(StorableText::cleaned(name));
+}
+
+QString VTColorLibraryItem::uniqueChildName(const QString &name) const
+{
+    return m_childNames.uniqueName(StorableText::cleaned(name));
+}
+
 QString VTColorLibraryItem::uniqueNameFor(const VTColorLibraryItem *child, const QString &name)
 {
     m_childNames.remove(child->m_name);
-    const QString unique = m_childNames.uniqueName(name);
+    const QString unique = m_childNames.uniqueName(StorableText::cleaned(name));
     m_childNames.add(child->m_name);
     return unique;
 }
@@ -149,16 +162,21 @@ int VTColorLibraryItem::columnCount() const
 
 QString VTColorLibraryItem::insertNewColor(const VTColor &color, const QString &uid,
                                            const QString &originatingPreset,
-                                           const QString &colorId)
+                                           const QString &colorId, const QPixmap &icon)
 {
     auto *child = new VTColorLibraryItem(this);
     appendChild(child);
-    child->m_uid = keysOneColour(uid) ? uid : QUuid::createUuid().toString(QUuid::WithBraces);
+    child->setUid(keysOneColour(uid) ? uid : QUuid::createUuid().toString(QUuid::WithBraces));
     child->m_kind = ColorKind;
-    child->setColor(color);
+    if (icon.isNull()) {
+        child->setColor(color);
+    } else {
+        child->m_color = color;
+        child->m_icon = icon;
+    }
     child->setName(m_childNames.uniqueName(QString::fromLatin1(DefaultColorName)));
-    child->m_originatingPreset = originatingPreset;
-    child->m_colorId = colorId;
+    child->m_originatingPreset = StorableText::cleaned(originatingPreset);
+    child->m_colorId = StorableText::cleaned(colorId);
     registerChild(child, child->m_uid);
     return child->m_uid;
 }
@@ -179,7 +197,7 @@ bool VTColorLibraryItem::addChildColor(const QString &uid, const VTColor &color)
     if (color.spec == VTColor::Invalid)
         return false;
     auto *child = new VTColorLibraryItem(this);
-    child->m_uid = uid;
+    child->setUid(uid);
     child->m_kind = ColorKind;
     appendChild(child);
     registerChild(child, uid);
@@ -201,6 +219,7 @@ void VTColorLibraryItem::insertChildren(int row, int count)
         m_children.insert(row, child);
         m_childNames.add(child->m_name);
     }
+    numberChildrenFrom(row);
 }
 
 void VTColorLibraryItem::removeChildren(int row, int count)
@@ -219,6 +238,7 @@ void VTColorLibraryItem::removeChildren(int row, int count)
         child->m_parent = nullptr;
         child->deleteLater();
     }
+    numberChildrenFrom(row);
 }
 
 void VTColorLibraryItem::setColor(const VTColor &color)
@@ -230,10 +250,11 @@ void VTColorLibraryItem::setColor(const VTColor &color)
 
 void VTColorLibraryItem::setName(const QString &name)
 {
-    if (name.isEmpty())
+    const QString storable = StorableText::cleaned(name);
+    if (storable.isEmpty())
         return;
     const QString oldName = m_name;
-    m_name = name;
+    m_name = storable;
     m_originatingPreset.clear();
     m_colorId.clear();
     if (m_parent)
@@ -267,6 +288,26 @@ QDomElement VTColorLibraryItem::toXmlElement(QDomDocument &document, const QStri
     return element;
 }
 
+int VTColorLibraryItem::writeXml(QXmlStreamWriter &xml, bool isUserLibrary) const
+{
+    xml.writeStartElement(QString::fromLatin1(LibraryElement));
+    xml.writeAttribute(QString::fromLatin1(NameAttribute), m_name);
+    xml.writeAttribute(QString::fromLatin1(IsUserLibraryAttribute), QString::number(isUserLibrary ? 1 : 0));
+    int colors = 0;
+    for (const VTColorLibraryItem *child : m_children) {
+        if (child->m_uid.isEmpty())
+            continue;
+        xml.writeEmptyElement(QString::fromLatin1(ColorElement));
+        for (const LW3ProjectHelper::Attribute &attribute :
+             LW3ProjectHelper::colorAttributes(child->m_name, child->m_uid, child->m_color.name(),
+                                               child->m_originatingPreset, child->m_colorId))
+            xml.writeAttribute(QString::fromLatin1(attribute.name), attribute.value);
+        ++colors;
+    }
+    xml.writeEndElement();
+    return colors;
+}
+
 void VTColorLibraryItem::handleInsertColor(const QString &uid, const QString &name,
                                            const QString &valueString,
                                            const QString &originatingPreset,
@@ -277,8 +318,8 @@ void VTColorLibraryItem::handleInsertColor(const QString &uid, const QString &na
         if (child->m_uid != uid)
             continue;
         child->setName(name);
-        child->m_originatingPreset = originatingPreset;
-        child->m_colorId = vendorID;
+        child->m_originatingPreset = StorableText::cleaned(originatingPreset);
+        child->m_colorId = StorableText::cleaned(vendorID);
         break;
     }
 }
@@ -293,6 +334,8 @@ void VTColorLibraryItem::registerChild(VTColorLibraryItem *child, const QString 
 
 void VTColorLibraryItem::forgetUids(const VTColorLibraryItem *removed)
 {
+    if (!removed->m_uid.isEmpty())
+        rootItem()->m_colorsByUid.remove(removed->m_uid, const_cast<VTColorLibraryItem *>(removed));
     if (removed->m_kind == ColorKind && !removed->m_lookupKey.isNull()) {
         QHash<QString, int> &uses = rootItem()->m_uidUses;
         const auto it = uses.find(removed->m_lookupKey);
@@ -301,6 +344,39 @@ void VTColorLibraryItem::forgetUids(const VTColorLibraryItem *removed)
     }
     for (const VTColorLibraryItem *child : removed->m_children)
         forgetUids(child);
+}
+
+void VTColorLibraryItem::numberChildrenFrom(int row)
+{
+    for (int i = std::max(row, 0); i < int(m_children.size()); ++i)
+        m_children.at(i)->m_row = i;
+}
+
+void VTColorLibraryItem::setUid(const QString &uid)
+{
+    // Colours of a list are found by uid at once, without a scan.
+    const bool listColor = m_parent && m_parent->m_parent && !m_parent->m_parent->m_parent;
+    QMultiHash<QString, VTColorLibraryItem *> *colors = listColor ? &m_parent->m_parent->m_colorsByUid : nullptr;
+    if (colors && !m_uid.isEmpty())
+        colors->remove(m_uid, this);
+    m_uid = uid;
+    if (colors && !m_uid.isEmpty())
+        colors->insert(m_uid, this);
+}
+
+VTColorLibraryItem *VTColorLibraryItem::firstColorWithUid(const QString &uid) const
+{
+    VTColorLibraryItem *first = nullptr;
+    const auto [begin, end] = m_colorsByUid.equal_range(uid);
+    for (auto it = begin; it != end; ++it) {
+        VTColorLibraryItem *color = it.value();
+        const auto place = [](const VTColorLibraryItem *item) {
+            return std::pair(item->m_parent->m_row, item->m_row);
+        };
+        if (!first || place(color) < place(first))
+            first = color;
+    }
+    return first;
 }
 
 const VTColorLibraryItem *VTColorLibraryItem::rootItem() const

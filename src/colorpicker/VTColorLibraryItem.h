@@ -16,6 +16,7 @@
 class QDataStream;
 class QDomDocument;
 class QDomElement;
+class QXmlStreamWriter;
 
 // The swatch painter the library hands every uid-keyed colour.
 using ColorIconProvider = std::function<QPixmap(const VTColor &)>;
@@ -57,13 +58,20 @@ public:
     VTColorLibraryItem *childByKey(const QString &key) const;
     int childCount() const { return int(m_children.size()); }
     // Row of a child of this item, -1 when it is none.
-    int rowOf(const VTColorLibraryItem *child) const { return int(m_children.indexOf(child)); }
+    int rowOf(const VTColorLibraryItem *child) const
+    {
+        return child && child->m_parent == this ? child->m_row : -1;
+    }
+    // On the root: the colour of a list with this uid that comes first,
+    // lists and colours in row order; null when none has it.
+    VTColorLibraryItem *firstColorWithUid(const QString &uid) const;
     VTColorLibraryItem *parentItem() const { return m_parent; }
     int columnCount() const;
-    // Whether a child of this item has the name.
-    bool hasChildNamed(const QString &name) const { return m_childNames.contains(name); }
-    // The name itself when no child has it, else the first free "name n".
-    QString uniqueChildName(const QString &name) const { return m_childNames.uniqueName(name); }
+    // Whether a child of this item has the name (as it would be stored).
+    bool hasChildNamed(const QString &name) const;
+    // The name (as it would be stored) when no child has it, else the first
+    // free "name n".
+    QString uniqueChildName(const QString &name) const;
     // uniqueChildName as if `child` had no name: the name a child is renamed
     // to without counting its own present name as taken.
     QString uniqueNameFor(const VTColorLibraryItem *child, const QString &name);
@@ -71,8 +79,11 @@ public:
     // On a list: appends a colour under uid, named "Color" made unique in
     // the list; returns its uid. A uid that would not key the colour alone
     // (see keysOneColour), an empty one included, is replaced by a new one.
+    // An icon given is the colour's own (that of a colour it copies); the
+    // icon provider is not asked for another.
     QString insertNewColor(const VTColor &color, const QString &uid,
-                           const QString &originatingPreset, const QString &colorId);
+                           const QString &originatingPreset, const QString &colorId,
+                           const QPixmap &icon = QPixmap());
     // On "Explicit Colors": appends a nameless colour keyed by its colour text.
     QString addExplicitColor(const VTColor &color, const QString &valueKey);
     bool addChildColor(const QString &uid, const VTColor &color);
@@ -84,11 +95,13 @@ public:
     void removeChildren(int row, int count);
 
     void setColor(const VTColor &color);
-    // An empty name changes nothing; any other replaces the name and clears
-    // originatingPreset and colorId.
+    // A name is stored without the characters a library file cannot hold
+    // (StorableText); one that is empty then changes nothing, any other
+    // replaces the name and clears originatingPreset and colorId.
     void setName(const QString &name);
 
     QString name() const { return m_name; }
+    const QPixmap &icon() const { return m_icon; }
     VTColor color() const { return m_color; }
     QString uid() const { return m_uid; }
     QString valueKey() const { return m_valueKey; }
@@ -107,6 +120,9 @@ public:
     // *ok = false for any format tag but the one the format knows.
     QDomElement toXmlElement(QDomDocument &document, const QString &formatTag,
                              bool isUserLibrary, bool *ok = nullptr) const;
+    // On a list: the same element written to the stream; how many colours
+    // it holds.
+    int writeXml(QXmlStreamWriter &xml, bool isUserLibrary) const;
 
 public slots:
     void handleInsertColor(const QString &uid, const QString &name, const QString &valueString,
@@ -115,6 +131,9 @@ public slots:
 
 private:
     void registerChild(VTColorLibraryItem *child, const QString &key);
+    void setUid(const QString &uid);
+    // Rows of the children from `row` on, after an insertion or removal.
+    void numberChildrenFrom(int row);
     // Takes a removed item, and the items below it, out of the root's count
     // of uids.
     void forgetUids(const VTColorLibraryItem *removed);
@@ -149,4 +168,8 @@ private:
     // On the root: how many colours below it are registered under each uid,
     // so that a uid from a file is tested against the whole library at once.
     QHash<QString, int> m_uidUses;
+    // On the root: the colours of the lists by uid.
+    QMultiHash<QString, VTColorLibraryItem *> m_colorsByUid;
+    // This item's row in its parent's children.
+    int m_row = -1;
 };

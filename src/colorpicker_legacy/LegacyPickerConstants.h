@@ -448,6 +448,9 @@ inline constexpr char ImportCaption[] = "Load Color Group From File";
 inline constexpr char ColorFilesFilter[] = "VT Color Files (*.vtcolors);;All Files (*.* *)";
 inline constexpr char NewColorGroupName[] = "New Color Group";
 inline constexpr char ExportFailedLog[] = "could not export colours to";
+// One short line per export and per drop or paste, never the data itself.
+inline constexpr char ExportedLog[] = "colours exported to";
+inline constexpr char InsertingColorsLog[] = "colours dropped or pasted:";
 inline constexpr char ExportFailedMessage[] = "Could not export the colours to %1: %2";
 // List rows drawn as buttons: the branch indicator's square and offset, and
 // the text's inset from the left and its width less than the row's.

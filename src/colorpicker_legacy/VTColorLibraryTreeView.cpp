@@ -212,6 +212,9 @@ void VTColorLibraryTreeView::selectionChanged(const QItemSelection &selected,
 
 void VTColorLibraryTreeView::handleAddedColorToList(const QModelIndex &listIndex)
 {
+    // A drop or paste fits the column once, when all its colours are in.
+    if (m_insertingColors)
+        return;
     if (!isExpanded(listIndex))
         expand(listIndex);
     resizeColumnToContents(0);
@@ -417,7 +420,7 @@ int VTColorLibraryTreeView::insertColors(const QMimeData *data, const QModelInde
     const QStringList uids = colorKeysFromMimeData(data);
     const QStringList names = colorNamesFromMimeData(data);
     const QStringList vendorIds = colorVendorIdsFromMimeData(data);
-    qDebug() << uids;
+    qDebug() << InsertingColorsLog << colors.size();
     VTColorLibrary *colorLibrary = library();
     colorLibrary->setBatchMode(true);
     const QModelIndex targetList = colorLibrary->isColorListIndex(target)
@@ -425,6 +428,9 @@ int VTColorLibraryTreeView::insertColors(const QMimeData *data, const QModelInde
             : target.parent().siblingAtColumn(0);
     const QString targetName = nameOf(targetList);
     int inserted = 0;
+    // Fitting the column lays out every row of the tree: once per insertion,
+    // not once per colour.
+    m_insertingColors = true;
     for (int i = 0; i < colors.size(); ++i) {
         const QString uid = VTColorLibrary::uidPartOfKey(
                 uids.size() == colors.size() ? uids.at(i) : QString());
@@ -444,11 +450,12 @@ int VTColorLibraryTreeView::insertColors(const QMimeData *data, const QModelInde
         else
             colorLibrary->addColor(colors.at(i), name, QString(), targetName, QString(), vendorId);
         ++inserted;
-        if (!isExpanded(targetList)) {
+        if (!isExpanded(targetList))
             expand(targetList);
-            resizeColumnToContents(0);
-        }
     }
+    m_insertingColors = false;
+    if (inserted > 0)
+        resizeColumnToContents(0);
     colorLibrary->setBatchMode(false);
     blockSignals(false);
     viewport()->update();
@@ -533,9 +540,10 @@ bool VTColorLibraryTreeView::writeExport(const QString &path, const QModelIndexL
         QTextStream stream(&file);
         stream << text;
         stream.flush();
-        qDebug().noquote() << text;
         written = stream.status() == QTextStream::Ok && file.commit();
     }
+    if (written)
+        qDebug() << ExportedLog << path << colors.size();
     if (!written) {
         const QString reason = file.errorString();
         qWarning() << ExportFailedLog << path << reason;

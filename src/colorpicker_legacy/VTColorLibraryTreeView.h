@@ -98,6 +98,8 @@ private:
     // Persistent: a neighbour made current by a delete may go later too.
     QPersistentModelIndex m_contextIndex;
     QString m_filter;
+    // Set while insertColors adds its colours.
+    bool m_insertingColors = false;
     MenuRunner m_runMenu;
     FileChooser m_chooseSaveFile;
     DragRunner m_runDrag;

@@ -17,6 +17,7 @@
 #include "controllers/UploadToController.h"
 #include "controllers/VTLightControlAPI.h"
 #include "controllers/Vistro4Interface.h"
+#include "guicommon/SaveFolder.h"
 #include "network/NetworkManager.h"
 #include "network/SocketConstants.h"
 #include "panels/DeviceModel.h"
@@ -774,7 +775,7 @@ void NetworkPage::on_downloadToolButton_clicked()
 
 QString NetworkPage::askSaveFile(const char *caption, const QString &name, const char *filter)
 {
-    const QString proposed = NetworkPageFiles::proposedPath(QDir::currentPath(), name);
+    const QString proposed = NetworkPageFiles::proposedPath(SaveFolder::proposed(), name);
     const QString path =
             dialogs()->getSaveFileName(this, translated(caption), proposed, translated(filter));
     if (!path.isEmpty())

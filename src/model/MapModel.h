@@ -40,7 +40,13 @@ public:
     QRect boundingRect() const;
     quint64 newUid();
 
+    // The background picture as the map file names it: absolute, or
+    // relative to the folder of the map file.
     QString imageFile() const { return m_imageFile; }
+    // Where the picture is: a relative name read against the folder of the
+    // map file it came from or was last saved to (the working folder for a
+    // map that has no file); empty without a picture.
+    QString imageFilePath() const;
     void setImageFile(const QString &fileName) { m_imageFile = fileName; }
     void clearImageFile() { m_imageFile.clear(); }
     void setSimulationOnly(bool simulationOnly) { m_simulationOnly = simulationOnly; }
@@ -94,8 +100,11 @@ public:
     bool replaceMap(const QString &fileName, const QString &sourceName, const QString &sourceAddress,
                     const std::function<void()> &beforeReplacing);
     bool loadMapNode(const QDomNode &mapNode, const QString &sourceName, const QString &sourceAddress);
-    // Writes the map file; false on any error, and then the old file stays.
-    bool saveMap(const QString &fileName);
+    // Writes the map file; false on any error, with the system's reason in
+    // *errorText, and then the old file stays. A map saved into another
+    // folder names its picture so that it is found from there: relative
+    // when it lies in that folder or below it, else by its absolute path.
+    bool saveMap(const QString &fileName, QString *errorText = nullptr);
 
     // Counters that move whenever the model's membership (fixtures and groups
     // added or removed, group children or types changed), a fixture's
@@ -189,6 +198,12 @@ private:
     std::vector<FramePart> m_frameParts;
     quint64 m_supplyOrderRevision = 0;
     QString m_imageFile;
+    // The picture's name as a map file in mapFolder names it.
+    QString imageFileNamedFrom(const QString &mapFolder) const;
+    // The folder a relative m_imageFile is read against (absolute; empty for
+    // a map that has no file), and that of the file being read.
+    QString m_imageFolder;
+    QString m_readingFolder;
     // Set by replaceMap while it reads: run once the file has read whole,
     // before its objects enter the model.
     std::function<void()> m_beforeAdding;

@@ -7,11 +7,15 @@
 #include "model/Light.h"
 #include "model/MapXml.h"
 #include "model/ModelConstants.h"
+#include "model/WriteFailure.h"
 #include "model/XmlLimits.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QDomDocument>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -53,6 +57,9 @@ struct StagedMap
 
 bool MapModel::loadMap(const QString &fileName, const QString &sourceName, const QString &sourceAddress)
 {
+    // A relative picture name is the map file's own: read against its folder.
+    m_readingFolder = QFileInfo(fileName).absolutePath();
+    const auto forgetFolder = qScopeGuard([this] { m_readingFolder.clear(); });
     emit msg(MapTexts::OpeningMapFile + fileName);
 
     QFile file(fileName);
@@ -280,8 +287,10 @@ bool MapModel::loadMapChildren(int count, ForEachChild forEachChild, const QStri
         }
         }
     }
-    if (staged.hasImageFile)
+    if (staged.hasImageFile) {
         m_imageFile = staged.imageFile;
+        m_imageFolder = m_readingFolder;
+    }
 
     if (!m_imageFile.isEmpty())
         emit newImageFile();
@@ -297,19 +306,51 @@ bool MapModel::loadMapChildren(int count, ForEachChild forEachChild, const QStri
     return true;
 }
 
+QString MapModel::imageFilePath() const
+{
+    if (m_imageFile.isEmpty())
+        return {};
+    const QDir folder = m_imageFolder.isEmpty() ? QDir::current() : QDir(m_imageFolder);
+    return QDir::cleanPath(folder.absoluteFilePath(m_imageFile));
+}
+
+QString MapModel::imageFileNamedFrom(const QString &mapFolder) const
+{
+    if (m_imageFile.isEmpty() || QDir(mapFolder) == QDir(m_imageFolder))
+        return m_imageFile;
+    const QString picture = imageFilePath();
+    const QString relative = QDir(mapFolder).relativeFilePath(picture);
+    // Beside the map or below it the two move together; elsewhere only the
+    // full path finds it.
+    if (relative == MapFileValues::ParentFolder || relative.startsWith(MapFileValues::ParentFolderPrefix)
+        || QDir::isAbsolutePath(relative))
+        return picture;
+    return relative;
+}
+
 // Interfaces by uid, fixtures by serial number (then uid), groups by uid:
 // the same map always gives the same file.
-bool MapModel::saveMap(const QString &fileName)
+bool MapModel::saveMap(const QString &fileName, QString *errorText)
 {
     // Written beside the old file and moved over it only when complete; the
     // text goes out a part at a time as it is made.
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    const auto failed = [&file, errorText] {
+        if (errorText) {
+            *errorText = WriteFailure::reason(file);
+            if (errorText->isEmpty())
+                *errorText = MapTexts::WriteIncomplete;
+        }
         return false;
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return failed();
+    const QString mapFolder = QFileInfo(fileName).absolutePath();
+    const QString imageFile = imageFileNamedFrom(mapFolder);
     MapXml::TextWriter writer(MapFileValues::Indent);
     writer.setDevice(&file);
     writer.begin(MapTags::Map);
-    writer.text(MapTags::ImageFile, m_imageFile);
+    writer.text(MapTags::ImageFile, imageFile);
     writer.text(MapTags::PostSync, MapFileValues::PostSync);
     writer.text(MapTags::Version, MapFileValues::Version);
 
@@ -356,8 +397,13 @@ bool MapModel::saveMap(const QString &fileName)
     // The buffer is flushed here: a write error while commit() flushes it
     // would not stop the old file from being replaced.
     if (!writer.finish() || !file.flush() || file.error() != QFileDevice::NoError) {
+        failed();
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    if (!file.commit())
+        return failed();
+    m_imageFile = imageFile;
+    m_imageFolder = mapFolder;
+    return true;
 }

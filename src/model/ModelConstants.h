@@ -201,6 +201,9 @@ inline constexpr QLatin1String Version("2.3.1");
 inline constexpr int Indent = 1;
 // Ports a port list can hold: the port count is eight bits wide.
 inline constexpr int MaxPorts = 255;
+// A relative picture name that leaves the map's folder.
+inline constexpr QLatin1String ParentFolder("..");
+inline constexpr QLatin1String ParentFolderPrefix("../");
 }
 
 // What a map can hold. A file may carry any number; the reader keeps each
@@ -219,6 +222,8 @@ inline constexpr double MaxCoordinate = 1e9;
 namespace MapTexts {
 inline constexpr QLatin1String OpeningMapFile("Opening map file: ");
 inline constexpr QLatin1String UnableToOpen("Error: Unable to open file.");
+// A map not written whole, where the system gave no reason.
+inline constexpr QLatin1String WriteIncomplete("the file could not be written completely");
 inline constexpr QLatin1String ParseErrorLog("Error:");
 inline constexpr QLatin1String ParseErrorInLine("in line ");
 inline constexpr QLatin1String ParseErrorColumn("column");

@@ -1,5 +1,7 @@
 #include "show/ShowFileHandler.h"
 
+#include "guicommon/SaveFolder.h"
+#include "model/WriteFailure.h"
 #include "model/XmlLimits.h"
 #include "show/MetaEffect.h"
 #include "show/Show.h"
@@ -161,7 +163,7 @@ bool ShowFileHandler::getNameAndPathOfShowFile(bool mustPopulate, bool openExist
         if (m_dialogs) {
             name = openExistingFile
                     ? m_dialogs->getOpenFileName(caption, QDir::currentPath(), filter)
-                    : m_dialogs->getSaveFileName(caption, QDir::currentPath(), filter);
+                    : m_dialogs->getSaveFileName(caption, SaveFolder::proposed(), filter);
         }
         if (name.isEmpty())
             return false;
@@ -293,7 +295,9 @@ bool ShowFileHandler::saveTofile()
     // truncated file in place: the flush and the size are checked first.
     if (file.write(data) != data.size() || !file.flush() || file.error() != QFileDevice::NoError
         || file.size() != data.size()) {
-        m_lastError = ShowFileTexts::WriteIncomplete;
+        m_lastError = WriteFailure::reason(file);
+        if (m_lastError.isEmpty())
+            m_lastError = ShowFileTexts::WriteIncomplete;
         file.cancelWriting();
         return false;
     }

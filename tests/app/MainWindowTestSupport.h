@@ -12,10 +12,12 @@
 #include "app/Lumaweave4Form.h"
 #include "app/MainWindowConstants.h"
 #include "app/MainWindowDialogs.h"
+#include "app/StatusMessage.h"
 #include "panels/SelectGroupDialog.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFrame>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringList>
@@ -34,9 +36,10 @@ public:
             whileOpenDialogShown();
         return openAnswer;
     }
-    QString getSaveFileName(const QString &caption, const QString &, const QString &) override
+    QString getSaveFileName(const QString &caption, const QString &directory, const QString &) override
     {
         asked.append(caption);
+        saveDirectories.append(directory);
         return saveAnswer;
     }
     bool askYesNo(const QString &title, const QString &) override
@@ -80,6 +83,8 @@ public:
     std::function<void()> whileOpenDialogShown;
     quint64 chosenGroup = 0;
     QString saveAnswer;
+    // Where each save dialog would have started.
+    QStringList saveDirectories;
     bool yesNoAnswer = true;
     bool deleteAnswer = true;
     QList<CloseAnswer> closeAnswers;
@@ -129,4 +134,16 @@ inline std::unique_ptr<Lumaweave4> openOnShowPage(ScriptedDialogs &dialogs, cons
     window->ui()->actionLoad_Map->trigger();
     window->ui()->actionShow->trigger();
     return window;
+}
+
+// The texts of the warnings the window's status pop-ups show.
+inline QStringList statusWarnings(const Lumaweave4 &window)
+{
+    QStringList texts;
+    for (const StatusMessage *message : window.findChildren<StatusMessage *>()) {
+        const auto *bar = message->findChild<QFrame *>();
+        if (bar && bar->property("warning_message").toBool())
+            texts.append(message->message());
+    }
+    return texts;
 }

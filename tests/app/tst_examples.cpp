@@ -9,7 +9,9 @@
 #include "mapeditor/BackgroundImageSettings.h"
 #include "mapeditor/MapGraphicsScene.h"
 #include "mapeditor/MapView.h"
+#include "mapeditor/SimLight.h"
 #include "model/Group.h"
+#include "model/Light.h"
 #include "model/MapModel.h"
 #include "panels/ElementsWidget.h"
 #include "show/Effect.h"
@@ -56,6 +58,7 @@ private slots:
     void stageOpensAndPlaysOnEveryProtocol();
     void committedStageIsWhatTheGeneratorMakes();
     void largeExampleOpensAndPlaysOnEveryProtocol();
+    void houseLightsSparkleOnTheMap();
 
 private:
     std::unique_ptr<SettingsSandbox> m_sandbox;
@@ -199,6 +202,38 @@ void TestExamples::largeExampleOpensAndPlaysOnEveryProtocol()
     openShowOnShowPage(showFile.fileName());
     QVERIFY(m_window->currentShow()->rootEffect()->children().size() > 15);
     playsOnEveryProtocol(12000);
+}
+
+// The "House" row lights the four uplights one by one: on the map, as the
+// designer previews the show, some are lit while others are dark.
+void TestExamples::houseLightsSparkleOnTheMap()
+{
+    m_dialogs.openAnswer = exampleFile(ExampleStage::MapFileName);
+    form()->actionLoad_Map->trigger();
+    openShowOnShowPage(exampleFile(ExampleStage::ShowFileName));
+    QList<const SimLight *> uplights;
+    for (const Light *light : m_window->mapModel()->lights()) {
+        if (light->name().startsWith(QLatin1String("Uplight")))
+            uplights.append(form()->MapViewWidget->lightItem(light->uid()));
+    }
+    QCOMPARE(uplights.size(), 4);
+    QVERIFY(!uplights.contains(nullptr));
+
+    Show *show = m_window->currentShow();
+    QVERIFY(show->setSeekTime(1000));
+    QVERIFY(show->play());
+    bool lit = false;
+    bool litBesideDark = false;
+    const auto sample = [&] {
+        int shining = 0;
+        for (const SimLight *item : std::as_const(uplights))
+            shining += item->color().value() > 64 ? 1 : 0;
+        lit = lit || shining > 0;
+        litBesideDark = litBesideDark || (shining > 0 && shining < uplights.size());
+        return lit && litBesideDark;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(sample(), 30000);
+    show->pause();
 }
 
 QTEST_MAIN(TestExamples)

@@ -84,6 +84,7 @@ private slots:
     void aMapThatFailsToOpenChangesNothing_data();
     void aMapThatFailsToOpenChangesNothing();
     void theLoadShowsProgressOnAWindowPaintedAgain();
+    void aLoadRunsOneFigureOnOneDialog();
 
 private:
     Lumaweave4Form *form() const { return m_window->ui(); }
@@ -336,6 +337,53 @@ void TestMainWindowMapOpen::theLoadShowsProgressOnAWindowPaintedAgain()
     // Painted again as the load goes on, though the event loop waits.
     QVERIFY2(dialogPaintsAtEnd > dialogPaintsAtStart,
              qPrintable(QStringLiteral("%1 -> %2").arg(dialogPaintsAtStart).arg(dialogPaintsAtEnd)));
+    QVERIFY(!m_window->findChild<QProgressDialog *>());
+}
+
+// Reading the file, clearing the open map and adding the new one show as
+// one load: one dialog that stays up, whose figure only grows to its end.
+void TestMainWindowMapOpen::aLoadRunsOneFigureOnOneDialog()
+{
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    openMap(m_sandbox->writeMap(300, QStringLiteral("first.map")));
+    QCoreApplication::processEvents();
+
+    QSet<QProgressDialog *> shown;
+    int hiddenSamples = 0;
+    QList<double> figures;
+    const auto sample = [&] {
+        QProgressDialog *visible = nullptr;
+        for (QProgressDialog *dialog : m_window->findChildren<QProgressDialog *>()) {
+            if (dialog->isVisible()) {
+                shown.insert(dialog);
+                visible = dialog;
+            }
+        }
+        if (!visible) {
+            ++hiddenSamples;
+            return;
+        }
+        const int span = visible->maximum() - visible->minimum();
+        if (span > 0)
+            figures.append(double(std::max(visible->value() - visible->minimum(), 0)) / span);
+    };
+    MapModel *model = m_window->mapModel();
+    connect(model, &MapModel::progressStarted, this, sample);
+    connect(model, &MapModel::progressUpdated, this, sample);
+    for (auto added : {&MapModel::newDataSupply, &MapModel::newLight, &MapModel::newGroup})
+        connect(model, added, this, sample);
+
+    openMap(m_sandbox->writeMap(600, QStringLiteral("second.map")));
+    QCOMPARE(form()->MapViewWidget->lightItemCount(), 600);
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(hiddenSamples, 0);
+    QVERIFY(figures.size() > 10);
+    for (qsizetype i = 1; i < figures.size(); ++i)
+        QVERIFY2(figures.at(i) >= figures.at(i - 1), qPrintable(QStringLiteral("%1 after %2 at sample %3")
+                                                                    .arg(figures.at(i)).arg(figures.at(i - 1)).arg(i)));
+    QVERIFY(figures.first() < 0.1);
+    QVERIFY2(figures.last() > 0.95, qPrintable(QString::number(figures.last())));
     QVERIFY(!m_window->findChild<QProgressDialog *>());
 }
 

@@ -2,7 +2,6 @@
 #include "MainWindowTestSupport.h"
 
 #include "app/Lumaweave4Form.h"
-#include "app/StatusMessage.h"
 #include "mapeditor/MapEditorConstants.h"
 #include "mapeditor/MapView.h"
 #include "mapeditor/SimLight.h"
@@ -22,7 +21,6 @@
 #include "timeline/TimelineStripWidget.h"
 
 #include <QDir>
-#include <QFrame>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSplitter>
@@ -94,16 +92,7 @@ private:
             colours.insert(form()->MapViewWidget->lightItem(id)->color().rgb());
         return colours;
     }
-    QStringList warnings() const
-    {
-        QStringList texts;
-        for (const StatusMessage *message : m_window->findChildren<StatusMessage *>()) {
-            const auto *bar = message->findChild<QFrame *>();
-            if (bar && bar->property("warning_message").toBool())
-                texts.append(message->message());
-        }
-        return texts;
-    }
+    QStringList warnings() const { return statusWarnings(*m_window); }
     QModelIndex propertyCell(const QString &caption) const
     {
         const QAbstractItemModel *model = m_window->propertiesWidget()->tableView()->model();

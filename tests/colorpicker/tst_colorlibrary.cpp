@@ -6,6 +6,9 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
+#include <ctime>
+
 namespace {
 
 using Item = VTColorLibraryItem;
@@ -331,6 +334,66 @@ private slots:
         in >> uidBytes >> valueBytes;
         QCOMPARE(uidBytes, uid.toLatin1());
         QCOMPARE(valueBytes, red.name().toLatin1());
+    }
+
+    // A colour is found by its uid as the lists and their rows come,
+    // whichever way its uid was given, and no longer once it is gone.
+    void uidsFindTheFirstColourInRowOrder()
+    {
+        VTColorLibrary *lib = library();
+        lib->addColor(red, QStringLiteral("Red"), {}, QStringLiteral("A"));
+        lib->addColor(blue, QStringLiteral("Blue"), {}, QStringLiteral("B"));
+        lib->addColor(red, QStringLiteral("Other"), {}, QStringLiteral("B"));
+        const QModelIndex a = lib->indexOfList(QStringLiteral("A"));
+        const QModelIndex b = lib->indexOfList(QStringLiteral("B"));
+        const QString shared = QStringLiteral("{00000000-0000-4000-8000-00000000abcd}");
+        QVERIFY(lib->setData(lib->index(1, 0, b), shared, Item::UidRole));
+        QCOMPARE(lib->indexOfUid(shared), lib->index(1, 0, b));
+        QVERIFY(lib->setData(lib->index(0, 0, a), shared, Item::UidRole));
+        QCOMPARE(lib->indexOfUid(shared), lib->index(0, 0, a));
+        QVERIFY(lib->removeRows(0, 1, a));
+        QCOMPARE(lib->indexOfUid(shared), lib->index(1, 0, b));
+        QVERIFY(lib->setData(lib->index(1, 0, b), QStringLiteral("{renamed}"), Item::UidRole));
+        QVERIFY(!lib->containsUid(shared));
+        QCOMPARE(lib->indexOfUid(QStringLiteral("{renamed}")), lib->index(1, 0, b));
+        QVERIFY(lib->removeRows(0, 1, b));
+        QCOMPARE(lib->indexOfUid(QStringLiteral("{renamed}")), lib->index(0, 0, b));
+        QCOMPARE(lib->index(0, 0, b).data(Qt::EditRole).toString(), QStringLiteral("Other"));
+    }
+
+    // Copying colours one by one, as a paste does, finds each source by its
+    // uid without a search: the work grows with the colours, not with their
+    // square (processor time of 4,000 colours against 1,000, best of three).
+    void copyingManyColoursGrowsLinearly()
+    {
+        VTColorLibrary *lib = library();
+        const auto cpuMsFor = [lib](int count) {
+            const QString source = QStringLiteral("Source %1").arg(count);
+            lib->setBatchMode(true);
+            QStringList uids;
+            for (int i = 0; i < count; ++i)
+                uids << lib->insertColorIntoList(VTColor::fromRgb(i % 256, i / 256, 9), {}, source, {}, {});
+            double best = -1;
+            for (int round = 0; round < 3; ++round) {
+                const QString target = QStringLiteral("Target %1-%2").arg(count).arg(round);
+                timespec start {};
+                clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+                for (const QString &uid : std::as_const(uids)) {
+                    if (lib->containsUid(uid) && lib->indexOfUid(uid).parent().isValid())
+                        lib->copyColorToList(uid, target);
+                }
+                timespec end {};
+                clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+                const double ms = double(end.tv_sec - start.tv_sec) * 1e3 + double(end.tv_nsec - start.tv_nsec) / 1e6;
+                best = best < 0 ? ms : std::min(best, ms);
+            }
+            lib->setBatchMode(false);
+            return best;
+        };
+        const double few = cpuMsFor(1000);
+        const double many = cpuMsFor(4000);
+        QCOMPARE(lib->rowCount(lib->indexOfList(QStringLiteral("Target 4000-2"))), 4000);
+        QVERIFY2(many < 8 * few, qPrintable(QStringLiteral("%1 ms for 1,000 colours, %2 ms for 4,000").arg(few).arg(many)));
     }
 
     void destroyingForgetsTheLibrary()

@@ -142,6 +142,34 @@ QMimeData *copyOf(const QModelIndexList &indexes)
     return library()->mimeData(indexes);
 }
 
+// Colours from outside the library: bare colour keys with names.
+std::unique_ptr<QMimeData> foreignColours(int count)
+{
+    QStringList keys;
+    QStringList names;
+    for (int i = 0; i < count; ++i) {
+        keys << VTColor::fromRgb(i % 256, i / 256, 128).name();
+        names << QStringLiteral("Dropped %1").arg(i);
+    }
+    auto data = std::make_unique<QMimeData>();
+    data->setData(QStringLiteral("data/x-vtcolor"), keys.join(QLatin1Char(',')).toUtf8());
+    data->setData(QStringLiteral("data/x-vtcolor-name"), names.join(QLatin1Char(',')).toUtf8());
+    return data;
+}
+
+// The tree's delegate, counting the rows it is asked to measure.
+class CountingDelegate : public VTColorLibraryTreeViewDelegate
+{
+public:
+    explicit CountingDelegate(QTreeView *view) : VTColorLibraryTreeViewDelegate(view, view) {}
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        ++sizeHints;
+        return VTColorLibraryTreeViewDelegate::sizeHint(option, index);
+    }
+    mutable int sizeHints = 0;
+};
+
 } // namespace
 
 class tst_ColorLibraryBrowser : public QObject
@@ -519,6 +547,93 @@ private slots:
         shown.browser.loadGroupButton()->click();
         QCOMPARE(library()->rowCount(library()->getRootIndex()), lists);
         QVERIFY(!QSettings().contains(QStringLiteral("colorPickerExportDir")));
+    }
+
+    // A colour named with a control character, dropped on a user list,
+    // is stored without it: the library reads back after a restart, with
+    // the list and the colour.
+    void aNameWithAControlCharacterKeepsTheLibrary()
+    {
+        {
+            ShownBrowser shown;
+            auto data = std::make_unique<QMimeData>();
+            data->setData(QStringLiteral("data/x-vtcolor"), "aRgb;1;0;#ffff0000ffff0000");
+            data->setData(QStringLiteral("data/x-vtcolor-name"), "Blue\x01one");
+            QVERIFY(dropOnItem(shown.tree(), listOf(mine), data.get()));
+        }
+        VTColorLibrary::destroyInstance();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        VTColorPicker::initializeColorLibrary();
+        QVERIFY(!QFile::exists(VTColorLibrary::userFilePath() + QStringLiteral(".bak")));
+        QCOMPARE(colorNames(library(), mine), (QStringList{"Sky", "warm glow", "Moss", "Blueone"}));
+    }
+
+    // An export named by a file whose name holds a control character still
+    // imports.
+    void anExportNamedByAnyFileReadsBack()
+    {
+        ShownBrowser shown;
+        shown.click(listOf(other));
+        shown.chosenExport = m_files.path() + QStringLiteral("/Odd\x01name.vtcolors");
+        shown.tree()->handleExportRequest();
+        library()->loadLibraryFile(shown.chosenExport);
+        QCOMPARE(colorNames(library(), QStringLiteral("Oddname")), (QStringList{"Deep", "Sun"}));
+    }
+
+    // Dropping and pasting many colours, and exporting them, log one short
+    // line each, never the data.
+    void logLinesStayShort()
+    {
+        const int count = 300;
+        library()->setBatchMode(true);
+        for (int i = 0; i < count; ++i)
+            library()->addColor(VTColor(Qt::red), QStringLiteral("Red %1").arg(i), {}, other);
+        library()->setBatchMode(false);
+        ShownBrowser shown;
+        QModelIndexList colours;
+        for (int row = 0; row < rowsOf(other); ++row)
+            colours << colorAt(other, row);
+        std::unique_ptr<QMimeData> data(copyOf(colours));
+        shown.click(listOf(other));
+        shown.chosenExport = m_files.path() + QStringLiteral("/Many.vtcolors");
+
+        static QStringList lines;
+        lines.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+                [](QtMsgType, const QMessageLogContext &, const QString &message) { lines << message; });
+        const bool dropped = dropOnItem(shown.tree(), listOf(mine), data.get());
+        QGuiApplication::clipboard()->setMimeData(copyOf(colours));
+        shown.tree()->insertColors(QGuiApplication::clipboard()->mimeData(), listOf(mine), true);
+        shown.tree()->handleExportRequest();
+        qInstallMessageHandler(previous);
+
+        QVERIFY(dropped);
+        QCOMPARE(rowsOf(mine), 3 + 2 * (count + 2));
+        QVERIFY(QFile::exists(shown.chosenExport));
+        QVERIFY(lines.size() >= 3);
+        for (const QString &line : std::as_const(lines))
+            QVERIFY2(line.size() < 200, qPrintable(line.left(300)));
+    }
+
+    // A drop or paste fits the tree's column to its rows once, not once per
+    // colour: the rows measured grow with the colours, not their square.
+    void insertingManyColoursMeasuresTheRowsOnce()
+    {
+        ShownBrowser shown;
+        auto *delegate = new CountingDelegate(shown.tree());
+        shown.tree()->setItemDelegate(delegate);
+        const auto measuresFor = [&](int count, const QString &target) {
+            library()->createColorList(target, true);
+            std::unique_ptr<QMimeData> data(foreignColours(count));
+            delegate->sizeHints = 0;
+            const int inserted = shown.tree()->insertColors(data.get(), listOf(target), true);
+            return inserted == count ? delegate->sizeHints : -1;
+        };
+        const int few = measuresFor(100, QStringLiteral("Few"));
+        const int many = measuresFor(400, QStringLiteral("Many"));
+        QVERIFY(few > 0);
+        QVERIFY2(many < 6 * few, qPrintable(QStringLiteral("%1 rows measured for 100 colours, %2 for 400")
+                                                    .arg(few).arg(many)));
     }
 
     // C and V alone do nothing, not even a keyboard search; Return never

@@ -7,6 +7,7 @@
 #include "model/MapXml.h"
 #include "model/PropertyMapper.h"
 
+#include <QDir>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -683,7 +684,9 @@ void tst_MapModel::savedDocument()
     QVERIFY(model.saveMap(path));
     const QString text = QString::fromUtf8(readAll(path));
 
-    QVERIFY2(text.startsWith("<map>\n <imagefile>floorplan.png</imagefile>\n <postsync>0</postsync>\n"
+    // Saved into another folder, the map names its picture by where it is.
+    const QString picture = QDir::cleanPath(QStringLiteral(LW_TEST_DATA_DIR "/map/floorplan.png"));
+    QVERIFY2(text.startsWith("<map>\n <imagefile>" + picture + "</imagefile>\n <postsync>0</postsync>\n"
                              " <version>2.3.1</version>\n <c>\n  <t>2</t>\n  <s>A80001</s>\n"),
              qPrintable(text.left(200)));
     QVERIFY(text.endsWith("</map>\n"));

@@ -20,7 +20,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 
 namespace {
@@ -727,7 +729,8 @@ void TestShowFile::failedWriteKeepsTheOldFile()
     QVERIFY(old.size() > 1000);
 
     // A write that fails half-way (the file size limit): the save answers
-    // false and leaves the old file as it was, with no temporary file beside it.
+    // false with the system's reason and leaves the old file as it was, with
+    // no temporary file beside it.
     s.handler.setUnsaved();
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit saved {};
@@ -739,7 +742,8 @@ void TestShowFile::failedWriteKeepsTheOldFile()
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &saved), 0);
 
     QVERIFY(!written);
-    QCOMPARE(s.handler.lastError(), QStringLiteral("the file could not be written completely"));
+    const QString tooLarge = QString::fromLocal8Bit(std::strerror(EFBIG));
+    QCOMPARE(s.handler.lastError(), tooLarge);
     QVERIFY(!s.handler.isSaved());
     QCOMPARE(readAll(path), old);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("old.sho")});
@@ -750,9 +754,7 @@ void TestShowFile::failedWriteKeepsTheOldFile()
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &saved), 0);
     QVERIFY(!savedByAction);
     QCOMPARE(s.dialogs.errors,
-             QStringList{QStringLiteral("Show Not Saved|The show could not be saved to %1: "
-                                        "the file could not be written completely")
-                                 .arg(path)});
+             QStringList{QStringLiteral("Show Not Saved|The show could not be saved to %1: %2").arg(path, tooLarge)});
     QCOMPARE(readAll(path), old);
     QCOMPARE(s.handler.showFilePath(), path);
 }

@@ -272,7 +272,12 @@ std::vector<Cue> cues()
         {"Streak", 10, 0, 30000, 0, 2000, {{"m_cycleTime", 2.5}, {"m_bgTransparency", true}}},
         {"Sweep", 11, 28000, 60000, 2000, 0, {{"m_cycleTime", 4.0}}},
 
-        {"Sparkle Group", 12, 0, 60000, 0, 0, {}},
+        // The uplights one by one: each glints warm about once a second and
+        // fades in under a second. (Sparkle Group would light the group as
+        // one unit, and paints nothing on the map.)
+        {"Sparkle", 12, 0, 60000, 0, 0,
+         {{"m_sparkleColor", colour(255, 190, 120)}, {"m_density", 4u}, {"m_decayRate", 12u},
+          {"m_timeConstant", 1u}}},
     };
 }
 

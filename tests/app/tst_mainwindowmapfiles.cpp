@@ -1,0 +1,340 @@
+#include "MainWindowTestSupport.h"
+
+#include "app/Lumaweave4Form.h"
+#include "controllers/NetworkPage.h"
+#include "controllers/NetworkPageDialogs.h"
+#include "mapeditor/BackgroundImageSettings.h"
+#include "mapeditor/MapGraphicsScene.h"
+#include "mapeditor/MapView.h"
+#include "model/MapModel.h"
+#include "show/ShowFileHandler.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QToolButton>
+#include <QtTest>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+
+// Map and show files as a designer keeps them: a map saved elsewhere still
+// shows its stage plan after a restart, a failed save says why, and a file
+// opened from the examples is not offered its own folder to be saved over.
+
+namespace {
+
+const QString ExampleMap = QStringLiteral(LW_EXAMPLES_DIR "/stage/stage.map");
+const QString ExampleShow = QStringLiteral(LW_EXAMPLES_DIR "/stage/stage.sho");
+
+QString systemText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// A map of one fixture whose background picture has the given name.
+bool writeMapNaming(const QString &path, const QString &picture)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(QStringLiteral("<map>\n <imagefile>%1</imagefile>\n <l>\n  <s>1</s>\n  <n>Wash</n>\n"
+                              "  <x>100</x>\n  <y>100</y>\n </l>\n</map>\n")
+                       .arg(picture.toHtmlEscaped())
+                       .toUtf8());
+    return true;
+}
+
+bool writePicture(const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QImage picture(64, 32, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    return picture.save(path);
+}
+
+QString writtenPictureName(const QString &mapPath)
+{
+    QFile file(mapPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("(no file)");
+    const QRegularExpression element(QStringLiteral("<imagefile>(.*)</imagefile>"));
+    return element.match(QString::fromUtf8(file.readAll())).captured(1);
+}
+
+// The network page's save dialog, remembering where it would have started.
+class RecordingNetworkDialogs : public NetworkPageDialogs
+{
+public:
+    int runModal(QDialog *) override { return 0; }
+    bool confirm(QWidget *, QMessageBox::Icon, const QString &, const QString &, const QString &) override
+    {
+        return false;
+    }
+    void showWarning(QWidget *, const QString &, const QString &) override {}
+    QString getSaveFileName(QWidget *, const QString &, const QString &proposedPath, const QString &) override
+    {
+        proposed.append(proposedPath);
+        return {};
+    }
+    QStringList proposed;
+};
+
+// Files may grow to a few bytes only while it lives: a disk that is full.
+class FullDisk
+{
+public:
+    FullDisk()
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        rlimit small = m_saved;
+        small.rlim_cur = 64;
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~FullDisk()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, SIG_DFL);
+    }
+
+private:
+    rlimit m_saved {};
+};
+
+} // namespace
+
+class TestMainWindowMapFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void aMapSavedElsewhereStillShowsItsPicture_data();
+    void aMapSavedElsewhereStillShowsItsPicture();
+    void aRelativePictureIsFoundBesideTheMap();
+    void aMissingPictureIsNamedInAWarning();
+    void aFailedSaveSaysWhy_data();
+    void aFailedSaveSaysWhy();
+    void saveDialogsStayOutOfTheExamples_data();
+    void saveDialogsStayOutOfTheExamples();
+
+private:
+    Lumaweave4Form *form() const { return m_window->ui(); }
+    QString sandboxPath(const QString &name) const { return m_sandbox->dir.filePath(name); }
+    void openMap(const QString &path)
+    {
+        m_dialogs.openAnswer = path;
+        form()->actionLoad_Map->trigger();
+    }
+    void restart()
+    {
+        m_window.reset();
+        m_dialogs = ScriptedDialogs();
+        m_window = std::make_unique<Lumaweave4>(nullptr, &m_dialogs);
+    }
+    bool pictureShown() const
+    {
+        return form()->MapViewWidget->scene()->backgroundSettings().image() != nullptr;
+    }
+    QStringList warnings() const { return statusWarnings(*m_window); }
+
+    std::unique_ptr<SettingsSandbox> m_sandbox;
+    ScriptedDialogs m_dialogs;
+    std::unique_ptr<Lumaweave4> m_window;
+    QString m_workingFolder;
+};
+
+void TestMainWindowMapFiles::init()
+{
+    m_workingFolder = QDir::currentPath();
+    m_sandbox = std::make_unique<SettingsSandbox>();
+    m_dialogs = ScriptedDialogs();
+    m_window = std::make_unique<Lumaweave4>(nullptr, &m_dialogs);
+}
+
+void TestMainWindowMapFiles::cleanup()
+{
+    m_window.reset();
+    m_sandbox.reset();
+    QDir::setCurrent(m_workingFolder);
+}
+
+void TestMainWindowMapFiles::aMapSavedElsewhereStillShowsItsPicture_data()
+{
+    QTest::addColumn<QString>("source");      // in the sandbox unless absolute
+    QTest::addColumn<QString>("picture");     // the name the source map gives
+    QTest::addColumn<QString>("pictureFile"); // where the picture is, in the sandbox
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("written");     // relative to the sandbox unless absolute
+
+    QTest::newRow("the stage example into another folder")
+            << ExampleMap << QString() << QString() << "elsewhere/stage.map"
+            << QStringLiteral(LW_EXAMPLES_DIR "/stage/stage-plan.png");
+    QTest::newRow("into the folder above the picture")
+            << "site/plans/site.map" << "plan.png" << "site/plans/plan.png" << "site/site.map"
+            << "plans/plan.png";
+    QTest::newRow("into the picture's own folder")
+            << "site/maps/site.map" << "../pics/plan.png" << "site/pics/plan.png" << "site/pics/site.map"
+            << "plan.png";
+}
+
+// Saved as into another folder, the map names its picture so that it is
+// found from there, also after the program was started again.
+void TestMainWindowMapFiles::aMapSavedElsewhereStillShowsItsPicture()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, picture);
+    QFETCH(QString, pictureFile);
+    QFETCH(QString, target);
+    QFETCH(QString, written);
+
+    if (!QDir::isAbsolutePath(source)) {
+        source = sandboxPath(source);
+        QVERIFY(writeMapNaming(source, picture));
+        QVERIFY(writePicture(sandboxPath(pictureFile)));
+    }
+    openMap(source);
+    QVERIFY(pictureShown());
+
+    target = sandboxPath(target);
+    QVERIFY(QDir().mkpath(QFileInfo(target).absolutePath()));
+    m_dialogs.saveAnswer = target;
+    form()->actionSave_Map_As->trigger();
+    QVERIFY2(m_dialogs.errors.isEmpty(), qPrintable(m_dialogs.errors.join(QLatin1Char('\n'))));
+    QCOMPARE(writtenPictureName(target), written);
+
+    restart();
+    openMap(target);
+    QVERIFY(pictureShown());
+    QVERIFY(warnings().isEmpty());
+}
+
+// The picture a map names relative to itself is found beside the map,
+// wherever the working folder is.
+void TestMainWindowMapFiles::aRelativePictureIsFoundBesideTheMap()
+{
+    const QString map = sandboxPath(QStringLiteral("site/site.map"));
+    QVERIFY(writeMapNaming(map, QStringLiteral("plan.png")));
+    QVERIFY(writePicture(sandboxPath(QStringLiteral("site/plan.png"))));
+    QVERIFY(QDir::setCurrent(m_sandbox->dir.path()));
+    QVERIFY(m_window->loadMapFile(map));
+    QVERIFY(pictureShown());
+}
+
+void TestMainWindowMapFiles::aMissingPictureIsNamedInAWarning()
+{
+    const QString map = sandboxPath(QStringLiteral("site/site.map"));
+    QVERIFY(writeMapNaming(map, QStringLiteral("gone.png")));
+    openMap(map);
+    QVERIFY(!pictureShown());
+    const QString missing = QDir::toNativeSeparators(sandboxPath(QStringLiteral("site/gone.png")));
+    QCOMPARE(warnings(), QStringList({QStringLiteral("Background image not found: %1").arg(missing)}));
+}
+
+void TestMainWindowMapFiles::aFailedSaveSaysWhy_data()
+{
+    QTest::addColumn<bool>("show");
+    QTest::addColumn<bool>("diskFull");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("map, disk full") << false << true << "full.map" << systemText(EFBIG);
+    QTest::newRow("map, no such folder") << false << false << "gone/x.map" << systemText(ENOENT);
+    QTest::newRow("show, disk full") << true << true << "full.sho" << systemText(EFBIG);
+}
+
+// The user hears the system's reason, for the map as for the show.
+void TestMainWindowMapFiles::aFailedSaveSaysWhy()
+{
+    QFETCH(bool, show);
+    QFETCH(bool, diskFull);
+    QFETCH(QString, target);
+    QFETCH(QString, reason);
+
+    openMap(ExampleMap);
+    if (show) {
+        form()->actionShow->trigger();
+        m_dialogs.openAnswer = ExampleShow;
+        form()->actionOpen_show->trigger();
+    }
+    m_dialogs.errors.clear();
+    m_dialogs.saveAnswer = sandboxPath(target);
+    {
+        std::unique_ptr<FullDisk> full;
+        if (diskFull)
+            full = std::make_unique<FullDisk>();
+        (show ? form()->actionSave_as : form()->actionSave_Map_As)->trigger();
+    }
+    QCOMPARE(m_dialogs.errors.size(), 1);
+    QVERIFY2(m_dialogs.errors.first().contains(reason), qPrintable(m_dialogs.errors.first()));
+    QVERIFY(!QFileInfo::exists(sandboxPath(target)));
+}
+
+void TestMainWindowMapFiles::saveDialogsStayOutOfTheExamples_data()
+{
+    QTest::addColumn<bool>("example");
+    QTest::addColumn<bool>("documentsFolder");
+    QTest::addColumn<QString>("expected"); // in the sandbox
+    QTest::newRow("opened from the examples") << true << true << "home/Documents";
+    QTest::newRow("opened from the examples, no documents folder") << true << false << "home";
+    QTest::newRow("opened from the user's folder") << false << true << "site";
+}
+
+// After an example was opened, the map's and the show's save dialogs and the
+// network page's download dialog start in the user's documents (at home
+// when there is no such folder); after the user's own files, in their
+// folder.
+void TestMainWindowMapFiles::saveDialogsStayOutOfTheExamples()
+{
+    QFETCH(bool, example);
+    QFETCH(bool, documentsFolder);
+    QFETCH(QString, expected);
+    const QByteArray home = qgetenv("HOME");
+    const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
+    const auto restoreHome = qScopeGuard([&] {
+        qputenv("HOME", home);
+        qputenv("XDG_CONFIG_HOME", configHome);
+    });
+    qputenv("HOME", QFile::encodeName(sandboxPath(QStringLiteral("home"))));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(sandboxPath(QStringLiteral("home/.config"))));
+    QVERIFY(QDir().mkpath(sandboxPath(documentsFolder ? QStringLiteral("home/Documents") : QStringLiteral("home"))));
+    expected = sandboxPath(expected);
+
+    QString map = ExampleMap;
+    QString show = ExampleShow;
+    if (!example) {
+        map = sandboxPath(QStringLiteral("site/stage.map"));
+        show = sandboxPath(QStringLiteral("site/stage.sho"));
+        QVERIFY(QDir().mkpath(QFileInfo(map).absolutePath()));
+        QVERIFY(QFile::copy(ExampleMap, map));
+        QVERIFY(QFile::copy(ExampleShow, show));
+    }
+
+    openMap(map);
+    form()->actionSave_Map_As->trigger();
+    form()->actionShow->trigger();
+    m_dialogs.openAnswer = show;
+    form()->actionOpen_show->trigger();
+    form()->actionSave_as->trigger();
+    QCOMPARE(m_dialogs.saveDirectories, QStringList({expected, expected}));
+
+    RecordingNetworkDialogs networkDialogs;
+    form()->networkWidget->setDialogs(&networkDialogs);
+    auto *download = form()->networkWidget->findChild<QToolButton *>(QStringLiteral("downloadToolButton"));
+    QVERIFY(download);
+    download->click();
+    QCOMPARE(networkDialogs.proposed.size(), 1);
+    QVERIFY2(networkDialogs.proposed.first().startsWith(expected + QLatin1Char('/')),
+             qPrintable(networkDialogs.proposed.first()));
+    // Nothing was written next to the example.
+    QVERIFY(QFileInfo(ExampleMap).exists());
+}
+
+QTEST_MAIN(TestMainWindowMapFiles)
+#include "tst_mainwindowmapfiles.moc"
