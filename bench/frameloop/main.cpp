@@ -587,6 +587,8 @@ int main(int argc, char *argv[])
         // When each frame was due, woke, got the frame lock and ended.
         std::vector<FrameTiming> timings;
         timings.reserve(capacity);
+        qint64 droppedBefore = 0;
+        qint64 droppedAfter = 0;
         qint64 sendBefore = 0;
         // On the real clock a frame's allocations are all since the last
         // frame's end, the event loop's and the other threads' included.
@@ -611,12 +613,14 @@ int main(int argc, char *argv[])
                 frameClock->setTimingObserver([&](const FrameTiming &t) { timings.push_back(t); });
             allocationsAtLastFrame = allocationCount();
             show.play();
+            droppedBefore = engine->droppedFrames();
         }
         QTimer::singleShot(options.seconds * 1000, &app, &QCoreApplication::quit);
         app.exec();
         {
             FrameLocker frame;
             show.pause();
+            droppedAfter = engine->droppedFrames();
             engine->removeEffect(&probe);
             if (auto *frameClock = dynamic_cast<FrameThreadEngineClock *>(engine->clock()))
                 frameClock->setTimingObserver(nullptr);
@@ -624,6 +628,7 @@ int main(int argc, char *argv[])
         report.timer = TimerFigures::from(probe.starts, probe.accumulators, FrameIntervalMs);
         report.timer.addFrameThread(timings);
         report.timer.addInterference(frames, interference, FrameIntervalMs);
+        report.timer.clockDropped = droppedAfter - droppedBefore;
         report.timerRun = true;
     }
 
