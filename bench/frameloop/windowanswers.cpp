@@ -14,6 +14,7 @@
 // on an optimised build, inside a private network namespace (the frames go
 // to 127.0.0.0/8, where a receiver counts them); --help lists the options.
 
+#include "../common/AnsweringDialogs.h"
 #include "../common/BenchSetup.h"
 #include "DatagramCounter.h"
 #include "FrameStatistics.h"
@@ -26,7 +27,6 @@
 #include "app/Lumaweave4.h"
 #include "app/Lumaweave4Form.h"
 #include "app/MainWindowConstants.h"
-#include "app/MainWindowDialogs.h"
 #include "color/FixtureProfileDatabase.h"
 #include "model/MapModel.h"
 #include "network/NetworkManager.h"
@@ -88,25 +88,31 @@ bool parseOptions(const QCoreApplication &app, Options *options)
             "window, played, and the presses sent by another thread. Run it inside a private "
             "network namespace: unshare -rn sh -c 'ip link set lo up && bench_windowanswers ...'"));
     parser.addHelpOption();
-    const QCommandLineOption fixtures(QStringLiteral("fixtures"),
-                                      QStringLiteral("Number of fixtures (default 100000)."),
-                                      QStringLiteral("N"), QStringLiteral("100000"));
-    const QCommandLineOption threads(QStringLiteral("threads"),
-                                     QStringLiteral("Threads that share each frame, the frame's own "
-                                                    "included (default 1)."),
-                                     QStringLiteral("N"), QStringLiteral("1"));
-    const QCommandLineOption rounds(QStringLiteral("rounds"),
-                                    QStringLiteral("Rounds of Ctrl+O, Pause, Play and Stop on the Show "
-                                                   "page (default 10)."),
-                                    QStringLiteral("N"), QStringLiteral("10"));
-    const QCommandLineOption layoutPresses(QStringLiteral("layout-presses"),
-                                           QStringLiteral("Presses of Ctrl+M on the Layout page after "
-                                                          "the load (default 20)."),
-                                           QStringLiteral("N"), QStringLiteral("20"));
-    const QCommandLineOption waitLimit(QStringLiteral("wait-limit"),
-                                       QStringLiteral("Seconds to wait for one answer before giving "
-                                                      "up the run (default 60)."),
-                                       QStringLiteral("S"), QStringLiteral("60"));
+    // The whole-number options: name, help, value name, where it goes and its least value.
+    struct Number
+    {
+        QCommandLineOption option;
+        int *value;
+        int least;
+    };
+    const auto number = [](const char *name, const char *help, const char *valueName, int *value, int least) {
+        return Number {QCommandLineOption(QLatin1String(name), QLatin1String(help), QLatin1String(valueName),
+                                          QString::number(*value)),
+                       value, least};
+    };
+    const Number numbers[] = {
+        number("fixtures", "Number of fixtures (default 100000).", "N", &options->fixtures, 1),
+        number("threads", "Threads that share each frame, the frame's own included (default 1).", "N",
+               &options->threads, 1),
+        number("rounds", "Rounds of Ctrl+O, Pause, Play and Stop on the Show page (default 10).", "N",
+               &options->rounds, 1),
+        number("layout-presses", "Presses of Ctrl+M on the Layout page after the load (default 20).", "N",
+               &options->layoutPresses, 0),
+        number("wait-limit", "Seconds to wait for one answer before giving up the run (default 60).", "S",
+               &options->waitLimitS, 1),
+    };
+    for (const Number &n : numbers)
+        parser.addOption(n.option);
     const QCommandLineOption live(QStringLiteral("live"),
                                   QStringLiteral("Live preview on: the show's frames go to the fixtures "
                                                  "(default off: the Show page shows them on the map only)."));
@@ -114,25 +120,21 @@ bool parseOptions(const QCoreApplication &app, Options *options)
                                     QStringLiteral("Keep the generated map and show in this folder "
                                                    "(default: a temporary folder, removed)."),
                                     QStringLiteral("DIR"));
-    parser.addOptions({fixtures, threads, rounds, layoutPresses, waitLimit, live, output});
+    parser.addOptions({live, output});
     parser.process(app);
-    bool ok = true;
     bool all = true;
-    options->fixtures = parser.value(fixtures).toInt(&ok);
-    all &= ok && options->fixtures > 0;
-    options->threads = parser.value(threads).toInt(&ok);
-    all &= ok && options->threads > 0 && options->threads <= MapModel::MaxOutputThreads;
-    options->rounds = parser.value(rounds).toInt(&ok);
-    all &= ok && options->rounds > 0;
-    options->layoutPresses = parser.value(layoutPresses).toInt(&ok);
-    all &= ok && options->layoutPresses >= 0;
-    options->waitLimitS = parser.value(waitLimit).toInt(&ok);
-    all &= ok && options->waitLimitS > 0;
+    for (const Number &n : numbers) {
+        bool ok = false;
+        *n.value = parser.value(n.option).toInt(&ok);
+        all &= ok && *n.value >= n.least;
+    }
+    all &= options->threads <= MapModel::MaxOutputThreads;
     options->live = parser.isSet(live);
     options->outputDir = parser.value(output);
     if (!all)
         std::fprintf(stderr, "fixtures, threads (at most %d), rounds and the wait limit must be positive "
-                             "whole numbers\n", MapModel::MaxOutputThreads);
+                             "whole numbers, the Layout page's presses not negative\n",
+                     MapModel::MaxOutputThreads);
     return all;
 }
 
@@ -171,7 +173,7 @@ private:
 
 // Every question answered at once; a file dialog is the answer to a key,
 // and gives the next of the files queued (none: cancelled).
-class FixedDialogs : public MainWindowDialogs
+class FixedDialogs : public AnsweringDialogs
 {
 public:
     explicit FixedDialogs(Answers *answers)
@@ -185,27 +187,11 @@ public:
         m_answers->answered(Answer::Dialog);
         return files.isEmpty() ? QString() : files.takeFirst();
     }
-    QString getSaveFileName(const QString &, const QString &, const QString &) override { return {}; }
-    bool askYesNo(const QString &, const QString &) override { return true; }
-    UnsavedAnswer askUnsavedChanges(const QString &, const QString &) override
+    UnsavedAnswer askUnsavedChanges(const QString &title, const QString &text) override
     {
         m_answers->answered(Answer::Dialog);
-        return DiscardChanges;
+        return AnsweringDialogs::askUnsavedChanges(title, text);
     }
-    void showError(const QString &, const QString &text) override
-    {
-        std::fprintf(stderr, "error: %s\n", qPrintable(text));
-    }
-    CloseAnswer askCloseQuestion(const QString &, const QString &) override { return ExitDiscardChanges; }
-    bool askDeleteQuestion(const QString &, const QString &, const QString &) override { return true; }
-    bool runGroupChooser(SelectGroupDialog *) override { return false; }
-    bool runGroupDialog(CreateGroupDialog *) override { return false; }
-    bool runGenerateGroupsDialog(GenerateGroupsDialog *) override { return false; }
-    void showMessage(QWidget *, const QString &, const QString &text) override
-    {
-        std::fprintf(stderr, "message: %s\n", qPrintable(text));
-    }
-    QAction *runMenu(QMenu *, const QPoint &) override { return nullptr; }
 
 private:
     Answers *m_answers;
@@ -230,12 +216,6 @@ struct Presses
                     static_cast<long long>(over), unanswered ? "  and one given up" : "");
     }
 };
-
-bool writeFile(const QString &path, const QByteArray &data)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
 
 // The input events a user's key and click make, posted from another thread.
 void postKey(QObject *receiver, Qt::Key key, Qt::KeyboardModifiers modifiers)
@@ -277,11 +257,9 @@ int main(int argc, char *argv[])
     const QString loadAtStart = BenchSetup::loadAverage();
 
     QTemporaryDir temporary;
-    const QString dir = options.outputDir.isEmpty() ? temporary.path() : options.outputDir;
-    if (!QDir().mkpath(dir)) {
-        std::fprintf(stderr, "cannot create %s\n", qPrintable(dir));
+    const QString dir = BenchSetup::workFolder(options.outputDir, temporary);
+    if (dir.isEmpty())
         return 1;
-    }
     const QString mapPath = QDir(dir).filePath(QStringLiteral("installation.map"));
     const QString showPath = QDir(dir).filePath(QStringLiteral("show.sho"));
     Installation::Summary installation;
@@ -289,8 +267,8 @@ int main(int argc, char *argv[])
     QString error;
     const QByteArray show = ShowScript::showFile(QDir(dir).filePath(QStringLiteral("assets")), true, &script,
                                                  &error);
-    if (!writeFile(mapPath, Installation::mapFile(options.fixtures, &installation))
-        || show.isEmpty() || !writeFile(showPath, show)) {
+    if (!BenchSetup::writeFile(mapPath, Installation::mapFile(options.fixtures, &installation))
+        || show.isEmpty() || !BenchSetup::writeFile(showPath, show)) {
         std::fprintf(stderr, "cannot write the installation or its show %s\n", qPrintable(error));
         return 1;
     }
