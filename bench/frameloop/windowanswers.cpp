@@ -350,6 +350,16 @@ int main(int argc, char *argv[])
     double showOpenS = 0.0;
     qint64 playFromNs = 0;
     qint64 playToNs = 0;
+    // Frames the show's clock gave up over the rounds, read between frames.
+    qint64 droppedFrom = 0;
+    qint64 droppedTo = 0;
+    const auto droppedNow = [&] {
+        qint64 dropped = 0;
+        QMetaObject::invokeMethod(
+                &app, [&] { dropped = window->currentShow()->engine()->droppedFrames(); },
+                Qt::BlockingQueuedConnection);
+        return dropped;
+    };
     bool gaveUp = false;
     const qint64 limitNs = qint64(options.waitLimitS) * 1'000'000'000;
 
@@ -404,6 +414,7 @@ int main(int argc, char *argv[])
                 return;
             showOpenS = double(nowNs() - from) / 1e9;
             sleepMs(1000);
+            droppedFrom = droppedNow();
             recording.store(true);
             playFromNs = nowNs();
             if (!press(&plays, Answer::Play, [&] { postClick(playButton, buttonCentre); }))
@@ -430,6 +441,7 @@ int main(int argc, char *argv[])
             }
             playToNs = nowNs();
             recording.store(false);
+            droppedTo = droppedNow();
         };
         run();
         QMetaObject::invokeMethod(&app, &QCoreApplication::quit, Qt::QueuedConnection);
@@ -462,6 +474,8 @@ int main(int argc, char *argv[])
         const double seconds = double(playToNs - playFromNs) / 1e9;
         std::printf("show frames: %zu in %.1f s of the rounds (%.1f per second, paused ones included)\n",
                     timings.size(), seconds, double(timings.size()) / seconds);
+        std::printf("  dropped by the clock, as they could not be on time: %lld\n",
+                    static_cast<long long>(droppedTo - droppedFrom));
         std::printf("  %-44s %9s %9s %9s\n", "(ms)", "median", "p99", "max");
         const auto spread = [](const char *what, std::vector<qint64> ns) {
             const Spread s = Spread::ofNs(std::move(ns));
