@@ -21,8 +21,9 @@
 #include <memory>
 
 // The window keeps answering when the show's frames fall behind: a click on
-// Pause waits for the frame that runs, not until frames stop coming, and
-// play after a pause runs no frames owed for the time the show stood.
+// Pause or Stop, or a key, waits for the frame that runs, not until frames
+// stop coming, and play after a pause runs no frames owed for the time the
+// show stood.
 class TestMainWindowLateFrames : public QObject
 {
     Q_OBJECT
@@ -30,7 +31,8 @@ class TestMainWindowLateFrames : public QObject
 private slots:
     void init();
     void cleanup();
-    void pauseIsAnsweredWhileEveryFrameIsLate();
+    void pressesAreAnsweredWhileEveryFrameIsLate_data();
+    void pressesAreAnsweredWhileEveryFrameIsLate();
     void playAfterAPauseRunsNoOwedFrames_data();
     void playAfterAPauseRunsNoOwedFrames();
 
@@ -90,12 +92,23 @@ void TestMainWindowLateFrames::cleanup()
     m_sandbox.reset();
 }
 
-void TestMainWindowLateFrames::pauseIsAnsweredWhileEveryFrameIsLate()
+void TestMainWindowLateFrames::pressesAreAnsweredWhileEveryFrameIsLate_data()
 {
-    // Frames on their own thread, as in the program; each click waits for
+    QTest::addColumn<QString>("press");
+    QTest::newRow("pause and play") << QStringLiteral("play");
+    QTest::newRow("a key") << QStringLiteral("key");
+    QTest::newRow("stop") << QStringLiteral("stop");
+}
+
+void TestMainWindowLateFrames::pressesAreAnsweredWhileEveryFrameIsLate()
+{
+    // Frames on their own thread, as in the program; each press waits for
     // the frame lock, which every frame wants again at once.
+    QFETCH(QString, press);
     constexpr int GiveUpAfter = 40;
     makeWindow(true);
+    m_window->activateWindow();
+    QApplication::setActiveWindow(m_window.get());
     Show *show = m_window->currentShow();
     auto *effect = new SlowEffect;
     {
@@ -108,34 +121,57 @@ void TestMainWindowLateFrames::pauseIsAnsweredWhileEveryFrameIsLate()
     QVERIFY(play->isEnabled());
     int answeredAt = -1;
     const auto answered = [&] { answeredAt = effect->frames.load(); };
-    connect(m_window->timelineDock()->titleBar(), &TimelineTitleWidget::signalPause, this, answered);
-    connect(m_window->timelineDock()->titleBar(), &TimelineTitleWidget::signalPlay, this, answered);
+    TimelineTitleWidget *title = m_window->timelineDock()->titleBar();
+    connect(title, &TimelineTitleWidget::signalPause, this, answered);
+    connect(title, &TimelineTitleWidget::signalPlay, this, answered);
+    connect(show, &Show::signalLocationVisible, this, answered);
+    m_dialogs.whileOpenDialogShown = answered;
 
-    // Once a click has waited this many frames, the frames come quickly.
-    std::atomic<int> clickedAt {-1};
+    // Once a press has waited this many frames, the frames come quickly.
+    std::atomic<int> pressedAt {-1};
     std::atomic<bool> watching {true};
     std::unique_ptr<QThread> watchdog(QThread::create([&] {
         while (watching.load()) {
-            const int at = clickedAt.load();
+            const int at = pressedAt.load();
             if (at >= 0 && effect->frames.load() - at > GiveUpAfter)
                 effect->slow.store(false);
             QThread::usleep(200);
         }
     }));
     watchdog->start();
+    // The key and Stop are pressed while the show plays.
+    if (press != QLatin1String("play")) {
+        effect->slow.store(false);
+        QTest::mouseClick(play, Qt::LeftButton);
+        QVERIFY(show->isPlaying());
+    }
     int worst = 0;
-    for (int click = 0; click < 12; ++click) {
+    for (int round = 0; round < 24; ++round) {
+        if (!show->isPlaying()) {
+            effect->slow.store(false);
+            QTest::mouseClick(transport("restartButton"), Qt::LeftButton);
+            QTest::mouseClick(play, Qt::LeftButton);
+        }
+        // Pressed once the frames are all late.
+        effect->slow.store(true);
         const bool playing = show->isPlaying();
         if (playing) {
             const int from = effect->frames.load();
-            QTRY_VERIFY_WITH_TIMEOUT(effect->frames.load() >= from + 2, 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(effect->frames.load() >= from + 3, 30000);
         }
-        effect->slow.store(true);
         answeredAt = -1;
-        clickedAt.store(effect->frames.load());
-        QTest::mouseClick(play, Qt::LeftButton);
-        const int at = clickedAt.exchange(-1);
-        QCOMPARE(show->isPlaying(), !playing);
+        const int asked = m_dialogs.asked.size();
+        pressedAt.store(effect->frames.load());
+        if (press == QLatin1String("key"))
+            QTest::keyClick(m_window.get(), Qt::Key_M, Qt::ControlModifier);
+        else
+            QTest::mouseClick(transport(press == QLatin1String("stop") ? "forwardToEndButton" : "playButton"),
+                              Qt::LeftButton);
+        const int at = pressedAt.exchange(-1);
+        if (press == QLatin1String("key"))
+            QCOMPARE(m_dialogs.asked.size(), asked + 1);
+        else
+            QCOMPARE(show->isPlaying(), press == QLatin1String("play") && !playing);
         QVERIFY(answeredAt >= 0);
         worst = qMax(worst, answeredAt - at);
     }
