@@ -6,8 +6,12 @@
 #include "app/ApplicationFonts.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QString>
+#include <QTemporaryDir>
+
+#include <cstdio>
 
 // What the programs that time the application's widgets share: the
 // machine's load beside the figures, the application's look, and the
@@ -31,6 +35,24 @@ inline void installApplicationLook(QApplication &app)
     QFile sheet(AppResources::StyleSheet);
     if (sheet.open(QIODevice::ReadOnly))
         app.setStyleSheet(QString::fromUtf8(sheet.readAll()));
+}
+
+inline bool writeFile(const QString &path, const QByteArray &data)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+// The folder a benchmark writes its files to: the one given, made when
+// missing, or else the temporary one; empty (and told) when it cannot be made.
+inline QString workFolder(const QString &given, const QTemporaryDir &temporary)
+{
+    const QString dir = given.isEmpty() ? temporary.path() : given;
+    if (!QDir().mkpath(dir)) {
+        std::fprintf(stderr, "cannot create %s\n", qPrintable(dir));
+        return {};
+    }
+    return dir;
 }
 
 inline bool writeInstallation(const QString &path, int fixtures)

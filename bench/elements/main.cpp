@@ -11,6 +11,7 @@
 //    through the main window's delete command, and that step undone.
 // Run it inside a network namespace of its own, as every program here.
 
+#include "../common/AnsweringDialogs.h"
 #include "../common/BenchSetup.h"
 #include "Installation.h"
 
@@ -48,29 +49,12 @@ namespace {
 constexpr int MapFixtures = 100000;
 
 // Every question answered at once: the map to open, yes to deleting.
-class FixedDialogs : public MainWindowDialogs
+class FixedDialogs : public AnsweringDialogs
 {
 public:
     QString mapPath;
 
     QString getOpenFileName(const QString &, const QString &, const QString &) override { return mapPath; }
-    QString getSaveFileName(const QString &, const QString &, const QString &) override { return {}; }
-    bool askYesNo(const QString &, const QString &) override { return true; }
-    UnsavedAnswer askUnsavedChanges(const QString &, const QString &) override { return DiscardChanges; }
-    void showError(const QString &, const QString &text) override
-    {
-        std::fprintf(stderr, "error: %s\n", qPrintable(text));
-    }
-    CloseAnswer askCloseQuestion(const QString &, const QString &) override { return ExitDiscardChanges; }
-    bool askDeleteQuestion(const QString &, const QString &, const QString &) override { return true; }
-    bool runGroupChooser(SelectGroupDialog *) override { return false; }
-    bool runGroupDialog(CreateGroupDialog *) override { return false; }
-    bool runGenerateGroupsDialog(GenerateGroupsDialog *) override { return false; }
-    void showMessage(QWidget *, const QString &, const QString &text) override
-    {
-        std::fprintf(stderr, "message: %s\n", qPrintable(text));
-    }
-    QAction *runMenu(QMenu *, const QPoint &) override { return nullptr; }
 };
 
 double ms(const QElapsedTimer &timer)

@@ -91,12 +91,8 @@ TimerFigures TimerFigures::from(std::vector<qint64> startsNs, const std::vector<
                                 int intervalMs)
 {
     TimerFigures t;
-    // The pause is paid back with intervals shortened by a fifth of what is
-    // left: the warm-up lasts until less than one interval is left (the
-    // timer's own lateness of about a millisecond a frame keeps a few in it
-    // for good), and at least WarmUpNs, by which the rest has gone too. A
-    // large installation whose frames leave little room to shorten takes
-    // longer.
+    // Nothing is paid back for the time before play: the warm-up is
+    // WarmUpNs, unless the clock still holds an interval of lateness then.
     size_t settled = 0;
     while (settled < startsNs.size()
            && (startsNs[settled] - startsNs.front() < WarmUpNs
@@ -226,11 +222,11 @@ void BenchReport::print() const
         std::printf("  checksum of every frame: %016llx, of the display colours: %016llx\n", checksum,
                     displayChecksum);
     if (timerRun) {
-        std::printf("  frame clock: %d frames in the first %.2f s after play (paying back the pause%s), "
-                    "then %d frames in %.2f s, %d dropped\n",
+        std::printf("  frame clock: %d frames in the first %.2f s after play (settling%s), "
+                    "then %d frames in %.2f s, %d dropped; the clock dropped %lld over the run\n",
                     timer.warmUpFrames, timer.warmUpSeconds,
                     timer.settled ? "" : ", not finished: run longer", timer.frames, timer.seconds,
-                    timer.dropped);
+                    timer.dropped, static_cast<long long>(timer.clockDropped));
         printSpread("deviation from nominal (ms)", timer.deviation);
         printSpread("deviation, phase aligned (ms)", timer.jitter);
         printSpread("interval (ms)", timer.interval);
@@ -289,7 +285,8 @@ void BenchReport::print() const
                                 {QStringLiteral("jitter_ms"), json(timer.jitter)},
                                 {QStringLiteral("interval_ms"), json(timer.interval)},
                                 {QStringLiteral("lag_ms"), timer.lagMs},
-                                {QStringLiteral("dropped"), timer.dropped}});
+                                {QStringLiteral("dropped"), timer.dropped},
+                                {QStringLiteral("clock_dropped"), timer.clockDropped}});
         if (timer.frameThread) {
             QJsonObject figures = line.value(QStringLiteral("timer")).toObject();
             figures.insert(QStringLiteral("woke_late_ms"), json(timer.wokeLate));

@@ -95,11 +95,11 @@ struct FrameInterference
 };
 
 // How the real frame clock kept time: each frame's start against the
-// nominal grid of one interval per frame. After play the engine pays back
-// the time it was paused with short intervals; the frames of that warm-up
-// (at least WarmUpNs, and until less than one interval is left in the
-// engine's drift accumulator) are counted apart, and
-// the grid starts at the first frame after it.
+// nominal grid of one interval per frame. The frames of the first WarmUpNs
+// after play, while pages fault in and caches fill (and for as long as the
+// engine's drift accumulator holds an interval or more, which a clock that
+// drops what it cannot catch up never does), are counted apart, and the
+// grid starts at the first frame after them.
 struct TimerFigures
 {
     static constexpr qint64 WarmUpNs = 2'000'000'000;
@@ -117,6 +117,7 @@ struct TimerFigures
     double lagMs = 0.0;      // that median offset
     Spread interval;         // from one frame start to the next
     int dropped = 0;         // grid slots between the first and last frame without a frame
+    qint64 clockDropped = 0; // frames the engine itself gave up over the whole run
     // Where a frame on the frame thread lost time, over the frames after the
     // warm-up: waking after its deadline, waiting for the frame lock.
     bool frameThread = false;

@@ -4,6 +4,7 @@
 // (README, "Benchmark"). --help lists the options.
 
 #include "../common/AllocationCounter.h"
+#include "../common/BenchSetup.h"
 #include "../common/FrameStartProbe.h"
 #include "DatagramCounter.h"
 #include "FrameStatistics.h"
@@ -310,12 +311,6 @@ bool onlyTheLink(const QNetworkAddressEntry &link)
     return found;
 }
 
-bool writeFile(const QString &path, const QByteArray &data)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
-
 } // namespace
 
 extern "C" void srand(unsigned int seed) noexcept
@@ -358,11 +353,9 @@ int main(int argc, char *argv[])
                              "127.0.0.0/8 only\n");
 
     QTemporaryDir temporary;
-    const QString dir = options.outputDir.isEmpty() ? temporary.path() : options.outputDir;
-    if (!QDir().mkpath(dir)) {
-        std::fprintf(stderr, "cannot create %s\n", qPrintable(dir));
+    const QString dir = BenchSetup::workFolder(options.outputDir, temporary);
+    if (dir.isEmpty())
         return 1;
-    }
     const QString mapPath = QDir(dir).filePath(QStringLiteral("installation.map"));
     const QString savedMapPath = QDir(dir).filePath(QStringLiteral("installation-saved.map"));
     const QString showPath = QDir(dir).filePath(QStringLiteral("show.sho"));
@@ -378,7 +371,7 @@ int main(int argc, char *argv[])
     const quint32 firstSupply =
             onLink ? (options.link.ip().toIPv4Address() & options.link.netmask().toIPv4Address()) + 257
                    : Installation::FirstLoopbackSupply;
-    if (!writeFile(mapPath, Installation::mapFile(options.fixtures, &installation, firstSupply))) {
+    if (!BenchSetup::writeFile(mapPath, Installation::mapFile(options.fixtures, &installation, firstSupply))) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(mapPath));
         return 1;
     }
@@ -409,7 +402,7 @@ int main(int argc, char *argv[])
     QString error;
     const QByteArray showText = ShowScript::showFile(QDir(dir).filePath(QStringLiteral("assets")),
                                                      !options.checksum, &script, &error);
-    if (showText.isEmpty() || !writeFile(showPath, showText)) {
+    if (showText.isEmpty() || !BenchSetup::writeFile(showPath, showText)) {
         std::fprintf(stderr, "cannot write the show: %s\n", qPrintable(error));
         return 1;
     }
@@ -587,6 +580,8 @@ int main(int argc, char *argv[])
         // When each frame was due, woke, got the frame lock and ended.
         std::vector<FrameTiming> timings;
         timings.reserve(capacity);
+        qint64 droppedBefore = 0;
+        qint64 droppedAfter = 0;
         qint64 sendBefore = 0;
         // On the real clock a frame's allocations are all since the last
         // frame's end, the event loop's and the other threads' included.
@@ -611,12 +606,14 @@ int main(int argc, char *argv[])
                 frameClock->setTimingObserver([&](const FrameTiming &t) { timings.push_back(t); });
             allocationsAtLastFrame = allocationCount();
             show.play();
+            droppedBefore = engine->droppedFrames();
         }
         QTimer::singleShot(options.seconds * 1000, &app, &QCoreApplication::quit);
         app.exec();
         {
             FrameLocker frame;
             show.pause();
+            droppedAfter = engine->droppedFrames();
             engine->removeEffect(&probe);
             if (auto *frameClock = dynamic_cast<FrameThreadEngineClock *>(engine->clock()))
                 frameClock->setTimingObserver(nullptr);
@@ -624,6 +621,7 @@ int main(int argc, char *argv[])
         report.timer = TimerFigures::from(probe.starts, probe.accumulators, FrameIntervalMs);
         report.timer.addFrameThread(timings);
         report.timer.addInterference(frames, interference, FrameIntervalMs);
+        report.timer.clockDropped = droppedAfter - droppedBefore;
         report.timerRun = true;
     }
 

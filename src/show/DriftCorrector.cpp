@@ -1,7 +1,5 @@
 #include "show/DriftCorrector.h"
 
-#include <QtGlobal>
-
 #include <algorithm>
 
 namespace {
@@ -30,13 +28,17 @@ void DriftCorrector::setInterval(int intervalMs)
 int DriftCorrector::next(int elapsedMs)
 {
     // 64-bit arithmetic: a frame late by days must not overflow.
-    const qint64 error = qint64(elapsedMs) - m_interval;
+    qint64 error = qint64(elapsedMs) - m_interval;
     qint64 accumulator = qint64(m_driftAccumulator) + error;
-    if (accumulator > 2 * qint64(m_driftCap))
-        accumulator = 0;
-    accumulator = std::min<qint64>(accumulator, m_driftCap);
-    if (accumulator <= 0)
-        accumulator = 0;
+    if (accumulator >= m_interval) {
+        // Whole intervals behind: those frames are gone, and paying them back
+        // would run the next frames back to back. The clock goes on from the
+        // present, late only by the rest, and so is this frame's own error.
+        m_dropped += accumulator / m_interval;
+        accumulator %= m_interval;
+        error = std::min(error, accumulator);
+    }
+    accumulator = std::clamp<qint64>(accumulator, 0, m_driftCap);
     m_driftAccumulator = int(accumulator);
 
     const qint64 next = m_interval - error / 5 - accumulator / 5;

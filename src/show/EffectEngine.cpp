@@ -7,6 +7,7 @@
 #include "show/FrameLock.h"
 
 #include <algorithm>
+#include <climits>
 
 EffectEngine::EffectEngine(MapModel *model, QList<Effect *> *initial, int interval,
                            std::unique_ptr<EngineClock> clock)
@@ -63,16 +64,23 @@ void EffectEngine::sortEffects()
 
 void EffectEngine::pause(bool paused)
 {
+    // What a frame reads; the clock takes the lock too.
+    FrameLocker frame;
+    m_paused = paused;
     if (paused) {
         m_clock->stop();
         return;
     }
+    // The time stood paused is no frame's lateness: the frames start again
+    // from now, at the nominal interval.
     m_drift.resetAccumulator();
-    m_clock->start(m_clock->interval());
+    m_lastTickTime = m_clock->now();
+    m_clock->start(m_drift.interval());
 }
 
 void EffectEngine::setInterval(int ms)
 {
+    FrameLocker frame;
     // The running timer keeps its interval until the next frame re-arms it.
     m_drift.setInterval(ms);
 }
@@ -87,6 +95,7 @@ void EffectEngine::tick(const QDateTime &now)
     // Already held when the clock runs frames on its own thread; taken here
     // for frames run by hand.
     FrameLocker frame;
+    const qint64 startedMs = m_clock->monotonicMs();
     // A shared copy: roots added or removed during the frame count from the
     // next one, and copying allocates nothing.
     const QList<Effect *> roots = m_roots;
@@ -103,7 +112,16 @@ void EffectEngine::tick(const QDateTime &now)
         m_model->updateLights();
     emit EngineTick(now);
 
-    const int elapsed = int(m_lastTickTime.msecsTo(now));
+    // A frame run by hand while paused (a seek's) is no frame of the clock:
+    // neither late nor dropped.
+    const qint64 elapsed = std::clamp<qint64>(m_lastTickTime.msecsTo(now), INT_MIN, INT_MAX);
     m_lastTickTime = now;
-    m_clock->start(m_drift.next(elapsed));
+    qint64 next = m_paused ? m_drift.interval() : m_drift.next(int(elapsed));
+    // The interval counts from the frame's start: a frame whose work outlasts
+    // it would be followed at once, and frames that are all late would then
+    // run back to back, leaving the GUI thread no time under the frame lock.
+    const qint64 workMs = m_clock->monotonicMs() - startedMs;
+    if (workMs >= next)
+        next = workMs + std::max(1, m_drift.minInterval());
+    m_clock->start(int(std::min<qint64>(next, INT_MAX)));
 }

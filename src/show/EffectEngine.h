@@ -17,6 +17,10 @@ class MapModel;
 // frame's colours as compiled, has the model turn the lights' colours into
 // output frames, signals the frame's time and re-arms the timer with an
 // interval corrected for drift. Runs from construction until paused.
+// Frames that cannot be on time are dropped, not caught up: no backlog is
+// paid after a pause or a frame held up, and a frame whose work outlasts
+// the interval is followed by the next one only after a gap, in which the
+// GUI thread gets the frame lock.
 // Frames run on the clock's thread (see FrameThreadEngineClock), holding the
 // frame lock; the signals are then emitted there, so that receivers which
 // must act inside the frame connect directly.
@@ -42,6 +46,7 @@ public:
     MapModel *model() const { return m_model; }
     EngineClock *clock() const { return m_clock.get(); }
     const DriftCorrector &drift() const { return m_drift; }
+    qint64 droppedFrames() const { return m_drift.droppedFrames(); }
     QDateTime lastTickTime() const { return m_lastTickTime; }
 
 public slots:
@@ -57,4 +62,5 @@ private:
     std::unique_ptr<EngineClock> m_clock;
     DriftCorrector m_drift;
     QDateTime m_lastTickTime;
+    bool m_paused = false;
 };

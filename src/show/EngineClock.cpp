@@ -120,6 +120,11 @@ QDateTime PreciseEngineClock::now() const
     return QDateTime::currentDateTimeUtc();
 }
 
+qint64 PreciseEngineClock::monotonicMs() const
+{
+    return FrameThreadEngineClock::monotonicNs() / 1000000;
+}
+
 void PreciseEngineClock::start(int intervalMs)
 {
     m_interval = intervalMs;
@@ -186,6 +191,11 @@ bool FrameThreadEngineClock::onFrameThread() const
 QDateTime FrameThreadEngineClock::now() const
 {
     return QDateTime::currentDateTimeUtc();
+}
+
+qint64 FrameThreadEngineClock::monotonicMs() const
+{
+    return monotonicNs() / 1000000;
 }
 
 void FrameThreadEngineClock::arm(qint64 dueNs, quint64 generation)

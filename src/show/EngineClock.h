@@ -21,6 +21,9 @@ public:
     virtual ~EngineClock();
 
     virtual QDateTime now() const = 0;
+    // Milliseconds on a clock that never jumps, for durations only; by
+    // default the wall clock's.
+    virtual qint64 monotonicMs() const { return now().toMSecsSinceEpoch(); }
     // Arms the single-shot timer; a running one is re-armed.
     virtual void start(int intervalMs) = 0;
     virtual void stop() = 0;
@@ -59,6 +62,7 @@ public:
     ~PreciseEngineClock() override;
 
     QDateTime now() const override;
+    qint64 monotonicMs() const override;
     void start(int intervalMs) override;
     void stop() override;
     bool isActive() const override;
@@ -106,6 +110,7 @@ public:
     ~FrameThreadEngineClock() override;
 
     QDateTime now() const override;
+    qint64 monotonicMs() const override;
     void start(int intervalMs) override;
     void stop() override;
     bool isActive() const override;

@@ -23,10 +23,13 @@ void FrameLock::lock()
         return;
     }
     QMutexLocker guard(&m_mutex);
-    while (m_owner.load(std::memory_order_relaxed) || m_framesWaiting > 0)
+    ++m_editorsWaiting;
+    while (m_owner.load(std::memory_order_relaxed) || (m_framesWaiting > 0 && !m_frameHeldLast))
         m_changed.wait(&m_mutex);
+    --m_editorsWaiting;
     m_owner.store(self, std::memory_order_relaxed);
     m_depth = 1;
+    m_frameHeldLast = false;
 }
 
 bool FrameLock::lockForFrame(const std::atomic<bool> &cancelled)
@@ -38,7 +41,8 @@ bool FrameLock::lockForFrame(const std::atomic<bool> &cancelled)
     }
     QMutexLocker guard(&m_mutex);
     ++m_framesWaiting;
-    while (m_owner.load(std::memory_order_relaxed) && !cancelled.load())
+    while ((m_owner.load(std::memory_order_relaxed) || (m_editorsWaiting > 0 && m_frameHeldLast))
+           && !cancelled.load())
         m_changed.wait(&m_mutex);
     --m_framesWaiting;
     if (cancelled.load()) {
@@ -48,6 +52,7 @@ bool FrameLock::lockForFrame(const std::atomic<bool> &cancelled)
     }
     m_owner.store(self, std::memory_order_relaxed);
     m_depth = 1;
+    m_frameHeldLast = true;
     return true;
 }
 

@@ -10,8 +10,11 @@
 // a thread of their own. One lock for the process: the frame holds it for its
 // whole tick, the GUI thread for every event it handles (the application
 // takes it around event delivery), and code that edits outside an event
-// takes it itself. Recursive per thread. A frame waiting for it goes ahead
-// of an editor waiting for it, so that a busy GUI cannot starve the clock.
+// takes it itself. Recursive per thread. Frames and editors take turns
+// while both wait: a frame waiting for it goes ahead of an editor waiting
+// for it, so that a busy GUI cannot starve the clock, but not when a frame
+// held it last, so that frames that are always late cannot starve the GUI
+// either: an editor waits for one frame at most.
 class FrameLock
 {
 public:
@@ -53,6 +56,9 @@ private:
     int m_depth = 0;
     int m_editDepth = 0;
     int m_framesWaiting = 0;
+    int m_editorsWaiting = 0;
+    // Whether the last thread to take the lock took it for a frame.
+    bool m_frameHeldLast = false;
 };
 
 // The lock held for a scope.

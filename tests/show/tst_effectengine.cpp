@@ -25,6 +25,8 @@ private slots:
     void resumeAfterPause_data();
     void resumeAfterPause();
     void pauseAndResume();
+    void overdueFrameLeavesAGap_data();
+    void overdueFrameLeavesAGap();
     void rootsInPriorityOrder();
     void frameSignals();
     void rootsChangedDuringFrame();
@@ -104,16 +106,23 @@ void tst_EffectEngine::driftSequence_data()
     QTest::addColumn<QList<int>>("elapsed");
     QTest::addColumn<QList<int>>("accumulator");
     QTest::addColumn<QList<int>>("next");
+    QTest::addColumn<int>("dropped");
+    // Frames near their time are corrected as ever; a frame one or more
+    // whole intervals late drops those frames and keeps only the rest.
     QTest::newRow("worked sequence") << QList<int> {25, 27, 30, 24, 20, 50, 100}
-                                     << QList<int> {0, 2, 7, 6, 1, 26, 101}
-                                     << QList<int> {25, 25, 23, 24, 26, 15, 6};
+                                     << QList<int> {0, 2, 7, 6, 1, 1, 1}
+                                     << QList<int> {25, 25, 23, 24, 26, 25, 25} << 4;
     QTest::newRow("on time") << QList<int> {25, 25, 25} << QList<int> {0, 0, 0}
-                             << QList<int> {25, 25, 25};
-    // More than twice the cap at once is forgotten; the error still shortens this frame.
+                             << QList<int> {25, 25, 25} << 0;
+    QTest::newRow("late just under an interval") << QList<int> {49, 25, 25} << QList<int> {24, 24, 24}
+                                                 << QList<int> {17, 21, 21} << 0;
+    QTest::newRow("lateness adds up to an interval") << QList<int> {40, 35, 25}
+                                                     << QList<int> {15, 0, 0}
+                                                     << QList<int> {19, 25, 25} << 1;
     QTest::newRow("late by over 5000 ms") << QList<int> {5100, 6, 28} << QList<int> {0, 0, 3}
-                                          << QList<int> {6, 28, 25};
+                                          << QList<int> {25, 28, 25} << 203;
     QTest::newRow("late by days") << QList<int> {std::numeric_limits<int>::max(), 25}
-                                  << QList<int> {0, 0} << QList<int> {6, 25};
+                                  << QList<int> {22, 22} << QList<int> {17, 21} << 85899344;
 }
 
 void tst_EffectEngine::driftSequence()
@@ -121,6 +130,7 @@ void tst_EffectEngine::driftSequence()
     QFETCH(QList<int>, elapsed);
     QFETCH(QList<int>, accumulator);
     QFETCH(QList<int>, next);
+    QFETCH(int, dropped);
 
     DriftCorrector drift(25);
     Rig rig;
@@ -131,61 +141,99 @@ void tst_EffectEngine::driftSequence()
         QCOMPARE(rig.frame(elapsed[i]), next[i]);
         QCOMPARE(rig.engine->drift().accumulator(), accumulator[i]);
     }
+    QCOMPARE(drift.droppedFrames(), qint64(dropped));
+    QCOMPARE(rig.engine->droppedFrames(), qint64(dropped));
 }
 
 void tst_EffectEngine::resumeAfterPause_data()
 {
     QTest::addColumn<int>("pauseMs");
-    QTest::addColumn<int>("shortFrames");
-    QTest::newRow("1000 ms") << 1000 << 47;
+    QTest::newRow("1000 ms") << 1000;
+    QTest::newRow("3000 ms") << 3000;
+    QTest::newRow("30 s") << 30000;
 }
 
 void tst_EffectEngine::resumeAfterPause()
 {
+    // The time the engine stood paused is owed to no one: the frames after
+    // the resume come at the nominal interval, none dropped, none short.
     QFETCH(int, pauseMs);
-    QFETCH(int, shortFrames);
 
     Rig rig;
     QCOMPARE(rig.frame(25), 25);
     rig.engine->pause(true);
     QVERIFY(!rig.clock->isActive());
+    rig.clock->advance(pauseMs);
     rig.engine->pause(false);
     QVERIFY(rig.clock->isActive());
     QCOMPARE(rig.clock->interval(), 25);
-
-    QCOMPARE(rig.frame(pauseMs + 25), 6);
-    QCOMPARE(rig.engine->drift().accumulator(), pauseMs);
-    int sixes = 1;
-    for (rig.clock->fire(); rig.clock->interval() == 6 && sixes < 1000; rig.clock->fire())
-        ++sixes;
-    QCOMPARE(sixes, shortFrames);
-    QVERIFY(qAbs(rig.engine->drift().accumulator() - 100) <= 10);
-    // It climbs back to the nominal interval.
-    for (int i = 0; i < 200; ++i)
+    for (int i = 0; i < 200; ++i) {
         rig.clock->fire();
-    QCOMPARE(rig.clock->interval(), 25);
+        QCOMPARE(rig.clock->interval(), 25);
+    }
+    QCOMPARE(rig.engine->drift().accumulator(), 0);
+    QCOMPARE(rig.engine->droppedFrames(), 0);
 }
 
 void tst_EffectEngine::pauseAndResume()
 {
     Rig rig;
-    rig.frame(100);   // accumulator 75, timer armed short
+    rig.frame(30);   // accumulator 5, timer armed short
     const int armed = rig.clock->interval();
     QVERIFY(armed < 25);
     rig.engine->pause(true);
     QVERIFY(!rig.clock->isActive());
-    const QDateTime last = rig.engine->lastTickTime();
+    rig.clock->advance(1000);
     rig.engine->pause(false);
-    // Restarted with the interval it was last started with, accumulator cleared,
-    // the last tick time left alone.
-    QCOMPARE(rig.clock->interval(), armed);
+    // Restarted at the nominal interval from the resume, accumulator cleared.
+    QCOMPARE(rig.clock->interval(), 25);
     QCOMPARE(rig.engine->drift().accumulator(), 0);
-    QCOMPARE(rig.engine->lastTickTime(), last);
+    QCOMPARE(rig.engine->lastTickTime(), rig.clock->now());
 
     // setInterval leaves the armed timer alone until the next frame.
     rig.engine->setInterval(50);
-    QCOMPARE(rig.clock->interval(), armed);
+    QCOMPARE(rig.clock->interval(), 25);
     QCOMPARE(rig.frame(50), 50);
+}
+
+void tst_EffectEngine::overdueFrameLeavesAGap_data()
+{
+    QTest::addColumn<int>("workMs");
+    QTest::addColumn<int>("next");
+    QTest::addColumn<int>("dropped");
+    // Within the interval the next frame keeps its time.
+    QTest::newRow("short frame") << 10 << 25 << 0;
+    QTest::newRow("just fits") << 24 << 25 << 0;
+    // Outlasting it, the next frame follows a quarter interval after its end,
+    // not at once; the time lost is dropped frames, never paid back.
+    QTest::newRow("as long as the interval") << 25 << 31 << 4;
+    QTest::newRow("late every frame") << 35 << 41 << 12;
+    QTest::newRow("four intervals") << 100 << 106 << 61;
+}
+
+void tst_EffectEngine::overdueFrameLeavesAGap()
+{
+    QFETCH(int, workMs);
+    QFETCH(int, next);
+    QFETCH(int, dropped);
+
+    Rig rig;
+    // Every frame's work takes workMs on the engine's clock.
+    connect(rig.engine.get(), &EffectEngine::propertiesCompiled, this, [&] { rig.clock->advance(workMs); });
+    // As the real clocks: an interval counts from its frame's start, and a
+    // frame due before the last one ended starts at that end.
+    QList<int> armed;
+    QDateTime start = rig.clock->now();
+    for (int i = 0; i < 20; ++i) {
+        start = std::max(start.addMSecs(rig.clock->interval()), rig.clock->now());
+        rig.clock->setNow(start);
+        rig.engine->handleTimer();
+        armed.append(rig.clock->interval());
+    }
+    // The first frame is on time; its work decides the interval after it.
+    for (int i = 0; i < armed.size(); ++i)
+        QCOMPARE(armed[i], next);
+    QCOMPARE(rig.engine->droppedFrames(), qint64(dropped));
 }
 
 void tst_EffectEngine::rootsInPriorityOrder()

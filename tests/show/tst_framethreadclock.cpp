@@ -8,6 +8,7 @@
 #include <QAtomicInt>
 #include <QThread>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -22,6 +23,8 @@ private slots:
     void pauseHoldsFromItsReturn();
     void engineGoesWhileAFrameWaits();
     void lockPrefersAWaitingFrame();
+    void editorGetsInBetweenFramesThatAlwaysWait();
+    void lateFramesLeaveTheLockFree();
     void intervalsCountFromTheirStart_data();
     void intervalsCountFromTheirStart();
 };
@@ -110,6 +113,89 @@ void TestFrameThreadClock::lockPrefersAWaitingFrame()
     editor->wait();
     // The frame that waited through the hold ran before the edit.
     QVERIFY(editDoneAfterFrames.loadRelaxed() > before);
+    rig.engine->pause(true);
+}
+
+void TestFrameThreadClock::editorGetsInBetweenFramesThatAlwaysWait()
+{
+    // Two frame threads whose frames are always due (each asks for the lock
+    // again as soon as it lets go, while the other holds it): an editor
+    // still gets the lock after the frame that holds it, not after the
+    // frames give up.
+    constexpr int GiveUpAfter = 500;
+    FrameLock &lock = FrameLock::instance();
+    std::atomic<bool> stop {false};
+    std::atomic<int> frames {0};
+    std::atomic<int> framesAtAsk {-1};
+    std::atomic<int> asking {0};
+    const auto frameLoop = [&] {
+        while (!stop.load()) {
+            ++asking;
+            const bool locked = lock.lockForFrame(stop);
+            --asking;
+            if (!locked)
+                return;
+            const int frame = ++frames;
+            // Held until the other frame thread waits for it too.
+            for (int i = 0; i < 200 && asking.load() == 0 && !stop.load(); ++i)
+                QThread::usleep(50);
+            QThread::usleep(200);
+            const int asked = framesAtAsk.load();
+            if (asked >= 0 && frame - asked > GiveUpAfter) {
+                stop.store(true);
+                lock.wakeWaiters();
+            }
+            lock.unlock();
+        }
+    };
+    std::unique_ptr<QThread> first(QThread::create(frameLoop));
+    std::unique_ptr<QThread> second(QThread::create(frameLoop));
+    first->start();
+    second->start();
+    QTRY_VERIFY_WITH_TIMEOUT(frames.load() >= 10, 30000);
+
+    framesAtAsk.store(frames.load());
+    lock.lock();
+    const int waitedFor = frames.load() - framesAtAsk.load();
+    const bool framesStillRan = !stop.load();
+    lock.unlock();
+    stop.store(true);
+    lock.wakeWaiters();
+    first->wait();
+    second->wait();
+    QVERIFY2(framesStillRan, qPrintable(QStringLiteral("waited %1 frames").arg(waitedFor)));
+    QVERIFY2(waitedFor < GiveUpAfter, qPrintable(QString::number(waitedFor)));
+}
+
+void TestFrameThreadClock::lateFramesLeaveTheLockFree()
+{
+    // Every frame's work outlasts the interval: the GUI thread's edits still
+    // get in between frames instead of waiting until the frames stop.
+    constexpr int GiveUpAfter = 200;
+    Rig rig;
+    std::atomic<int> frameAtEdit {-1};
+    std::atomic<bool> gaveUp {false};
+    QObject::connect(rig.engine.get(), &EffectEngine::propertiesCompiled, rig.engine.get(), [&] {
+        // Once an edit has waited this many frames, they are late no more.
+        const int asked = frameAtEdit.load();
+        if (asked >= 0 && rig.frames.loadRelaxed() - asked > GiveUpAfter)
+            gaveUp.store(true);
+        if (!gaveUp.load())
+            QThread::msleep(2 * FrameMs);
+    }, Qt::DirectConnection);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.frames.loadRelaxed() >= 3, 30000);
+    int worst = 0;
+    for (int edit = 0; edit < 20 && !gaveUp.load(); ++edit) {
+        frameAtEdit.store(rig.frames.loadRelaxed());
+        {
+            FrameLocker held;
+            worst = qMax(worst, rig.frames.loadRelaxed() - frameAtEdit.load());
+        }
+        frameAtEdit.store(-1);
+        QThread::usleep(500);
+    }
+    QVERIFY2(!gaveUp.load(), qPrintable(QString::number(worst)));
+    QVERIFY2(worst <= 3, qPrintable(QString::number(worst)));
     rig.engine->pause(true);
 }
 

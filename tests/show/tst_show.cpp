@@ -47,6 +47,8 @@ private slots:
     void frameRate();
     void playAdvancesShowTimeFrameByFrame();
     void pauseStopsEverything();
+    void playRunsNoOwedFrames_data();
+    void playRunsNoOwedFrames();
     void seekKeepsPlaying();
     void forwardAndRewind_data();
     void forwardAndRewind();
@@ -146,6 +148,43 @@ void TestShow::pauseStopsEverything()
     p.show.play();
     p.frame();
     QCOMPARE(p.show.currentTime(), 50LL);
+}
+
+void TestShow::playRunsNoOwedFrames_data()
+{
+    QTest::addColumn<int>("stoodMs");
+    QTest::addColumn<bool>("newMap");
+    QTest::newRow("paused 1 s") << 1000 << false;
+    QTest::newRow("paused 3 s") << 3000 << false;
+    QTest::newRow("paused 30 s") << 30000 << false;
+    QTest::newRow("a map loaded for 3 s") << 3000 << true;
+}
+
+void TestShow::playRunsNoOwedFrames()
+{
+    // However long the show stood before play, its frames come at the frame
+    // rate from the first: none shortened to catch up, none dropped.
+    QFETCH(int, stoodMs);
+    QFETCH(bool, newMap);
+    Playback p;
+    p.add(0, 60000);
+    p.show.play();
+    for (int i = 0; i < 10; ++i)
+        p.frame();
+    p.show.pause();
+    if (newMap)
+        p.show.setMapModel(&p.model);
+    p.clock()->advance(stoodMs);
+    if (newMap)
+        p.add(0, 60000);
+    const qint64 from = p.show.currentTime();
+    p.show.play();
+    for (int i = 0; i < 200; ++i) {
+        QCOMPARE(p.clock()->interval(), 25);
+        p.frame();
+    }
+    QCOMPARE(p.show.currentTime(), from + 200 * 25);
+    QCOMPARE(p.show.engine()->drift().accumulator(), 0);
 }
 
 void TestShow::seekKeepsPlaying()
