@@ -17,6 +17,7 @@ namespace {
 // What one read from the connection takes, and what the socket keeps
 // before the controller is held back.
 constexpr qint64 ReadChunkBytes = 64 * 1024;
+constexpr qint64 ReadBudgetBytes = 1024 * 1024;
 constexpr qint64 SocketBufferBytes = 256 * 1024;
 // Body bytes queued for writing before more are read from their source.
 constexpr qint64 WriteWindowBytes = 256 * 1024;
@@ -61,13 +62,19 @@ public:
             if (m_reply)
                 emit m_connections->sslErrors(m_reply, errors);
         });
+        // Requests are small and answered at once: no waiting to fill packets.
+        connect(m_socket, &QSslSocket::connected, this,
+                [this] { m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1); });
         connect(m_socket, &QSslSocket::encrypted, this, [this] { encrypted(); });
         connect(m_socket, &QSslSocket::readyRead, this, [this] { read(); });
-        connect(m_socket, &QSslSocket::bytesWritten, this, [this] {
+        // A body is read from its source only as fast as the network takes it.
+        const auto written = [this] {
             if (m_reply)
                 m_reply->touch();
             writeBody();
-        });
+        };
+        connect(m_socket, &QSslSocket::bytesWritten, this, written);
+        connect(m_socket, &QSslSocket::encryptedBytesWritten, this, written);
         connect(m_socket, &QSslSocket::errorOccurred, this,
                 [this](QAbstractSocket::SocketError error) { broken(error); });
         connect(m_socket, &QSslSocket::disconnected, this,
@@ -87,6 +94,7 @@ public:
         reply->m_channel = this;
         m_parser.emplace(reply->m_request.method == "HEAD", m_connections->m_headLimit);
         m_answerStarted = false;
+        m_headWritten = false;
         m_bodyWritten = false;
         reply->start();
         if (m_ready) {
@@ -108,6 +116,20 @@ public:
         disconnect(m_socket, nullptr, this, nullptr);
         m_socket->abort();
         m_connections->dropChannel(this);
+    }
+
+    void scheduleRead()
+    {
+        if (m_readScheduled)
+            return;
+        m_readScheduled = true;
+        QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_readScheduled = false;
+                    read();
+                },
+                Qt::QueuedConnection);
     }
 
     // Reads on, after a pause.
@@ -147,17 +169,21 @@ private:
         if (request.body) {
             if (!request.body->contentType().isEmpty())
                 headers.append({QByteArray(ContentTypeHeader), request.body->contentType()});
-            headers.append({QByteArray("Content-Length"), QByteArray::number(request.body->size())});
+            headers.append(
+                    {QByteArray("Content-Length"), QByteArray::number(request.body->size())});
         }
         m_socket->write(ControllerHttp::requestHead(request.method, request.target,
                                                     m_connections->m_authority, headers));
+        m_headWritten = true;
         m_bodyWritten = !request.body;
         writeBody();
     }
 
     void writeBody()
     {
-        while (m_reply && !m_bodyWritten && m_socket->bytesToWrite() < WriteWindowBytes) {
+        // Not during the handshake: the head goes first.
+        while (m_reply && m_headWritten && !m_bodyWritten
+               && m_socket->bytesToWrite() + m_socket->encryptedBytesToWrite() < WriteWindowBytes) {
             ControllerRequestBody *body = m_reply->m_request.body.get();
             QByteArray chunk;
             if (!body->read(ReadChunkBytes, &chunk)) {
@@ -174,22 +200,35 @@ private:
     void read()
     {
         QPointer<ControllerHttpChannel> self = this;
+        // A fast controller does not hold the event loop: past the budget
+        // the rest is read in a later turn.
+        qint64 budget = ReadBudgetBytes;
         while (self && m_reply && !m_reply->m_paused && !m_dropped) {
-            // An answer without a body is complete with its head.
+            // An answer without a body is complete with its head. The
+            // buffers keep their room from one read to the next.
             if (m_unread.isEmpty() && !m_parser->complete()) {
-                m_unread = m_socket->read(ReadChunkBytes);
+                const qint64 available = qMin(m_socket->bytesAvailable(), ReadChunkBytes);
+                if (available <= 0)
+                    break;
+                if (budget <= 0) {
+                    scheduleRead();
+                    return;
+                }
+                budget -= available;
+                m_unread.resize(available);
+                m_unread.resize(qMax<qint64>(0, m_socket->read(m_unread.data(), available)));
                 if (m_unread.isEmpty())
                     break;
             }
             QPointer<ControllerHttpReply> reply = m_reply;
             m_answerStarted = true;
             reply->touch();
-            QByteArray body;
+            m_body.resize(0);
             qint64 used = 0;
             const ControllerHttp::ResponseParser::Progress progress =
-                    m_parser->feed(m_unread.constData(), m_unread.size(), &used, &body);
+                    m_parser->feed(m_unread.constData(), m_unread.size(), &used, &m_body);
             m_unread.remove(0, used);
-            if (!body.isEmpty() && !reply->takeBody(body))
+            if (!m_body.isEmpty() && !reply->takeBody(m_body))
                 return;
             switch (progress) {
             case ControllerHttp::ResponseParser::Failed:
@@ -209,7 +248,8 @@ private:
             }
         }
         // Bytes that answer no request end the connection.
-        if (self && !m_reply && !m_dropped && (!m_unread.isEmpty() || m_socket->bytesAvailable() > 0))
+        if (self && !m_reply && !m_dropped
+            && (!m_unread.isEmpty() || m_socket->bytesAvailable() > 0))
             drop();
     }
 
@@ -292,12 +332,15 @@ private:
     ControllerHttpReply *m_reply = nullptr;
     std::optional<ControllerHttp::ResponseParser> m_parser;
     QByteArray m_unread;
+    QByteArray m_body;
     bool m_ready = false;
     bool m_used = false;
     bool m_answerStarted = false;
+    bool m_headWritten = false;
     bool m_bodyWritten = false;
     bool m_dropped = false;
     bool m_peerClosed = false;
+    bool m_readScheduled = false;
 };
 
 // --- ControllerHttpReply -----------------------------------------------------
@@ -312,10 +355,6 @@ ControllerHttpReply::~ControllerHttpReply()
 {
     if (m_channel)
         m_channel->drop();
-    if (!m_finished && !m_sent) {
-        if (auto *connections = qobject_cast<ControllerHttpConnections *>(parent()))
-            connections->unqueue(this);
-    }
 }
 
 void ControllerHttpReply::setBodyLimit(qint64 bytes, const QString &tooLargeText)
@@ -374,11 +413,30 @@ void ControllerHttpReply::setSink(QIODevice *device)
 {
     m_hasSink = true;
     m_sink = device;
-    const QByteArray kept = std::exchange(m_body, {});
+    const QByteArray kept = readAll();
     if (!kept.isEmpty()) {
         m_bodyBytes -= kept.size();
         takeBody(kept);
     }
+}
+
+QByteArray ControllerHttpReply::readAll()
+{
+    return ControllerHttp::joined(std::exchange(m_body, {}));
+}
+
+QByteArray ControllerHttp::joined(const QByteArrayList &parts)
+{
+    if (parts.size() == 1)
+        return parts.first();
+    qsizetype size = 0;
+    for (const QByteArray &part : parts)
+        size += part.size();
+    QByteArray whole;
+    whole.reserve(size);
+    for (const QByteArray &part : parts)
+        whole.append(part);
+    return whole;
 }
 
 void ControllerHttpReply::setPaused(bool paused)
@@ -449,7 +507,8 @@ bool ControllerHttpReply::takeBody(const QByteArray &bytes)
         return false;
     }
     if (!m_hasSink) {
-        m_body += bytes;
+        // Copied: the caller's buffer is used again.
+        m_body.append(QByteArray(bytes.constData(), bytes.size()));
         return true;
     }
     if (!m_sink) {
@@ -467,10 +526,9 @@ void ControllerHttpReply::abort(QNetworkReply::NetworkError error, const QString
 {
     if (m_finished)
         return;
+    // One still waiting is passed over when its turn comes.
     if (m_channel)
         m_channel->drop();
-    else if (auto *connections = qobject_cast<ControllerHttpConnections *>(parent()))
-        connections->unqueue(this);
     finish(error, text.isEmpty() ? QStringLiteral("Operation canceled") : text);
 }
 
@@ -553,7 +611,11 @@ void ControllerHttpConnections::scheduleDispatch()
 
 void ControllerHttpConnections::dispatch()
 {
-    while (!m_queue.isEmpty() && !m_closing) {
+    while (!m_closing) {
+        while (!m_queue.isEmpty() && (!m_queue.first() || m_queue.first()->isFinished()))
+            m_queue.removeFirst();
+        if (m_queue.isEmpty())
+            return;
         ControllerHttpChannel *channel = nullptr;
         for (ControllerHttpChannel *candidate : std::as_const(m_channels)) {
             if (candidate->idle()) {
@@ -571,9 +633,12 @@ void ControllerHttpConnections::dispatch()
     }
 }
 
-void ControllerHttpConnections::unqueue(ControllerHttpReply *reply)
+int ControllerHttpConnections::waitingRequests() const
 {
-    m_queue.removeOne(reply);
+    int waiting = 0;
+    for (const QPointer<ControllerHttpReply> &reply : m_queue)
+        waiting += reply && !reply->isFinished() ? 1 : 0;
+    return waiting;
 }
 
 void ControllerHttpConnections::dropChannel(ControllerHttpChannel *channel)

@@ -3,6 +3,7 @@
 #include "controllers/ControllerHttpMessages.h"
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QList>
 #include <QNetworkReply>
 #include <QObject>
@@ -76,8 +77,10 @@ public:
     QByteArray reasonPhrase() const { return m_reason; }
     QByteArray rawHeader(const QByteArray &name) const;
     qint64 contentLength() const { return m_contentLength; }
-    // The body kept so far.
-    QByteArray readAll() { return std::exchange(m_body, {}); }
+    // The body kept so far, in the pieces it came in (so that a long one
+    // is never copied into ever larger blocks while it comes), or whole.
+    QByteArrayList takeBodyParts() { return std::exchange(m_body, {}); }
+    QByteArray readAll();
     qint64 bodyBytes() const { return m_bodyBytes; }
     QSslCertificate peerCertificate() const;
 
@@ -121,9 +124,14 @@ private:
     QByteArray m_reason;
     ControllerHttp::Headers m_headers;
     qint64 m_contentLength = -1;
-    QByteArray m_body;
+    QByteArrayList m_body;
     qint64 m_bodyBytes = 0;
 };
+
+namespace ControllerHttp {
+// The pieces as one block.
+QByteArray joined(const QByteArrayList &parts);
+} // namespace ControllerHttp
 
 // The HTTPS connections to one controller: at most a few at a time, each
 // carrying one request after the other; requests beyond wait their turn, and
@@ -145,9 +153,9 @@ public:
     // The reply belongs to the connections until its receiver deletes it.
     ControllerHttpReply *send(ControllerHttpRequest request);
 
-    // Requests on the wire or waiting: for tests and figures.
+    // Connections open, and requests waiting for one: for tests and figures.
     int openConnections() const { return int(m_channels.size()); }
-    int waitingRequests() const { return int(m_queue.size()); }
+    int waitingRequests() const;
 
 signals:
     // The connection of that reply met these certificate errors; unless the
@@ -164,7 +172,6 @@ private:
 
     void scheduleDispatch();
     void dispatch();
-    void unqueue(ControllerHttpReply *reply);
     void dropChannel(ControllerHttpChannel *channel);
     // The reply failed on a reused connection before any answer: it is
     // sent once more on a new one.
@@ -176,7 +183,8 @@ private:
     QSslConfiguration m_tls;
     int m_maximum;
     qint64 m_headLimit;
-    QList<ControllerHttpReply *> m_queue;
+    // Replies ended while waiting stay here until dispatch passes them.
+    QList<QPointer<ControllerHttpReply>> m_queue;
     QList<ControllerHttpChannel *> m_channels;
     bool m_dispatchScheduled = false;
     bool m_closing = false;

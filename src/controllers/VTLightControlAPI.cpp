@@ -5,11 +5,14 @@
 #include "controllers/ControllerTransferNames.h"
 
 #include <QDebug>
+#include <QFutureWatcher>
 #include <QIODevice>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPromise>
 #include <QSslConfiguration>
+#include <QThreadPool>
 #include <QUrl>
 
 using namespace ControllerConstants;
@@ -251,7 +254,7 @@ void VTLightControlAPI::handleFinished(ControllerHttpReply *reply)
     outcome.error = reply->error();
     outcome.errorString = reply->errorString();
     outcome.status = reply->status();
-    outcome.body = reply->readAll();
+    outcome.bodyParts = reply->takeBodyParts();
     outcome.bodyBytes = reply->bodyBytes();
     outcome.contentDisposition = reply->rawHeader(ContentDispositionHeader);
     if (!outcome.ok())
@@ -324,12 +327,86 @@ void VTLightControlAPI::requestVersion()
           [this](const Outcome &outcome) { handleVersionFinished(outcome); }});
 }
 
+// --- Answers read on a pool thread -----------------------------------------
+
+namespace {
+
+VTLightControlAPI::Parsed parseVersion(const QByteArray &body, int)
+{
+    VTLightControlAPI::Parsed parsed;
+    parsed.version = Version::fromJson(body);
+    return parsed;
+}
+
+VTLightControlAPI::Parsed parseZones(const QByteArray &body, int limit)
+{
+    VTLightControlAPI::Parsed parsed;
+    const QJsonDocument document = QJsonDocument::fromJson(body);
+    parsed.zones = ZoneInfo::listFromJson(document, limit);
+    parsed.listed = document.isArray() ? document.array().size() : parsed.zones.size();
+    // Shows are asked for the zones of a list, not for a single object.
+    if (document.isArray()) {
+        parsed.zoneIds.reserve(parsed.zones.size());
+        for (const ZoneInfo &zone : std::as_const(parsed.zones))
+            parsed.zoneIds.append(zone.id());
+    }
+    return parsed;
+}
+
+VTLightControlAPI::Parsed parseShows(const QByteArray &body, int limit)
+{
+    VTLightControlAPI::Parsed parsed;
+    parsed.shows = ShowInfo::listFromJson(QJsonDocument::fromJson(body), limit);
+    return parsed;
+}
+
+VTLightControlAPI::Parsed parseNothing(const QByteArray &, int)
+{
+    return {};
+}
+
+} // namespace
+
+QByteArray VTLightControlAPI::Outcome::body() const
+{
+    return ControllerHttp::joined(bodyParts);
+}
+
+void VTLightControlAPI::parseInTurn(const QByteArrayList &body, Parse parse, Receive receive)
+{
+    auto promise = std::make_shared<QPromise<Parsed>>();
+    promise->start();
+    const QFuture<Parsed> future = promise->future();
+    QThreadPool::globalInstance()->start([promise, body, parse, limit = m_listLimit] {
+        promise->addResult(parse(ControllerHttp::joined(body), limit));
+        promise->finish();
+    });
+    auto *watcher = new QFutureWatcher<Parsed>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        deliverParsed();
+    });
+    watcher->setFuture(future);
+    m_parsing.append({future, std::move(receive)});
+}
+
+void VTLightControlAPI::deliverParsed()
+{
+    // In the order the answers came, whichever was read first.
+    while (!m_parsing.isEmpty() && m_parsing.first().future.isFinished()) {
+        const Parsing parsing = m_parsing.takeFirst();
+        parsing.receive(parsing.future.result());
+    }
+}
+
 void VTLightControlAPI::handleVersionFinished(const Outcome &outcome)
 {
     if (!outcome.ok())
         return;
-    m_version = Version::fromJson(outcome.body);
-    emit versionReceived(m_version);
+    parseInTurn(outcome.bodyParts, parseVersion, [this](const Parsed &parsed) {
+        m_version = parsed.version;
+        emit versionReceived(m_version);
+    });
 }
 
 void VTLightControlAPI::requestZones()
@@ -341,29 +418,41 @@ void VTLightControlAPI::requestZones()
 void VTLightControlAPI::handeZonesFinished(const Outcome &outcome)
 {
     m_zones.clear();
+    const int round = ++m_zonesRound;
     if (!outcome.ok())
         return;
-    m_zones = ZoneInfo::listFromJson(outcome.body);
-    QJsonArray listed = QJsonDocument::fromJson(outcome.body).array();
-    if (m_zones.size() > m_listLimit) {
-        emit signalAddToLog(QString::fromLatin1(ZonesCappedText).arg(m_zones.size()).arg(m_listLimit));
-        m_zones.resize(m_listLimit);
-        while (listed.size() > m_listLimit)
-            listed.removeLast();
-    }
-    emit signalZonesReceived(m_zones);
-    requestShows(listed);
+    parseInTurn(outcome.bodyParts, parseZones, [this, round](const Parsed &parsed) {
+        // A format or a later answer has had its say since.
+        if (round != m_zonesRound)
+            return;
+        m_zones = parsed.zones;
+        if (parsed.listed > m_listLimit)
+            emit signalAddToLog(
+                    QString::fromLatin1(ZonesCappedText).arg(parsed.listed).arg(m_listLimit));
+        emit signalZonesReceived(m_zones);
+        requestShows(parsed.zoneIds);
+    });
 }
 
-void VTLightControlAPI::requestShows(const QJsonArray &zones)
+void VTLightControlAPI::requestShows(const QList<int> &zoneIds)
 {
     m_shows.clear();
     m_showsCapped = false;
     dropQuietly(Kind::Shows);
-    const int round = ++m_showsRound;
-    for (const QJsonValue &zone : zones) {
-        const QJsonValue id = zone.toObject().value(QLatin1String(JsonKey::Id));
-        const int zoneId = id.isDouble() ? id.toInt() : 0;
+    ++m_showsRound;
+    m_showsToAsk = zoneIds;
+    m_showsUnderWay = 0;
+    askForMoreShows();
+}
+
+void VTLightControlAPI::askForMoreShows()
+{
+    // A few at a time, asked as the answers are read: however many zones
+    // there are, little waits anywhere.
+    while (!m_showsToAsk.isEmpty() && m_showsUnderWay < ConcurrentRequests) {
+        const int zoneId = m_showsToAsk.takeFirst();
+        const int round = m_showsRound;
+        ++m_showsUnderWay;
         RequestSpec spec{GetMethod, zonePath(ZoneShowsPath, zoneId), {},
                          [this, round](const Outcome &outcome) {
                              handleShowsFinished(outcome, round);
@@ -376,25 +465,35 @@ void VTLightControlAPI::requestShows(const QJsonArray &zones)
 
 void VTLightControlAPI::handleShowsFinished(const Outcome &outcome, int round)
 {
+    // A failed zone adds nothing but is reported like the others, in turn.
+    const bool ok = outcome.ok();
+    parseInTurn(ok ? outcome.bodyParts : QByteArrayList(), ok ? parseShows : parseNothing,
+                [this, round](const Parsed &parsed) { takeShows(parsed.shows, round); });
+}
+
+void VTLightControlAPI::takeShows(QList<ShowInfo> shows, int round)
+{
     // A reply to an earlier round would count its zone's shows twice.
     if (round != m_showsRound)
         return;
-    if (outcome.ok()) {
-        QList<ShowInfo> shows = ShowInfo::listFromJson(outcome.body);
-        const qsizetype room = qMax<qsizetype>(0, m_listLimit - m_shows.size());
-        if (shows.size() > room) {
-            shows.resize(room);
-            if (!m_showsCapped) {
-                m_showsCapped = true;
-                emit signalAddToLog(QString::fromLatin1(ShowsCappedText).arg(m_listLimit));
-            }
+    --m_showsUnderWay;
+    const qsizetype room = qMax<qsizetype>(0, m_listLimit - m_shows.size());
+    if (shows.size() > room) {
+        shows.resize(room);
+        if (!m_showsCapped) {
+            m_showsCapped = true;
+            emit signalAddToLog(QString::fromLatin1(ShowsCappedText).arg(m_listLimit));
         }
-        m_shows += shows;
     }
+    m_shows += shows;
     emit signalShowsReceived(m_shows);
-    // Full: the shows of the zones still waiting are not read.
-    if (m_showsCapped)
+    // Full: the shows of the zones left are not read.
+    if (m_showsCapped) {
+        m_showsToAsk.clear();
         dropQuietly(Kind::Shows);
+        return;
+    }
+    askForMoreShows();
 }
 
 void VTLightControlAPI::dropQuietly(Kind kind)
@@ -416,7 +515,8 @@ std::unique_ptr<ControllerRequestBody> VTLightControlAPI::uploadBody(const QStri
                                                                      const QString &path)
 {
     QString error;
-    std::unique_ptr<ControllerRequestBody> body = ControllerUploadForm::build(name, part, path, &error);
+    std::unique_ptr<ControllerRequestBody> body =
+            ControllerUploadForm::build(name, part, path, &error);
     if (body)
         return body;
     emit signalAddToLog(QString::fromLatin1(UploadFileUnreadableText).arg(path, error));
@@ -470,13 +570,14 @@ void VTLightControlAPI::abortUpload()
             uploads.append(it.key());
     }
     for (ControllerHttpReply *reply : uploads)
-        reply->abort(QNetworkReply::OperationCanceledError, QString::fromLatin1(UploadCancelledText));
+        reply->abort(QNetworkReply::OperationCanceledError,
+                     QString::fromLatin1(UploadCancelledText));
 }
 
 void VTLightControlAPI::logFailedUpload(const Outcome &outcome)
 {
     qDebug().noquote().nospace() << ReplyStatusText << outcome.status;
-    qDebug().noquote().nospace() << ReplyBodyText << outcome.body;
+    qDebug().noquote().nospace() << ReplyBodyText << outcome.body();
 }
 
 void VTLightControlAPI::handleMapUploaded(const Outcome &outcome, const QString &showPath,
@@ -487,7 +588,7 @@ void VTLightControlAPI::handleMapUploaded(const Outcome &outcome, const QString 
         emit signalUploadZoneStatus(false);
         return;
     }
-    const QList<ZoneInfo> zones = ZoneInfo::listFromJson(outcome.body);
+    const QList<ZoneInfo> zones = ZoneInfo::listFromJson(outcome.body());
     // The show goes to the zone the reply names; without one it has nowhere to go.
     if (zones.isEmpty() || zones.first().id() <= 0) {
         emit signalAddToLog(QString::fromLatin1(UploadNoZoneText));
@@ -521,7 +622,7 @@ void VTLightControlAPI::handleShowUploaded(const Outcome &outcome)
         emit signalUploadZoneStatus(false);
         return;
     }
-    const QList<ShowInfo> shows = ShowInfo::listFromJson(outcome.body);
+    const QList<ShowInfo> shows = ShowInfo::listFromJson(outcome.body());
     if (shows.isEmpty()) {
         emit signalAddToLog(QString::fromLatin1(UploadNoShowText));
         emit signalUploadZoneStatus(false);
@@ -548,6 +649,10 @@ void VTLightControlAPI::handleFormatFinished(const Outcome &outcome)
             emit errorOccured(outcome.error, outcome.errorString);
         return;
     }
+    // What is still being read of earlier answers is dropped.
+    ++m_zonesRound;
+    ++m_showsRound;
+    m_showsToAsk.clear();
     m_shows.clear();
     emit signalShowsReceived(m_shows);
     m_zones.clear();
@@ -606,7 +711,8 @@ void VTLightControlAPI::askForDownloadDevice(const QPointer<ControllerHttpReply>
         return;
     if (!device) {
         it->quiet = true;
-        reply->abort(QNetworkReply::OperationCanceledError, QString::fromLatin1(DownloadDroppedText));
+        reply->abort(QNetworkReply::OperationCanceledError,
+                     QString::fromLatin1(DownloadDroppedText));
         return;
     }
     it->deviceGiven = true;

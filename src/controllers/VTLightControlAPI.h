@@ -4,6 +4,8 @@
 #include "controllers/ControllerTrust.h"
 
 #include <QByteArray>
+#include <QByteArrayList>
+#include <QFuture>
 #include <QHash>
 #include <QHostAddress>
 #include <QList>
@@ -24,7 +26,6 @@ class ControllerHttpConnections;
 class ControllerHttpReply;
 class ControllerRequestBody;
 class QIODevice;
-class QJsonArray;
 
 // The client of one show controller's HTTPS interface, for one login: it
 // sends every request with the user's Basic credentials (UTF-8), reads the
@@ -81,6 +82,17 @@ public:
     int openConnections() const;
     int waitingRequests() const;
 
+    // What a pool thread read from an answer's body.
+    struct Parsed {
+        Version version;
+        QList<ZoneInfo> zones;
+        // The zones whose shows are asked for.
+        QList<int> zoneIds;
+        QList<ShowInfo> shows;
+        // The records the answer listed, taken or not.
+        qsizetype listed = 0;
+    };
+
     QHostAddress address() const { return m_address; }
     Version version() const { return m_version; }
     QList<ZoneInfo> zones() const { return m_zones; }
@@ -125,10 +137,12 @@ private:
         QNetworkReply::NetworkError error = QNetworkReply::NoError;
         QString errorString;
         int status = 0;
-        QByteArray body;
+        // The body in the pieces it came in.
+        QByteArrayList bodyParts;
         qint64 bodyBytes = 0;
         QByteArray contentDisposition;
         bool ok() const { return error == QNetworkReply::NoError; }
+        QByteArray body() const;
     };
     using Handler = std::function<void(const Outcome &)>;
     // Makes the body of a request (again); none when it cannot, having
@@ -173,7 +187,15 @@ private:
 
     void requestVersion();
     void requestZones();
-    void requestShows(const QJsonArray &zones);
+    void requestShows(const QList<int> &zoneIds);
+    void askForMoreShows();
+    // Lists are read on a pool thread, so that a long one does not hold the
+    // event loop; the receivers run on this thread, in the order the
+    // answers came.
+    using Parse = Parsed (*)(const QByteArray &body, int limit);
+    using Receive = std::function<void(const Parsed &)>;
+    void parseInTurn(const QByteArrayList &body, Parse parse, Receive receive);
+    void deliverParsed();
     void uploadShow(const QString &showPath, int zoneId, const QString &showName);
     void sendUpload(RequestSpec spec);
     // True (and the failure reported) for a request of a cancelled upload.
@@ -193,6 +215,7 @@ private:
     void handleVersionFinished(const Outcome &outcome);
     void handeZonesFinished(const Outcome &outcome);
     void handleShowsFinished(const Outcome &outcome, int round);
+    void takeShows(QList<ShowInfo> shows, int round);
     void handleMapUploaded(const Outcome &outcome, const QString &showPath,
                            const QString &showName);
     void handleShowUploaded(const Outcome &outcome);
@@ -220,9 +243,19 @@ private:
     qint64 m_replyLimit;
     int m_listLimit;
     QHash<ControllerHttpReply *, Pending> m_pending;
-    // The shows request round: replies of an earlier round are dropped.
+    struct Parsing {
+        QFuture<Parsed> future;
+        Receive receive;
+    };
+    QList<Parsing> m_parsing;
+    // The zones and shows rounds: what belongs to an earlier one is dropped.
+    int m_zonesRound = 0;
     int m_showsRound = 0;
     bool m_showsCapped = false;
+    // Zones whose shows are still to be asked for, and shows requests sent
+    // and not yet read.
+    QList<int> m_showsToAsk;
+    int m_showsUnderWay = 0;
     // Raised by every abortUpload.
     int m_uploadRound = 0;
     // Changed certificates already shown to the user.
