@@ -206,6 +206,7 @@ void FakeControllerServer::incomingConnection(qintptr descriptor)
         return;
     }
     ++m_connections;
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     socket->setLocalCertificate(m_identity.certificate);
     socket->setPrivateKey(m_identity.key);
     socket->setPeerVerifyMode(QSslSocket::VerifyNone);
@@ -478,13 +479,17 @@ bool FakeControllerServer::writeHostile(QSslSocket *socket, const Request &reque
     socket->write(bytes);
     const QByteArray again = reply.endless;
     const qint64 most = reply.endlessBytes;
+    // Only as fast as the client takes it: what waits to be sent, before
+    // and after encryption, stays small.
     const auto more = [this, socket, again, most] {
-        while (socket->bytesToWrite() < 256 * 1024 && m_hostileWritten < most) {
+        while (socket->bytesToWrite() + socket->encryptedBytesToWrite() < 256 * 1024
+               && m_hostileWritten < most && socket->state() == QAbstractSocket::ConnectedState) {
             socket->write(again);
             m_hostileWritten += again.size();
         }
     };
     connect(socket, &QSslSocket::bytesWritten, socket, more);
+    connect(socket, &QSslSocket::encryptedBytesWritten, socket, more);
     more();
     return false;
 }
