@@ -4,7 +4,9 @@
 //   zones   a zones list of --zones entries (100,000), each zone's shows empty,
 //   json    a JSON answer to the zones request of --mib MiB (700), without a
 //           length, until the client stops it,
-//   header  an answer whose head never ends (up to --mib MiB).
+//   header  an answer whose head never ends (up to --mib MiB),
+//   download  the controller's content of --download-mib MiB (400), saved
+//           through the page's save dialog into a temporary folder.
 // Figures per case: the longest time the page's event loop did not turn
 // (what a key press would wait) and the longest stretch of the GUI
 // thread's own processor time between two turns (the same without what the
@@ -14,7 +16,8 @@
 // a process of its own so that the peaks do not mix; run inside
 // `unshare -rn`:
 //
-//   bench_controllerclient [--case zones|json|header|all] [--zones N] [--mib M]
+//   bench_controllerclient [--case zones|json|header|download|all] [--zones N]
+//                          [--mib M] [--download-mib M]
 
 #include "FakeControllerServer.h"
 #include "LoopbackNetwork.h"
@@ -32,10 +35,12 @@
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QSemaphore>
+#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTextStream>
 #include <QThread>
@@ -229,6 +234,19 @@ int runCase(const QString &name, int zones, qint64 mib)
             reply.endlessBytes = mib * 1024 * 1024;
             server.script("GET", "/api/v1/zones", reply);
         };
+    } else if (name == QLatin1String("download")) {
+        setup = [mib](FakeControllerServer &server) {
+            FakeControllerServer::Reply reply;
+            reply.raw = "HTTP/1.1 200 OK\r\nContent-Type: application/zip\r\n"
+                        "Content-Disposition: attachment; filename=\"Content.zip\"\r\n"
+                        "Content-Length: "
+                    + QByteArray::number(mib * 1024 * 1024) + "\r\n\r\n";
+            reply.endless = QByteArray(64 * 1024, 'z');
+            reply.endlessBytes = mib * 1024 * 1024;
+            server.script("GET", "/api/v2/content/download", reply);
+            server.addShow(server.addZone(QStringLiteral("Hall")), QStringLiteral("Evening"));
+            server.addShow(server.addZone(QStringLiteral("Foyer")), QStringLiteral("Morning"));
+        };
     } else {
         out() << "error: unknown case " << name << Qt::endl;
         return 2;
@@ -270,13 +288,25 @@ int runCase(const QString &name, int zones, qint64 mib)
     page.handleLocalControllerClicked(ControllerIp);
 
     const int expectedShows = qMin(zones, 10000);
+    QTemporaryDir saved;
+    const QString savedFile = saved.filePath(QStringLiteral("Content.zip"));
+    if (name == QLatin1String("download")) {
+        // Once logged in and the lists read, the user downloads.
+        QTest::qWaitFor([&] { return page.controllerClient() && showsReports >= 2; }, 60000);
+        dialogs.saveAnswer = savedFile;
+        page.handleDownloadFromController();
+    }
     const auto done = [&] {
         const VTLightControlAPI *client = page.controllerClient();
         if (!client)
             return false;
         if (name == QLatin1String("zones"))
             return showsReports >= expectedShows && client->waitingRequests() == 0;
-        return NetworkPageTest::logTexts(page).filter(QStringLiteral("Error: ")).size() > 0;
+        if (name == QLatin1String("download")
+            && QFileInfo(savedFile).size() == mib * 1024 * 1024)
+            return true;
+        return NetworkPageTest::logTexts(page).filter(QStringLiteral("Error: ")).size() > 0
+                || !NetworkPageTest::logTexts(page).filter(QStringLiteral("could not be saved")).isEmpty();
     };
     const bool finished = QTest::qWaitFor(done, 900000);
     const double seconds = clock.elapsed() / 1000.0;
@@ -308,6 +338,8 @@ int runCase(const QString &name, int zones, qint64 mib)
           << " connections)" << Qt::endl;
     out() << "  hostile bytes sent    " << controller.hostileBytes << Qt::endl;
     out() << "  shows reports         " << showsReports << Qt::endl;
+    if (name == QLatin1String("download"))
+        out() << "  saved                 " << QFileInfo(savedFile).size() << " bytes" << Qt::endl;
     QJsonObject figures{{QStringLiteral("case"), name},
                         {QStringLiteral("finished"), finished},
                         {QStringLiteral("load"), loadAverage()},
@@ -336,13 +368,17 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    const QCommandLineOption caseOption(QStringLiteral("case"), QStringLiteral("zones, json, header or all"),
+    const QCommandLineOption caseOption(QStringLiteral("case"),
+                                        QStringLiteral("zones, json, header, download or all"),
                                         QStringLiteral("case"), QStringLiteral("all"));
     const QCommandLineOption zonesOption(QStringLiteral("zones"), QStringLiteral("zones listed"),
                                          QStringLiteral("N"), QStringLiteral("100000"));
     const QCommandLineOption mibOption(QStringLiteral("mib"), QStringLiteral("MiB of the hostile answers"),
                                        QStringLiteral("M"), QStringLiteral("700"));
-    parser.addOptions({caseOption, zonesOption, mibOption});
+    const QCommandLineOption downloadOption(QStringLiteral("download-mib"),
+                                            QStringLiteral("MiB of the download"), QStringLiteral("M"),
+                                            QStringLiteral("400"));
+    parser.addOptions({caseOption, zonesOption, mibOption, downloadOption});
     parser.process(app);
 
     const QString which = parser.value(caseOption);
@@ -350,12 +386,13 @@ int main(int argc, char *argv[])
         // One process per case: each its own peak.
         int result = 0;
         for (const QString &name : {QStringLiteral("zones"), QStringLiteral("json"),
-                                    QStringLiteral("header")}) {
+                                    QStringLiteral("header"), QStringLiteral("download")}) {
             QProcess child;
             child.setProcessChannelMode(QProcess::ForwardedChannels);
             child.start(QCoreApplication::applicationFilePath(),
                         {QStringLiteral("--case"), name, QStringLiteral("--zones"),
-                         parser.value(zonesOption), QStringLiteral("--mib"), parser.value(mibOption)});
+                         parser.value(zonesOption), QStringLiteral("--mib"), parser.value(mibOption),
+                         QStringLiteral("--download-mib"), parser.value(downloadOption)});
             child.waitForFinished(-1);
             result = qMax(result, child.exitCode());
         }
@@ -365,5 +402,7 @@ int main(int argc, char *argv[])
     LoopbackNetwork::restrictToLoopback();
     NetworkManager::setDefaultAdapterSource(
             LoopbackNetwork::source({LoopbackNetwork::adapter(Adapter, 24, QStringLiteral("Ethernet"))}));
-    return runCase(which, parser.value(zonesOption).toInt(), parser.value(mibOption).toLongLong());
+    const bool download = which == QLatin1String("download");
+    return runCase(which, parser.value(zonesOption).toInt(),
+                   parser.value(download ? downloadOption : mibOption).toLongLong());
 }

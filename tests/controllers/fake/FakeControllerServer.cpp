@@ -484,8 +484,9 @@ bool FakeControllerServer::writeHostile(QSslSocket *socket, const Request &reque
     const auto more = [this, socket, again, most] {
         while (socket->bytesToWrite() + socket->encryptedBytesToWrite() < 256 * 1024
                && m_hostileWritten < most && socket->state() == QAbstractSocket::ConnectedState) {
-            socket->write(again);
-            m_hostileWritten += again.size();
+            const QByteArray piece = again.left(most - m_hostileWritten);
+            socket->write(piece);
+            m_hostileWritten += piece.size();
         }
     };
     connect(socket, &QSslSocket::bytesWritten, socket, more);
