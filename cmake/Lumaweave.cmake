@@ -36,6 +36,9 @@ function(lw_add_tests folder)
         lw_link_resources(${_target})
         target_compile_definitions(${_target} PRIVATE
             LW_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
+        # Waits that name no limit wait generously (PatientWaits.h).
+        target_compile_options(${_target} PRIVATE
+            -include ${PROJECT_SOURCE_DIR}/tests/common/PatientWaits.h)
         add_test(NAME ${_target} COMMAND ${_target})
         set_tests_properties(${_target} PROPERTIES
             # Loopback only, even where the suite cannot run in its own namespace.

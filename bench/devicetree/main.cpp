@@ -8,7 +8,8 @@
 // them, then the first paint) and the heap it takes per fixture row; search
 // keystrokes (typing a fixture's name, a regular expression, a
 // wildcard, a pattern that backtracks, clearing), each with the result
-// count and a repaint; sort order and sort key changes; selecting a port
+// count and a repaint; a table of hostile patterns over them and over 240
+// names of 10,001 letters; sort order and sort key changes; selecting a port
 // row of 170 fixtures and the map source row of all of them, until the map
 // view holds the selection; the map's selection of the same back into the
 // tree, and a deselection of half of them. Each sync is split into the
@@ -17,6 +18,7 @@
 // selected row and with a search.
 
 #include "../common/BenchSetup.h"
+#include "../common/HostileSearches.h"
 #include "DeviceTreeMapWiring.h"
 #include "Installation.h"
 
@@ -28,6 +30,7 @@
 #include "panels/DeviceSortFilterProxyModel.h"
 #include "panels/DeviceTreeWidget.h"
 #include "panels/DeviceTreeWidgetForm.h"
+#include "panels/SearchExpression.h"
 #include "panels/SearchWidget.h"
 #include "panels/SortDevicesWidget.h"
 
@@ -49,6 +52,7 @@
 
 namespace {
 constexpr int MapFixtures = 100000;
+constexpr int LongNames = 240;
 
 // Bytes the heap holds for the program: unlike the resident size, it does
 // not hide what fills memory freed earlier.
@@ -149,6 +153,19 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "could not write the installation\n");
         return 1;
     }
+    // The first fixtures get names of 10,001 letters, for the hostile searches.
+    {
+        QFile file(path);
+        QByteArray map;
+        if (file.open(QIODevice::ReadOnly))
+            map = file.readAll();
+        file.close();
+        if (map.isEmpty() || !file.open(QIODevice::WriteOnly)
+            || file.write(HostileSearches::withLongNames(map, "Fixture ", LongNames)) < 0) {
+            std::fprintf(stderr, "could not write the long names\n");
+            return 1;
+        }
+    }
 
     // The real road: a load with a tree listening, against one without.
     double plainLoad = 0;
@@ -246,6 +263,25 @@ int main(int argc, char **argv)
                     int(std::max<qsizetype>(0, 22 - text.size())), "", t,
                     qPrintable(tree.ui()->sortWidget->ui()->searchResultsLabel->text()));
     }
+
+    // Hostile patterns: the worst keystroke typing each (one paste for those
+    // longer than 40 characters), with the steps its last search pass took.
+    std::printf("hostile searches over %d fixtures, %d of them named with 10,001 letters:\n", MapFixtures,
+                LongNames);
+    for (const HostileSearches::Search &hostile : HostileSearches::searches()) {
+        double worst = 0;
+        constexpr int Typed = 40;
+        if (hostile.text.size() > Typed)
+            worst = type(tree, hostile.text);
+        for (int n = 1; n <= hostile.text.size() && hostile.text.size() <= Typed; ++n)
+            worst = std::max(worst, type(tree, hostile.text.left(n)));
+        const SearchExpression &search = tree.proxyModel()->searchExpression();
+        std::printf("  %-30s worst keystroke %6.1f ms (limit 200); last pass %7lld steps%s; label \"%s\"\n",
+                    hostile.what, worst, (long long)search.passStepsTaken(),
+                    search.isTooComplex() ? ", given up" : "",
+                    qPrintable(tree.ui()->sortWidget->ui()->searchResultsLabel->text()));
+    }
+    type(tree, QString());
 
     // Sort order and key, without and with a search.
     QCheckBox *order = tree.ui()->sortWidget->ui()->sortOrderCheckBox;

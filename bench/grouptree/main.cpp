@@ -5,17 +5,20 @@
 //  - filling the groups tree from the map's groups, as the elements panel
 //    does for each new group, and in one batch, up to the first paint;
 //  - search keystrokes in the groups tree and in the effect library, each
-//    up to the repaint it causes;
+//    up to the repaint it causes, also for a table of hostile patterns
+//    (240 groups of 100 are named with 10,001 letters for them);
 //  - opening the group chooser, up to its first paint.
 // --extra-groups N adds N groups of 10 fixtures each (and a zone per 100 of
 // them) before the runs, to see how the figures grow with the groups.
 // Run it inside a network namespace of its own, as every program here.
 
+#include "../common/HostileSearches.h"
 #include "Installation.h"
 
 #include "model/Group.h"
 #include "model/MapModel.h"
 #include "panels/EffectsTreeView.h"
+#include "panels/SearchExpression.h"
 #include "panels/SearchWidget.h"
 #include "panels/SelectGroupDialog.h"
 #include "panels/TreeViewFilterProxyModel.h"
@@ -37,6 +40,7 @@
 namespace {
 
 constexpr int MapFixtures = 100000;
+constexpr int LongNames = 240;
 
 double ms(qint64 ns)
 {
@@ -120,6 +124,20 @@ Keystrokes typeAndErase(QWidget *painted, const QString &text, Search search)
     return k;
 }
 
+// The worst keystroke typing the text one letter at a time, or pasting it
+// when it is longer than anyone types.
+template<typename Search>
+double worstKeystroke(QWidget *painted, const QString &text, Search search)
+{
+    constexpr int Typed = 40;
+    if (text.size() > Typed)
+        return ms(timedRepaint(painted, [&] { search(text); }));
+    Keystrokes k;
+    for (int n = 1; n <= text.size(); ++n)
+        k.ms.push_back(ms(timedRepaint(painted, [&] { search(text.left(n)); })));
+    return k.worst();
+}
+
 void keystrokeLine(const char *what, const Keystrokes &k, const char *limit)
 {
     std::printf("%-42s median %7.2f ms  worst %7.2f ms  (limit %s)\n", what, k.median(), k.worst(), limit);
@@ -154,7 +172,10 @@ int main(int argc, char **argv)
     Installation::Summary summary;
     const QString path = dir.filePath(QStringLiteral("map.map"));
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(Installation::mapFile(MapFixtures, &summary)) < 0) {
+    // The first groups of 100 get names of 10,001 letters, for the hostile searches.
+    const QByteArray map = HostileSearches::withLongNames(Installation::mapFile(MapFixtures, &summary), "Fixtures ",
+                                                          LongNames);
+    if (!file.open(QIODevice::WriteOnly) || file.write(map) < 0) {
         std::fprintf(stderr, "could not write the installation\n");
         return 1;
     }
@@ -212,15 +233,32 @@ int main(int argc, char **argv)
         }
     }
 
+    // Hostile patterns: the worst keystroke typing each (one paste for those
+    // longer than 40 characters), with the steps its last search pass took.
+    tree.getTreeView()->collapseAll();
+    std::printf("hostile searches, %d groups named with 10,001 letters:\n", LongNames);
+    for (const HostileSearches::Search &hostile : HostileSearches::searches()) {
+        const double worst = worstKeystroke(&tree, hostile.text, groupSearch);
+        const SearchExpression &search = tree.getProxyModel()->searchExpression();
+        std::printf("  groups tree, %-30s worst keystroke %6.1f ms (limit 200); last pass %7lld steps%s; %d top level "
+                    "rows\n",
+                    hostile.what, worst, (long long)search.passStepsTaken(), search.isTooComplex() ? ", given up" : "",
+                    tree.getProxyModel()->rowCount());
+    }
+    groupSearch(QString());
+
     openChooser(model, "group chooser opens, after the tree");
 
     EffectsTreeView library;
     library.resize(260, 700);
     library.show();
     QCoreApplication::processEvents();
-    keystrokeLine("effect library: typing \"*rainbow\"",
-                  typeAndErase(&library, QStringLiteral("*rainbow"),
-                               [&](const QString &text) { library.handleSearchTextChanged(text); }),
+    const auto librarySearch = [&](const QString &text) { library.handleSearchTextChanged(text); };
+    keystrokeLine("effect library: typing \"*rainbow\"", typeAndErase(&library, QStringLiteral("*rainbow"), librarySearch),
                   "200 ms");
+    for (const HostileSearches::Search &hostile : HostileSearches::searches()) {
+        std::printf("  effect library, %-30s worst keystroke %6.1f ms (limit 200)\n", hostile.what,
+                    worstKeystroke(&library, hostile.text, librarySearch));
+    }
     return 0;
 }

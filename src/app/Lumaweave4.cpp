@@ -31,6 +31,7 @@
 #include "show/Show.h"
 #include "show/ShowFileHandler.h"
 #include "timeline/TimelineDockWidget.h"
+#include "timeline/TimelineTitleWidget.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -251,6 +252,12 @@ void Lumaweave4::connectSubsystems()
     connect(m_timelineDock, &TimelineDockWidget::signalAddNewRow, this, &Lumaweave4::handleAddNewRow);
     connect(m_timelineDock, &TimelineDockWidget::signalChangeRowGroup, this,
             &Lumaweave4::handleChangeRowGroup);
+    // Receivers let go of the show's streams at once, not after their time-out.
+    connect(m_timelineDock->titleBar(), &TimelineTitleWidget::signalLivePreview, this,
+            [this](bool on) {
+                if (!on)
+                    m_show->endLightOutput();
+            });
 
     connect(form->createGroupButton, &QPushButton::clicked, this, &Lumaweave4::handleCreateNewGroup);
     connect(mapView, &MapView::signalCreateNewGroup, this, &Lumaweave4::handleCreateNewGroup);

@@ -121,6 +121,7 @@ void Lumaweave4::leavePage(int page)
         form->MapViewWidget->resetAllLights();
         m_mapModel->lightsOff();
         m_timelineDock->handleLeavingShowPage();
+        m_show->endLightOutput();
         break;
     default:
         break;

@@ -23,6 +23,8 @@ QLabel *createLabel(QWidget *parent, const char *objectName)
     auto *label = new QLabel(parent);
     label->setObjectName(QLatin1String(objectName));
     label->setWordWrap(false);
+    // Names and ids come from the adapters and controllers: never markup.
+    label->setTextFormat(Qt::PlainText);
     return label;
 }
 

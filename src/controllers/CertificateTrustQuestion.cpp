@@ -1,5 +1,6 @@
 #include "controllers/CertificateTrustQuestion.h"
 
+#include "controllers/ControllerDisplayText.h"
 #include "controllers/NetworkPageConstants.h"
 #include "controllers/NetworkPageDialogs.h"
 #include "controllers/RetiredClients.h"
@@ -16,6 +17,10 @@ QString translated(const char *text)
 {
     return QCoreApplication::translate(Context, text);
 }
+
+// Longest certificate text shown, in characters: the longest common name a
+// certificate may carry.
+constexpr int FieldMaximumLength = 64;
 
 QString timeText(const QDateTime &time)
 {
@@ -51,15 +56,33 @@ void CertificateTrustQuestion::showChangedCertificate(const ControllerCertificat
     if (!m_dialogs)
         return;
     RetiredClients::InHandler running(m_clients);
-    m_dialogs->showWarning(parentWidget(), translated(TrustTitle), changedText(certificate));
+    const bool replace =
+            m_dialogs->confirm(parentWidget(), QMessageBox::Warning,
+                               translated(CertificateChangedTitle), changedText(certificate),
+                               translated(ReplaceCertificate));
+    if (replace && m_store && !certificate.fingerprint.isEmpty())
+        m_store->pin(certificate.controller, certificate.fingerprint);
+}
+
+QString CertificateTrustQuestion::fieldText(const QString &text)
+{
+    QString field = ControllerDisplayText::oneLine(text);
+    if (field.size() > FieldMaximumLength) {
+        qsizetype cut = FieldMaximumLength;
+        if (field.at(cut).isLowSurrogate())
+            --cut;
+        field = field.left(cut) + QChar(0x2026);
+    }
+    return QLatin1Char('"') + field + QLatin1Char('"');
 }
 
 QString CertificateTrustQuestion::questionText(const ControllerCertificate &certificate)
 {
     return translated(TrustQuestion)
-            .arg(certificate.controller, certificate.subject, timeText(certificate.validFrom),
-                 timeText(certificate.validUntil),
-                 ControllerCertificate::fingerprintText(certificate.fingerprint));
+            .arg(certificate.controller,
+                 ControllerCertificate::fingerprintText(certificate.fingerprint),
+                 fieldText(certificate.subject), fieldText(certificate.issuer),
+                 timeText(certificate.validFrom), timeText(certificate.validUntil));
 }
 
 QString CertificateTrustQuestion::changedText(const ControllerCertificate &certificate)

@@ -27,6 +27,8 @@ inline constexpr const char *NoAdapterText = "no adapter selected";
 inline constexpr const char *SenderOutsideSubnetText = "sender outside the adapter's subnet";
 inline constexpr const char *AddressOutsideSubnetText =
         "address is no unicast IPv4 address in the adapter's subnet";
+inline constexpr const char *AddressNotDecimalText =
+        "address is not written as four plain decimal numbers";
 
 // HTTPS interface.
 inline constexpr quint16 HttpsPort = 443;

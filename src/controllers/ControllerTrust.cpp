@@ -20,6 +20,7 @@ ControllerCertificate ControllerCertificate::of(const QString &controller,
     if (shown.subject.isEmpty())
         shown.subject =
                 certificate.subjectInfo(QSslCertificate::CommonName).join(QLatin1String(", "));
+    shown.issuer = certificate.issuerDisplayName();
     shown.validFrom = certificate.effectiveDate();
     shown.validUntil = certificate.expiryDate();
     shown.fingerprint = CertificateTrust::fingerprintOf(certificate);
@@ -103,6 +104,13 @@ void SettingsTrustStore::pin(const QString &controller, const QByteArray &finger
     QSettings settings(QString::fromLatin1(AppSettings::Organization),
                        QString::fromLatin1(AppSettings::Application));
     settings.setValue(pinKey(controller), QString::fromLatin1(fingerprint.toHex()));
+}
+
+void SettingsTrustStore::forget(const QString &controller)
+{
+    QSettings settings(QString::fromLatin1(AppSettings::Organization),
+                       QString::fromLatin1(AppSettings::Application));
+    settings.remove(pinKey(controller));
 }
 
 QList<QSslCertificate> SettingsTrustStore::caCertificates() const

@@ -16,6 +16,7 @@
 struct ControllerCertificate {
     QString controller;          // the controller's address
     QString subject;
+    QString issuer;
     QDateTime validFrom;
     QDateTime validUntil;
     QByteArray fingerprint;      // SHA-256 of the certificate presented
@@ -60,7 +61,10 @@ public:
     virtual ~ControllerTrustStore() = default;
     // Empty when nothing is pinned for the controller.
     virtual QByteArray pinnedFingerprint(const QString &controller) const = 0;
+    // Pins the fingerprint for the controller, in place of any pinned before.
     virtual void pin(const QString &controller, const QByteArray &fingerprint) = 0;
+    // Nothing is pinned for the controller any more.
+    virtual void forget(const QString &controller) { pin(controller, QByteArray()); }
     virtual QList<QSslCertificate> caCertificates() const = 0;
 };
 
@@ -72,6 +76,7 @@ public:
     explicit SettingsTrustStore(const QList<QSslCertificate> &extraAuthorities = {});
     QByteArray pinnedFingerprint(const QString &controller) const override;
     void pin(const QString &controller, const QByteArray &fingerprint) override;
+    void forget(const QString &controller) override;
     QList<QSslCertificate> caCertificates() const override;
 
 private:
@@ -88,6 +93,7 @@ public:
     // validity, fingerprint): true trusts and pins it.
     virtual bool trustNewCertificate(const ControllerCertificate &certificate) = 0;
     // A controller shows another certificate than the pinned one (both
-    // fingerprints). The connection has been refused.
+    // fingerprints). The connection has been refused; the user may trust
+    // the new certificate in place of the pinned one for the next one.
     virtual void showChangedCertificate(const ControllerCertificate &certificate) = 0;
 };

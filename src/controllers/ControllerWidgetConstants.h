@@ -22,6 +22,7 @@ inline constexpr const char *MacAddressesCaption = "MAC Addresses";
 inline constexpr const char *SoftwareVersionCaption = "Software Version";
 inline constexpr const char *NodesCaption = "Nodes";
 inline constexpr const char *Connected = "Connected";
+inline constexpr const char *NotConnected = "Not Connected";
 inline constexpr const char *FilesOnDevice = "Files on Device";
 inline constexpr const char *FormatDevice = "Format Device";
 inline constexpr const char *NumberOfZones = "Number of Zones";
@@ -55,11 +56,19 @@ inline constexpr const char *UploadTitle = "Upload Project to Controller";
 inline constexpr const char *OverwriteOrCreate =
         "Do you want to overwrite existing content or create new?";
 inline constexpr const char *CreateNewZone = "Create new zone";
+inline constexpr const char *NewZoneName = "Name of the new zone:";
 inline constexpr const char *FilesOfZone = "Files associated with this zone:";
 inline constexpr const char *TrailingWhitespace =
         "Whitespace at the end of zone names is not allowed.";
 inline constexpr const char *ZoneNameTaken =
         "Please provide a unique zone name.\nZone names are not case-sensitive.";
+// Names go to the controller in Latin-1: any other character would arrive
+// as a question mark.
+inline constexpr const char *ZoneNameNotSendable =
+        "Zone names can only use Western European letters, digits and punctuation.";
+inline constexpr const char *ShowNameNotSendable =
+        "The show name \u201C%1\u201D cannot be sent: show names can only use Western European "
+        "letters, digits and punctuation. Save the show under another name.";
 inline constexpr const char *Uploading = "Uploading...";
 inline constexpr const char *CancelUpload = "Cancel";
 inline constexpr const char *UploadSucceeded = "Files uploaded successfully";
@@ -96,6 +105,8 @@ inline constexpr QLatin1String Vistro4Image(
         ":/Lumaweave4/Resources/Network page/Vistro4Image.png");
 inline constexpr QLatin1String ConnectionStatus(
         ":/Lumaweave4/Resources/Network page/connectionStatusGreen.svg");
+inline constexpr QLatin1String NoConnectionStatus(
+        ":/Lumaweave4/Resources/Network page/connectionStatusGrey.svg");
 inline constexpr QLatin1String ControllerRow(":/Lumaweave4/Resources/halvo.svg");
 inline constexpr QLatin1String DeleteRow(":/Lumaweave4/Resources/delete.svg");
 inline constexpr QLatin1String User(":/Lumaweave4/Resources/user.svg");

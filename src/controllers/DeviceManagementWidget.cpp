@@ -2,10 +2,13 @@
 
 #include "colorpicker/StyledWidgetPaint.h"
 #include "controllers/ControllerConstants.h"
+#include "controllers/ControllerDisplayText.h"
+#include "controllers/ControllerFormParts.h"
 #include "controllers/ControllerWidgetConstants.h"
 #include "controllers/DeviceManagementWidgetForm.h"
 #include "controllers/UploadToControllerButton.h"
 
+#include <QIcon>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -33,10 +36,13 @@ std::array<qulonglong, 3> versionNumbers(const QStringList &parts)
     return numbers;
 }
 
+// The controller's text, on one line, as plain text in the label and its
+// tool tip.
 void showWithToolTip(QLabel *label, const QString &text)
 {
-    label->setText(text);
-    label->setToolTip(text);
+    const QString line = ControllerDisplayText::oneLine(text);
+    label->setText(line);
+    label->setToolTip(ControllerDisplayText::plainToolTip(line));
 }
 
 } // namespace
@@ -67,7 +73,7 @@ DeviceManagementWidget::~DeviceManagementWidget() = default;
 void DeviceManagementWidget::setControllerType(const QString &type, const QString &name)
 {
     m_controllerType = type;
-    m_ui->m_controllerName->setText(name.isEmpty() ? type : name);
+    m_ui->m_controllerName->setText(ControllerDisplayText::oneLine(name.isEmpty() ? type : name));
     if (type == QLatin1String(ControllerConstants::HalvoType))
         m_ui->controllerImage->setPixmap(QPixmap(ControllerWidgetIcons::HalvoImage));
     else if (type == QLatin1String(ControllerConstants::Vistro4Type))
@@ -111,6 +117,16 @@ void DeviceManagementWidget::setNumberOfZones(int count)
 void DeviceManagementWidget::setNumberOfShows(int count)
 {
     m_ui->m_numberOfShows->setText(QString::number(count));
+}
+
+void DeviceManagementWidget::setConnected(bool connected)
+{
+    using namespace ControllerWidgetIcons;
+    m_ui->m_connectionStatus->setText(ControllerFormParts::text(
+            connected ? ControllerWidgetTexts::Connected : ControllerWidgetTexts::NotConnected));
+    m_ui->m_connectionStatusIndicator->setPixmap(
+            QIcon(connected ? ConnectionStatus : NoConnectionStatus)
+                    .pixmap(ControllerWidgetLayout::StatusIndicatorSize - 4));
 }
 
 bool DeviceManagementWidget::versionAtLeast(const QString &have, const QString &minimum)

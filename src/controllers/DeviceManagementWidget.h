@@ -29,6 +29,9 @@ public:
     void setVersion(Version version);
     void setNumberOfZones(int count);
     void setNumberOfShows(int count);
+    // Whether the controller answers: "Connected" with a green light, or
+    // "Not Connected".
+    void setConnected(bool connected);
 
     // True when the firmware `have` meets `minimum`: the versions compare as
     // numbers, major, then minor, then patch, a missing part counting 0;

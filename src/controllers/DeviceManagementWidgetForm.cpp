@@ -28,6 +28,8 @@ QLabel *value(QWidget *parent, const char *name)
 {
     auto *label = named<QLabel>(parent, name);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // The values are the controller's texts: never markup.
+    label->setTextFormat(Qt::PlainText);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     return label;
 }

@@ -1,5 +1,6 @@
 #include "controllers/DiscoveryText.h"
 
+#include "controllers/ControllerAddress.h"
 #include "controllers/ControllerConstants.h"
 
 #include <QHostAddress>
@@ -70,6 +71,8 @@ Verdict check(const DiscoveryText::ReplyFields &reply, const QString &sender,
     const bool hasNetworkAddress = ~mask > 1;
     if (hasNetworkAddress && (address == network || address == broadcast))
         return AddressOutsideSubnet;
+    if (ControllerAddress::canonical(controllerAddress).isEmpty())
+        return AddressNotDecimal;
     return Accepted;
 }
 
@@ -88,6 +91,8 @@ const char *reasonText(Verdict verdict)
         return SenderOutsideSubnetText;
     case AddressOutsideSubnet:
         return AddressOutsideSubnetText;
+    case AddressNotDecimal:
+        return AddressNotDecimalText;
     }
     return "";
 }

@@ -24,7 +24,7 @@ ReplyFields parseReply(const QByteArray &datagram);
 // Whether a discovery reply may be taken: it must come from the selected
 // adapter's subnet, name a port 1..65535 and leave a controller address that
 // is a unicast IPv4 address in that subnet (not its network or broadcast
-// address). Anything else is dropped, since the address is where the user's
+// address), written as four plain decimal numbers. Anything else is dropped, since the address is where the user's
 // credentials would go.
 namespace DiscoveryReplyCheck {
 
@@ -35,6 +35,7 @@ enum Verdict {
     NoAdapter,
     SenderOutsideSubnet,
     AddressOutsideSubnet,
+    AddressNotDecimal,
 };
 
 Verdict check(const DiscoveryText::ReplyFields &reply, const QString &sender,

@@ -1,5 +1,6 @@
 #include "controllers/LocalControllersModel.h"
 
+#include "controllers/ControllerDisplayText.h"
 #include "controllers/ControllerWidgetConstants.h"
 
 LocalControllersModel::LocalControllersModel(QObject *parent) : QAbstractListModel(parent) {}
@@ -13,11 +14,12 @@ QVariant LocalControllersModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const Row &row = m_rows.at(index.row());
+    const Row &row = m_rows.at(placeOf(index.row()));
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole:
         return row.name;
+    case Qt::ToolTipRole:
+        return ControllerDisplayText::plainToolTip(row.name);
     case ControllerItemRoles::ItemType:
         return ControllerItemRoles::ControllerItem;
     case ControllerItemRoles::IpAddress:
@@ -32,27 +34,33 @@ bool LocalControllersModel::removeRows(int row, int count, const QModelIndex &pa
     if (parent.isValid() || row < 0 || count <= 0 || row + count > m_rows.size())
         return false;
     beginRemoveRows(parent, row, row + count - 1);
-    m_rows.remove(row, count);
+    m_rows.remove(placeOf(row + count - 1), count);
+    rebuildPlaces();
     endRemoveRows();
     return true;
 }
 
+void LocalControllersModel::rebuildPlaces()
+{
+    m_placeOfIp.clear();
+    for (int place = 0; place < m_rows.size(); ++place)
+        m_placeOfIp.insert(m_rows.at(place).ip, place);
+}
+
 void LocalControllersModel::addController(const QString &name, const QString &ip)
 {
-    if (findIndexByIp(ip).isValid())
+    if (m_placeOfIp.contains(ip))
         return;
     beginInsertRows(QModelIndex(), 0, 0);
-    m_rows.prepend({name, ip});
+    m_placeOfIp.insert(ip, int(m_rows.size()));
+    m_rows.append({name, ip});
     endInsertRows();
 }
 
 QModelIndex LocalControllersModel::findIndexByIp(const QString &ip) const
 {
-    for (int row = 0; row < m_rows.size(); ++row) {
-        if (m_rows.at(row).ip == ip)
-            return index(row, 0);
-    }
-    return {};
+    const auto place = m_placeOfIp.constFind(ip);
+    return place == m_placeOfIp.constEnd() ? QModelIndex() : index(placeOf(*place), 0);
 }
 
 QString LocalControllersModel::ipAddress(const QModelIndex &index) const
@@ -64,6 +72,7 @@ void LocalControllersModel::clear()
 {
     beginResetModel();
     m_rows.clear();
+    m_placeOfIp.clear();
     endResetModel();
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QList>
 #include <QString>
 
 // The rows of the Network page's controller list: one row per controller,
 // its name as display text and its address in the IP address role. New rows
-// go to the top; an address is listed once.
+// go to the top; an address is listed once. Rows are kept oldest first and
+// found by their address through a hash, so that adding one costs the same
+// however many are listed.
 class LocalControllersModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -33,5 +36,10 @@ private:
         QString name;
         QString ip;
     };
+    // Between a row of the view (newest first) and its place in m_rows.
+    int placeOf(int row) const { return int(m_rows.size()) - 1 - row; }
+    void rebuildPlaces();
+
     QList<Row> m_rows;
+    QHash<QString, int> m_placeOfIp;
 };

@@ -18,6 +18,21 @@ namespace {
 using ControllerFormParts::named;
 using namespace ControllerWidgetLayout;
 
+namespace {
+
+// The fields and their icons, drawn as refused or not.
+void markCredentials(const LoginToControllerForm &ui, bool valid)
+{
+    for (QWidget *widget : {static_cast<QWidget *>(ui.usernameLineEdit),
+                            static_cast<QWidget *>(ui.passwordLineEdit),
+                            static_cast<QWidget *>(ui.iconUsername),
+                            static_cast<QWidget *>(ui.iconPassword)})
+        ControllerFormParts::setStyleFlag(widget, ControllerWidgetProperties::ValidCredentials,
+                                          valid);
+}
+
+} // namespace
+
 // One input row: a picture label directly followed by its field.
 QWidget *inputRow(QWidget *parent, const char *rowName, const char *iconName,
                   const char *fieldName, const QString &icon, QLabel **iconLabel,
@@ -56,6 +71,8 @@ void LoginToControllerForm::setupUi(QDialog *dialog)
     verticalLayout_3->setContentsMargins(0, 0, LoginRightMargin, 0);
     errorLabel = named<QLabel>(loginToControllerWidget, "errorLabel");
     errorLabel->setMinimumHeight(LoginErrorMinimumHeight);
+    errorLabel->setTextFormat(Qt::PlainText);
+    errorLabel->setWordWrap(true);
     verticalLayout_3->addWidget(errorLabel);
 
     auto *loginVerticalLayout_2 = new QVBoxLayout();
@@ -128,11 +145,14 @@ void LoginToController::handleCredentialsCheck(bool valid)
 {
     if (valid)
         accept();
+    m_ui->errorLabel->setText(ControllerFormParts::text(ControllerWidgetTexts::WrongCredentials));
     m_ui->errorLabel->setVisible(!valid);
-    for (QWidget *widget : {static_cast<QWidget *>(m_ui->usernameLineEdit),
-                            static_cast<QWidget *>(m_ui->passwordLineEdit),
-                            static_cast<QWidget *>(m_ui->iconUsername),
-                            static_cast<QWidget *>(m_ui->iconPassword)})
-        ControllerFormParts::setStyleFlag(widget, ControllerWidgetProperties::ValidCredentials,
-                                          valid);
+    markCredentials(*m_ui, valid);
+}
+
+void LoginToController::handleLoginProblem(const QString &reason)
+{
+    m_ui->errorLabel->setText(reason);
+    m_ui->errorLabel->show();
+    markCredentials(*m_ui, true);
 }

@@ -51,6 +51,10 @@ signals:
 public slots:
     void on_buttonBox_clicked(QAbstractButton *button);
     void handleCredentialsCheck(bool valid);
+    // The try did not come to the controller's check of the credentials (no
+    // answer, a certificate not trusted): the reason is shown, the fields
+    // are not marked, and the user may try again.
+    void handleLoginProblem(const QString &reason);
 
 private:
     std::unique_ptr<LoginToControllerForm> m_ui;

@@ -2,7 +2,9 @@
 
 #include "colorpicker/StyledWidgetPaint.h"
 #include "controllers/AddLocalControllerDialog.h"
+#include "controllers/ControllerAddress.h"
 #include "controllers/ControllerConstants.h"
+#include "controllers/ControllerDisplayText.h"
 #include "controllers/DeviceManagementWidget.h"
 #include "controllers/HalvoInterface.h"
 #include "controllers/LocalControllersModel.h"
@@ -29,7 +31,9 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScrollBar>
 #include <QStackedWidget>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QTreeView>
@@ -46,6 +50,51 @@ QString translated(const char *text)
 
 const QString HalvoType = QString::fromLatin1(ControllerConstants::HalvoType);
 const QString Vistro4Type = QString::fromLatin1(ControllerConstants::Vistro4Type);
+
+// What a failed request of the controller client came to, for the user.
+enum class Failure { None, Unreachable, Certificate, Refused, Cancelled, Other };
+
+Failure failureOf(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::NoError:
+        return Failure::None;
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+        return Failure::Unreachable;
+    case QNetworkReply::SslHandshakeFailedError:
+        return Failure::Certificate;
+    case QNetworkReply::AuthenticationRequiredError:
+        return Failure::Refused;
+    case QNetworkReply::OperationCanceledError:
+        return Failure::Cancelled;
+    default:
+        return Failure::Other;
+    }
+}
+
+const char *reasonOf(Failure failure)
+{
+    switch (failure) {
+    case Failure::Unreachable:
+        return ReasonUnreachable;
+    case Failure::Certificate:
+        return ReasonCertificate;
+    case Failure::Refused:
+        return ReasonRefused;
+    case Failure::Cancelled:
+        return ReasonCancelled;
+    case Failure::None:
+    case Failure::Other:
+        break;
+    }
+    return ReasonOther;
+}
 
 } // namespace
 
@@ -82,6 +131,7 @@ NetworkPage::NetworkPage(QWidget *parent)
     selectedNetworkIp.clear();
     uploadDialog = new UploadToController(this);
     m_trustQuestion.setDialogs(dialogs());
+    m_trustQuestion.setTrustStore(trustStore());
 
     connect(form->refreshNICButton, &QToolButton::clicked, this, &NetworkPage::refreshNIC);
     connect(halvoInterface, &DiscoveryInterface::signalDiscoveredController, this,
@@ -144,6 +194,7 @@ NetworkPageDialogs *NetworkPage::dialogs() const
 void NetworkPage::setTrustStore(ControllerTrustStore *store)
 {
     m_trustStore = store;
+    m_trustQuestion.setTrustStore(trustStore());
 }
 
 ControllerTrustStore *NetworkPage::trustStore() const
@@ -167,7 +218,18 @@ void NetworkPage::appendToLog(const QString &text)
 {
     const QString stamp =
             QLocale().toString(QDateTime::currentDateTime().toLocalTime(), QLocale::ShortFormat);
-    form->activityLog->append(QString::fromLatin1(LogLine).arg(stamp, text));
+    // One entry a line, as plain text: what a controller sent (names, error
+    // texts with its reason phrases) can neither add lines nor markup.
+    QTextEdit *view = form->activityLog;
+    QScrollBar *scroll = view->verticalScrollBar();
+    const bool followed = scroll->value() >= scroll->maximum();
+    QTextCursor end(view->document());
+    end.movePosition(QTextCursor::End);
+    if (!view->document()->isEmpty())
+        end.insertBlock();
+    end.insertText(QString::fromLatin1(LogLine).arg(stamp, ControllerDisplayText::oneLine(text)));
+    if (followed)
+        scroll->setValue(scroll->maximum());
 }
 
 void NetworkPage::handleAddToLog(QString text)
@@ -209,6 +271,7 @@ ControllerRecord *NetworkPage::controllerRecord(const QString &ip)
 void NetworkPage::refreshNIC()
 {
     interfaces.clear();
+    m_listFullLogged.clear();
     selectedNetworkIp.clear();
     selectedControllerIp.clear();
     DeviceModel *adapters = form->networkTreeWidget->model();
@@ -290,6 +353,7 @@ void NetworkPage::handleRefreshControllers()
     const auto adapter = interfaces.find(selectedNetworkIp);
     if (adapter != interfaces.end())
         adapter->controllers.clear();
+    m_listFullLogged.remove(selectedNetworkIp);
 
     appendToLog(translated(SearchingFor).arg(HalvoType, selectedNetworkIp));
     halvoInterface->discover(selectedNetworkIp);
@@ -313,12 +377,29 @@ void NetworkPage::handleDiscoveredVR4(QString ip, int port)
     addDiscoveredController(Vistro4Type, ip, port);
 }
 
-void NetworkPage::addDiscoveredController(const QString &type, const QString &ip, int port)
+void NetworkPage::addDiscoveredController(const QString &type, const QString &address, int port)
 {
+    const QString ip = ControllerAddress::canonical(address);
+    if (ip.isEmpty())
+        return;
     // Filed under the adapter selected when the reply arrives.
     NetworkInterfaceRecord &adapter = interfaces[selectedNetworkIp];
     if (adapter.ip.isEmpty())
         adapter.ip = selectedNetworkIp;
+    // A controller listed already takes the newer reply's record and is not
+    // told again: a flood of replies adds neither rows nor log lines.
+    const auto listed = adapter.controllers.find(ip);
+    if (listed != adapter.controllers.end()) {
+        *listed = {type, ip, type, port, listed->deviceId};
+        return;
+    }
+    if (adapter.controllers.size() >= NetworkPageLimits::MaximumDiscoveredControllers) {
+        if (!m_listFullLogged.contains(adapter.ip)) {
+            m_listFullLogged.insert(adapter.ip);
+            appendToLog(translated(ListFull).arg(NetworkPageLimits::MaximumDiscoveredControllers));
+        }
+        return;
+    }
     adapter.controllers.insert(ip, {type, ip, type, port, QString()});
     controllerModel()->addController(type, ip);
     appendToLog(translated(Discovered).arg(type, ip, QString::number(port)));
@@ -334,8 +415,13 @@ void NetworkPage::on_addControllerToolButton_clicked()
     dialogs()->runModal(&dialog);
 }
 
-void NetworkPage::handleManuallyAddController(QString ip, QString name, QString type)
+void NetworkPage::handleManuallyAddController(QString address, QString name, QString type)
 {
+    const QString ip = ControllerAddress::canonical(address);
+    if (ip.isEmpty()) {
+        appendToLog(translated(AddressNotTaken).arg(address));
+        return;
+    }
     // The type chosen for it stays its type (login, client, firmware
     // minimum); a controller added without one is taken for a Halvo.
     controllerModel()->addController(name, ip);
@@ -354,8 +440,14 @@ void NetworkPage::handleControllerRemoved(QString ip)
         m_credentials.forget(ip);
         selectedControllerIp.clear();
     }
-    if (manualControllers.remove(ip) > 0)
+    // A controller added by hand is gone for good: nothing of it is kept,
+    // so that one added again at that address is asked about afresh.
+    if (manualControllers.remove(ip) > 0) {
+        authenticatedControllers.remove(ip);
+        m_credentials.forget(ip);
+        trustStore()->forget(ip);
         selectedControllerIp.clear();
+    }
     networkPageUpdate();
     updateNetworkConnectionsStatus();
 }
@@ -397,12 +489,17 @@ void NetworkPage::updateNetworkConnectionsStatus()
         if (controller) {
             controllerName = controller->name;
             controllerType = controller->type;
-            controllerDeviceId = controller->deviceId;
+            controllerDeviceId = ControllerDisplayText::oneLine(controller->deviceId);
             controllerIp = controller->ip;
         }
     }
-    emit signalNetworkConnectionsStatusChanged(networkName, networkIp, controllerName,
-                                               controllerDeviceId, controllerIp);
+    // A logged-in controller that has gone is not shown as connected.
+    const bool gone = !m_controllerReachable && !controllerIp.isEmpty() && controllerIp == m_clientIp;
+    if (gone)
+        emit signalNetworkConnectionsStatusChanged(networkName, networkIp);
+    else
+        emit signalNetworkConnectionsStatusChanged(networkName, networkIp, controllerName,
+                                                   controllerDeviceId, controllerIp);
     form->deviceManagementWidget->setControllerType(controllerType, controllerName);
 }
 
@@ -440,6 +537,8 @@ void NetworkPage::handleLocalControllerClicked(QString ip)
     connect(&dialog, &LoginToController::signalLogin, this, &NetworkPage::checkCredentials);
     connect(this, &NetworkPage::signalCredentialsCheck, &dialog,
             &LoginToController::handleCredentialsCheck);
+    connect(this, &NetworkPage::signalLoginProblem, &dialog,
+            &LoginToController::handleLoginProblem);
     if (dialogs()->runModal(&dialog) != QDialog::Accepted) {
         selectedControllerIp.clear();
         controllerModel()->refresh();
@@ -465,6 +564,7 @@ void NetworkPage::createClient(const QString &type, const QString &ip,
         api = new HalvoAPI(address, credentials.username, credentials.password);
     m_clientIp = ip;
     m_attempt = credentials;
+    m_lastClientError = QNetworkReply::NoError;
     if (m_controllerPort != 0)
         api->setPort(m_controllerPort);
     api->setTrustStore(trustStore());
@@ -492,6 +592,8 @@ void NetworkPage::connectControllerApi()
     connect(api, &VTLightControlAPI::signalShowsReceived, this, &NetworkPage::handleShowsReceived);
     connect(api, &VTLightControlAPI::signalUploadZoneStatus, this, [this](bool uploaded) {
         RetiredClients::InHandler running(m_retired);
+        if (uploaded)
+            setControllerReachable(true);
         uploadDialog->handleUploadZoneStatus(uploaded);
     });
     connect(api, &VTLightControlAPI::authenticated, this, &NetworkPage::handleAuthenticated);
@@ -507,6 +609,8 @@ void NetworkPage::connectControllerApi()
     connect(api, &VTLightControlAPI::signalDownloadFinished, this,
             &NetworkPage::handleDownloadFinished);
     connect(api, &VTLightControlAPI::signalFormatted, this, &NetworkPage::handleFormatFinished);
+    connect(api, &VTLightControlAPI::signalDownloadFailed, this,
+            &NetworkPage::handleDownloadFailed);
 }
 
 void NetworkPage::handleAuthenticated(bool auth)
@@ -525,15 +629,28 @@ void NetworkPage::handleAuthenticated(bool auth)
     else
         m_credentials.forget(ip);
     m_attempt = {};
-    emit signalCredentialsCheck(auth);
+    // The login failed on the way (no answer, a certificate not trusted)
+    // rather than by the controller's refusal: the user is told so.
+    const Failure failure = failureOf(std::exchange(m_lastClientError, QNetworkReply::NoError));
+    const bool refused = failure == Failure::None || failure == Failure::Refused
+            || failure == Failure::Other;
+    if (auth || refused)
+        emit signalCredentialsCheck(auth);
     if (auth) {
+        setControllerReachable(true);
         emit signalSetStatusMessage(translated(ControllerAdded), StatusMessageSuccess);
         appendToLog(translated(LoggedOn).arg(ip));
         updateNetworkConnectionsStatus();
         form->deviceManagementStackedWidget->setCurrentIndex(DetailsPage);
-    } else {
+    } else if (refused) {
         emit signalSetStatusMessage(translated(CredentialsRefused), StatusMessageError);
         appendToLog(translated(AuthenticationFailed));
+        networkPageUpdate();
+    } else {
+        QString reason = translated(reasonOf(failure));
+        emit signalSetStatusMessage(translated(LoginFailed).arg(reason), StatusMessageError);
+        reason[0] = reason.at(0).toUpper();
+        emit signalLoginProblem(reason);
         networkPageUpdate();
     }
 }
@@ -543,6 +660,7 @@ void NetworkPage::handleVersionReceived(Version version)
     RetiredClients::InHandler running(m_retired);
     if (ControllerRecord *record = controllerRecord(m_clientIp))
         record->deviceId = version.machineId();
+    setControllerReachable(true);
     updateNetworkConnectionsStatus();
     form->deviceManagementWidget->setVersion(version);
 }
@@ -565,6 +683,32 @@ void NetworkPage::handleErrorOccured(QNetworkReply::NetworkError error, QString 
 {
     RetiredClients::InHandler running(m_retired);
     appendToLog(translated(ErrorLine).arg(int(error)).arg(errorString));
+    m_lastClientError = error;
+    // A controller logged into that no longer answers (or no longer as the
+    // controller trusted) is not connected any more.
+    const Failure failure = failureOf(error);
+    if ((failure == Failure::Unreachable || failure == Failure::Certificate)
+        && authenticatedControllers.value(m_clientIp))
+        setControllerReachable(false);
+}
+
+void NetworkPage::setControllerReachable(bool reachable)
+{
+    if (m_controllerReachable == reachable)
+        return;
+    m_controllerReachable = reachable;
+    form->deviceManagementWidget->setConnected(reachable);
+    if (!reachable)
+        appendToLog(translated(ConnectionLost).arg(m_clientIp));
+    updateNetworkConnectionsStatus();
+}
+
+void NetworkPage::handleDownloadFailed(QNetworkReply::NetworkError error, QString errorString)
+{
+    Q_UNUSED(errorString)
+    RetiredClients::InHandler running(m_retired);
+    emit signalSetStatusMessage(translated(DownloadFailed).arg(translated(reasonOf(failureOf(error)))),
+                                StatusMessageError);
 }
 
 void NetworkPage::handleUploadToControllerDialog()
@@ -586,6 +730,7 @@ void NetworkPage::handleDownloadFromController()
 void NetworkPage::handleDownloadContent(QString filename)
 {
     RetiredClients::InHandler running(m_retired);
+    setControllerReachable(true);
     VTLightControlAPI *client = api;
     const QString path = askSaveFile(SaveDownloadCaption, filename, ZipFilter);
     if (path.isEmpty())
@@ -611,8 +756,13 @@ void NetworkPage::handleDownloadFinished(bool complete, QString error)
     const std::unique_ptr<QSaveFile> file = std::move(m_download);
     if (!file)
         return;
-    if (complete && file->commit())
+    if (complete && file->commit()) {
+        const QString saved =
+                translated(DownloadSaved).arg(QDir::toNativeSeparators(file->fileName()));
+        appendToLog(saved);
+        emit signalSetStatusMessage(saved, StatusMessageSuccess);
         return;
+    }
     if (complete)
         error = file->errorString();
     file->cancelWriting();
@@ -632,10 +782,12 @@ void NetworkPage::handleFormatController()
 void NetworkPage::handleFormatFinished(bool formatted)
 {
     RetiredClients::InHandler running(m_retired);
-    if (formatted)
+    if (formatted) {
+        setControllerReachable(true);
         emit signalSetStatusMessage(translated(Formatted), StatusMessageSuccess);
-    else
+    } else {
         emit signalSetStatusMessage(translated(FormatFailed), StatusMessageError);
+    }
 }
 
 void NetworkPage::on_downloadToolButton_clicked()

@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QNetworkReply>
 #include <QString>
 #include <QWidget>
@@ -73,6 +74,9 @@ signals:
     void signalFilesChanged(QString path, bool saved, QString fileType);
     // The login outcome, for the open login dialog.
     void signalCredentialsCheck(bool valid);
+    // A login that failed on the way, with the reason, for the open login
+    // dialog.
+    void signalLoginProblem(QString reason);
     void signalSelectManuallyAddedControler();
     void signalUploadMapToController(QString mapPath);
 
@@ -84,7 +88,9 @@ public slots:
     void handleDiscoveredVR4(QString ip, int port);
     void handleSelectedNetworkChanged(QString networkIp);
     void handleControllerRemoved(QString ip);
-    void handleManuallyAddController(QString ip, QString name, QString type);
+    // The address must be written as four decimal numbers (see
+    // ControllerAddress); any other is logged and not added.
+    void handleManuallyAddController(QString address, QString name, QString type);
     void on_addControllerToolButton_clicked();
     void networkPageUpdate();
     void updateNetworkConnectionsStatus();
@@ -103,6 +109,7 @@ public slots:
     // it is written there as it arrives.
     void handleDownloadContent(QString filename);
     void handleDownloadFinished(bool complete, QString error);
+    void handleDownloadFailed(QNetworkReply::NetworkError error, QString errorString);
     void handleFormatFinished(bool formatted);
     void handleUploadToControllerDialog();
     void handleDownloadFromController();
@@ -114,7 +121,11 @@ protected:
 
 private:
     void appendToLog(const QString &text);
-    void addDiscoveredController(const QString &type, const QString &ip, int port);
+    // Whether the logged-in controller answers, as the details and the
+    // connection status show it: a request that finds it gone (or not the
+    // controller trusted) turns it off, any answer on again.
+    void setControllerReachable(bool reachable);
+    void addDiscoveredController(const QString &type, const QString &address, int port);
     // The selected adapter's controllers; none when no adapter is listed
     // under the selection (nothing is added by asking).
     const NetworkInterfaceRecord *selectedInterface() const;
@@ -164,4 +175,10 @@ private:
     // which it replaces once the content is whole.
     std::unique_ptr<QSaveFile> m_download;
     quint16 m_controllerPort = 0;
+    bool m_controllerReachable = true;
+    // The last failure the current client reported, until its login outcome.
+    QNetworkReply::NetworkError m_lastClientError = QNetworkReply::NoError;
+    // Adapters whose controller list reached its limit, told once a discovery.
+    QSet<QString> m_listFullLogged;
 };
+

@@ -50,6 +50,12 @@ inline constexpr const char *AuthenticationFailed = "Authentication failed!";
 inline constexpr const char *ErrorLine = "Error: %1, %2";
 inline constexpr const char *DownloadNotSaved = "The controller files could not be saved to %1: %2";
 inline constexpr const char *DownloadLeft = "another controller was logged into meanwhile";
+inline constexpr const char *DownloadSaved = "Controller files saved to %1";
+inline constexpr const char *ListFull =
+        "%1 controllers are listed; further controllers found on this network are not listed";
+inline constexpr const char *AddressNotTaken =
+        "Not added: %1 is no IPv4 address written as four decimal numbers";
+inline constexpr const char *ConnectionLost = "Lost the connection to the controller with IP %1";
 inline constexpr const char *LogNotSaved = "The log could not be saved to %1: %2";
 
 // Status messages.
@@ -60,6 +66,17 @@ inline constexpr const char *Formatted = "Controller formatted successfully";
 inline constexpr const char *FormatFailed = "Controller format failed!";
 inline constexpr const char *DownloadNotSavedStatus = "The controller files could not be saved";
 inline constexpr const char *LogNotSavedStatus = "The log could not be saved";
+// What went wrong with an operation the user started, in words; %1 is one
+// of the reasons below.
+inline constexpr const char *LoginFailed = "Could not log into the controller: %1";
+inline constexpr const char *DownloadFailed = "The controller files could not be downloaded: %1";
+inline constexpr const char *ReasonUnreachable =
+        "the controller cannot be reached. Check that it is switched on and connected to this "
+        "network.";
+inline constexpr const char *ReasonCertificate = "its certificate is not trusted.";
+inline constexpr const char *ReasonRefused = "it did not accept the user name and password.";
+inline constexpr const char *ReasonCancelled = "it was cancelled.";
+inline constexpr const char *ReasonOther = "the controller could not carry out the request.";
 
 // File dialogs: the proposal is the current folder, two slashes and a name.
 inline constexpr const char *ProposedPath = "%1//%2";
@@ -79,13 +96,19 @@ inline constexpr const char *FormatConfirm = "Yes, I'm sure";
 inline constexpr const char *TrustTitle = "Controller certificate";
 inline constexpr const char *TrustQuestion =
         "The controller at %1 presents a certificate that is not trusted yet.\n\n"
-        "Subject: %2\nValid from: %3\nValid until: %4\nSHA-256 fingerprint:\n%5\n\n"
+        "SHA-256 fingerprint:\n%2\n\n"
+        "Subject: %3\nIssuer: %4\nValid from: %5\nValid until: %6\n\n"
         "Only trust it if this is your controller. Trust this certificate and connect?";
 inline constexpr const char *TrustConfirm = "Trust and connect";
+inline constexpr const char *CertificateChangedTitle = "Controller certificate changed";
 inline constexpr const char *CertificateChanged =
         "The controller at %1 presents another certificate than the one trusted before, so the "
         "connection was refused.\n\nTrusted SHA-256 fingerprint:\n%2\n\n"
-        "Presented SHA-256 fingerprint:\n%3";
+        "Presented SHA-256 fingerprint:\n%3\n\n"
+        "Warning: expect this only when the controller was replaced or reset. Otherwise another "
+        "device may be posing as your controller to learn your password: keep the trusted "
+        "certificate.\n\nTrust the presented certificate from now on instead?";
+inline constexpr const char *ReplaceCertificate = "Trust the new certificate";
 
 } // namespace NetworkPageTexts
 
@@ -113,6 +136,12 @@ inline constexpr int DeviceManagementBottomMargin = 24;
 inline constexpr int TitleSpacing = 8;
 inline constexpr int ColumnSpacing = 12;
 } // namespace NetworkPageLayout
+
+namespace NetworkPageLimits {
+// Controllers listed per adapter from discovery; replies beyond are logged
+// once and dropped, so that a flood of replies cannot fill the list.
+inline constexpr int MaximumDiscoveredControllers = 1000;
+} // namespace NetworkPageLimits
 
 // The pages of the page's stacked widgets.
 namespace NetworkPagePanels {

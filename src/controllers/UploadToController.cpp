@@ -1,5 +1,6 @@
 #include "controllers/UploadToController.h"
 
+#include "controllers/ControllerDisplayText.h"
 #include "controllers/ControllerFormParts.h"
 #include "controllers/ControllerWidgetConstants.h"
 #include "guicommon/DialogWindowFlags.h"
@@ -27,6 +28,16 @@ using namespace ControllerWidgetLayout;
 using namespace ControllerWidgetTexts;
 
 namespace {
+
+// The controller takes names in Latin-1: a character beyond it, or a control
+// character, cannot arrive as it was typed.
+bool isSendableName(const QString &name)
+{
+    return std::all_of(name.cbegin(), name.cend(), [](QChar c) {
+        const char16_t code = c.unicode();
+        return code <= 0xFF && code >= 0x20 && !(code >= 0x7F && code <= 0x9F);
+    });
+}
 
 // The file's name without its folders, cut before the first suffix.
 QString baseName(const QString &path, QLatin1String suffix)
@@ -60,6 +71,9 @@ void UploadToControllerForm::setupUi(QDialog *dialog)
     zonesComboBox = named<QComboBox>(dialog, "zonesComboBox");
     zonesComboBox->setFixedHeight(UploadInputHeight);
     outer->addWidget(zonesComboBox);
+    labelZoneName = named<QLabel>(dialog, "labelZoneName");
+    labelZoneName->hide();
+    outer->addWidget(labelZoneName);
     lineEditZone = named<QLineEdit>(dialog, "lineEditZone");
     lineEditZone->setFixedHeight(UploadInputHeight);
     lineEditZone->setMaxLength(ZoneNameMaximumLength);
@@ -67,6 +81,8 @@ void UploadToControllerForm::setupUi(QDialog *dialog)
     outer->addWidget(lineEditZone);
     labelZoneError = named<QLabel>(dialog, "labelZoneError");
     labelZoneError->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    labelZoneError->setTextFormat(Qt::PlainText);
+    labelZoneError->setWordWrap(true);
     labelZoneError->hide();
     outer->addWidget(labelZoneError);
 
@@ -105,6 +121,7 @@ void UploadToControllerForm::retranslateUi(QDialog *dialog)
 {
     dialog->setWindowTitle(text(UploadTitle));
     uploadFilesLabel->setText(text(OverwriteOrCreate));
+    labelZoneName->setText(text(NewZoneName));
     fileAssociateZonelabel->setText(text(FilesOfZone));
     buttonBox->button(QDialogButtonBox::Ok)->setText(text(Upload));
 }
@@ -128,6 +145,9 @@ UploadToController::UploadToController(QWidget *parent)
             &UploadToController::handleEditZoneInputRejected);
     connect(m_ui->zonesComboBox, qOverload<int>(&QComboBox::activated), this,
             &UploadToController::on_zonesComboBox_activated);
+    // By the mouse, the keyboard, the wheel or the program.
+    connect(m_ui->zonesComboBox, &QComboBox::currentIndexChanged, this,
+            [this](int index) { showZoneNameField(index == 0); });
     connect(m_ui->buttonBox, &QDialogButtonBox::accepted, this,
             &UploadToController::on_buttonBox_accepted);
     connect(m_ui->buttonBox, &QDialogButtonBox::rejected, this,
@@ -159,10 +179,12 @@ void UploadToController::handleZonesReceived(const QList<ZoneInfo> &zones)
         const QString shown = perName.value(zone.name()) > 1
                 ? QString(SameNameZone).arg(zone.name()).arg(zone.id())
                 : zone.name();
-        box->addItem(shown, zone.id());
+        box->addItem(ControllerDisplayText::oneLine(shown), zone.id());
         const int item = box->count() - 1;
         box->setItemData(item, zone.name(), UploadZoneRoles::Name);
-        box->setItemData(item, zone.name(), Qt::ToolTipRole);
+        box->setItemData(item,
+                         ControllerDisplayText::plainToolTip(ControllerDisplayText::oneLine(zone.name())),
+                         Qt::ToolTipRole);
     }
     box->insertItem(0, text(CreateNewZone));
     box->insertSeparator(1);
@@ -177,21 +199,40 @@ void UploadToController::resetInputs()
     // A red field left by a closed dialog does not come back with it.
     ControllerFormParts::setStyleFlag(m_ui->lineEditZone, ControllerWidgetProperties::ValidZoneName,
                                       true);
-    m_ui->lineEditZone->setVisible(m_zoneCount == 0);
+    // The dialog opens on "Create new zone": its name is asked for at once.
+    showZoneNameField(m_ui->zonesComboBox->currentIndex() <= 0);
     uploadButton()->setEnabled(false);
+    const QString showError = showNameError();
+    if (!showError.isEmpty()) {
+        m_ui->labelZoneError->setText(showError);
+        m_ui->labelZoneError->show();
+    }
+}
+
+void UploadToController::showZoneNameField(bool shown)
+{
+    m_ui->labelZoneName->setVisible(shown);
+    m_ui->lineEditZone->setVisible(shown);
+}
+
+QString UploadToController::showNameError() const
+{
+    const QString showName = baseName(m_showPath, ShowSuffix);
+    if (isSendableName(showName))
+        return {};
+    return text(ShowNameNotSendable).arg(ControllerDisplayText::oneLine(showName));
 }
 
 void UploadToController::on_zonesComboBox_activated(int index)
 {
     QLineEdit *zone = m_ui->lineEditZone;
+    showZoneNameField(index == 0);
     if (index == 0) {
-        zone->show();
         zone->clear();
         zone->setFocus();
         m_ui->zonesComboBox->setCurrentIndex(0);
         uploadButton()->setEnabled(false);
     } else {
-        zone->hide();
         zone->clear();
         m_ui->zonesComboBox->setFocus();
         uploadButton()->setEnabled(true);
@@ -210,6 +251,8 @@ bool UploadToController::zoneNameComplete(const QString &name) const
 
 QString UploadToController::zoneNameError(const QString &name) const
 {
+    if (!isSendableName(name))
+        return text(ZoneNameNotSendable);
     if (!name.isEmpty() && name.back().isSpace())
         return text(TrailingWhitespace);
     if (name.isEmpty())
@@ -244,6 +287,11 @@ void UploadToController::hideZoneNameError()
 
 void UploadToController::handleEditZoneTextChanged(const QString &name)
 {
+    // A character the controller cannot receive is told at once.
+    if (!isSendableName(name)) {
+        showZoneNameError(text(ZoneNameNotSendable));
+        return;
+    }
     if (!zoneNameComplete(name)) {
         uploadButton()->setEnabled(false);
         return;
@@ -320,6 +368,16 @@ void UploadToController::on_buttonBox_accepted()
     } else {
         zoneName = m_ui->zonesComboBox->currentData(UploadZoneRoles::Name).toString();
         zoneId = m_ui->zonesComboBox->currentData(UploadZoneRoles::Id).toInt();
+    }
+    // Nothing is sent that would arrive damaged: the dialog stays open and
+    // says why.
+    const QString nameError =
+            !isSendableName(zoneName) ? text(ZoneNameNotSendable) : showNameError();
+    if (!nameError.isEmpty()) {
+        m_ui->labelZoneError->setText(nameError);
+        m_ui->labelZoneError->show();
+        uploadButton()->setEnabled(false);
+        return;
     }
     // The busy window comes first: a client that fails at once (a file it
     // cannot read) reports while the request is being emitted.

@@ -25,6 +25,7 @@ struct UploadToControllerForm
 {
     QLabel *uploadFilesLabel = nullptr;
     QComboBox *zonesComboBox = nullptr;
+    QLabel *labelZoneName = nullptr;
     QLineEdit *lineEditZone = nullptr;
     QLabel *labelZoneError = nullptr;
     QFrame *frame = nullptr;
@@ -88,6 +89,11 @@ private:
     QPushButton *uploadButton() const;
     // The validator accepts the name whole, and it is not empty.
     bool zoneNameComplete(const QString &name) const;
+    // The name field and its caption, shown while "Create new zone" is the
+    // choice, however it became the choice.
+    void showZoneNameField(bool shown);
+    // Why the show cannot be sent under its name; empty when it can.
+    QString showNameError() const;
     // Why a finished new-zone name cannot be used; empty when it can.
     QString zoneNameError(const QString &name) const;
     void showZoneNameError(const QString &error);

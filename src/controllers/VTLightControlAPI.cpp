@@ -730,10 +730,14 @@ void VTLightControlAPI::handleDownloadContentFinished(const Outcome &outcome, bo
 {
     // A failure was reported already.
     QString failure = outcome.ok() ? QString() : outcome.errorString;
+    QNetworkReply::NetworkError error = outcome.error;
     if (outcome.ok() && outcome.bodyBytes == 0) {
         failure = QString::fromLatin1(DownloadEmptyText);
-        emit errorOccured(QNetworkReply::UnknownContentError, failure);
+        error = QNetworkReply::UnknownContentError;
+        emit errorOccured(error, failure);
     }
     if (deviceGiven)
         emit signalDownloadFinished(failure.isEmpty(), failure);
+    else if (!failure.isEmpty())
+        emit signalDownloadFailed(error, failure);
 }

@@ -125,6 +125,9 @@ signals:
     // The download given a device has ended: all of it written (true), or
     // not, and why.
     void signalDownloadFinished(bool complete, QString error);
+    // The download failed before its content went anywhere (after
+    // errorOccured for it).
+    void signalDownloadFailed(QNetworkReply::NetworkError error, QString errorString);
     void signalFormatted(bool formatted);
 
 protected:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "network/LightDataStreams.h"
 #include "network/PacketSequence.h"
 
 #include <QByteArray>
@@ -12,12 +13,14 @@ class NetworkManager;
 // Turns one DMX buffer of an Art-Net output interface into an ArtDmx packet
 // and sends it through the network manager (protocol code 2); an empty
 // destination broadcasts on the selected adapter. Port n of an interface
-// sends Port-Address 150 + n - 1; every destination and Port-Address is a
-// stream with a sequence of its own.
+// sends Port-Address 150 + n - 1; every address on the wire and Port-Address
+// is a stream with a sequence of its own, kept alive while no frame comes.
 class ArtNetInterface : public QObject
 {
     Q_OBJECT
 public:
+    using Streams = LightDataStreams<ArtNetSequenceCounter>;
+
     explicit ArtNetInterface(NetworkManager *manager, QObject *parent = nullptr);
     ~ArtNetInterface() override;
 
@@ -28,10 +31,19 @@ public:
     // interface's 1-based port number.
     bool sendArtNetData(const QString &destination, const QByteArray &data, quint8 port = 1);
 
+    // One keep-alive check, as SACNInterface::keepStreamsAlive; a stream that
+    // ends just stops (ArtDmx has no way of saying so).
+    void keepStreamsAlive(qint64 nowMs, bool framesRan);
+    // Output stops: no stream is kept alive until a frame carries it again.
+    // Also when the network manager is about to send through another adapter.
+    void endStreams();
+
     // The manager the interface sends through; null once it is gone.
     NetworkManager *manager() const { return m_manager; }
 
 private:
+    bool sendLast(Streams::Stream &stream);
+
     QPointer<NetworkManager> m_manager;
-    StreamSequences<ArtNetSequenceCounter> m_sequences;
+    Streams m_streams;
 };

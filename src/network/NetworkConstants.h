@@ -62,6 +62,11 @@ inline constexpr int kSACNHeaderSize = 125;     // bytes before the property val
 inline constexpr int kSACNMaxSlots = 513;       // start-code slot and 512 DMX slots
 inline constexpr int kSACNDmxSlots = 512;
 inline constexpr quint8 kSACNFirstSequence = 1; // then on modulo 256, 0 included
+// Options bit of a stream's last packets: the source stops sending the
+// universe, and receivers let go of it at once instead of waiting for their
+// data-loss time-out. Sent kSACNTerminatedPackets times.
+inline constexpr quint8 kSACNOptionStreamTerminated = 0x40;
+inline constexpr int kSACNTerminatedPackets = 3;
 
 // Art-Net packets (protocol revision 14).
 inline constexpr quint16 kArtNetOpDmx = 0x5000;

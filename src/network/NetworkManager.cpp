@@ -146,6 +146,8 @@ void NetworkManager::selectInterface(const QString &address)
         qDebug() << SocketConstants::SelectUnknownAdapterText;
         return;
     }
+    if (address != m_selected && m_selectedSet)
+        emit selectedInterfaceAboutToChange();
     m_selected = address;
     updateSelectedRoute();
     const auto it = m_sockets.find(address);
@@ -221,34 +223,8 @@ bool NetworkManager::sendRoom(const QString &destination, const char *data, qsiz
 
     const UdpSocketObject *socket = nullptr;
     quint16 port = 0;
-    switch (protocol) {
-    case ProtocolDravo:
-        socket = set->dravo;
-        port = DravoPort;
-        break;
-    case ProtocolSacn:
-        socket = set->sacn;
-        port = SacnPort;
-        break;
-    case ProtocolArtNet:
-        socket = set->artNet;
-        port = ArtNetPort;
-        break;
-    case ProtocolPharos:
-        socket = set->pharos;
-        port = PharosPort;
-        break;
-    case ProtocolTftp:
-        socket = set->tftp;
-        port = TftpPort;
-        break;
-    case ProtocolMdns:
-        socket = set->mdns;
-        port = MdnsPort;
-        break;
-    default:
+    if (!unicastRoute(*set, protocol, &socket, &port))
         return false;
-    }
     quint32 ipv4 = 0;
     bool isIPv4 = false;
     if (!subnetDecision(destination, &ipv4, &isIPv4) || !isIPv4)
@@ -262,6 +238,73 @@ bool NetworkManager::sendRoom(const QString &destination, const char *data, qsiz
     const bool written = socket->writeTo(ipv4, port, datagram);
     recordOutput(*set, written ? 1 : 0, written ? 0 : 1);
     return written;
+}
+
+bool NetworkManager::unicastRoute(const SocketSet &set, int protocol,
+                                  const UdpSocketObject **socket, quint16 *port)
+{
+    using namespace SocketConstants;
+    switch (protocol) {
+    case ProtocolDravo:
+        *socket = set.dravo;
+        *port = DravoPort;
+        return true;
+    case ProtocolSacn:
+        *socket = set.sacn;
+        *port = SacnPort;
+        return true;
+    case ProtocolArtNet:
+        *socket = set.artNet;
+        *port = ArtNetPort;
+        return true;
+    case ProtocolPharos:
+        *socket = set.pharos;
+        *port = PharosPort;
+        return true;
+    case ProtocolTftp:
+        *socket = set.tftp;
+        *port = TftpPort;
+        return true;
+    case ProtocolMdns:
+        *socket = set.mdns;
+        *port = MdnsPort;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool NetworkManager::wireAddress(const QString &destination, int protocol, quint32 *ipv4)
+{
+    using namespace SocketConstants;
+    if (!m_selectedSet)
+        return false;
+    // The paths of sendRoom.
+    if (destination.isEmpty() || destination == m_selected) {
+        switch (protocol) {
+        case ProtocolDravo:
+        case ProtocolArtNet:
+            *ipv4 = m_selectedBroadcast;
+            return m_selectedBroadcast != 0;
+        case ProtocolPharos: {
+            static const quint32 group = QHostAddress(QLatin1String(PharosGroup)).toIPv4Address();
+            *ipv4 = group;
+            return true;
+        }
+        case ProtocolMdns: {
+            static const quint32 group = QHostAddress(QLatin1String(MdnsGroup)).toIPv4Address();
+            *ipv4 = group;
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+    const UdpSocketObject *socket = nullptr;
+    quint16 port = 0;
+    bool isIPv4 = false;
+    return unicastRoute(*m_selectedSet, protocol, &socket, &port)
+            && subnetDecision(destination, ipv4, &isIPv4) && isIPv4;
 }
 
 void NetworkManager::holdWrites()
@@ -594,13 +637,20 @@ void NetworkManager::updateSelectedRoute()
     m_selectedSet = &it->second;
     m_selectedIPv4 = adapter->ip().toIPv4Address();
     m_selectedNetmask = adapter->netmask().toIPv4Address();
+    bool hasBroadcast = false;
+    m_selectedBroadcast = adapter->broadcast().toIPv4Address(&hasBroadcast);
+    if (!hasBroadcast)
+        m_selectedBroadcast = 0;
 }
 
 void NetworkManager::shutdown()
 {
-    // Held datagrams go out while their sockets are still open.
+    // Held datagrams go out while their sockets are still open, and so
+    // does what the senders send to end their output there.
     if (m_holding)
         flushWrites();
+    if (m_selectedSet)
+        emit selectedInterfaceAboutToChange();
     m_selectedSet = nullptr;
     for (auto &[address, set] : m_sockets) {
         for (QThread *thread : std::as_const(set.threads))

@@ -109,6 +109,11 @@ public:
         char *out = datagramRoom(maxSize);
         return sendRoom(destination, out, build(out), protocol);
     }
+    // Where send would put a datagram of the protocol for the destination:
+    // the IPv4 address on the wire (the adapter's broadcast address, or the
+    // group, on the broadcast path). False when it would send nothing. Two
+    // destination texts with one address on the wire reach one receiver.
+    bool wireAddress(const QString &destination, int protocol, quint32 *ipv4);
     // Holds the unicast datagrams of send until flushWrites, so that a frame's
     // datagrams leave together, with one system call per socket and chunk
     // rather than one each. A broadcast or multicast send while holding first
@@ -168,6 +173,10 @@ signals:
     // most one emission per OutputSignalIntervalMs; a change inside that time
     // is signalled at its end, when it still holds.
     void signalAdapterOutputChanged(QString adapterAddress, bool failing);
+    // Sends are about to go through another adapter, or through none (the
+    // manager shutting down): what was sent through the selected one can
+    // still be ended there, from the receivers of this signal.
+    void selectedInterfaceAboutToChange();
 
 private:
     struct SocketSet {
@@ -191,6 +200,10 @@ private:
     void startSocketObject(SocketSet &set, UdpSocketObject *object, Relay relay,
                            const QString &address);
     void updateSelectedRoute();
+    // The unicast socket and port of a protocol on an adapter; false for a
+    // protocol without unicast.
+    static bool unicastRoute(const SocketSet &set, int protocol, const UdpSocketObject **socket,
+                             quint16 *port);
     // The subnet decision for a destination; ipv4 receives the destination's
     // IPv4 value (0 when it is none).
     bool subnetDecision(const QString &destination, quint32 *ipv4, bool *isIPv4);
@@ -265,6 +278,7 @@ private:
     SocketSet *m_selectedSet = nullptr;
     quint32 m_selectedIPv4 = 0;
     quint32 m_selectedNetmask = 0;
+    quint32 m_selectedBroadcast = 0;
 
     bool m_holding = false;
     int m_heldFailures = 0;

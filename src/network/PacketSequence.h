@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QHash>
-#include <QString>
 #include <QtGlobal>
 
 #include "network/NetworkConstants.h"
@@ -47,35 +45,4 @@ class ArtNetSequenceCounter : public PacketSequence
 {
 public:
     constexpr ArtNetSequenceCounter() : PacketSequence(kArtNetFirstSequence, true) {}
-};
-
-// One sequence per stream: a receiver keeps the last sequence number per
-// source and universe and drops packets that seem to run backwards, so each
-// (destination, universe or Port-Address) counts on its own, whatever else
-// the sender sends. The sender takes a stream's number only for a packet the
-// network accepted: a refused send leaves no gap.
-template <typename Counter>
-class StreamSequences
-{
-public:
-    Counter &stream(const QString &destination, quint16 universe)
-    {
-        return m_streams[Key {destination, universe}];
-    }
-
-private:
-    struct Key {
-        QString destination;
-        quint16 universe = 0;
-        bool operator==(const Key &other) const
-        {
-            return universe == other.universe && destination == other.destination;
-        }
-    };
-    friend size_t qHash(const Key &key, size_t seed = 0)
-    {
-        return qHashMulti(seed, key.destination, key.universe);
-    }
-
-    QHash<Key, Counter> m_streams;
 };

@@ -9,10 +9,14 @@
 SACNInterface::SACNInterface(NetworkManager *manager, const QUuid &cid, QObject *parent)
     : QObject(parent), m_manager(manager), m_cid(cid.isNull() ? installationSACNCid() : cid)
 {
+    if (manager)
+        connect(manager, &NetworkManager::selectedInterfaceAboutToChange, this,
+                &SACNInterface::endStreams);
 }
 
 SACNInterface::~SACNInterface()
 {
+    endStreams();
     LightDataInterfaceInstance<SACNInterface>::forget(this);
 }
 
@@ -30,16 +34,49 @@ bool SACNInterface::sendSACNData(const QString &destination, const QByteArray &d
                                  quint8 port)
 {
     // sACN is unicast only: a send without a destination takes no number.
-    if (!m_manager || destination.isEmpty())
+    quint32 wire = 0;
+    if (!m_manager || !m_manager->wireAddress(destination, SocketConstants::ProtocolSacn, &wire))
         return false;
     const quint16 universe = streamOfPort(kSACNUniverse, port);
-    SACNSequenceCounter &sequence = m_sequences.stream(destination, universe);
+    Streams::Stream &stream = m_streams.stream(wire, universe, destination);
     const bool sent = m_manager->sendBuilt(
             destination, SocketConstants::ProtocolSacn, kSACNMaxPacketSize, [&](char *out) {
-                return writeSACNDataPacket(out, data.constData(), data.size(), sequence.peek(),
-                                           m_cid, universe);
+                return writeSACNDataPacket(out, data.constData(), data.size(),
+                                           stream.sequence.peek(), m_cid, universe);
+            });
+    Streams::carried(stream, data.constData(), data.size(), kSACNDmxSlots, sent);
+    return sent;
+}
+
+bool SACNInterface::sendLast(Streams::Stream &stream, quint8 options)
+{
+    if (!m_manager)
+        return false;
+    const bool sent = m_manager->sendBuilt(
+            stream.destination, SocketConstants::ProtocolSacn, kSACNMaxPacketSize, [&](char *out) {
+                return writeSACNDataPacket(out, stream.lastSlots.data(), qsizetype(stream.lastSlots.size()),
+                                           stream.sequence.peek(), m_cid, stream.universe,
+                                           options);
             });
     if (sent)
-        sequence.advance();
+        stream.sequence.advance();
     return sent;
+}
+
+void SACNInterface::terminate(Streams::Stream &stream)
+{
+    for (int i = 0; i < kSACNTerminatedPackets; ++i)
+        sendLast(stream, kSACNOptionStreamTerminated);
+}
+
+void SACNInterface::keepStreamsAlive(qint64 nowMs, bool framesRan)
+{
+    m_streams.keepAlive(
+            nowMs, framesRan, [this](Streams::Stream &stream) { return sendLast(stream, 0); },
+            [this](Streams::Stream &stream) { terminate(stream); });
+}
+
+void SACNInterface::endStreams()
+{
+    m_streams.endAll([this](Streams::Stream &stream) { terminate(stream); });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "network/LightDataStreams.h"
 #include "network/PacketSequence.h"
 
 #include <QByteArray>
@@ -12,16 +13,20 @@ class NetworkManager;
 
 // Turns one port buffer of an sACN output interface into an sACN data packet
 // and sends it unicast through the network manager (protocol code 1). Port n
-// of an interface sends universe 150 + n - 1; every destination and universe
-// is a stream with a sequence of its own.
+// of an interface sends universe 150 + n - 1; every address and universe is
+// a stream with a sequence of its own, kept alive while no frame comes and
+// ended with terminating packets when its output stops.
 class SACNInterface : public QObject
 {
     Q_OBJECT
 public:
+    using Streams = LightDataStreams<SACNSequenceCounter>;
+
     // cid: the source identity every packet carries; the installation's own
     // (kept in the settings store) when null.
     explicit SACNInterface(NetworkManager *manager, const QUuid &cid = QUuid(),
                            QObject *parent = nullptr);
+    // Ends every stream still live.
     ~SACNInterface() override;
 
     static SACNInterface *instance();
@@ -32,11 +37,26 @@ public:
     // number. An empty destination sends nothing and returns false.
     bool sendSACNData(const QString &destination, const QByteArray &data, quint8 port = 1);
 
+    // One keep-alive check (every Streams::KeepAliveCheckMs): a stream no
+    // frame carried for Streams::KeepAliveIntervalMs, while no frame ran,
+    // sends its last slots again; one that frames went on without is ended.
+    // framesRan: a frame was computed since the check before.
+    void keepStreamsAlive(qint64 nowMs, bool framesRan);
+    // Output stops: every live stream sends its last slots
+    // kSACNTerminatedPackets times with the Stream_Terminated option, then
+    // nothing until a frame carries it again. Also when the network manager
+    // is about to send through another adapter.
+    void endStreams();
+
     // The manager the interface sends through; null once it is gone.
     NetworkManager *manager() const { return m_manager; }
 
 private:
+    // The stream's last slots with its next number; true when it went out.
+    bool sendLast(Streams::Stream &stream, quint8 options);
+    void terminate(Streams::Stream &stream);
+
     QPointer<NetworkManager> m_manager;
     QUuid m_cid;
-    StreamSequences<SACNSequenceCounter> m_sequences;
+    Streams m_streams;
 };

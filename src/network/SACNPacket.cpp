@@ -68,7 +68,7 @@ QByteArray buildSACNDataPacket(const QByteArray &dmxSlots, quint8 sequence, cons
 // The fields of SACNRootLayer::writeRootLayer and SACNData::writeLayers, in
 // their order; the golden packets of the tests hold the two to one form.
 qsizetype writeSACNDataPacket(char *out, const char *dmxSlots, qsizetype size, quint8 sequence,
-                              const QUuid &cid, quint16 universe)
+                              const QUuid &cid, quint16 universe, quint8 options)
 {
     // More than 512 slots would overflow the 12-bit length fields.
     const qsizetype slotCount = qBound(qsizetype(0), size, qsizetype(kSACNDmxSlots));
@@ -89,7 +89,7 @@ qsizetype writeSACNDataPacket(char *out, const char *dmxSlots, qsizetype size, q
     wire.u8(kSACNPriority);
     wire.be16(0);   // synchronization address
     wire.u8(sequence);
-    wire.u8(0);     // options
+    wire.u8(options);
     wire.be16(universe);
     wire.be16(quint16(kFlags + kDmpLengthBase + count));
     wire.u8(kDmpVectorSetProperty);

@@ -23,8 +23,11 @@ QByteArray buildSACNDataPacket(const QByteArray &dmxSlots, quint8 sequence, cons
 inline constexpr int kSACNMaxPacketSize = kSACNHeaderSize + kSACNMaxSlots;
 // The same packet written in place into `out`, which has room for
 // kSACNMaxPacketSize bytes; returns the packet's size. Allocates nothing.
+// options: the framing layer's options byte (kSACNOptionStreamTerminated
+// for a stream's last packets).
 qsizetype writeSACNDataPacket(char *out, const char *dmxSlots, qsizetype size, quint8 sequence,
-                              const QUuid &cid, quint16 universe = kSACNUniverse);
+                              const QUuid &cid, quint16 universe = kSACNUniverse,
+                              quint8 options = 0);
 
 // Abstract sACN message: the root layer and the layers below it.
 class SACNMessage

@@ -15,12 +15,18 @@
 // error while failing, "sending again" once writes go out) and how many
 // writes failed and how often the socket recovered since the line before.
 // Every line begins with the socket's own write-error text.
+//
+// Failures are recorded inside the frame, which must not allocate; so a line
+// is only decided there, and a thread of the log's own formats and writes it
+// a moment later.
 // Safe from any thread.
 class WriteFailureLog
 {
 public:
     // text: the socket's write-error text, kept (a string literal).
-    explicit WriteFailureLog(const char *text) : m_text(text) {}
+    explicit WriteFailureLog(const char *text);
+    // A line still owed is written all the same.
+    ~WriteFailureLog();
     WriteFailureLog(const WriteFailureLog &) = delete;
     WriteFailureLog &operator=(const WriteFailureLog &) = delete;
 
@@ -41,6 +47,9 @@ public:
     }
     bool isFailing() const { return m_failing.load(std::memory_order_relaxed); }
 
+    // Returns once every line decided before the call has been written.
+    static void flushLines();
+
     // Not an errno: the frame's write-out ran out of time.
     static constexpr int OutOfTime = -1;
 
@@ -52,9 +61,24 @@ public:
     static void setClockForTesting(Clock clock);
 
 private:
+    friend class WriteFailureLogWriter;
+
+    // What one line says, taken when it was decided.
+    struct Line {
+        const char *text = nullptr;
+        bool failing = false;
+        int lastError = 0;
+        qint64 failures = 0;
+        qint64 recoveries = 0;
+    };
+    static void writeLine(const Line &line);
+
     void recovered();
-    // Writes the line when one is owed and due. Under m_mutex.
-    void writeLineIfDue(qint64 now);
+    // Decides the line when one is owed and due. Under m_mutex; true when
+    // the writer has a line to take.
+    bool decideLineIfDue(qint64 now);
+    // The line decided and not yet written; false when there is none.
+    bool takeLine(Line *line);
 
     static std::atomic<Clock> s_clock;
 
@@ -70,4 +94,7 @@ private:
     // Since the last line.
     qint64 m_failures = 0;
     qint64 m_recoveries = 0;
+    // Decided, for the writer to take.
+    bool m_linePending = false;
+    Line m_pending;
 };

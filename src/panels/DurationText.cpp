@@ -4,6 +4,7 @@
 #include <QStringView>
 #include <QTime>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <iterator>
@@ -11,6 +12,8 @@
 namespace {
 
 constexpr double SecondsPerDay = 86400.0;
+// 2^24: up to here a float holds every whole second.
+constexpr float LongestFormattedSeconds = 16777216.0f;
 constexpr double SecondsPerHour = 3600.0;
 constexpr double SecondsPerMinute = 60.0;
 
@@ -73,7 +76,7 @@ bool toNumber(QStringView field, double *value)
     text.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
     *value = text.toDouble(&ok);
-    return ok && !text.isEmpty();
+    return ok && !text.isEmpty() && std::isfinite(*value);
 }
 
 // The unit form: optional fields for days, hours, minutes and seconds, in
@@ -124,6 +127,15 @@ double fail(bool *ok)
     return 0.0;
 }
 
+// A sum of fields that each fit a double may still overflow it.
+double done(double total, bool *ok)
+{
+    if (!std::isfinite(total))
+        return fail(ok);
+    *ok = true;
+    return total;
+}
+
 } // namespace
 
 double parseTime(const QString &text, bool *ok)
@@ -150,8 +162,7 @@ double parseTime(const QString &text, bool *ok)
                 return fail(ok);
             total += amount * Units[i].seconds;
         }
-        *ok = true;
-        return total;
+        return done(total, ok);
     }
 
     std::array<QStringView, 4> fields;
@@ -169,8 +180,7 @@ double parseTime(const QString &text, bool *ok)
                 return fail(ok);
             total += amount * scale[slot++];
         }
-        *ok = true;
-        return total;
+        return done(total, ok);
     }
 
     qDebug().noquote() << DurationTexts::ParseFailed << edited << DurationTexts::ParseFailedOriginal
@@ -178,8 +188,19 @@ double parseTime(const QString &text, bool *ok)
     return fail(ok);
 }
 
+double boundedSeconds(double seconds)
+{
+    if (!(seconds > 0.0))
+        return 0.0;
+    return std::min(seconds, LongestTypedSeconds);
+}
+
 QString formatTime(float seconds)
 {
+    // Also keeps every conversion to an integer below within its range.
+    if (!(seconds > 0.0f))
+        seconds = 0.0f;
+    seconds = std::min(seconds, LongestFormattedSeconds);
     float days = 0.0f;
     if (seconds >= 86400.0f) {
         days = std::floor(seconds / 86400.0f);

@@ -12,9 +12,20 @@ inline constexpr QLatin1String ParseFailed("Failed to parse simplified time stri
 inline constexpr QLatin1String ParseFailedOriginal(" originally:");
 }
 
+// The longest time a typed duration is taken as: what the effects count in
+// 32-bit milliseconds, 49 days 17:02:47.295.
+inline constexpr double LongestTypedSeconds = 4294967295.0 / 1000.0;
+
 // Seconds of the text. Every path writes *ok; an empty text is 0 and ok, a
-// text that is no duration is 0 and not ok (callers keep their old value).
+// text that is no duration, or none a double can hold, is 0 and not ok
+// (callers keep their old value).
 double parseTime(const QString &text, bool *ok);
 
+// A duration as it is stored where it was typed: held between 0 and
+// LongestTypedSeconds; a value that is no number is 0.
+double boundedSeconds(double seconds);
+
 // The clock text of a duration in seconds; fractions are cut, not rounded.
+// Below 0 reads as 0, and beyond about 194 days, where single precision
+// stops holding whole seconds, as that end.
 QString formatTime(float seconds);

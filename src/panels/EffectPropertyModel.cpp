@@ -29,9 +29,8 @@ constexpr int FpsMin = 1;
 constexpr int FpsMax = 40;
 constexpr double CenterLimit = 9999.0;
 // What an effect holds: begin, end and fades are int milliseconds; a cycle
-// runs at most the largest unsigned 32-bit count of milliseconds.
+// runs at most LongestTypedSeconds.
 constexpr double LongestTimeMs = std::numeric_limits<int>::max();
-constexpr double LongestCycleSeconds = std::numeric_limits<quint32>::max() / 1000.0;
 
 enum class KeyKind { Colour, Milliseconds, Seconds, Switch, Percent, Fps, Center, Plain };
 
@@ -87,7 +86,7 @@ bool typedSeconds(const QVariant &value, double *seconds)
     const double typed = parseTime(value.toString(), &ok);
     if (!ok)
         return false;
-    *seconds = std::clamp(typed, 0.0, LongestCycleSeconds);
+    *seconds = boundedSeconds(typed);
     return true;
 }
 
@@ -149,6 +148,13 @@ int EffectPropertyModel::rowCount(const QModelIndex &) const
 int EffectPropertyModel::columnCount(const QModelIndex &) const
 {
     return 2;
+}
+
+void EffectPropertyModel::effectChanged()
+{
+    const int rows = rowCount();
+    if (rows > 0)
+        emit dataChanged(index(0, 0), index(rows - 1, columnCount() - 1));
 }
 
 QVariant EffectPropertyModel::data(const QModelIndex &index, int role) const

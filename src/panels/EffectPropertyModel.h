@@ -33,6 +33,10 @@ public:
     explicit EffectPropertyModel(Effect *effect);
 
     Effect *effect() const { return m_effect; }
+    // Tells the views that every value may have changed: the model reads the
+    // effect, which the show changes (one change can move another value, as
+    // a palette its cycle time).
+    void effectChanged();
     // The key of a property name, -1 when it has none.
     static int keyOf(const char *propertyName);
 

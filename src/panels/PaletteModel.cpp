@@ -34,7 +34,11 @@ void PaletteModel::appendEntry(const colorEntry *entry)
         return;
     // Every field: white and transparency are not shown, but they are the
     // entry's and go back with it.
-    *m_entries.last() = *entry;
+    colorEntry *copy = m_entries.last();
+    *copy = *entry;
+    // Times of a file written before they were held to what can be typed.
+    copy->duration = boundedSeconds(copy->duration);
+    copy->fade = boundedSeconds(copy->fade);
 }
 
 bool PaletteModel::hasUnreadableTime(const QModelIndex &index) const
@@ -147,7 +151,7 @@ bool PaletteModel::setTime(const QModelIndex &index, const QString &text)
         return false;
     }
     m_unreadable.remove(cell);
-    (index.column() == HoldColumn ? entry->duration : entry->fade) = seconds;
+    (index.column() == HoldColumn ? entry->duration : entry->fade) = boundedSeconds(seconds);
     emit dataChanged(index, index);
     emit signalTimeChanged();
     return true;

@@ -30,7 +30,8 @@ public:
     explicit PaletteModel(QObject *parent = nullptr);
     ~PaletteModel() override;
 
-    // A new last row holding a copy of every field of the entry.
+    // A new last row holding a copy of every field of the entry, its times
+    // held to what can be typed.
     void appendEntry(const colorEntry *entry);
     // The entries in row order; they stay the model's.
     const QList<colorEntry *> &entries() const { return m_entries; }

@@ -191,6 +191,8 @@ void PropertiesWidget::setPropertiesPage(PageIndex pageIndex)
 
 void PropertiesWidget::updateModel()
 {
+    if (auto *effectModel = qobject_cast<EffectPropertyModel *>(m_model.data()))
+        effectModel->effectChanged();
     m_tableView->viewport()->update();
 }
 

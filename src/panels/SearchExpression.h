@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringView>
@@ -12,17 +11,27 @@
 // other text a regular expression matched anywhere; both ignore case.
 //
 // The user's text is compiled as a pattern, so one keystroke can make a
-// pattern that backtracks for minutes against a long name. Each match is
-// therefore bounded: a pattern that exceeds the bound once, or whose matching
-// outlasts the budget of a whole search pass, is given up as too complex and
-// from then on matches nothing, as an invalid pattern does.
+// pattern that backtracks for minutes against a long name. The work is
+// therefore bounded by counting it, never by the clock, so that the same
+// text gives the same rows on any machine however busy: the matcher's steps
+// (one item of the pattern tried at one place of a name) are counted, for
+// each match and over a whole pass over the rows. A pattern that runs out
+// of its steps is given up as too complex and from then on matches nothing,
+// as an invalid pattern does; so is a text longer than MaxPatternLength,
+// which is not compiled at all. Names are matched over their first
+// MaxTextLength characters.
 class SearchExpression
 {
 public:
-    // Backtracking steps one match may take.
-    static constexpr int MatchLimit = 10000;
-    // Wall time a pass over the rows may spend before the pattern is given up.
-    static constexpr int PassBudgetMs = 500;
+    // Steps a pass over the rows may take: several times what a search of
+    // 100,000 fixtures takes, and about a tenth of a second of matching.
+    static constexpr qint64 PassSteps = 8000000;
+    // Steps one match may take.
+    static constexpr qint64 MatchSteps = 100000;
+    // Compiling some patterns takes time that grows much faster than
+    // their length.
+    static constexpr int MaxPatternLength = 256;
+    static constexpr int MaxTextLength = 256;
 
     // The empty expression, which every text contains.
     SearchExpression();
@@ -37,27 +46,20 @@ public:
     // True when the text contains a match; never for an invalid expression
     // or one given up as too complex.
     bool matches(QStringView text) const;
-    bool isTooComplex() const { return m_state->tooComplex; }
+    bool isTooComplex() const;
 
-    // While a pass is open, the expression is given up once its matching
-    // has taken longer than PassBudgetMs since the pass began. Passes nest:
-    // the outermost one holds the clock. Copies share the pass and the
-    // verdict.
+    // While a pass is open, its matches share one budget of PassSteps.
+    // Passes nest: the outermost one holds the budget. Copies share the
+    // pass and the verdict.
     void beginPass() const;
     void endPass() const;
+    // Steps taken by the open pass, or else by the last one.
+    qint64 passStepsTaken() const;
 
 private:
-    struct State
-    {
-        QElapsedTimer pass;
-        int passDepth = 0;
-        bool tooComplex = false;
-        unsigned matchesSinceCheck = 0;
-    };
+    struct Matcher;
 
     QString m_searchText;
     QRegularExpression m_expression;
-    QRegularExpression m_bounded;
-    bool m_valid = true;
-    std::shared_ptr<State> m_state;
+    std::shared_ptr<Matcher> m_matcher;
 };

@@ -20,10 +20,10 @@ public:
     // The search conventions of the side panels (SearchExpression): a text
     // with "*" is a wildcard pattern for the whole name, any other a regular
     // expression found anywhere in it; both ignore letter case, and a
-    // pattern too complex to match in time matches nothing. The new filter
-    // is applied as one change of the layout, not range of rows by range of
-    // rows, which with thousands of groups is the difference between a
-    // pause and none.
+    // pattern too complex to match within its steps matches nothing. The
+    // new filter is applied as one change of the layout, not range of rows
+    // by range of rows, which with thousands of groups is the difference
+    // between a pause and none.
     void setSearchText(const QString &searchText);
     const SearchExpression &searchExpression() const { return m_search; }
 

@@ -4,8 +4,21 @@
 #include "network/DravoLightDataInterface.h"
 #include "network/NetworkManager.h"
 #include "network/SACNInterface.h"
+#include "show/FrameLock.h"
 
 #include <algorithm>
+#include <chrono>
+
+namespace {
+
+qint64 steadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+}
+
+} // namespace
 
 LightDataSenders::~LightDataSenders() = default;
 
@@ -20,7 +33,20 @@ NetworkLightDataSenders::NetworkLightDataSenders(DravoLightDataInterface *dravo,
     : m_dravoInterface(dravo)
     , m_sacnInterface(sacn)
     , m_artNetInterface(artNet)
+    , m_clock(&steadyMs)
 {
+    // Both protocols' streams share the interval.
+    static_assert(SACNInterface::Streams::KeepAliveCheckMs
+                  == ArtNetInterface::Streams::KeepAliveCheckMs);
+    m_keepAliveTimer.setInterval(int(SACNInterface::Streams::KeepAliveCheckMs));
+    QObject::connect(&m_keepAliveTimer, &QTimer::timeout, &m_keepAliveTimer,
+                     [this] { keepStreamsAlive(); });
+    m_keepAliveTimer.start();
+}
+
+void NetworkLightDataSenders::setClockForTesting(Clock clock)
+{
+    m_clock = clock ? clock : &steadyMs;
 }
 
 void NetworkLightDataSenders::sendDmxFrame(const QString &ip, const QByteArray &data,
@@ -79,4 +105,29 @@ void NetworkLightDataSenders::endFrame()
             manager->flushWrites();
         manager = nullptr;
     }
+    m_framesRan = true;
+}
+
+void NetworkLightDataSenders::keepStreamsAlive()
+{
+    // Between frames: a frame on a thread of its own holds the lock for its
+    // whole tick. What a check sends is written at once, outside any frame's
+    // write-out and its time limit, so that none of it is dropped.
+    FrameLocker frame;
+    const qint64 now = m_clock();
+    const bool framesRan = m_framesRan;
+    m_framesRan = false;
+    if (m_sacnInterface)
+        m_sacnInterface->keepStreamsAlive(now, framesRan);
+    if (m_artNetInterface)
+        m_artNetInterface->keepStreamsAlive(now, framesRan);
+}
+
+void NetworkLightDataSenders::endOutput()
+{
+    FrameLocker frame;
+    if (m_sacnInterface)
+        m_sacnInterface->endStreams();
+    if (m_artNetInterface)
+        m_artNetInterface->endStreams();
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 
 class ArtNetInterface;
 class DravoLightDataInterface;
@@ -21,6 +22,10 @@ public:
     // datagrams to the network together do so at endFrame.
     virtual void beginFrame() {}
     virtual void endFrame() {}
+    // The show's output stops (Live Preview off, the show or map replaced,
+    // the program ending): streams that receivers follow are ended now,
+    // rather than left for the receivers to time out.
+    virtual void endOutput() {}
 
     virtual void sendDmxFrame(const QString &ip, const QByteArray &data, quint8 flags, quint8 port,
                               quint16 timer, quint32 universe) = 0;
@@ -35,6 +40,11 @@ public:
 // the given ones. Not owned; a sender that has been deleted drops its frames.
 // The senders' results are ignored here: a frame that cannot be sent is
 // dropped, and the network manager counts and logs what failed.
+//
+// While no new frame is computed (the show paused or stopped at a frame),
+// a timer keeps the sACN and Art-Net streams alive with their last slots, so
+// that receivers hold the look instead of timing out; see
+// LightDataStreams::KeepAliveIntervalMs.
 class NetworkLightDataSenders : public LightDataSenders
 {
 public:
@@ -51,6 +61,18 @@ public:
     // The network managers hold the frame's datagrams until endFrame.
     void beginFrame() override;
     void endFrame() override;
+    // sACN streams send their terminating packets; no stream is kept alive.
+    void endOutput() override;
+
+    // One keep-alive check, as the timer runs it every
+    // LightDataStreams::KeepAliveCheckMs: between frames, under the frame lock.
+    void keepStreamsAlive();
+    const QTimer &keepAliveTimer() const { return m_keepAliveTimer; }
+
+    // Milliseconds of a monotonic clock, which the keep-alive goes by; a
+    // test puts its own in place (null restores the real one).
+    using Clock = qint64 (*)();
+    void setClockForTesting(Clock clock);
 
 private:
     QPointer<DravoLightDataInterface> m_dravoInterface;
@@ -58,4 +80,8 @@ private:
     QPointer<ArtNetInterface> m_artNetInterface;
     // The managers beginFrame held: exactly these are flushed at endFrame.
     QPointer<NetworkManager> m_holding[3];
+    QTimer m_keepAliveTimer;
+    Clock m_clock;
+    // Frames ended since the last keep-alive check (under the frame lock).
+    bool m_framesRan = false;
 };

@@ -99,8 +99,10 @@ void Show::reset()
     m_smoothSeekTimer->stop();
     if (!m_engine)
         return;
-    // A frame cut short still lets go of what it held.
+    // A frame cut short still lets go of what it held; then the old show's
+    // output ends.
     m_senders->endFrame();
+    m_senders->endOutput();
     disconnect(m_engine, nullptr, nullptr, nullptr);
     if (m_rootEffect) {
         disconnect(m_rootEffect, nullptr, this, nullptr);
@@ -245,6 +247,11 @@ void Show::handleForwardToEndButtonPressed()
 void Show::handleLoopButtonPressed(bool pressed)
 {
     m_loopPlayback = pressed;
+}
+
+void Show::endLightOutput()
+{
+    m_senders->endOutput();
 }
 
 void Show::handleFrameOutputStarting()
@@ -756,6 +763,9 @@ void Show::setEffectProperty(quint64 eid, const char *name, const QVariant &valu
     if (!effect)
         return;
     effect->setProperty(name, value);
+    // The properties panel shows the effect's values: also after an undo,
+    // and where the effect stays selected.
+    emit signalUpdateEffectModel();
     if (childByEid(eid))
         emit signalSelectEffectFromShow(eid);
 }

@@ -71,6 +71,10 @@ public:
     MetaEffect *rootEffect() const { return m_rootEffect; }
 
     void refreshEffectTargets();
+    // The show's light output stops (Live Preview off, the Show page left):
+    // streams that receivers follow are ended at once. Also done when the
+    // show is reset (another show or map, the program ending).
+    void endLightOutput();
 
     // --- Rows and loaded effects ----------------------------------------
     // Puts an effect read from a show file into the show.

@@ -1,4 +1,5 @@
 #include "MainWindowTestSupport.h"
+#include "PatientWaits.h"
 
 #include "ExampleStage.h"
 #include "Installation.h"
@@ -160,7 +161,7 @@ void TestExamples::playsOnEveryProtocol(qint64 fromMs)
     m_window->timelineDock()->setLivePreview(true);
     QVERIFY(show->setSeekTime(fromMs));
     QVERIFY(show->play());
-    QTRY_VERIFY_WITH_TIMEOUT(dravo.size() > 10 && sacn.size() > 10 && artNet.size() > 10, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(dravo.size() > 10 && sacn.size() > 10 && artNet.size() > 10, PatientWaitMs);
 
     const auto levels = [](const QSignalSpy &spy, int payloadArgument) {
         QSet<int> seen;

@@ -8,6 +8,7 @@
 #include "model/MapModel.h"
 #include "panels/EffectPropertyModel.h"
 #include "panels/ColorPickerDialog.h"
+#include "panels/DurationText.h"
 #include "panels/GroupPropertyModel.h"
 #include "panels/PaletteDialog.h"
 #include "panels/PaletteModel.h"
@@ -19,6 +20,9 @@
 #include "show/Effect.h"
 #include "show/MetaEffect.h"
 #include "show/Show.h"
+#include "timeline/EffectWidgetGraphicItem.h"
+#include "timeline/TimelineDockWidget.h"
+#include "timeline/TimelineWidget.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -105,9 +109,18 @@ private slots:
     void paletteEditedInItsDialog();
     void typedTimes_data();
     void typedTimes();
+    void paletteTimesAreHeldWhereTyped_data();
+    void paletteTimesAreHeldWhereTyped();
+    void panelShowsTheEditedPaletteAtOnce();
 
 private:
     QString shownValue(const QString &caption) const;
+    int rowOf(const QString &caption) const;
+    // The palette show opened in the shown window, the panel's dialogs
+    // answered by the script returned.
+    PaletteScript *openPaletteShow();
+    // A press and release on the palette cell, which opens the editor.
+    void clickPalette();
 
     std::unique_ptr<SettingsSandbox> m_sandbox;
     ScriptedDialogs m_dialogs;
@@ -132,12 +145,45 @@ void TestMainWindowProperties::cleanup()
 
 QString TestMainWindowProperties::shownValue(const QString &caption) const
 {
+    const int row = rowOf(caption);
+    if (row < 0)
+        return QStringLiteral("<none>");
+    return m_window->propertiesWidget()->tableView()->model()->index(row, 1).data().toString();
+}
+
+int TestMainWindowProperties::rowOf(const QString &caption) const
+{
     const QAbstractItemModel *model = m_window->propertiesWidget()->tableView()->model();
     for (int row = 0; row < model->rowCount(); ++row) {
         if (model->index(row, 0).data().toString() == caption)
-            return model->index(row, 1).data().toString();
+            return row;
     }
-    return QStringLiteral("<none>");
+    return -1;
+}
+
+PaletteScript *TestMainWindowProperties::openPaletteShow()
+{
+    // The show opened first differs from its file (its linked times became
+    // fixed ones): the question before it goes is answered.
+    m_dialogs.unsavedAnswers = {ShowFileDialogs::DiscardChanges};
+    m_dialogs.openAnswer = PaletteShow;
+    m_window->ui()->actionOpen_show->trigger();
+    auto script = std::make_unique<PaletteScript>();
+    PaletteScript *dialogs = script.get();
+    m_window->propertiesWidget()->setDialogs(std::move(script));
+    m_window->resize(1400, 900);
+    m_window->show();
+    if (!QTest::qWaitForWindowExposed(m_window.get()))
+        return nullptr;
+    return dialogs;
+}
+
+void TestMainWindowProperties::clickPalette()
+{
+    QTableView *table = m_window->propertiesWidget()->tableView();
+    const QPoint centre = table->visualRect(table->model()->index(rowOf(QStringLiteral("Palette")), 1)).center();
+    QTest::mousePress(table->viewport(), Qt::LeftButton, {}, centre);
+    QTest::mouseRelease(table->viewport(), Qt::LeftButton, {}, centre);
 }
 
 void TestMainWindowProperties::selectingAnEffectShowsItsPropertiesAndAnEditIsUndoable()
@@ -230,11 +276,8 @@ void TestMainWindowProperties::paletteEditedInItsDialog_data()
 void TestMainWindowProperties::paletteEditedInItsDialog()
 {
     QFETCH(bool, accepted);
-    // The show opened first differs from its file (its linked times became
-    // fixed ones): the question before it goes is answered.
-    m_dialogs.unsavedAnswers = {ShowFileDialogs::DiscardChanges};
-    m_dialogs.openAnswer = PaletteShow;
-    m_window->ui()->actionOpen_show->trigger();
+    PaletteScript *dialogs = openPaletteShow();
+    QVERIFY(dialogs);
     Show *show = m_window->currentShow();
     Effect *rainbow = show->rootEffect()->childByEid(RainbowEid);
     QVERIFY(rainbow);
@@ -242,21 +285,8 @@ void TestMainWindowProperties::paletteEditedInItsDialog()
     const QStringList before = palette();
     QCOMPARE(before, (QStringList {"#ffffff 1.234 0.5 40 0.25", "#00ff00 2 1 0 0", "#0000ff 3 1.5 0 0"}));
 
-    PropertiesWidget *panel = m_window->propertiesWidget();
-    auto script = std::make_unique<PaletteScript>();
-    PaletteScript *dialogs = script.get();
-    panel->setDialogs(std::move(script));
-    m_window->resize(1400, 900);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     show->handleEffectItemSelected(RainbowEid);
-    QTableView *table = panel->tableView();
-    int paletteRow = -1;
-    for (int row = 0; row < table->model()->rowCount(); ++row) {
-        if (table->model()->index(row, 0).data().toString() == QLatin1String("Palette"))
-            paletteRow = row;
-    }
-    QVERIFY(paletteRow >= 0);
+    QVERIFY(rowOf(QStringLiteral("Palette")) >= 0);
 
     QString duration;
     dialogs->work = [&](PaletteDialog *dialog) {
@@ -297,10 +327,7 @@ void TestMainWindowProperties::paletteEditedInItsDialog()
 
     QUndoStack *history = UndoFramework::instance()->history(UndoFramework::ShowPage);
     const int steps = history->count();
-    const QPoint centre = table->visualRect(table->model()->index(paletteRow, 1)).center();
-    // The press on the palette cell opens the editor.
-    QTest::mousePress(table->viewport(), Qt::LeftButton, {}, centre);
-    QTest::mouseRelease(table->viewport(), Qt::LeftButton, {}, centre);
+    clickPalette();
     QCOMPARE(dialogs->opened, 1);
     QCOMPARE(duration, QStringLiteral("Effect duration: 0:12"));
 
@@ -359,6 +386,102 @@ void TestMainWindowProperties::typedTimes()
         QCOMPARE(history->count(), steps);
         QCOMPARE(shownValue(caption), shownBefore);
     }
+}
+
+void TestMainWindowProperties::paletteTimesAreHeldWhereTyped_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("hold"); // of the first entry, 1.234 s before
+    QTest::newRow("a time") << "2.5" << 2.5;
+    QTest::newRow("50 days: held at the longest time") << "50d" << LongestTypedSeconds;
+    QTest::newRow("20 digits of days: held at the longest time") << "99999999999999999999d" << LongestTypedSeconds;
+    QTest::newRow("more days than a double holds: refused")
+            << QStringLiteral("1") + QString(308, QLatin1Char('0')) + QStringLiteral("d") << 1.234;
+}
+
+// A hold typed into the palette editor of the running window is stored,
+// shown and saved within what the effect can hold, never beyond.
+void TestMainWindowProperties::paletteTimesAreHeldWhereTyped()
+{
+    QFETCH(QString, typed);
+    QFETCH(double, hold);
+    PaletteScript *dialogs = openPaletteShow();
+    QVERIFY(dialogs);
+    Show *show = m_window->currentShow();
+    Effect *rainbow = show->rootEffect()->childByEid(RainbowEid);
+    QVERIFY(rainbow);
+    show->handleEffectItemSelected(RainbowEid);
+
+    QString cell;
+    QString cycle;
+    dialogs->work = [&](PaletteDialog *dialog) {
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        PaletteTableView *view = dialog->tableView();
+        const QModelIndex index = view->model()->index(0, PaletteModel::HoldColumn);
+        const QPoint at = view->visualRect(index).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+        auto *editor = view->findChild<QLineEdit *>();
+        QVERIFY(editor);
+        editor->setText(typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        cell = index.data().toString();
+        cycle = dialog->cycleTimeLabel()->text();
+        QTest::mouseClick(dialog->buttonBox()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    };
+    clickPalette();
+    QCOMPARE(dialogs->opened, 1);
+
+    const QList<colorEntry *> palette = rainbow->property("m_palette").value<QList<colorEntry *>>();
+    QCOMPARE(palette.size(), 3);
+    QCOMPARE(palette.first()->duration, hold);
+    QCOMPARE(cell, formatTime(float(hold)));
+    // Fades 0.5, 1 and 1.5 s, holds of 2 and 3 s.
+    QCOMPARE(cycle, QStringLiteral("Cycle time: %1").arg(formatTime(float(hold + 8.0))));
+}
+
+// The panel shows the palette the editor gave, and its cycle time, as soon
+// as the editor closes, and again after an undo: while the effect stays
+// selected, as after a click on its block, its rows are told they changed.
+void TestMainWindowProperties::panelShowsTheEditedPaletteAtOnce()
+{
+    PaletteScript *dialogs = openPaletteShow();
+    QVERIFY(dialogs);
+    m_window->timelineDock()->effectView()->handleEffectFocused(RainbowEid);
+    PropertiesWidget *panel = m_window->propertiesWidget();
+    QVERIFY(qobject_cast<EffectPropertyModel *>(panel->proxyModel()->sourceModel()));
+    QCOMPARE(qobject_cast<EffectPropertyModel *>(panel->proxyModel()->sourceModel())->effect(),
+             m_window->currentShow()->rootEffect()->childByEid(RainbowEid));
+    const int paletteRow = rowOf(QStringLiteral("Palette"));
+    const int cycleRow = rowOf(QStringLiteral("Cycle Time"));
+    QVERIFY(paletteRow >= 0 && cycleRow >= 0);
+    const QString cycleBefore = shownValue(QStringLiteral("Cycle Time"));
+
+    QSignalSpy changed(panel->tableView()->model(), &QAbstractItemModel::dataChanged);
+    const auto told = [&changed](int row) {
+        return std::any_of(changed.cbegin(), changed.cend(), [row](const QList<QVariant> &signal) {
+            const auto from = signal.at(0).value<QModelIndex>();
+            const auto to = signal.at(1).value<QModelIndex>();
+            return from.row() <= row && row <= to.row() && from.column() <= 1 && 1 <= to.column();
+        });
+    };
+    dialogs->work = [](PaletteDialog *dialog) {
+        QTest::mouseClick(dialog->addButton(), Qt::LeftButton);
+        QTest::mouseClick(dialog->buttonBox()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    };
+    clickPalette();
+    QCOMPARE(dialogs->opened, 1);
+    QVERIFY(told(paletteRow));
+    QVERIFY(told(cycleRow));
+    QVERIFY(shownValue(QStringLiteral("Cycle Time")) != cycleBefore);
+
+    changed.clear();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    UndoFramework::instance()->history(UndoFramework::ShowPage)->undo();
+    QVERIFY(told(paletteRow));
+    QCOMPARE(shownValue(QStringLiteral("Cycle Time")), cycleBefore);
 }
 
 QTEST_MAIN(TestMainWindowProperties)

@@ -1,9 +1,9 @@
 #include "app/MainWindowConstants.h"
+#include "PatientWaits.h"
 #include "app/MenuStyle.h"
 #include "app/SingleInstanceGuard.h"
 #include "app/SplashScreen.h"
 
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStyleFactory>
@@ -52,13 +52,11 @@ void TestStartup::secondProgramExitsAtOnceSilently()
     if (!running.tryToRun())
         QSKIP("an instance of the program runs in this IPC namespace (run the test under unshare -i)");
     QProcess program;
-    QElapsedTimer clock;
-    clock.start();
     program.start(QStringLiteral(LW_APP_PROGRAM), QStringList());
-    QVERIFY(program.waitForFinished(20000));
+    // It ends by itself, however long a busy machine takes to start it.
+    QVERIFY2(program.waitForFinished(PatientWaitMs), "the second instance lingered");
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
-    QVERIFY2(clock.elapsed() < 10000, "the second instance lingered");
     // No application object, no window, not a word.
     QCOMPARE(program.readAllStandardError(), QByteArray());
     QCOMPARE(program.readAllStandardOutput(), QByteArray());

@@ -1,9 +1,9 @@
 #include "ColorLibraryTestSupport.h"
+#include "GrowthCheck.h"
 
 #include "colorpicker/VTColorLibrary.h"
 
 #include <QDomDocument>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
@@ -309,7 +309,8 @@ private slots:
     }
 
     // The document reader's time grows faster than the nesting: a file
-    // nested deeper than any library is refused before it is built.
+    // nested deeper than any library is refused before it is built, in time
+    // that grows with the file.
     void deeplyNestedFilesAreRefusedInLinearTime_data()
     {
         QTest::addColumn<bool>("closed");
@@ -320,25 +321,26 @@ private slots:
     void deeplyNestedFilesAreRefusedInLinearTime()
     {
         QFETCH(bool, closed);
-        const int levels = 100000;
-        QByteArray text = "<ColorLibraryList>" + QByteArray("<x>").repeated(levels)
-                          + "<ColorLibrary name=\"Deep\" isUserLibrary=\"1\"><Color name=\"Red\" value=\""
-                          + red.name().toUtf8() + "\"/></ColorLibrary>";
-        if (closed)
-            text += QByteArray("</x>").repeated(levels) + "</ColorLibraryList>";
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("deep.xml"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(text);
-        file.close();
+        const auto loadAt = [&](int levels) {
+            QByteArray text = "<ColorLibraryList>" + QByteArray("<x>").repeated(levels)
+                              + "<ColorLibrary name=\"Deep\" isUserLibrary=\"1\"><Color name=\"Red\" value=\""
+                              + red.name().toUtf8() + "\"/></ColorLibrary>";
+            if (closed)
+                text += QByteArray("</x>").repeated(levels) + "</ColorLibraryList>";
+            const QString path = dir.filePath(QStringLiteral("deep%1.xml").arg(levels));
+            QFile file(path);
+            if (file.open(QIODevice::WriteOnly))
+                file.write(text);
+            file.close();
+            VTColorLibrary *lib = library();
+            return Growth::timeNs([&] { lib->loadLibraryFile(path); });
+        };
+        const Growth::Times growth = Growth::measure(25000, 16, loadAt);
         VTColorLibrary *lib = library();
-        QElapsedTimer timer;
-        timer.start();
-        lib->loadLibraryFile(path);
-        QVERIFY2(timer.elapsed() < 3000, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
         QVERIFY(!lib->indexOfList(QStringLiteral("Deep")).isValid());
         QCOMPARE(lib->rowCount(lib->getRootIndex()), 2);
+        LW_VERIFY_LINEAR_GROWTH(growth);
     }
 
     // Importing writes the user file once, however many lists come in.
@@ -378,27 +380,27 @@ private slots:
     {
         // A library of many colours, most sharing one name, loads without
         // work that grows with the square of its size.
+        const auto loadColours = [](int count) {
+            QString text = QStringLiteral("<ColorLibraryList><ColorLibrary name=\"Big\" isUserLibrary=\"1\">");
+            for (int i = 0; i < count; ++i)
+                text += QStringLiteral("<Color name=\"%1\" value=\"%2\"/>")
+                            .arg(i % 2 ? QStringLiteral("Same") : QStringLiteral("Own %1").arg(i), red.name());
+            text += QStringLiteral("</ColorLibrary></ColorLibraryList>");
+            ColorLibraryTestHome::reset();
+            ColorLibraryTestHome::writeUserFile(text.toUtf8());
+            QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+            const qint64 ns = Growth::timeNs([] { VTColorLibrary::instance()->loadLibraryFile(QString()); });
+            QLoggingCategory::setFilterRules(QString());
+            return ns;
+        };
+        const Growth::Times growth = Growth::measure(1250, 16, loadColours);
         const int count = 20000;
-        QString text = QStringLiteral("<ColorLibraryList><ColorLibrary name=\"Big\" isUserLibrary=\"1\">");
-        for (int i = 0; i < count; ++i)
-            text += QStringLiteral("<Color name=\"%1\" value=\"%2\"/>")
-                        .arg(i % 2 ? QStringLiteral("Same") : QStringLiteral("Own %1").arg(i), red.name());
-        text += QStringLiteral("</ColorLibrary></ColorLibraryList>");
-        ColorLibraryTestHome::writeUserFile(text.toUtf8());
-
-        QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
-        QElapsedTimer timer;
-        timer.start();
         VTColorLibrary *lib = library();
-        lib->loadLibraryFile(QString());
-        const qint64 elapsed = timer.elapsed();
-        QLoggingCategory::setFilterRules(QString());
         const QModelIndex big = lib->indexOfList(QStringLiteral("Big"));
         QCOMPARE(lib->rowCount(big), count);
         QCOMPARE(lib->index(count - 1, 0, big).data(Qt::EditRole).toString(),
                  QStringLiteral("Same %1").arg(count / 2));
-        QVERIFY2(elapsed < 30000, qPrintable(QString::number(elapsed)));
-        qInfo() << "loaded" << count << "colours in" << elapsed << "ms";
+        LW_VERIFY_LINEAR_GROWTH(growth);
     }
 };
 

@@ -1,11 +1,11 @@
 #include "ColorLibraryTestSupport.h"
+#include "GrowthCheck.h"
 
 #include "color/WhiteGamutModel.h"
 #include "colorpicker/ColorMimeData.h"
 #include "colorpicker/VTColorLibrary.h"
 
 #include <QDrag>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QMimeData>
 #include <QSet>
@@ -179,26 +179,32 @@ private slots:
                  QStringLiteral("{other}"));
     }
 
+    // Drag data of many colours is made and read back in time that grows
+    // with their number (in a library as large), not its square.
     void dragDataOfManyColoursInLinearTime()
     {
-        VTColorLibrary *lib = library();
+        QList<VTColor> colours;
+        const auto dragAndDrop = [&](int count) {
+            ColorLibraryTestHome::reset();
+            VTColorLibrary *lib = library();
+            lib->setBatchMode(true);
+            for (int i = 0; i < count; ++i)
+                lib->insertColorIntoList(VTColor::fromRgb(i % 256, (i / 256) % 256, 7), {}, mine, {}, {});
+            lib->setBatchMode(false);
+            const QModelIndex list = lib->indexOfList(mine);
+            QModelIndexList indexes;
+            for (int row = 0; row < count; ++row)
+                indexes << lib->index(row, 0, list);
+            return Growth::timeNs([&] {
+                std::unique_ptr<QMimeData> data(lib->mimeData(indexes));
+                colours = colorsFromMimeData(data.get());
+            });
+        };
+        const Growth::Times growth = Growth::measure(1875, 16, dragAndDrop);
         const int count = 30000;
-        lib->setBatchMode(true);
-        for (int i = 0; i < count; ++i)
-            lib->insertColorIntoList(VTColor::fromRgb(i % 256, (i / 256) % 256, 7), {}, mine, {}, {});
-        lib->setBatchMode(false);
-        const QModelIndex list = lib->indexOfList(mine);
-        QModelIndexList indexes;
-        for (int row = 0; row < count; ++row)
-            indexes << lib->index(row, 0, list);
-        QElapsedTimer timer;
-        timer.start();
-        std::unique_ptr<QMimeData> data(lib->mimeData(indexes));
-        const QList<VTColor> colours = colorsFromMimeData(data.get());
-        const qint64 elapsed = timer.elapsed();
         QCOMPARE(colours.size(), count);
         QCOMPARE(colours.last(), VTColor::fromRgb((count - 1) % 256, ((count - 1) / 256) % 256, 7));
-        QVERIFY2(elapsed < 3000, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
+        LW_VERIFY_LINEAR_GROWTH(growth);
     }
 
     void decodingOddData()

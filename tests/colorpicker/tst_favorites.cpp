@@ -1,10 +1,10 @@
 #include "colorpicker/FavoritesWidget.h"
 
+#include "GrowthCheck.h"
 #include "PickerTestSupport.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -427,9 +427,19 @@ private slots:
         }
     }
 
-    // A stored size says how far to read, not how many entries there are.
+    // A stored size says how far to read, not how many entries there are:
+    // reading takes as long whether it says 3 or a million.
     void storedSizesAreBoundedByTheEntries()
     {
+        const auto readSized = [](int size) {
+            writeStore("[Palettes]\n"
+                       "Huge\\1\\ColorName=Amber\nHuge\\1\\ColorValue=\"aRgb;1;0;#ffffffffbfff0000\"\n"
+                       "Huge\\3\\ColorName=Red\nHuge\\3\\ColorValue=\"aRgb;1;0;#ffffffff00000000\"\n"
+                       "Huge\\size=" + QByteArray::number(size) + "\n");
+            return Growth::timeNs([] { FavoritesWidget page; });
+        };
+        LW_VERIFY_NO_GROWTH(Growth::measure(3, 1000000 / 3, readSized));
+
         writeStore("[Palettes]\n"
                    "Huge\\1\\ColorName=Amber\nHuge\\1\\ColorValue=\"aRgb;1;0;#ffffffffbfff0000\"\n"
                    "Huge\\3\\ColorName=Red\nHuge\\3\\ColorValue=\"aRgb;1;0;#ffffffff00000000\"\n"
@@ -437,10 +447,7 @@ private slots:
                    "Short\\1\\ColorName=Red\nShort\\1\\ColorValue=\"aRgb;1;0;#ffffffff00000000\"\n"
                    "Short\\2\\ColorName=Blue\nShort\\2\\ColorValue=\"aRgb;1;0;#ffff00000000ffff\"\n"
                    "Short\\size=1\n");
-        QElapsedTimer timer;
-        timer.start();
         FavoritesWidget page;
-        QVERIFY2(timer.elapsed() < 2000, qPrintable(QStringLiteral("took %1 ms").arg(timer.elapsed())));
         QStringList huge = page.palettes().value("Huge").keys();
         huge.sort();
         QCOMPARE(huge, (QStringList{"Amber", "Red"}));

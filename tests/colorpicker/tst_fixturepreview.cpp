@@ -1,4 +1,5 @@
 #include "colorpicker/FixturePreview.h"
+#include "PatientWaits.h"
 
 #include "color/ColorTranslation.h"
 #include "color/FixtureProfile.h"
@@ -182,7 +183,7 @@ private slots:
         QVERIFY(panel->windowFlags() & Qt::FramelessWindowHint);
         QVERIFY(!(panel->windowFlags() & Qt::WindowStaysOnTopHint));
         QTest::mouseClick(panel->closeButton(), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(panel->isHidden(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(panel->isHidden(), PatientWaitMs);
         owner.move(700, 50);
         panel->showPanel();
         QCOMPARE(panel->pos(), QPoint(700 - 363 - 10, 50));

@@ -1,4 +1,5 @@
 #include "colorpicker/HexPickerWidget.h"
+#include "PatientWaits.h"
 
 #include "PickerTestSupport.h"
 
@@ -180,7 +181,7 @@ private slots:
         QVERIFY(!(outside->flags() & QGraphicsItem::ItemIsSelectable));
         QVERIFY(inside->flags() & QGraphicsItem::ItemIsSelectable);
         QCOMPARE(selected.count(), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(qAbs(outside->opacity() - 0.2) < 1e-6, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(qAbs(outside->opacity() - 0.2) < 1e-6, PatientWaitMs);
         QCOMPARE(inside->opacity(), 1.0);
 
         // A dimmed swatch cannot be picked.
@@ -191,7 +192,7 @@ private slots:
         QVERIFY(!picker.guaranteedBox()->isChecked());
         QCOMPARE(filter.count(), 2);
         QVERIFY(outside->flags() & QGraphicsItem::ItemIsSelectable);
-        QTRY_VERIFY_WITH_TIMEOUT(qAbs(outside->opacity() - 1.0) < 1e-6, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(qAbs(outside->opacity() - 1.0) < 1e-6, PatientWaitMs);
         QCOMPARE(picker.currentSwatch(), outside);
     }
 

@@ -55,6 +55,8 @@ bool isIsolated()
 } // namespace LoopbackNetwork
 
 LoopbackReceiver::LoopbackReceiver(const QHostAddress &address, quint16 port)
+    : m_address(address)
+    , m_port(port)
 {
     const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
     if (fd < 0)
@@ -118,6 +120,30 @@ QList<LoopbackReceiver::Datagram> LoopbackReceiver::take()
     QList<Datagram> taken;
     taken.swap(m_datagrams);
     return taken;
+}
+
+QList<LoopbackReceiver::Datagram> LoopbackReceiver::settle(int timeoutMs)
+{
+    static const QByteArray marker("settle marker");
+    const QList<Datagram> timedOut {{QByteArray("no marker within the time")}};
+    if (!LoopbackNetwork::sendDatagram(m_address, m_port, marker))
+        return timedOut;
+    std::unique_lock<std::mutex> lock(m_mutex);
+    qsizetype at = -1;
+    const auto markerArrived = [&] {
+        for (qsizetype i = 0; i < m_datagrams.size(); ++i) {
+            if (m_datagrams.at(i).data == marker) {
+                at = i;
+                return true;
+            }
+        }
+        return false;
+    };
+    if (!m_arrived.wait_for(lock, std::chrono::milliseconds(timeoutMs), markerArrived))
+        return timedOut;
+    QList<Datagram> arrived = m_datagrams.mid(0, at);
+    m_datagrams.remove(0, at + 1);
+    return arrived;
 }
 
 void LoopbackReceiver::run()

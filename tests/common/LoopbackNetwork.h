@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PatientWaits.h"
 #include "network/NetworkAdapterSource.h"
 
 #include <QByteArray>
@@ -92,13 +93,20 @@ public:
     int count() const;
     // Waits until count datagrams have arrived or the time is up; returns
     // every datagram received so far, in arrival order.
-    QList<Datagram> waitFor(int count, int timeoutMs = 3000) const;
+    QList<Datagram> waitFor(int count, int timeoutMs = PatientWaitMs) const;
     // Returns and forgets everything received so far.
     QList<Datagram> take();
+    // Returns and forgets what arrived before a marker sent to the receiver
+    // now: loopback keeps the order, so that is everything sent to it so far.
+    // The marker is left out; one that does not come in time gives a single
+    // datagram saying so.
+    QList<Datagram> settle(int timeoutMs = 30000);
 
 private:
     void run();
 
+    QHostAddress m_address;
+    quint16 m_port = 0;
     int m_descriptor = -1;
     std::atomic<bool> m_stop{false};
     mutable std::mutex m_mutex;

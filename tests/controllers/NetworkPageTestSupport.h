@@ -65,6 +65,7 @@ public:
     {
         const QList<Login> attempts = std::exchange(nextLogins, {});
         QSignalSpy verdicts(m_page, &NetworkPage::signalCredentialsCheck);
+        QSignalSpy problems(m_page, &NetworkPage::signalLoginProblem);
         QObject::connect(dialog, &LoginToController::signalLogin, dialog,
                          [this](const QString &type, const QString &, const QString &) {
                              loginTypes.append(type);
@@ -78,10 +79,13 @@ public:
                 break;
             username->setText(login.username);
             password->setText(login.password);
-            const qsizetype before = verdicts.size();
+            const qsizetype before = verdicts.size() + problems.size();
             buttons->button(QDialogButtonBox::Ok)->click();
-            if (!QTest::qWaitFor([&] { return verdicts.size() > before; }, 15000))
+            if (!QTest::qWaitFor([&] { return verdicts.size() + problems.size() > before; }, 30000))
                 break;
+            // What the verdict brings along (a notice about the certificate)
+            // comes before the user's next try.
+            QCoreApplication::processEvents();
             if (!dialog->isVisible())
                 break;
         }

@@ -1,4 +1,5 @@
 #include "ClientRecorder.h"
+#include "PatientWaits.h"
 #include "FakeControllerServer.h"
 #include "TestCertificates.h"
 #include "TrustDoubles.h"
@@ -6,7 +7,6 @@
 #include "controllers/ControllerConstants.h"
 #include "controllers/VTLightControlAPI.h"
 
-#include <QElapsedTimer>
 #include <QSslSocket>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -629,15 +629,14 @@ void TestControllerClient::requestsTimeOut()
     Controller controller(*m_certificates);
     controller.server.setDelay("/api/v1", 5000);
     QVERIFY(controller.started);
+    // The server answers after 5 s, well before the default time-out: only
+    // the time-out set here ends the request with this error.
     controller.client->setRequestTimeout(300);
-    QElapsedTimer clock;
-    clock.start();
     controller.client->authenticate();
     QTRY_COMPARE(controller.recorder->events,
                  (QStringList{QStringLiteral("error %1 The controller did not answer in time")
                                       .arg(int(QNetworkReply::TimeoutError)),
                               QStringLiteral("authenticated false")}));
-    QVERIFY(clock.elapsed() < 3000);
 }
 
 void TestControllerClient::redirectsAreNotFollowed()

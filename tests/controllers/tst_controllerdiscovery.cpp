@@ -1,4 +1,5 @@
 #include "FakeDiscoveryResponder.h"
+#include "PatientWaits.h"
 #include "LoopbackNetwork.h"
 
 #include "controllers/DiscoveryMessageProcessors.h"
@@ -211,6 +212,11 @@ void TestControllerDiscovery::replyCheck_data()
                                                << int(AddressOutsideSubnet);
     QTest::newRow("address no address") << good << "192.168.1.60" << "controller" << 24
                                         << int(AddressOutsideSubnet);
+    // Other spellings of 192.168.1.77 that address parsers take.
+    for (const char *spelling : {"0xc0.0xa8.1.77", "0300.0250.01.0115", "3232235853",
+                                 " 192.168.1.77 ", "192.168.333", "192.168.001.077"})
+        QTest::addRow("address spelt %s", spelling)
+                << good << "192.168.1.60" << spelling << 24 << int(AddressNotDecimal);
     QTest::newRow("wider subnet") << good << "192.168.2.60" << "192.168.3.77" << 16
                                   << int(Accepted);
     QTest::newRow("no adapter") << good << "192.168.1.60" << "192.168.1.77" << -1

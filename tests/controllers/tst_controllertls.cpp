@@ -1,4 +1,5 @@
 #include "ClientRecorder.h"
+#include "PatientWaits.h"
 #include "FakeControllerServer.h"
 #include "TemporarySettings.h"
 #include "TestCertificates.h"

@@ -1,4 +1,5 @@
 #include "controllers/AddLocalControllerDialog.h"
+#include "PatientWaits.h"
 #include "controllers/ControllerWidgetConstants.h"
 #include "controllers/LocalControllersModel.h"
 #include "controllers/LocalControllersTreeViewDelegate.h"

@@ -33,6 +33,7 @@ private slots:
     void okHandsOnTheCredentials_data();
     void okHandsOnTheCredentials();
     void failureKeepsTheDialogOpenUntilSuccess();
+    void problemOnTheWayIsNoRefusal();
     void cancelEndsWithoutLogin_data();
     void cancelEndsWithoutLogin();
 };
@@ -108,6 +109,28 @@ void TestLoginToController::failureKeepsTheDialogOpenUntilSuccess()
     QVERIFY(dialog.ui()->errorLabel->isHidden());
     for (QWidget *widget : markedWidgets(dialog))
         QCOMPARE(widget->property(ControllerWidgetProperties::ValidCredentials), QVariant(true));
+}
+
+void TestLoginToController::problemOnTheWayIsNoRefusal()
+{
+    LoginToController dialog(QStringLiteral("Halvo"));
+    dialog.open();
+    clickOk(dialog);
+    dialog.handleCredentialsCheck(false);
+    // The next try finds no controller: said so, the fields not blamed.
+    clickOk(dialog);
+    const QString reason = QStringLiteral("The controller cannot be reached.");
+    dialog.handleLoginProblem(reason);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.ui()->errorLabel->text(), reason);
+    QVERIFY(dialog.ui()->errorLabel->isVisible());
+    for (QWidget *widget : markedWidgets(dialog))
+        QCOMPARE(widget->property(ControllerWidgetProperties::ValidCredentials), QVariant(true));
+    // A refusal after it is told as one again.
+    clickOk(dialog);
+    dialog.handleCredentialsCheck(false);
+    QCOMPARE(dialog.ui()->errorLabel->text(),
+             QString::fromUtf8("The credentials you’ve entered are incorrect"));
 }
 
 void TestLoginToController::cancelEndsWithoutLogin_data()

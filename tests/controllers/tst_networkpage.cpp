@@ -1,4 +1,5 @@
 #include "FakeControllerServer.h"
+#include "PatientWaits.h"
 #include "FakeDiscoveryResponder.h"
 #include "LoopbackNetwork.h"
 #include "NetworkPageTestSupport.h"
@@ -23,12 +24,15 @@
 #include "panels/ItemRoles.h"
 
 #include <QComboBox>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPointer>
 #include <QSaveFile>
 #include <QSslSocket>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
@@ -53,6 +57,38 @@ const QString Halvo = QStringLiteral("Halvo");
 
 constexpr int Hint = 0;
 constexpr int List = 1;
+// Waits for what a controller or the network does.
+constexpr int Patience = 30000;
+
+// What a label or tool tip shows of a text: markup is taken as markup.
+QString shownText(const QString &text)
+{
+    if (!Qt::mightBeRichText(text))
+        return text;
+    QTextDocument document;
+    document.setHtml(text);
+    return document.toPlainText();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Typed key by key, any characters (as a keyboard layout or input method
+// gives them).
+void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
 
 // A fake controller on a loopback address; with a port, on that port.
 struct Controller {
@@ -131,9 +167,26 @@ struct Page {
     {
         return ui()->deviceManagementWidget->findChild<QPushButton *>(QLatin1String(name));
     }
+    // A saved map and show of these names in the folder, as the main window
+    // tells the page of them, then the upload dialog opened by its button;
+    // none when it does not open.
+    UploadToController *openUploadDialog(const QString &folder,
+                                         const QString &showName = QStringLiteral("Evening.sho"))
+    {
+        const QString mapPath = QDir(folder).filePath(QStringLiteral("Hall.map"));
+        const QString showPath = QDir(folder).filePath(showName);
+        if (!writeFile(mapPath, "<map/>") || !writeFile(showPath, "<show/>"))
+            return nullptr;
+        emit page.signalFilesChanged(mapPath, true, QStringLiteral("map"));
+        emit page.signalFilesChanged(showPath, true, QStringLiteral("show"));
+        QTest::mouseClick(button("uploadPushButton"), Qt::LeftButton);
+        UploadToController *dialog = page.uploadToController();
+        return QTest::qWaitFor([dialog] { return dialog->isVisible(); }, Patience) ? dialog
+                                                                                 : nullptr;
+    }
     // Logs into a controller through the login dialog and waits until its
     // client has read the version, the zones and every zone's shows.
-    bool login(const QString &ip)
+    bool login(const QString &ip, int zoneCount = 2, int showCount = 3)
     {
         const QString added = QStringLiteral("Controller added successfully");
         const qsizetype before = statusTexts().count(added);
@@ -142,10 +195,10 @@ struct Page {
         if (statusTexts().count(added) != before + 1)
             return false;
         const VTLightControlAPI *client = page.controllerClient();
-        return QTest::qWaitFor([client] { return client->version().valid()
-                                                 && client->zones().size() == 2
-                                                 && client->shows().size() == 3; },
-                               15000);
+        return QTest::qWaitFor([=] { return client->version().valid()
+                                            && client->zones().size() == zoneCount
+                                            && client->shows().size() == showCount; },
+                               30000);
     }
 
     NetworkPage page;
@@ -187,6 +240,19 @@ private slots:
     void downloadOfNoContentIsNotOffered_data();
     void downloadOfNoContentIsNotOffered();
     void uploadWhoseMapWentBeforeItWasSentAgainFails();
+    void trustQuestionShowsCertificateTextsOnOneLine();
+    void controllerTextsShowAsPlainText();
+    void namesOutsideLatin1AreRefusedBeforeSending_data();
+    void namesOutsideLatin1AreRefusedBeforeSending();
+    void discoveryFloodListsEachControllerOnce_data();
+    void discoveryFloodListsEachControllerOnce();
+    void onlyDecimalAddressesAreListed_data();
+    void onlyDecimalAddressesAreListed();
+    void changedCertificateCanBeTrustedInstead_data();
+    void changedCertificateCanBeTrustedInstead();
+    void removingAHandAddedControllerForgetsItsTrust();
+    void uploadDialogOpensReadyForANewZone();
+    void controllerGoneTurnsTheStatusToNotConnected();
 
 private:
     std::unique_ptr<TestCertificates> m_certificates;
@@ -292,6 +358,7 @@ void TestNetworkPage::discoveryListsControllersOfTheSelectedAdapter()
     responder.setReplies({{"A:B:127.0.0.1:8081", QHostAddress(QStringLiteral("127.0.0.7")), 100, 2}});
     Page f;
     f.page.selectNetwork(Ethernet);
+    QSignalSpy replies(HalvoInterface::instance(), &DiscoveryInterface::signalDiscoveredController);
 
     QTest::mouseClick(f.ui()->discoverLocalControllerPushButton, Qt::LeftButton);
     const QStringList log = logTexts(f.page);
@@ -300,8 +367,10 @@ void TestNetworkPage::discoveryListsControllersOfTheSelectedAdapter()
     // No timer: without an answer yet the information page shows at once.
     QCOMPARE(f.ui()->selectLocalControllerStackedWidget->currentIndex(), Hint);
 
-    QTRY_COMPARE(logTexts(f.page).count(QStringLiteral("Halvo discovered.  IP: 127.0.0.1, port: 8081")),
-                 2);
+    // Both replies arrive; the controller is listed and told once.
+    QTRY_COMPARE(replies.size(), 2);
+    QCOMPARE(logTexts(f.page).count(QStringLiteral("Halvo discovered.  IP: 127.0.0.1, port: 8081")),
+             1);
     QCOMPARE(f.controllerRows()->rowCount(), 1);
     const QModelIndex row = f.controllerRows()->index(0, 0);
     QCOMPARE(row.data(Qt::DisplayRole).toString(), Halvo);
@@ -578,7 +647,11 @@ void TestNetworkPage::downloadSavesWhereTheUserChose()
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("PK\x03\x04 zone files"));
         QCOMPARE(QDir::currentPath(), folder.filePath(QStringLiteral("out")));
-        QVERIFY(f.statuses.isEmpty());
+        // Told where it went.
+        const QString told = QStringLiteral("Controller files saved to %1").arg(f.dialogs.saveAnswer);
+        QCOMPARE(f.statusTexts(), QStringList{told});
+        QCOMPARE(f.statuses.first().at(1).value<StatusMessageType>(), StatusMessageSuccess);
+        QCOMPARE(logTexts(f.page).constLast(), told);
     } else if (answer.isEmpty()) {
         QCOMPARE(QDir(folder.filePath(QStringLiteral("out"))).entryList(QDir::Files), QStringList());
         QVERIFY(f.statuses.isEmpty());
@@ -772,7 +845,9 @@ void TestNetworkPage::downloadStreamsBesideTheChosenFile()
         QFile saved(target);
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QCOMPARE(saved.readAll(), content);
-        QVERIFY(f.statuses.isEmpty());
+        QCOMPARE(f.statusTexts(),
+                 QStringList{QStringLiteral("Controller files saved to %1")
+                                     .arg(QDir::toNativeSeparators(target))});
     } else {
         QTRY_COMPARE(f.statusTexts(), QStringList{QStringLiteral("The controller files could not be saved")});
         QFile old(target);
@@ -870,6 +945,390 @@ void TestNetworkPage::uploadWhoseMapWentBeforeItWasSentAgainFails()
     QCOMPARE(a.server.requestsTo("/api/v1/zones/1").size(), 1);
     QTest::qWait(200);
     QCOMPARE(f.statuses.size(), 1);
+}
+
+void TestNetworkPage::trustQuestionShowsCertificateTextsOnOneLine()
+{
+    // A certificate whose name imitates the fingerprint line above the real
+    // one, and turns what follows right to left.
+    const QString forged = QStringLiteral("ctl\nSHA-256 fingerprint:\n00:11:22:33 (verified)\n")
+            + QChar(0x202E) + QStringLiteral("evil");
+    const TestIdentity hostile = m_certificates->selfSigned(forged);
+    QVERIFY2(!hostile.certificate.isNull(), qPrintable(m_certificates->error()));
+    Controller a(hostile, ControllerA);
+    QVERIFY(a.started);
+    Page f(a.server.port());
+    f.discovered({ControllerA});
+    QVERIFY(f.login(ControllerA));
+    QCOMPARE(f.dialogs.questions.size(), 1);
+
+    const QStringList lines = f.dialogs.questions.first().text.split(QLatin1Char('\n'));
+    QList<int> fingerprintLines;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (lines.at(i).startsWith(QLatin1String("SHA-256 fingerprint")))
+            fingerprintLines.append(i);
+        QVERIFY2(!lines.at(i).startsWith(QLatin1String("00:11")), qPrintable(lines.at(i)));
+        QVERIFY2(!lines.at(i).contains(QChar(0x202E)), qPrintable(lines.at(i)));
+    }
+    QCOMPARE(fingerprintLines.size(), 1);
+    QCOMPARE(lines.value(fingerprintLines.first() + 1),
+             ControllerCertificate::fingerprintText(hostile.fingerprint()));
+    // Subject and issuer (the same, it signed itself) each on their line,
+    // quoted, with the breaks shown.
+    const QString shown = QStringLiteral(R"("ctl\x0ASHA-256 fingerprint:\x0A00:11:22:33 (verified)\x0A)");
+    for (const QString &field : {QStringLiteral("Subject: "), QStringLiteral("Issuer: ")}) {
+        const auto line = std::find_if(lines.cbegin(), lines.cend(),
+                                       [&](const QString &l) { return l.startsWith(field); });
+        QVERIFY2(line != lines.cend(), qPrintable(field));
+        QVERIFY2(line->startsWith(field + shown), qPrintable(*line));
+        QVERIFY(line->endsWith(QLatin1Char('"')));
+    }
+}
+
+void TestNetworkPage::controllerTextsShowAsPlainText()
+{
+    const QString machineId = QStringLiteral(R"(<b>M-1</b><img src="file:///etc/hostname">)");
+    const QString zoneName = QStringLiteral("Foyer\n<i>x</i>");
+    const QByteArray reason = "<b>x</b><br>00:00: Logged onto controller with IP 10.66.0.99";
+    Controller a(m_certificates->selfSignedA(), ControllerA);
+    QVERIFY(a.started);
+    a.server.setAbout(QJsonDocument(QJsonObject{{QStringLiteral("machine_id"), machineId},
+                                                {QStringLiteral("version"), QStringLiteral("2.4.0")}})
+                              .toJson());
+    a.server.addZone(zoneName);
+    Page f(a.server.port());
+    f.discovered({ControllerA});
+    QVERIFY(f.login(ControllerA, 3));
+
+    // The details show the id as the controller sent it, as plain text,
+    // also in the tool tip.
+    QLabel *id = f.detail("m_deviceID");
+    QCOMPARE(id->textFormat(), Qt::PlainText);
+    QCOMPARE(id->text(), machineId);
+    QCOMPARE(shownText(id->toolTip()), machineId);
+
+    // A zone's name on one line in the upload dialog, its tool tip as well.
+    f.page.handleUploadToControllerDialog();
+    const QComboBox *zones = f.page.uploadToController()->findChild<QComboBox *>(
+            QStringLiteral("zonesComboBox"));
+    const QString oneLine = QStringLiteral(R"(Foyer\x0A<i>x</i>)");
+    const int item = zones->findText(oneLine);
+    QVERIFY2(item > 1, qPrintable(zones->itemText(zones->count() - 1)));
+    QCOMPARE(shownText(zones->itemData(item, Qt::ToolTipRole).toString()), oneLine);
+    f.page.uploadToController()->reject();
+
+    // A failure whose reason phrase holds markup and a line of the log's
+    // own: one entry, as it was sent.
+    Reply refused;
+    refused.status = 500;
+    refused.reason = reason;
+    a.server.script("POST", "/api/v1/system/format", refused);
+    f.dialogs.answers.insert(QStringLiteral("Format Device"), true);
+    const int entries = int(logTexts(f.page).size());
+    QTest::mouseClick(f.button("formatDevicePushButton"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(f.statusTexts().contains(QStringLiteral("Controller format failed!")),
+                             Patience);
+    const QStringList log = logTexts(f.page);
+    QCOMPARE(log.size(), entries + 1);
+    QVERIFY2(log.constLast().contains(QString::fromLatin1(reason)), qPrintable(log.constLast()));
+    QVERIFY(!log.contains(QStringLiteral("Logged onto controller with IP 10.66.0.99")));
+
+    // "Save log" writes the same: a line an entry.
+    f.dialogs.saveAnswer = m_files.filePath(QStringLiteral("hostile-log.txt"));
+    QTest::mouseClick(f.ui()->downloadToolButton, Qt::LeftButton);
+    const QList<QByteArray> saved = readFile(f.dialogs.saveAnswer).split('\n');
+    QCOMPARE(saved.size(), log.size() + 1);
+    for (const QByteArray &line : saved)
+        QVERIFY2(!line.startsWith("00:00:"), line.constData());
+}
+
+void TestNetworkPage::namesOutsideLatin1AreRefusedBeforeSending_data()
+{
+    QTest::addColumn<QString>("zone");  // typed for a new zone
+    QTest::addColumn<QString>("show");  // the show file's name
+    QTest::addColumn<QString>("error"); // empty: sent
+    const QString zoneError =
+            QStringLiteral("Zone names can only use Western European letters, digits and punctuation.");
+    QTest::newRow("zone name") << QString::fromUtf8("Bühne 日本") << QStringLiteral("Evening.sho")
+                               << zoneError;
+    QTest::newRow("show name")
+            << QStringLiteral("Foyer") << QString::fromUtf8("Bühne 日本.sho")
+            << QString::fromUtf8("The show name “Bühne 日本” cannot be sent: show names can only use "
+                                 "Western European letters, digits and punctuation. Save the show "
+                                 "under another name.");
+    QTest::newRow("Latin-1 names") << QString::fromUtf8("Bühne") << QString::fromUtf8("Évening.sho")
+                                   << QString();
+}
+
+void TestNetworkPage::namesOutsideLatin1AreRefusedBeforeSending()
+{
+    QFETCH(QString, zone);
+    QFETCH(QString, show);
+    QFETCH(QString, error);
+    Controller a(m_certificates->selfSignedA(), ControllerA);
+    QVERIFY(a.started);
+    Page f(a.server.port());
+    f.discovered({ControllerA});
+    QVERIFY(f.login(ControllerA));
+    f.statuses.clear();
+    UploadToController *dialog = f.openUploadDialog(m_files.path(), show);
+    QVERIFY(dialog);
+    QSignalSpy sent(dialog, &UploadToController::signalUploadToController);
+    emit dialog->ui()->zonesComboBox->activated(0);
+    typeText(dialog->ui()->lineEditZone, zone);
+    dialog->ui()->buttonBox->button(QDialogButtonBox::Ok)->click();
+
+    if (!error.isEmpty()) {
+        QCOMPARE(sent.size(), 0);
+        QVERIFY(dialog->isVisible());
+        const QLabel *told = dialog->ui()->labelZoneError;
+        QVERIFY(told->isVisible());
+        QCOMPARE(told->text(), error);
+        // Nothing but the login's reads.
+        for (const FakeControllerServer::Request &request : a.server.requests())
+            QVERIFY2(request.method == "GET" || request.method == "HEAD", request.method.constData());
+        return;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(f.statusTexts(), QStringList{QStringLiteral("Files uploaded successfully")},
+                              Patience);
+    QList<FakeControllerServer::Request> uploads = a.server.requestsTo("/api/v1/zones");
+    uploads.removeIf([](const auto &request) { return request.method != "POST"; });
+    QCOMPARE(uploads.size(), 1);
+    QCOMPARE(uploads.first().part("name")->body, QByteArray("B\xfchne"));
+    QCOMPARE(a.server.requestsTo("/api/v1/zones/3/shows").first().part("name")->body,
+             QByteArray("\xc9vening"));
+}
+
+void TestNetworkPage::discoveryFloodListsEachControllerOnce_data()
+{
+    QTest::addColumn<int>("replies");
+    QTest::addColumn<bool>("distinct");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("one controller answering again and again") << 2000 << false << 1;
+    QTest::newRow("more controllers than the list takes") << 1200 << true << 1000;
+}
+
+void TestNetworkPage::discoveryFloodListsEachControllerOnce()
+{
+    QFETCH(int, replies);
+    QFETCH(bool, distinct);
+    QFETCH(int, rows);
+    Page f;
+    f.page.selectNetwork(Ethernet);
+    NetworkManager *manager = NetworkManager::instance();
+    for (int i = 0; i < replies; ++i) {
+        if (distinct)
+            f.page.handleDiscoveredHalvo(QStringLiteral("10.66.%1.%2").arg(i / 200).arg(i % 200 + 1),
+                                         8081);
+        else // through the discovery processor, as the socket hands replies on
+            emit manager->halvoMessageReceived("A:B:127.0.0.5:8081\n", QStringLiteral("127.0.0.5"),
+                                               8081);
+    }
+    QCOMPARE(f.controllerRows()->rowCount(), rows);
+    const QStringList log = logTexts(f.page);
+    int discovered = 0;
+    for (const QString &line : log)
+        discovered += line.startsWith(QLatin1String("Halvo discovered.")) ? 1 : 0;
+    QCOMPARE(discovered, rows);
+    QCOMPARE(log.count(QStringLiteral("1000 controllers are listed; further controllers found on "
+                                      "this network are not listed")),
+             distinct ? 1 : 0);
+}
+
+void TestNetworkPage::onlyDecimalAddressesAreListed_data()
+{
+    // Each names the controller at 127.0.0.5 to an address parser.
+    QTest::addColumn<QString>("spelling");
+    QTest::newRow("hexadecimal") << QStringLiteral("0x7f.0.0.5");
+    QTest::newRow("octal") << QStringLiteral("0177.0.0.05");
+    QTest::newRow("leading zeros") << QStringLiteral("127.000.000.005");
+    QTest::newRow("one number") << QStringLiteral("2130706437");
+    QTest::newRow("blanks around") << QStringLiteral(" 127.0.0.5 ");
+    QTest::newRow("three parts") << QStringLiteral("127.0.5");
+}
+
+void TestNetworkPage::onlyDecimalAddressesAreListed()
+{
+    QFETCH(QString, spelling);
+    Page f;
+    f.page.selectNetwork(Ethernet);
+    NetworkManager *manager = NetworkManager::instance();
+    const QString sender = QStringLiteral("127.0.0.5");
+    emit manager->halvoMessageReceived("A:B:127.0.0.5:8081", sender, 8081);
+    emit manager->halvoMessageReceived("A:B:" + spelling.toLatin1() + ":8081", sender, 8081);
+    f.page.handleDiscoveredHalvo(spelling, 8081);
+    f.page.handleManuallyAddController(spelling, QStringLiteral("Roof"), Halvo);
+    QCOMPARE(f.controllerRows()->rowCount(), 1);
+    QCOMPARE(f.controllerRows()->index(0, 0).data(ItemRoles::IpAddressRole).toString(), sender);
+    QCOMPARE(logTexts(f.page).constLast(),
+             QStringLiteral("Not added: %1 is no IPv4 address written as four decimal numbers")
+                     .arg(spelling));
+}
+
+void TestNetworkPage::changedCertificateCanBeTrustedInstead_data()
+{
+    QTest::addColumn<bool>("trusted");
+    QTest::newRow("kept, the default") << false;
+    QTest::newRow("trusted instead") << true;
+}
+
+void TestNetworkPage::changedCertificateCanBeTrustedInstead()
+{
+    QFETCH(bool, trusted);
+    // The controller was replaced: the pin is the old one's.
+    Controller a(m_certificates->selfSignedA(), ControllerA);
+    QVERIFY(a.started);
+    Page f(a.server.port());
+    const QByteArray old = m_certificates->selfSignedB().fingerprint();
+    const QByteArray presented = m_certificates->selfSignedA().fingerprint();
+    f.store.pin(ControllerA, old);
+    f.discovered({ControllerA});
+    const QString title = QStringLiteral("Controller certificate changed");
+    if (trusted)
+        f.dialogs.answers.insert(title, true);
+    f.dialogs.nextLogins = {{User, Password}, {User, Password}};
+    f.page.handleLocalControllerClicked(ControllerA);
+
+    // A warning with both fingerprints, asked as a question.
+    const auto warning = std::find_if(f.dialogs.questions.cbegin(), f.dialogs.questions.cend(),
+                                      [&](const auto &q) { return q.title == title; });
+    QVERIFY(warning != f.dialogs.questions.cend());
+    QVERIFY(warning->text.contains(ControllerCertificate::fingerprintText(old)));
+    QVERIFY(warning->text.contains(ControllerCertificate::fingerprintText(presented)));
+    QCOMPARE(warning->okText, QStringLiteral("Trust the new certificate"));
+    QVERIFY(f.dialogs.warnings.isEmpty());
+    QCOMPARE(f.statusTexts().constFirst(),
+             QStringLiteral("Could not log into the controller: its certificate is not trusted."));
+    if (!trusted) {
+        QCOMPARE(f.dialogs.loginResults, QList<int>{QDialog::Rejected});
+        QCOMPARE(f.store.pinnedFingerprint(ControllerA), old);
+        QVERIFY(a.server.requests().isEmpty());
+        return;
+    }
+    // The second try goes to the controller now trusted.
+    QCOMPARE(f.dialogs.loginResults, QList<int>{QDialog::Accepted});
+    QCOMPARE(f.store.pinnedFingerprint(ControllerA), presented);
+    QVERIFY(f.statusTexts().contains(QStringLiteral("Controller added successfully")));
+}
+
+void TestNetworkPage::removingAHandAddedControllerForgetsItsTrust()
+{
+    Controller a(m_certificates->selfSignedA(), ControllerA);
+    QVERIFY(a.started);
+    Page f(a.server.port());
+    f.page.selectNetwork(Ethernet);
+    f.page.handleManuallyAddController(ControllerA, QStringLiteral("Roof"), Halvo);
+    QVERIFY(f.login(ControllerA));
+    QCOMPARE(f.dialogs.questions.size(), 1);
+    QCOMPARE(f.store.pinnedFingerprint(ControllerA), m_certificates->selfSignedA().fingerprint());
+
+    // Removed by the cross of its row.
+    QTreeView *list = f.ui()->localControllersTreeWidget->findChild<QTreeView *>();
+    const QRect rect = list->visualRect(list->model()->index(0, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(rect.right() - 20, rect.center().y()));
+    QCOMPARE(f.controllerRows()->rowCount(), 0);
+    QVERIFY(f.store.pinnedFingerprint(ControllerA).isEmpty());
+
+    // Added again, it is asked about as a controller met for the first time.
+    f.page.handleManuallyAddController(ControllerA, QStringLiteral("Roof"), Halvo);
+    QVERIFY(f.login(ControllerA));
+    QCOMPARE(f.dialogs.questions.size(), 2);
+    QCOMPARE(f.dialogs.loginResults, (QList<int>{QDialog::Accepted, QDialog::Accepted}));
+}
+
+void TestNetworkPage::uploadDialogOpensReadyForANewZone()
+{
+    Controller a(m_certificates->selfSignedA(), ControllerA);
+    QVERIFY(a.started);
+    Page f(a.server.port());
+    f.discovered({ControllerA});
+    QVERIFY(f.login(ControllerA));
+    UploadToController *dialog = f.openUploadDialog(m_files.path());
+    QVERIFY(dialog);
+    QComboBox *zones = dialog->ui()->zonesComboBox;
+    QLineEdit *name = dialog->ui()->lineEditZone;
+    QLabel *caption = dialog->ui()->labelZoneName;
+    QPushButton *upload = dialog->ui()->buttonBox->button(QDialogButtonBox::Ok);
+    // Opened on "Create new zone", with the field for its name and the
+    // field's caption.
+    QCOMPARE(zones->currentIndex(), 0);
+    QVERIFY(name->isVisible());
+    QVERIFY(caption->isVisible());
+    QCOMPARE(caption->text(), QStringLiteral("Name of the new zone:"));
+    QVERIFY(!upload->isEnabled());
+    QTest::keyClicks(name, QStringLiteral("Foyer"));
+    QVERIFY(upload->isEnabled());
+
+    // Chosen by the keyboard: a zone hides the field, "Create new zone" shows it.
+    zones->setFocus();
+    QTest::keyClick(zones, Qt::Key_Down);
+    QCOMPARE(zones->currentIndex(), 2);
+    QVERIFY(name->isHidden() && caption->isHidden());
+    QTest::keyClick(zones, Qt::Key_Up);
+    QCOMPARE(zones->currentIndex(), 0);
+    QVERIFY(name->isVisible() && caption->isVisible());
+    dialog->reject();
+}
+
+void TestNetworkPage::controllerGoneTurnsTheStatusToNotConnected()
+{
+    auto a = std::make_unique<Controller>(m_certificates->selfSignedA(), ControllerA);
+    QVERIFY(a->started);
+    const quint16 port = a->server.port();
+    a->server.setDownload("PK\x03\x04 zone files", {});
+    Page f(port);
+    f.discovered({ControllerA});
+    QVERIFY(f.login(ControllerA));
+    QLabel *connection = f.detail("m_connectionStatus");
+    QCOMPARE(connection->text(), QStringLiteral("Connected"));
+
+    // The controller goes; the user asks for its files.
+    a.reset();
+    f.statuses.clear();
+    QTest::mouseClick(f.button("downloadPushButton"), Qt::LeftButton);
+    const QString unreachable = QStringLiteral(
+            "the controller cannot be reached. Check that it is switched on and connected to this "
+            "network.");
+    QTRY_COMPARE_WITH_TIMEOUT(f.statusTexts(),
+                              QStringList{QStringLiteral("The controller files could not be "
+                                                         "downloaded: ")
+                                          + unreachable},
+                              Patience);
+    QCOMPARE(f.statuses.first().at(1).value<StatusMessageType>(), StatusMessageError);
+    QCOMPARE(connection->text(), QStringLiteral("Not Connected"));
+    QCOMPARE(f.lastConnection().mid(2), (QStringList{QString(), QString(), QString()}));
+    QVERIFY(logTexts(f.page).contains(
+            QStringLiteral("Lost the connection to the controller with IP 127.0.0.1")));
+
+    // Logging in again is told as what it is, not as refused credentials:
+    // without the dialog, then in it.
+    QSignalSpy problems(&f.page, &NetworkPage::signalLoginProblem);
+    f.page.handleLocalControllerClicked(ControllerA);
+    QTRY_COMPARE_WITH_TIMEOUT(f.statusTexts().size(), 2, Patience);
+    QCOMPARE(f.statusTexts().constLast(),
+             QStringLiteral("Could not log into the controller: ") + unreachable);
+    f.dialogs.nextLogins = {{User, Password}};
+    f.page.handleLocalControllerClicked(ControllerA);
+    QCOMPARE(f.dialogs.loginResults.constLast(), int(QDialog::Rejected));
+    QCOMPARE(problems.size(), 2);
+    QCOMPARE(problems.constLast().at(0).toString(), QStringLiteral("T") + unreachable.mid(1));
+    QVERIFY(!logTexts(f.page).contains(QStringLiteral("Authentication failed!")));
+
+    // Back again: logged in, connected, and a download says where it went.
+    Controller back(m_certificates->selfSignedA(), ControllerA, port);
+    QVERIFY(back.started);
+    back.server.setDownload("PK\x03\x04 zone files", {});
+    QVERIFY(f.login(ControllerA));
+    QCOMPARE(connection->text(), QStringLiteral("Connected"));
+    QCOMPARE(f.lastConnection().at(4), ControllerA);
+    f.dialogs.saveAnswer = m_files.filePath(QStringLiteral("back.zip"));
+    QTest::mouseClick(f.button("downloadPushButton"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(
+            f.statusTexts().contains(
+                    QStringLiteral("Controller files saved to %1").arg(f.dialogs.saveAnswer)),
+            Patience);
+    QCOMPARE(readFile(f.dialogs.saveAnswer), QByteArray("PK\x03\x04 zone files"));
 }
 
 QTEST_MAIN(TestNetworkPage)

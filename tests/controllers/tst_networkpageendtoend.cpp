@@ -6,6 +6,7 @@
 // allowed.
 
 #include "NamespacedController.h"
+#include "PatientWaits.h"
 #include "NetworkPageTestSupport.h"
 #include "TemporarySettings.h"
 

@@ -1,4 +1,5 @@
 #include "TemporarySettings.h"
+#include "PatientWaits.h"
 
 #include "controllers/ControllerWidgetConstants.h"
 #include "controllers/UploadToControllerButton.h"

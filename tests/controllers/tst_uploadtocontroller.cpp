@@ -1,4 +1,5 @@
 #include "ClientRecorder.h"
+#include "PatientWaits.h"
 #include "ControllerWidgetRecords.h"
 #include "FakeControllerServer.h"
 #include "TestCertificates.h"
@@ -217,11 +218,14 @@ void TestUploadToController::pickingAZoneOrANewOne()
 {
     UploadToController dialog;
     openWith(dialog, zones({{1, "Stage"}, {2, "Bar"}}));
-    QVERIFY(dialog.ui()->lineEditZone->isHidden());
+    // Opened on "Create new zone", which asks for the name.
+    QVERIFY(dialog.ui()->lineEditZone->isVisible());
+    QVERIFY(dialog.ui()->labelZoneName->isVisible());
     QVERIFY(!uploadButton(dialog)->isEnabled());
     pick(dialog, 3);
     QVERIFY(uploadButton(dialog)->isEnabled());
     QVERIFY(dialog.ui()->lineEditZone->isHidden());
+    QVERIFY(dialog.ui()->labelZoneName->isHidden());
     pick(dialog, 0);
     QVERIFY(dialog.ui()->lineEditZone->isVisible());
     QCOMPARE(dialog.ui()->lineEditZone->text(), QString());
@@ -529,7 +533,7 @@ void TestUploadToController::againstAController()
         QCOMPARE(recorder.starting(QStringLiteral("upload")), QStringList{"upload false"});
     }
     // The busy window never outlives the request.
-    QTRY_COMPARE_WITH_TIMEOUT(status.size(), 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(status.size(), 1, PatientWaitMs);
     QVERIFY(!dialog.busyWindow());
     QCOMPARE(status.first().at(0).toString(), message);
     if (how == QLatin1String("upload"))

@@ -196,10 +196,9 @@ void TestMapView::closedShapeClearedLaterInOrder()
         map.mouse(QEvent::MouseButtonPress, p);
         map.mouse(QEvent::MouseButtonRelease, p);
     }
-    QElapsedTimer timer;
-    timer.start();
     map.mouse(QEvent::MouseButtonDblClick, QPointF(40, 40));
-    QVERIFY(timer.elapsed() < 150); // the GUI thread did not wait
+    // The closed shape is still there: the GUI thread did not wait out the
+    // delay (a wait would have cleared it before the click returned).
     QVERIFY(polygon->polygonItem());
     QCOMPARE(mapHistory()->count(), 1);
     // A press before the delay ran clears the old shape first.

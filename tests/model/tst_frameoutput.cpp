@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "ModelBuilder.h"
+#include "PatientWaits.h"
 #include "color/FixtureProfileDatabase.h"
 #include "model/DeviceDictionary.h"
 #include "model/PropertyMapper.h"
@@ -674,7 +675,7 @@ void tst_FrameOutput::frameOnItsOwnThreadSendsInsideIt()
     }));
     frameThread = frame.get();
     frame->start();
-    QVERIFY(frame->wait(10000));
+    QVERIFY(frame->wait(PatientWaitMs));
     QVERIFY(onFrameThread.loadRelaxed() > 6);
     QCoreApplication::processEvents();
     QCOMPARE(elsewhere.loadRelaxed(), 0);

@@ -1,12 +1,12 @@
 #include <QtTest>
 
+#include "GrowthCheck.h"
 #include "ModelBuilder.h"
 
 #include "model/DeviceDictionary.h"
 #include "model/MapXml.h"
 #include "model/PropertyMapper.h"
 
-#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -1174,37 +1174,33 @@ void tst_MapModel::failedSaveKeepsOldFile()
     QCOMPARE(reloaded.lights().size(), 3);
 }
 
-// Load and save grow with the map, not with its square: 8 times the
-// fixtures may take at most about 8 times as long.
+// Load and save grow with the map, not with its square.
 void tst_MapModel::scalesLinearly()
 {
     QTemporaryDir dir;
-    auto timeFor = [&dir](int n) {
+    bool sound = true;
+    const auto loadAndSave = [&](int n) {
         const QString in = dir.filePath(QString("in%1.map").arg(n));
         const QString out = dir.filePath(QString("out%1.map").arg(n));
-        writeFile(in, generatedMap(n));
+        if (!QFile::exists(in))
+            writeFile(in, generatedMap(n));
         MapModel model;
-        QElapsedTimer timer;
-        timer.start();
-        const bool loaded = model.loadMap(in, "generated", "");
-        const bool saved = model.saveMap(out);
-        const qint64 elapsed = timer.elapsed();
-        [&] {
-            QVERIFY(loaded);
-            QVERIFY(saved);
-            QCOMPARE(model.lights().size(), n);
-            QCOMPARE(model.groups().size(), n + 1);
-            int count = 0;
-            model.getGroup(0xFFFFFF)->lights(count);
-            QCOMPARE(count, n);
-        }();
-        return elapsed;
+        bool loaded = false;
+        bool saved = false;
+        const qint64 ns = Growth::timeNs([&] {
+            loaded = model.loadMap(in, "generated", "");
+            saved = model.saveMap(out);
+        });
+        int count = 0;
+        if (auto *all = model.getGroup(0xFFFFFF))
+            all->lights(count);
+        sound = sound && loaded && saved && model.lights().size() == n && model.groups().size() == n + 1
+                && count == n;
+        return ns;
     };
-    timeFor(200);   // warm-up: device dictionary, property map
-    const qint64 small = std::max<qint64>(timeFor(1000), 1);
-    const qint64 large = timeFor(8000);
-    qInfo() << "1000 fixtures:" << small << "ms, 8000 fixtures:" << large << "ms";
-    QVERIFY2(large < small * 20, qPrintable(QString("%1 ms against %2 ms").arg(large).arg(small)));
+    const Growth::Times growth = Growth::measure(500, 16, loadAndSave);
+    QVERIFY(sound);
+    LW_VERIFY_LINEAR_GROWTH(growth);
 }
 
 // Channels and positions are kept to what the map can hold when read, so
@@ -1341,68 +1337,88 @@ void tst_MapModel::acceptedMapsSaveIntoMapsThatLoad()
 }
 
 // Nesting, entities and external references: each file is read or refused
-// at once, no entity grows a file beyond its size, and no other file is
-// ever opened.
+// in time that grows with its size (50,000 levels against 800,000), no
+// entity grows a file beyond its size, and no other file is ever opened.
 void tst_MapModel::hostileXmlInLinearTime_data()
 {
-    QTest::addColumn<QByteArray>("content");
+    // A file is head + open x levels + close x levels + tail; rows without
+    // levels are files of a fixed size.
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QByteArray>("open");
+    QTest::addColumn<QByteArray>("close");
+    QTest::addColumn<QByteArray>("tail");
     QTest::addColumn<bool>("loads");
 
-    const int levels = 100000;
-    QTest::newRow("300 KB of unclosed groups") << "<map>" + QByteArray("<g>").repeated(levels) << false;
+    const QByteArray none;
+    QTest::newRow("unclosed groups") << QByteArray("<map>") << QByteArray("<g>") << none << none << false;
     QTest::newRow("closed levels beside a comment")
-            << "<map><!-- hall -->" + QByteArray("<g>").repeated(levels) + QByteArray("</g>").repeated(levels) + "</map>"
+            << QByteArray("<map><!-- hall -->") << QByteArray("<g>") << QByteArray("</g>") << QByteArray("</map>")
             << false;
     QTest::newRow("unclosed levels in additional data")
-            << "<map><l><s>77</s><additional_data>" + QByteArray("<k>").repeated(levels) << false;
+            << QByteArray("<map><l><s>77</s><additional_data>") << QByteArray("<k>") << none << none << false;
 
     QByteArray laughs = "<!DOCTYPE map [<!ENTITY a \"" + QByteArray(80, 'a') + "\">";
     for (char c = 'b'; c <= 'k'; ++c)
         laughs += QByteArray("<!ENTITY ") + c + " \"" + (QByteArray("&") + char(c - 1) + ";").repeated(10) + "\">";
     QTest::newRow("entities of a billion laughs")
-            << laughs + "]><map><imagefile>&k;</imagefile><l><s>77</s><n>&k;</n></l></map>" << false;
+            << laughs + "]><map><imagefile>&k;</imagefile><l><s>77</s><n>&k;</n></l></map>" << none << none << none
+            << false;
     QTest::newRow("entity of an outside file")
             << QByteArray("<!DOCTYPE map [<!ENTITY x SYSTEM \"file://SECRET\">]><map><imagefile>&x;</imagefile>"
                           "<l><s>77</s><n>&x;</n></l></map>")
-            << true;
+            << none << none << none << true;
     QTest::newRow("entity of an outside file by relative path")
             << QByteArray("<!DOCTYPE map [<!ENTITY x SYSTEM \"secret.txt\">]><map><imagefile>&x;</imagefile>"
                           "<l><s>77</s><n>&x;</n></l></map>")
-            << true;
+            << none << none << none << true;
     QTest::newRow("outside document type")
             << QByteArray("<!DOCTYPE map SYSTEM \"file://SECRET\"><map><imagefile>i</imagefile><l><s>77</s></l></map>")
-            << true;
+            << none << none << none << true;
 }
 
 void tst_MapModel::hostileXmlInLinearTime()
 {
-    QFETCH(QByteArray, content);
+    QFETCH(QByteArray, head);
+    QFETCH(QByteArray, open);
+    QFETCH(QByteArray, close);
+    QFETCH(QByteArray, tail);
     QFETCH(bool, loads);
     QTemporaryDir dir;
     const QByteArray secret = "secret-7d1c";
     const QString secretPath = dir.filePath("secret.txt");
     writeFile(secretPath, secret);
-    content.replace("SECRET", secretPath.toUtf8());
-    const QString path = dir.filePath("hostile.map");
-    writeFile(path, content);
+    head.replace("SECRET", secretPath.toUtf8());
     const QString previous = QDir::currentPath();
     QDir::setCurrent(dir.path());
 
-    MapModel model;
-    QElapsedTimer timer;
-    timer.start();
-    const bool loaded = model.loadMap(path, "hostile.map", "");
-    const qint64 elapsed = timer.elapsed();
+    std::unique_ptr<MapModel> model;
+    bool loaded = false;
+    qint64 fileSize = 0;
+    const auto loadAt = [&](int levels) {
+        const QString path = dir.filePath(QString("hostile%1.map").arg(levels));
+        const QByteArray content = head + open.repeated(levels) + close.repeated(levels) + tail;
+        fileSize = content.size();
+        if (!QFile::exists(path))
+            writeFile(path, content);
+        model = std::make_unique<MapModel>();
+        return Growth::timeNs([&] { loaded = model->loadMap(path, "hostile.map", ""); });
+    };
+    Growth::Times growth;
+    if (open.isEmpty())
+        loadAt(0);
+    else
+        growth = Growth::measure(50000, 16, loadAt);
     QDir::setCurrent(previous);
-    QVERIFY2(elapsed < 3000, qPrintable(QString("%1 ms").arg(elapsed)));
+    if (!open.isEmpty())
+        LW_VERIFY_LINEAR_GROWTH(growth);
     QCOMPARE(loaded, loads);
     if (loaded) {
-        QVERIFY(!model.imageFile().contains(secret));
-        QVERIFY(model.getLight(0x77));
-        QVERIFY(!model.getLight(0x77)->name().contains(secret));
-        QVERIFY(model.imageFile().size() < content.size());
+        QVERIFY(!model->imageFile().contains(secret));
+        QVERIFY(model->getLight(0x77));
+        QVERIFY(!model->getLight(0x77)->name().contains(secret));
+        QVERIFY(model->imageFile().size() < fileSize);
     } else {
-        QVERIFY(model.isEmpty());
+        QVERIFY(model->isEmpty());
     }
 }
 

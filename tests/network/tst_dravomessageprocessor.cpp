@@ -3,6 +3,7 @@
 #include <QThread>
 
 #include "DravoDatagram.h"
+#include "PatientWaits.h"
 #include "network/DravoMessageProcessor.h"
 #include "network/NetworkConstants.h"
 
@@ -271,7 +272,7 @@ void tst_DravoMessageProcessor::queuedReceiverOnAnotherThread()
     QCOMPARE(int(receiver.dataSize), 513);
 
     thread.quit();
-    QVERIFY(thread.wait(5000));
+    QVERIFY(thread.wait(PatientWaitMs));
 }
 
 QTEST_GUILESS_MAIN(tst_DravoMessageProcessor)

@@ -35,6 +35,32 @@ quint32 dravoSequence(const QByteArray &datagram)
     return qFromLittleEndian<quint32>(datagram.constData() + 8);
 }
 
+// The sACN packet of TestCid carrying ramp(4) to a universe (151: port 2).
+QByteArray sacnGolden(quint8 sequence, quint8 options, quint8 universe = 151)
+{
+    return QByteArray::fromHex("0010 0000 4153432d45312e3137000000 7072 00000004"
+                               "6b1c7a520f3e4c559a602d4f1e8b7c31"
+                               "705c 00000002 534f55524345204c5734")
+            + QByteArray(54, '\0') + QByteArray::fromHex("64 0000") + char(sequence) + char(options)
+            + QByteArray::fromHex("00") + char(universe)
+            + QByteArray::fromHex("700f 02 a1 0000 0001 0005 00 01080f16");
+}
+
+// The ArtDmx packet carrying ramp(4) to Port-Address 151 (port 2).
+QByteArray artDmxGolden(quint8 sequence)
+{
+    return QByteArray::fromHex("4172742d4e657400 0050 000e") + char(sequence)
+            + QByteArray::fromHex("00 97 00 0200 01080f16") + QByteArray(508, '\0');
+}
+
+QList<QByteArray> payloads(const QList<LoopbackReceiver::Datagram> &datagrams)
+{
+    QList<QByteArray> bytes;
+    for (const auto &datagram : datagrams)
+        bytes.append(datagram.data);
+    return bytes;
+}
+
 } // namespace
 
 class TestLightData : public QObject
@@ -54,6 +80,10 @@ private slots:
     void streamSequencesWrap_data();
     void streamSequencesWrap();
     void sacnPacketAtTheWrap();
+    void sacnKeepAliveThenTerminatingPackets();
+    void artNetKeepAliveThenNothing();
+    void artNetCountsPerStreamOnTheWire();
+    void adapterChangeEndsStreamsOnTheOldAdapter();
     void processWideSendersAreDeletedSafely();
     void sendCost_data();
     void sendCost();
@@ -278,13 +308,114 @@ void TestLightData::sacnPacketAtTheWrap()
         QVERIFY(sacn.sendSACNData(FixtureText, ramp(4)));
     const auto received = receiver.waitFor(256);
     QCOMPARE(received.size(), 256);
-    const QByteArray golden =
-            QByteArray::fromHex("0010 0000 4153432d45312e3137000000 7072 00000004"
-                                "6b1c7a520f3e4c559a602d4f1e8b7c31"
-                                "705c 00000002 534f55524345204c5734")
-            + QByteArray(54, '\0')
-            + QByteArray::fromHex("64 0000 00 00 0096 700f 02 a1 0000 0001 0005 00 01080f16");
-    QCOMPARE(received.last().data.toHex(' '), golden.toHex(' '));
+    QCOMPARE(received.last().data.toHex(' '), sacnGolden(0, 0, 150).toHex(' '));
+}
+
+// A stream that no frame carries for the keep-alive interval, while no
+// frame runs, sends its last slots again with its next number; when its
+// output ends, three packets with the Stream_Terminated option, then
+// nothing, however long the checks go on.
+void TestLightData::sacnKeepAliveThenTerminatingPackets()
+{
+    LoopbackReceiver receiver{Fixture, SacnPort};
+    SACNInterface sacn(m_manager.get(), TestCid);
+    using Streams = SACNInterface::Streams;
+    QVERIFY(sacn.sendSACNData(FixtureText, ramp(4), 2));
+    constexpr qint64 FrameMs = 10000;
+    sacn.keepStreamsAlive(FrameMs, true);
+    sacn.keepStreamsAlive(FrameMs + Streams::KeepAliveIntervalMs - 1, false);
+    QCOMPARE(payloads(receiver.settle()), QList<QByteArray>({sacnGolden(1, 0)}));
+    sacn.keepStreamsAlive(FrameMs + Streams::KeepAliveIntervalMs, false);
+    QCOMPARE(payloads(receiver.settle()), QList<QByteArray>({sacnGolden(2, 0)}));
+
+    sacn.endStreams();
+    const QList<QByteArray> terminating {sacnGolden(3, 0x40), sacnGolden(4, 0x40),
+                                         sacnGolden(5, 0x40)};
+    QCOMPARE(payloads(receiver.settle()), terminating);
+    for (qint64 ms = FrameMs + 1000; ms < FrameMs + 10000; ms += Streams::KeepAliveCheckMs)
+        sacn.keepStreamsAlive(ms, false);
+    sacn.endStreams();
+    QCOMPARE(payloads(receiver.settle()), QList<QByteArray>());
+
+    // A frame starts the stream again, its numbers going on.
+    QVERIFY(sacn.sendSACNData(FixtureText, ramp(4), 2));
+    QCOMPARE(payloads(receiver.settle()), QList<QByteArray>({sacnGolden(6, 0)}));
+}
+
+// Art-Net receivers time out as well: the same keep-alive; an ending
+// stream just stops.
+void TestLightData::artNetKeepAliveThenNothing()
+{
+    LoopbackReceiver receiver{Fixture, ArtNetPort};
+    ArtNetInterface artNet(m_manager.get());
+    using Streams = ArtNetInterface::Streams;
+    QVERIFY(artNet.sendArtNetData(FixtureText, ramp(4), 2));
+    constexpr qint64 FrameMs = 10000;
+    qint64 ms = FrameMs;
+    for (; ms <= FrameMs + 2 * Streams::KeepAliveIntervalMs; ms += Streams::KeepAliveCheckMs)
+        artNet.keepStreamsAlive(ms, ms == FrameMs);
+    QCOMPARE(payloads(receiver.settle()),
+             QList<QByteArray>({artDmxGolden(0), artDmxGolden(1), artDmxGolden(2)}));
+
+    artNet.endStreams();
+    for (; ms < FrameMs + 10000; ms += Streams::KeepAliveCheckMs)
+        artNet.keepStreamsAlive(ms, false);
+    QCOMPARE(payloads(receiver.settle()), QList<QByteArray>());
+}
+
+// An empty destination and the adapter's own address both broadcast: one
+// stream on the wire per Port-Address, one rising sequence each, however
+// the frames name the destination.
+void TestLightData::artNetCountsPerStreamOnTheWire()
+{
+    LoopbackReceiver receiver{Broadcast, ArtNetPort};
+    ArtNetInterface artNet(m_manager.get());
+    const QString adapter = m_manager->selectedInterface();
+    QCOMPARE(adapter, QStringLiteral("127.0.0.2"));
+    for (int frame = 0; frame < 4; ++frame) {
+        QVERIFY(artNet.sendArtNetData(QString(), ramp(4), 1));
+        QVERIFY(artNet.sendArtNetData(adapter, ramp(4), 1));
+        QVERIFY(artNet.sendArtNetData(adapter, ramp(4), 2));
+    }
+    QMap<int, QList<int>> sequences;
+    for (const QByteArray &packet : payloads(receiver.settle()))
+        sequences[quint8(packet.at(14))].append(quint8(packet.at(12)));
+    const QMap<int, QList<int>> expected {{150, {0, 1, 2, 3, 4, 5, 6, 7}}, {151, {0, 1, 2, 3}}};
+    QCOMPARE(sequences, expected);
+}
+
+// Before sends go through another adapter, the streams sent through the
+// old one end there: three terminating sACN packets from the old adapter,
+// then neither protocol is kept alive.
+void TestLightData::adapterChangeEndsStreamsOnTheOldAdapter()
+{
+    const QString first = QStringLiteral("127.0.0.2");
+    const QString second = QStringLiteral("127.1.0.2");
+    NetworkManager manager(LoopbackNetwork::source(
+            {LoopbackNetwork::adapter(first, 16), LoopbackNetwork::adapter(second, 16)}));
+    manager.refreshInterfaces();
+    QCOMPARE(manager.selectedInterface(), first);
+    LoopbackReceiver sacnReceiver{Fixture, SacnPort};
+    LoopbackReceiver artNetReceiver{Fixture, ArtNetPort};
+    SACNInterface sacn(&manager, TestCid);
+    ArtNetInterface artNet(&manager);
+    QVERIFY(sacn.sendSACNData(FixtureText, ramp(4), 2));
+    QVERIFY(artNet.sendArtNetData(FixtureText, ramp(4), 2));
+    sacn.keepStreamsAlive(0, true);
+    artNet.keepStreamsAlive(0, true);
+
+    manager.selectInterface(second);
+    for (qint64 ms = 100; ms < 5000; ms += SACNInterface::Streams::KeepAliveCheckMs) {
+        sacn.keepStreamsAlive(ms, false);
+        artNet.keepStreamsAlive(ms, false);
+    }
+    const auto sacnDatagrams = sacnReceiver.settle();
+    QCOMPARE(payloads(sacnDatagrams),
+             QList<QByteArray>({sacnGolden(1, 0), sacnGolden(2, 0x40), sacnGolden(3, 0x40),
+                                sacnGolden(4, 0x40)}));
+    for (const auto &datagram : sacnDatagrams)
+        QCOMPARE(datagram.sender, QHostAddress(first));
+    QCOMPARE(payloads(artNetReceiver.settle()), QList<QByteArray>({artDmxGolden(0)}));
 }
 
 void TestLightData::processWideSendersAreDeletedSafely()

@@ -1,7 +1,9 @@
 #include "LoopbackNetwork.h"
+#include "PatientWaits.h"
 
 #include "network/NetworkManager.h"
 #include "network/SocketConstants.h"
+#include "network/WriteFailureLog.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -86,6 +88,9 @@ void TestNetworkManager::initTestCase()
     QUdpSocket first;
     QVERIFY(first.bind(QHostAddress(QHostAddress::LocalHost), 0));
     first.writeDatagram(QByteArray("x"), QHostAddress(QHostAddress::LocalHost), first.localPort());
+    // So does the first socket object the write-failure log's writer, which
+    // stays for the process.
+    WriteFailureLog::flushLines();
     m_baseThreads = threadCount();
     if (!m_isolated)
         qInfo("not in a loopback-only network namespace: tests that bind to any address skip");
@@ -261,6 +266,12 @@ void TestNetworkManager::send()
     auto manager = managerOn({LoopbackNetwork::adapter(QStringLiteral("127.0.0.2"), 16)});
     const QByteArray datagram("datagram of the test");
 
+    // Where it goes on the wire, told before it is sent.
+    quint32 wire = 0;
+    QCOMPARE(manager->wireAddress(destination, protocol, &wire), sent);
+    if (sent)
+        QCOMPARE(QHostAddress(wire), QHostAddress(receiveAt));
+
     // Sent right after start-up: the sockets are open when the manager is.
     QCOMPARE(manager->send(destination, datagram, protocol), sent);
 
@@ -405,7 +416,7 @@ void TestNetworkManager::burstArrivesCompleteAndInOrder()
         QVERIFY(sending->send(QStringLiteral("127.0.0.9"), frame, ProtocolArtNet));
         sendNanoseconds += timer.nsecsElapsed();
     }
-    QTRY_COMPARE_WITH_TIMEOUT(received.size(), frames, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(received.size(), frames, PatientWaitMs);
     for (int i = 0; i < frames; ++i) {
         QCOMPARE(received.at(i).size(), 530);
         QCOMPARE(qFromLittleEndian<quint32>(received.at(i).constData()), quint32(i));

@@ -1,4 +1,5 @@
 #include "LoopbackNetwork.h"
+#include "PatientWaits.h"
 
 #include "network/NetworkManager.h"
 #include "network/SocketConstants.h"
@@ -163,7 +164,10 @@ int tst_OutputFailures::frame(int perSocket)
         m_manager->send(to, QByteArray(100, char(i)), ProtocolSacn);
         m_manager->send(to, QByteArray(100, char(i)), ProtocolDravo);
     }
-    return m_manager->flushWrites();
+    const int failures = m_manager->flushWrites();
+    // The lines the frame decided are written off the frame's thread.
+    WriteFailureLog::flushLines();
+    return failures;
 }
 
 void tst_OutputFailures::deadLinkCostsOneCallPerSocket_data()
@@ -355,12 +359,14 @@ void tst_OutputFailures::unheldWritesThrottledToo()
         s_nowMs = i * 10;
         QVERIFY(!m_manager->send(Fixture.toString(), QByteArray("x"), ProtocolArtNet));
     }
+    WriteFailureLog::flushLines();
     QCOMPARE(FailingCalls::sendToCalls.load(), 50);
     const QString artNetText = QString::fromLatin1(ArtNetTexts.writeError);
     QCOMPARE(log.linesContaining(artNetText).size(), 1);
     FailingCalls::linkError = 0;
     s_nowMs = 1000;
     QVERIFY(m_manager->send(Fixture.toString(), QByteArray("x"), ProtocolArtNet));
+    WriteFailureLog::flushLines();
     QCOMPARE(log.linesContaining(artNetText).last(),
              artNetText + QString::fromLatin1(WriteRecoveredText) + countText(49, 1));
     const NetworkManager::AdapterOutput output = m_manager->adapterOutput(AdapterText);
@@ -397,7 +403,7 @@ void tst_OutputFailures::countsAndThrottledSignal()
     FailingCalls::linkError = 0;
     QCOMPARE(frame(5), 0);
     QVERIFY(!m_manager->adapterOutput(AdapterText).failing);
-    QTRY_COMPARE_WITH_TIMEOUT(changes.size(), 2, 2 * NetworkManager::OutputSignalIntervalMs + 500);
+    QTRY_COMPARE_WITH_TIMEOUT(changes.size(), 2, PatientWaitMs);
     QCOMPARE(changes.at(1).at(1).toBool(), false);
 
     const NetworkManager::AdapterOutput output = m_manager->adapterOutput(AdapterText);
@@ -421,7 +427,8 @@ void tst_OutputFailures::signalIntervalHoldsAsMeasured()
                 signalledNs.append(clock.nsecsElapsed());
                 signalledFailing = failing;
             });
-    while (clock.elapsed() < 10 * NetworkManager::OutputSignalIntervalMs) {
+    // Until six signals came (a busy machine takes longer to get there).
+    while (signalledNs.size() < 6 && clock.elapsed() < PatientWaitMs) {
         FailingCalls::linkError = signalledFailing ? 0 : ENETUNREACH;
         frame(1);
         QTest::qWait(1);

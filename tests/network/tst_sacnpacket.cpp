@@ -39,6 +39,7 @@ private slots:
     void readBack();
     void rootLayerForms();
     void sequenceCountsModulo256();
+    void terminatingPacket();
     void cidStoredOnceInSettings();
     void installationCidUsesSettingsStore();
 };
@@ -223,6 +224,23 @@ void tst_SACNPacket::sequenceCountsModulo256()
 
     // The builder puts the value it is given at offset 111.
     QCOMPARE(quint8(buildSACNDataPacket(QByteArray(1, '\0'), 255, kCid).at(111)), quint8(255));
+}
+
+// A stream's last packets: the Stream_Terminated option (0x40) set, the
+// rest as in any data packet of the stream.
+void tst_SACNPacket::terminatingPacket()
+{
+    const QByteArray dmxSlots = QByteArray::fromHex("01080f16");
+    char out[kSACNMaxPacketSize];
+    const qsizetype size = writeSACNDataPacket(out, dmxSlots.constData(), dmxSlots.size(), 7, kCid, 151,
+                                               kSACNOptionStreamTerminated);
+    const QByteArray golden =
+            QByteArray::fromHex("0010 0000 4153432d45312e3137000000 7072 00000004"
+                                "6ba7b8109dad11d180b400c04fd430c8"
+                                "705c 00000002 534f55524345204c5734")
+            + QByteArray(54, '\0')
+            + QByteArray::fromHex("64 0000 07 40 0097 700f 02 a1 0000 0001 0005 00 01080f16");
+    QCOMPARE(QByteArray(out, size).toHex(' '), golden.toHex(' '));
 }
 
 void tst_SACNPacket::cidStoredOnceInSettings()

@@ -1,4 +1,5 @@
 #include "LoopbackNetwork.h"
+#include "PatientWaits.h"
 
 #include "network/ArtNetSocket.h"
 #include "network/DravoSocket.h"
@@ -328,7 +329,7 @@ void TestSockets::concurrentWritersLoseNothing()
     for (std::thread &thread : threads)
         thread.join();
     QCOMPARE(failures.load(), 0);
-    const auto received = receiver.waitFor(writers * perWriter, 10000);
+    const auto received = receiver.waitFor(writers * perWriter, PatientWaitMs);
     QCOMPARE(received.size(), writers * perWriter);
     QList<int> next(writers, 0);
     for (const auto &datagram : received) {

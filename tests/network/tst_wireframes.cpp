@@ -6,11 +6,19 @@
 #include "model/PropertyMapper.h"
 #include "network/SequenceCounter.h"
 #include "network/SocketConstants.h"
+#include "network/UdpSocketObject.h"
+#include "network/WriteFailureLog.h"
 #include "show/Show.h"
 
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QtEndian>
 #include <QtTest>
+
+#include <sys/socket.h>
+
+#include <atomic>
+#include <cerrno>
 
 #include <memory>
 
@@ -122,6 +130,40 @@ void ignoreFree(const volatile void *)
 {
 }
 #endif
+
+enum Failure { NoFailure, LinkDown, OutOfTime };
+
+// Writes that fail (the link down) or take their time (the clock of the
+// write-out's deadline moves on at every look), and the failure log's clock.
+struct FailingWrites
+{
+    static inline std::atomic<bool> linkDown {false};
+    static inline std::atomic<qint64> nowNs {0};
+    static inline std::atomic<qint64> nsPerCall {0};
+
+    static long sendTo(int, const void *, size_t, int, const sockaddr *, unsigned)
+    {
+        errno = ENETUNREACH;
+        return -1;
+    }
+    static int sendMany(int descriptor, mmsghdr *messages, unsigned count, int flags)
+    {
+        if (linkDown) {
+            errno = ENETUNREACH;
+            return -1;
+        }
+        return ::sendmmsg(descriptor, messages, count, flags);
+    }
+    static qint64 monotonicNs() { return nowNs += nsPerCall; }
+};
+const SocketWriteCalls FailingWriteCalls {&FailingWrites::sendTo, &FailingWrites::sendMany,
+                                          &FailingWrites::monotonicNs};
+
+std::atomic<qint64> s_logNowMs {0};
+qint64 logClock()
+{
+    return s_logNowMs.load();
+}
 
 } // namespace
 
@@ -373,19 +415,26 @@ void tst_WireFrames::outputThreadsSendTheSameDatagrams()
 void tst_WireFrames::steadyFramesAllocateNothing_data()
 {
     QTest::addColumn<int>("threads");
-    QTest::newRow("one thread") << 1;
-    QTest::newRow("three threads") << 3;
+    QTest::addColumn<int>("failure");
+    QTest::newRow("one thread") << 1 << int(NoFailure);
+    QTest::newRow("three threads") << 3 << int(NoFailure);
+    // A line is due in every failing frame: its clock moves a second a frame.
+    QTest::newRow("every send failing") << 1 << int(LinkDown);
+    QTest::newRow("write-out out of time") << 1 << int(OutOfTime);
 }
 
 // Once the first frames have sized what the output keeps (payloads, held
 // datagrams, stream numbers, parsed addresses), a frame of steady colours
-// allocates nothing on its way from the fixtures to the sockets.
+// allocates nothing on its way from the fixtures to the sockets, also when
+// the network fails its sends or its write-out runs out of time: the
+// failure's log line is still written once a second, off the frame.
 void tst_WireFrames::steadyFramesAllocateNothing()
 {
 #if !defined(__SANITIZE_ADDRESS__)
     QSKIP("counts allocations through the address sanitizer's hooks");
 #else
     QFETCH(int, threads);
+    QFETCH(int, failure);
     static const bool hooked = __sanitizer_install_malloc_and_free_hooks(countAllocation, ignoreFree) > 0;
     QVERIFY(hooked);
     LoopbackReceiver dravo {QHostAddress(DravoSupply), DravoPort};
@@ -401,20 +450,47 @@ void tst_WireFrames::steadyFramesAllocateNothing()
     map.model.setOutputThreads(threads);
     m_show->setMapModel(&map.model);
 
+    LoopbackLogCapture log;
+    FailingWrites::linkDown = failure == LinkDown;
+    FailingWrites::nowNs = 0;
+    FailingWrites::nsPerCall = failure == OutOfTime ? 20000000 : 0;
+    s_logNowMs = 0;
+    const auto restore = qScopeGuard([this] {
+        SocketWriteChannel::setWriteCallsForTesting(nullptr);
+        WriteFailureLog::setClockForTesting(nullptr);
+        m_output->manager->setWriteOutBudget(0);
+    });
+    if (failure != NoFailure) {
+        SocketWriteChannel::setWriteCallsForTesting(&FailingWriteCalls);
+        WriteFailureLog::setClockForTesting(&logClock);
+        m_output->manager->setWriteOutBudget(NetworkManager::FrameWriteOutBudgetMs);
+    }
+
     constexpr int WarmUp = 3;
     constexpr int Counted = 5;
     s_countedThread = std::this_thread::get_id();
     for (int frame = 0; frame < WarmUp + Counted; ++frame) {
         for (int i = 0; i < map.lights.size(); ++i)
             map.lights.at(i)->setColor(VTColor::fromRgb(10 * i, 100, 200 - i), 1);
+        s_logNowMs += WriteFailureLog::IntervalMs;
         s_countingAllocations = frame >= WarmUp;
         m_output->senders->beginFrame();
         map.model.updateLights();
         m_output->senders->endFrame();
         s_countingAllocations = false;
+        // A second goes by before the next frame's line.
+        WriteFailureLog::flushLines();
     }
     QCOMPARE(s_allocations.exchange(0), 0L);
-    QCOMPARE(m_output->manager->adapterOutput(QStringLiteral("127.0.0.2")).failed, 0ull);
+    const quint64 failed = m_output->manager->adapterOutput(QStringLiteral("127.0.0.2")).failed;
+    if (failure != NoFailure) {
+        // Seven datagrams a frame, every one failed; a line a frame per socket.
+        QCOMPARE(failed, quint64(7 * (WarmUp + Counted)));
+        QCOMPARE(log.linesContaining(QString::fromLatin1(SacnTexts.writeError)).size(),
+                 WarmUp + Counted);
+        return;
+    }
+    QCOMPARE(failed, 0ull);
     QCOMPARE(dravo.waitFor(WarmUp + Counted).size(), WarmUp + Counted);
     QCOMPARE(sacn.waitFor(2 * (WarmUp + Counted)).size(), 2 * (WarmUp + Counted));
     QCOMPARE(artNet.waitFor(2 * (WarmUp + Counted)).size(), 2 * (WarmUp + Counted));

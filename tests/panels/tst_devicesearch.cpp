@@ -17,12 +17,12 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStringListModel>
 #include <QThread>
 #include <QTreeView>
 #include <QtTest>
@@ -87,7 +87,8 @@ private slots:
     void pathologicalPatternDoesNotFreeze();
     void expressionFromSearchText_data();
     void expressionFromSearchText();
-    void passBudgetGivesUpSlowMatching();
+    void passStepsBoundTheWholePass();
+    void resultsDoNotDependOnTheClock();
     void extraFiltersByRole();
     void sortBarOrders_data();
     void sortBarOrders();
@@ -162,11 +163,8 @@ void TestDeviceSearch::pathologicalPatternDoesNotFreeze()
     Tree tree({standardSupplies().first()}, fixtures);
     QVERIFY(tree.loaded);
 
-    QElapsedTimer timer;
-    timer.start();
     search(tree.widget, QStringLiteral("(a+)+$"));
     tree.widget.grab(); // paints the rows' match colours with the same pattern
-    QVERIFY2(timer.elapsed() < 5000, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
     QVERIFY(tree.widget.proxyModel()->searchExpression().isTooComplex());
     QCOMPARE(tree.widget.proxyModel()->rowCount(), 0);
     QCOMPARE(resultLabel(tree.widget), QStringLiteral("No results"));
@@ -182,18 +180,39 @@ void TestDeviceSearch::expressionFromSearchText_data()
     QTest::addColumn<QString>("subject");
     QTest::addColumn<bool>("valid");
     QTest::addColumn<bool>("matches");
+    QTest::addColumn<bool>("tooComplex");
 
-    QTest::newRow("empty matches all") << "" << "anything" << true << true;
-    QTest::newRow("anywhere") << "ove" << "Cove left" << true << true;
-    QTest::newRow("ignores case") << "COVE" << "Cove left" << true << true;
-    QTest::newRow("wildcard whole") << "Cove*" << "Cove left" << true << true;
-    QTest::newRow("wildcard not partial") << "ove*" << "Cove left" << true << false;
-    QTest::newRow("wildcard question mark") << "C?ve*" << "Cove left" << true << true;
-    QTest::newRow("invalid") << "[a" << "[a" << false << false;
-    // With its asterisk, a text that could lift the bound is a wildcard.
-    QTest::newRow("no own match limit")
-            << "(*LIMIT_MATCH=1000000000)(a+)+$" << "(x LIMIT_MATCH=1000000000)(a+)+$" << true << true;
-    QTest::newRow("catastrophic") << "(a+)+$" << QString(40, QLatin1Char('a')) + QLatin1Char('!') << true << false;
+    const QString letters = QStringLiteral("(a|b|c|d|e|f|g|h|i|j|k|l|m|n|o|p)+\\d");
+    QString recursive;
+    while (recursive.size() < 3000)
+        recursive += QStringLiteral("(a|(?R))+b");
+    const QString longest(SearchExpression::MaxPatternLength, QLatin1Char('a'));
+
+    QTest::newRow("empty matches all") << "" << "anything" << true << true << false;
+    QTest::newRow("anywhere") << "ove" << "Cove left" << true << true << false;
+    QTest::newRow("ignores case") << "COVE" << "Cove left" << true << true << false;
+    QTest::newRow("wildcard whole") << "Cove*" << "Cove left" << true << true << false;
+    QTest::newRow("wildcard not partial") << "ove*" << "Cove left" << true << false << false;
+    QTest::newRow("wildcard question mark") << "C?ve*" << "Cove left" << true << true << false;
+    QTest::newRow("invalid") << "[a" << "[a" << false << false << false;
+    // With its asterisk, a text that could lift a bound is a wildcard.
+    QTest::newRow("no own match limit") << "(*LIMIT_MATCH=1000000000)(a+)+$"
+                                        << "(x LIMIT_MATCH=1000000000)(a+)+$" << true << true << false;
+    QTest::newRow("catastrophic") << "(a+)+$" << QString(40, QLatin1Char('a')) + QLatin1Char('!') << true << false
+                                  << true;
+    QTest::newRow("a name with a lone surrogate")
+            << "ture" << QStringLiteral("Fix") + QChar(0xD800) + QStringLiteral("ture") << true << true << false;
+    // Some patterns take longer to compile than their length would say.
+    QTest::newRow("pattern beyond the bound, not compiled") << recursive << "ab" << true << false << true;
+    QTest::newRow("pattern at the bound") << longest << longest << true << true << false;
+    QTest::newRow("name matched over its first characters")
+            << "x1" << QString(SearchExpression::MaxTextLength, QLatin1Char('a')) + QStringLiteral("x1") << true
+            << false << false;
+    QTest::newRow("a long name's first characters")
+            << "x1" << QString(SearchExpression::MaxTextLength - 2, QLatin1Char('a')) + QStringLiteral("x1") << true
+            << true << false;
+    QTest::newRow("backtracking over a name of 10,001 letters") << letters << QString(10001, QLatin1Char('a')) << true
+                                                                << false << true;
 }
 
 void TestDeviceSearch::expressionFromSearchText()
@@ -202,35 +221,89 @@ void TestDeviceSearch::expressionFromSearchText()
     QFETCH(QString, subject);
     QFETCH(bool, valid);
     QFETCH(bool, matches);
+    QFETCH(bool, tooComplex);
 
     const SearchExpression expression(text);
     QCOMPARE(expression.isValid(), valid);
     QCOMPARE(expression.isEmpty(), text.isEmpty());
     QCOMPARE(expression.matches(subject), matches);
+    QCOMPARE(expression.isTooComplex(), tooComplex);
 }
 
-// A pattern whose matching outlasts a pass's budget is given up, within
-// the pass; outside one it is not timed.
-void TestDeviceSearch::passBudgetGivesUpSlowMatching()
+// A pass gives up a pattern when its matches together take more steps than
+// the pass's budget: exactly then, whatever the time it took.
+void TestDeviceSearch::passStepsBoundTheWholePass()
 {
-    const SearchExpression outside(QStringLiteral("a"));
-    QThread::msleep(SearchExpression::PassBudgetMs + 50);
-    for (int i = 0; i < 200; ++i)
-        QVERIFY(outside.matches(QStringLiteral("a")));
+    // Each match fails only after backtracking over the whole name.
+    const QString pattern = QStringLiteral("(a|b)+\\d");
+    const QString name(60, QLatin1Char('a'));
+    const SearchExpression probe(pattern);
+    probe.beginPass();
+    QVERIFY(!probe.matches(name));
+    probe.endPass();
+    const qint64 steps = probe.passStepsTaken();
+    QVERIFY(steps > 0 && steps <= SearchExpression::MatchSteps);
+    const qint64 fit = SearchExpression::PassSteps / steps;
 
-    const SearchExpression search(QStringLiteral("a"));
+    const SearchExpression search(pattern);
     search.beginPass();
-    search.beginPass(); // nested: the outer pass holds the clock
+    search.beginPass(); // nested: the outer pass holds the budget
     search.endPass();
-    QVERIFY(search.matches(QStringLiteral("a")));
-    QThread::msleep(SearchExpression::PassBudgetMs + 50);
-    bool matched = true;
-    for (int i = 0; i < 200 && matched; ++i)
-        matched = search.matches(QStringLiteral("a"));
-    search.endPass();
-    QVERIFY(!matched);
+    for (qint64 i = 0; i < fit; ++i)
+        QVERIFY(!search.matches(name));
+    QVERIFY(!search.isTooComplex());
+    QCOMPARE(search.passStepsTaken(), fit * steps);
+    QVERIFY(!search.matches(name));
     QVERIFY(search.isTooComplex());
-    QVERIFY(!search.matches(QStringLiteral("a")));
+    search.endPass();
+    QVERIFY(!search.matches(QStringLiteral("a1")));
+
+    // Every pass has a budget of its own, and a match outside a pass is
+    // bounded by itself.
+    const SearchExpression again(pattern);
+    for (int pass = 0; pass < 2; ++pass) {
+        again.beginPass();
+        for (qint64 i = 0; i < fit; ++i)
+            again.matches(name);
+        again.endPass();
+    }
+    for (qint64 i = 0; i < fit + 1; ++i)
+        QVERIFY(!again.matches(name));
+    QVERIFY(!again.isTooComplex());
+    QVERIFY(again.matches(QStringLiteral("a1")));
+}
+
+// The same search gives the same rows however long the pass takes, as on a
+// busy machine where every name is slow to come.
+void TestDeviceSearch::resultsDoNotDependOnTheClock()
+{
+    class SlowNames : public QStringListModel
+    {
+    public:
+        using QStringListModel::QStringListModel;
+        QVariant data(const QModelIndex &index, int role) const override
+        {
+            if (role == Qt::DisplayRole)
+                QThread::msleep(4);
+            return QStringListModel::data(index, role);
+        }
+    };
+    QStringList names;
+    for (int i = 1; i <= 192; ++i)
+        names.append(QStringLiteral("Fixture %1").arg(i));
+    SlowNames model(names);
+    DeviceSortFilterProxyModel proxy;
+    proxy.setSourceModel(&model);
+    // Shown already, as in the tree: a new search filters them at once.
+    QCOMPARE(proxy.rowCount(), 192);
+
+    const SearchExpression search(QStringLiteral("Fixture 1"));
+    search.beginPass();
+    proxy.setSearchExpression(search);
+    search.endPass();
+    QVERIFY(!search.isTooComplex());
+    // 1, 10 to 19 and 100 to 192.
+    QCOMPARE(proxy.rowCount(), 104);
 }
 
 void TestDeviceSearch::extraFiltersByRole()

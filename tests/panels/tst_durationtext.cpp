@@ -1,6 +1,10 @@
 #include "panels/DurationText.h"
 
+#include "GrowthCheck.h"
+
 #include <QtTest>
+
+#include <limits>
 
 class TestDurationText : public QObject
 {
@@ -15,6 +19,8 @@ private slots:
     void longTextsAreReadInLinearTime();
     void format_data();
     void format();
+    void boundedSeconds_data();
+    void boundedSeconds();
     void roundTrip();
 };
 
@@ -74,6 +80,10 @@ void TestDurationText::unreadableTextIsRefused_data()
     QTest::newRow("-5") << "-5" << true;
     QTest::newRow("5m30") << "5m30" << true;
     QTest::newRow("1:30s") << "1:30s" << true;
+    // Read, but no double holds it.
+    QTest::newRow("more days than a double holds")
+            << QStringLiteral("1") + QString(308, QLatin1Char('0')) + QStringLiteral("d") << false;
+    QTest::newRow("more seconds than a double holds") << QStringLiteral("1") + QString(400, QLatin1Char('0')) << false;
 }
 
 void TestDurationText::unreadableTextIsRefused()
@@ -88,8 +98,8 @@ void TestDurationText::unreadableTextIsRefused()
     QVERIFY(!ok);
 }
 
-// A pasted text of a hundred thousand digits must not freeze the window:
-// each form is tried once over the text, never split every possible way.
+// A pasted text of many digits must not freeze the window: each form is
+// tried once over the text, never split every possible way.
 void TestDurationText::longTextsAreReadInLinearTime_data()
 {
     QTest::addColumn<QString>("tail");
@@ -107,15 +117,19 @@ void TestDurationText::longTextsAreReadInLinearTime()
     QFETCH(QString, tail);
     QFETCH(bool, readable);
     QFETCH(double, seconds);
-    const QString text = QString(100000, QLatin1Char('0')) + tail;
-    if (!readable)
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Failed to parse simplified time string: "));
-    QElapsedTimer timer;
-    timer.start();
+    double read = -1;
     bool ok = !readable;
-    QCOMPARE(parseTime(text, &ok), seconds);
+    const auto parseDigits = [&](int digits) {
+        const QString text = QString(digits, QLatin1Char('0')) + tail;
+        if (!readable)
+            QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Failed to parse simplified time string: "));
+        ok = !readable;
+        return Growth::timeNs([&] { read = parseTime(text, &ok); });
+    };
+    const Growth::Times growth = Growth::measure(50000, 16, parseDigits);
+    QCOMPARE(read, seconds);
     QCOMPARE(ok, readable);
-    QVERIFY2(timer.elapsed() < 500, qPrintable(QStringLiteral("took %1 ms").arg(timer.elapsed())));
+    LW_VERIFY_LINEAR_GROWTH(growth);
 }
 
 void TestDurationText::format_data()
@@ -134,6 +148,13 @@ void TestDurationText::format_data()
     QTest::newRow("1.3 in single precision") << 1.3f << "0:01.29";
     QTest::newRow("1010 ms") << 1010.0f / 1000.0f << "0:01.00";
     QTest::newRow("15 s ticks") << 15.0f << "0:15";
+    QTest::newRow("the longest typed time") << float(LongestTypedSeconds) << "49:17:02:47.50";
+    // Never a duration, but never a text of undefined conversions either.
+    QTest::newRow("below 0") << -5.5f << "0:00";
+    QTest::newRow("not a number") << std::numeric_limits<float>::quiet_NaN() << "0:00";
+    QTest::newRow("2^24 s") << 16777216.0f << "194:04:20:16";
+    QTest::newRow("beyond 2^24 s") << 8.64e24f << "194:04:20:16";
+    QTest::newRow("infinite") << std::numeric_limits<float>::infinity() << "194:04:20:16";
 }
 
 void TestDurationText::format()
@@ -141,6 +162,26 @@ void TestDurationText::format()
     QFETCH(float, seconds);
     QFETCH(QString, text);
     QCOMPARE(formatTime(seconds), text);
+}
+
+void TestDurationText::boundedSeconds_data()
+{
+    QTest::addColumn<double>("seconds");
+    QTest::addColumn<double>("bounded");
+    QTest::newRow("a time") << 2.5 << 2.5;
+    QTest::newRow("0") << 0.0 << 0.0;
+    QTest::newRow("below 0") << -1.0 << 0.0;
+    QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << 0.0;
+    QTest::newRow("the longest") << LongestTypedSeconds << LongestTypedSeconds;
+    QTest::newRow("20 digits of days") << 8.64e24 << LongestTypedSeconds;
+    QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << LongestTypedSeconds;
+}
+
+void TestDurationText::boundedSeconds()
+{
+    QFETCH(double, seconds);
+    QFETCH(double, bounded);
+    QCOMPARE(::boundedSeconds(seconds), bounded);
 }
 
 void TestDurationText::roundTrip()

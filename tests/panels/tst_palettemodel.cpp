@@ -1,5 +1,6 @@
 #include "PaletteTestSupport.h"
 
+#include "panels/DurationText.h"
 #include "panels/PaletteModel.h"
 #include "show/ColorEntry.h"
 
@@ -46,6 +47,7 @@ class TestPaletteModel : public QObject
 private slots:
     void newRowsAndTheirCells();
     void appendedEntriesAreWholeCopies();
+    void appendedTimesAreHeld();
     void timeTexts_data();
     void timeTexts();
     void moveRows_data();
@@ -122,6 +124,18 @@ void TestPaletteModel::appendedEntriesAreWholeCopies()
     QCOMPARE(given.white, 120);
 }
 
+// A palette saved before its times were held to what can be typed comes
+// into the editor held.
+void TestPaletteModel::appendedTimesAreHeld()
+{
+    const colorEntry given = paletteEntry(Qt::blue, 8.64e24, -1.0);
+    PaletteModel model;
+    model.appendEntry(&given);
+    QCOMPARE(model.entries().first()->duration, LongestTypedSeconds);
+    QCOMPARE(model.entries().first()->fade, 0.0);
+    QCOMPARE(model.index(0, PaletteModel::HoldColumn).data().toString(), formatTime(float(LongestTypedSeconds)));
+}
+
 void TestPaletteModel::timeTexts_data()
 {
     QTest::addColumn<int>("column");
@@ -133,6 +147,11 @@ void TestPaletteModel::timeTexts_data()
     QTest::newRow("hold cleared") << int(PaletteModel::HoldColumn) << "" << true << 0.0;
     QTest::newRow("hold abc") << int(PaletteModel::HoldColumn) << "abc" << false << 2.0;
     QTest::newRow("fade abc") << int(PaletteModel::FadeColumn) << "abc" << false << 1.0;
+    QTest::newRow("hold of 20 digits of days: the longest")
+            << int(PaletteModel::HoldColumn) << "99999999999999999999d" << true << LongestTypedSeconds;
+    QTest::newRow("fade of more days than a double holds")
+            << int(PaletteModel::FadeColumn) << QStringLiteral("1") + QString(308, QLatin1Char('0')) + QStringLiteral("d")
+            << false << 1.0;
 }
 
 void TestPaletteModel::timeTexts()

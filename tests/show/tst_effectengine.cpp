@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "ManualEngineClock.h"
+#include "PatientWaits.h"
 #include "ProbeEffect.h"
 
 #include "show/DriftCorrector.h"
@@ -258,7 +259,11 @@ void tst_EffectEngine::realClockArmed()
     EffectEngine engine(nullptr, nullptr, 5);
     QVERIFY(engine.clock()->isActive());
     QCOMPARE(engine.clock()->interval(), 5);
-    QVERIFY(qAbs(engine.clock()->now().msecsTo(QDateTime::currentDateTimeUtc())) < 1000);
+    // The time of day (a second either side for clocks read differently).
+    const QDateTime before = QDateTime::currentDateTimeUtc();
+    const QDateTime now = engine.clock()->now();
+    const QDateTime after = QDateTime::currentDateTimeUtc();
+    QVERIFY2(now >= before.addSecs(-1) && now <= after.addSecs(1), qPrintable(now.toString(Qt::ISODateWithMs)));
     engine.pause(true);
     QVERIFY(!engine.clock()->isActive());
     engine.pause(false);
@@ -268,26 +273,32 @@ void tst_EffectEngine::realClockArmed()
 void tst_EffectEngine::realClockCountsFromTheExpiry()
 {
     // A frame's own work does not push the next frame back: re-armed while
-    // its expiry is handled, the interval counts from that expiry.
+    // its expiry is handled, the interval counts from that expiry. The work
+    // lasts as long as the interval, so the next expiry is due as the work
+    // ends; counted from the end of the work, it would come a whole
+    // interval later. (A busy machine only delays both.)
+    constexpr int IntervalMs = 500;
     PreciseEngineClock clock;
     QElapsedTimer sinceFirst;
+    qint64 workMs = -1;
     qint64 secondMs = -1;
     int expiries = 0;
     clock.setTimeoutHandler([&] {
         if (++expiries == 1) {
             sinceFirst.start();
-            QThread::msleep(100);
-            clock.start(150);
+            QThread::msleep(IntervalMs);
+            clock.start(IntervalMs);
+            workMs = sinceFirst.elapsed();
         } else {
             secondMs = sinceFirst.elapsed();
         }
     });
     clock.start(1);
-    QTRY_VERIFY_WITH_TIMEOUT(secondMs >= 0, 5000);
-    QVERIFY2(secondMs >= 145, qPrintable(QString::number(secondMs)));
-    // Counted from the end of the work it would be 250 ms.
-    QVERIFY2(secondMs < 230, qPrintable(QString::number(secondMs)));
-    QCOMPARE(clock.interval(), 150);
+    QTRY_VERIFY(secondMs >= 0);
+    QVERIFY2(secondMs >= IntervalMs - 5, qPrintable(QString::number(secondMs)));
+    QVERIFY2(secondMs < workMs + IntervalMs,
+             qPrintable(QStringLiteral("%1 ms after %2 ms of work").arg(secondMs).arg(workMs)));
+    QCOMPARE(clock.interval(), IntervalMs);
 }
 
 void tst_EffectEngine::realClockExpiryOvertaken_data()
@@ -317,7 +328,7 @@ void tst_EffectEngine::realClockExpiryOvertaken()
     QCOMPARE(expiries, 0);
     // Armed again, it runs.
     clock.start(0);
-    QTRY_COMPARE_WITH_TIMEOUT(expiries, 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(expiries, 1, PatientWaitMs);
     QVERIFY(!clock.isActive());
 }
 

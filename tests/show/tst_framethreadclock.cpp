@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "show/EffectEngine.h"
+#include "PatientWaits.h"
 #include "show/EngineClock.h"
 #include "show/FrameLock.h"
 
@@ -51,7 +52,7 @@ struct Rig
 void TestFrameThreadClock::framesRunOnTheClocksThreadHoldingTheLock()
 {
     Rig rig;
-    QTRY_VERIFY_WITH_TIMEOUT(rig.frames.loadRelaxed() >= 3, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.frames.loadRelaxed() >= 3, PatientWaitMs);
     auto *clock = static_cast<FrameThreadEngineClock *>(rig.engine->clock());
     QCOMPARE(rig.frameThread.loadRelaxed(), clock->thread());
     QVERIFY(rig.frameThread.loadRelaxed() != QThread::currentThread());
@@ -62,20 +63,20 @@ void TestFrameThreadClock::framesRunOnTheClocksThreadHoldingTheLock()
 void TestFrameThreadClock::pauseHoldsFromItsReturn()
 {
     Rig rig;
-    QTRY_VERIFY_WITH_TIMEOUT(rig.frames.loadRelaxed() >= 2, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.frames.loadRelaxed() >= 2, PatientWaitMs);
     rig.engine->pause(true);
     QVERIFY(!rig.engine->clock()->isActive());
     const int paused = rig.frames.loadRelaxed();
     QTest::qWait(8 * FrameMs);
     QCOMPARE(rig.frames.loadRelaxed(), paused);
     rig.engine->pause(false);
-    QTRY_VERIFY_WITH_TIMEOUT(rig.frames.loadRelaxed() > paused + 2, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.frames.loadRelaxed() > paused + 2, PatientWaitMs);
 }
 
 void TestFrameThreadClock::engineGoesWhileAFrameWaits()
 {
     Rig rig;
-    QTRY_VERIFY_WITH_TIMEOUT(rig.frames.loadRelaxed() >= 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.frames.loadRelaxed() >= 1, PatientWaitMs);
     FrameLocker edit;
     const int before = rig.frames.loadRelaxed();
     // The timer expires meanwhile; its frame waits for the lock held here.
@@ -90,7 +91,7 @@ void TestFrameThreadClock::lockPrefersAWaitingFrame()
     // Another thread's edit waits while a frame waits, so that a busy
     // editor cannot keep the frames out.
     Rig rig;
-    QTRY_VERIFY_WITH_TIMEOUT(rig.frames.loadRelaxed() >= 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.frames.loadRelaxed() >= 1, PatientWaitMs);
     QAtomicInt editDoneAfterFrames(-1);
     std::unique_ptr<QThread> editor;
     int before = 0;
@@ -139,7 +140,7 @@ void TestFrameThreadClock::intervalsCountFromTheirStart()
     const qint64 before = FrameThreadEngineClock::monotonicNs();
     clock.start(intervalMs);
     const qint64 after = FrameThreadEngineClock::monotonicNs();
-    QTRY_COMPARE_WITH_TIMEOUT(frames.loadRelaxed(), 5, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(frames.loadRelaxed(), 5, PatientWaitMs);
     FrameLocker frame;
     QCOMPARE(timings.size(), size_t(5));
     QVERIFY(timings[0].dueNs >= before + intervalNs);

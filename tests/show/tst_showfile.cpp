@@ -1,5 +1,7 @@
 #include "tst_showfakes.h"
 
+#include "GrowthCheck.h"
+
 #include "model/MapModel.h"
 #include "show/EffectEngine.h"
 #include "show/EffectType.h"
@@ -13,7 +15,6 @@
 #include "show/TimelineRows.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -375,82 +376,9 @@ QByteArray fixedColorEffect(int eid, const QByteArray &times)
          + "</eid>\n<gid>512</gid>\n" + times + "<color>aRgb;1;0;#ffffffff00000000</color>\n</effect>\n";
 }
 
-} // namespace
-
-bool TestShowFile::openWithEffects(const QByteArray &effects, bool loop)
+// The rows and effects of a show of many rows, each row with its effects.
+QByteArray largeShowRows(int rows, int perRow)
 {
-    const QString path = m_dir->filePath(QStringLiteral("extreme.sho"));
-    if (!writeAll(path, showWithEffects(effects)) || !m_session->open(path))
-        return false;
-    m_session->show.handleLoopButtonPressed(loop);
-    return true;
-}
-
-void TestShowFile::hostileXmlInLinearTime_data()
-{
-    QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<QString>("reason");   // empty: the file opens
-
-    const QByteArray basic = readAll(BasicShow);
-    const int at = basic.indexOf("<effect>\n<type>Fixed Color");
-    const int levels = 100000;
-    QTest::newRow("100,000 nested levels")
-            << basic.left(at) + QByteArray("<effect>").repeated(levels) + QByteArray("</effect>").repeated(levels)
-                       + basic.mid(at)
-            << QStringLiteral("The file nests elements deeper than 64 levels");
-    QTest::newRow("100,000 unclosed levels") << basic.left(at) + QByteArray("<e>").repeated(levels)
-                                             << QStringLiteral("The file nests elements deeper than 64 levels");
-
-    QByteArray laughs = "<!DOCTYPE effect [<!ENTITY a \"" + QByteArray(80, 'a') + "\">";
-    for (char c = 'b'; c <= 'k'; ++c)
-        laughs += QByteArray("<!ENTITY ") + c + " \"" + (QByteArray("&") + char(c - 1) + ";").repeated(10) + "\">";
-    QByteArray named = basic;
-    named.replace("<name>Red Wash</name>", "<name>&k;</name>");
-    QTest::newRow("entities of a billion laughs") << laughs + "]>" + named << QStringLiteral("The file is not XML");
-    named = basic;
-    named.replace("<name>Red Wash</name>", "<name>&x;</name>");
-    QTest::newRow("entity of an outside file")
-            << "<!DOCTYPE effect [<!ENTITY x SYSTEM \"file://SECRET\">]>" + named << QString();
-    QTest::newRow("entity of an outside file by relative path")
-            << "<!DOCTYPE effect [<!ENTITY x SYSTEM \"secret.txt\">]>" + named << QString();
-}
-
-// Nesting, entities and external references: each file is read or refused
-// at once, and no other file is ever opened.
-void TestShowFile::hostileXmlInLinearTime()
-{
-    QFETCH(QByteArray, content);
-    QFETCH(QString, reason);
-    const QByteArray secret = "secret-5e0a";
-    const QString secretPath = m_dir->filePath(QStringLiteral("secret.txt"));
-    QVERIFY(writeAll(secretPath, secret));
-    content.replace("SECRET", secretPath.toUtf8());
-    const QString path = m_dir->filePath(QStringLiteral("hostile.sho"));
-    QVERIFY(writeAll(path, content));
-
-    ShowSession &s = *m_session;
-    QElapsedTimer timer;
-    timer.start();
-    const bool opened = s.open(path);
-    const qint64 elapsed = timer.elapsed();
-    QVERIFY2(elapsed < 3000, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
-    QCOMPARE(opened, reason.isEmpty());
-    if (opened) {
-        QCOMPARE(s.effects().size(), 2);
-        for (const Effect *effect : s.effects())
-            QVERIFY(!effect->name().contains(QString::fromUtf8(secret)));
-    } else {
-        QVERIFY2(s.handler.lastError().contains(reason), qPrintable(s.handler.lastError()));
-        QVERIFY(s.effects().isEmpty());
-    }
-}
-
-// Twenty thousand effects on two thousand rows: every effect and row goes
-// into the show in time that grows with their number, not its square.
-void TestShowFile::largeShowOpensInLinearTime()
-{
-    const int rows = 2000;
-    const int perRow = 10;
     QByteArray rowElements = "<rows>\n";
     QByteArray effects;
     for (int row = 0; row < rows; ++row) {
@@ -467,23 +395,123 @@ void TestShowFile::largeShowOpensInLinearTime()
         }
         rowElements += "</row>\n";
     }
-    rowElements += "</rows>\n";
+    return rowElements + "</rows>\n" + effects;
+}
+
+} // namespace
+
+bool TestShowFile::openWithEffects(const QByteArray &effects, bool loop)
+{
+    const QString path = m_dir->filePath(QStringLiteral("extreme.sho"));
+    if (!writeAll(path, showWithEffects(effects)) || !m_session->open(path))
+        return false;
+    m_session->show.handleLoopButtonPressed(loop);
+    return true;
+}
+
+void TestShowFile::hostileXmlInLinearTime_data()
+{
+    // A file is head + open x levels + close x levels + tail; rows without
+    // levels are files of a fixed size.
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QByteArray>("open");
+    QTest::addColumn<QByteArray>("close");
+    QTest::addColumn<QByteArray>("tail");
+    QTest::addColumn<QString>("reason");   // empty: the file opens
+
     const QByteArray basic = readAll(BasicShow);
-    const QString path = m_dir->filePath(QStringLiteral("large.sho"));
-    QVERIFY(writeAll(path, basic.left(basic.indexOf("<rows>")) + rowElements + effects + "</effect>\n"));
+    const int at = basic.indexOf("<effect>\n<type>Fixed Color");
+    QTest::newRow("nested levels") << basic.left(at) << QByteArray("<effect>") << QByteArray("</effect>")
+                                   << basic.mid(at)
+                                   << QStringLiteral("The file nests elements deeper than 64 levels");
+    QTest::newRow("unclosed levels") << basic.left(at) << QByteArray("<e>") << QByteArray() << QByteArray()
+                                     << QStringLiteral("The file nests elements deeper than 64 levels");
+
+    QByteArray laughs = "<!DOCTYPE effect [<!ENTITY a \"" + QByteArray(80, 'a') + "\">";
+    for (char c = 'b'; c <= 'k'; ++c)
+        laughs += QByteArray("<!ENTITY ") + c + " \"" + (QByteArray("&") + char(c - 1) + ";").repeated(10) + "\">";
+    QByteArray named = basic;
+    named.replace("<name>Red Wash</name>", "<name>&k;</name>");
+    QTest::newRow("entities of a billion laughs")
+            << laughs + "]>" + named << QByteArray() << QByteArray() << QByteArray()
+            << QStringLiteral("The file is not XML");
+    named = basic;
+    named.replace("<name>Red Wash</name>", "<name>&x;</name>");
+    QTest::newRow("entity of an outside file")
+            << "<!DOCTYPE effect [<!ENTITY x SYSTEM \"file://SECRET\">]>" + named << QByteArray() << QByteArray()
+            << QByteArray() << QString();
+    QTest::newRow("entity of an outside file by relative path")
+            << "<!DOCTYPE effect [<!ENTITY x SYSTEM \"secret.txt\">]>" + named << QByteArray() << QByteArray()
+            << QByteArray() << QString();
+}
+
+// Nesting, entities and external references: each file is read or refused
+// in time that grows with its size (50,000 levels against 800,000), and no
+// other file is ever opened.
+void TestShowFile::hostileXmlInLinearTime()
+{
+    QFETCH(QByteArray, head);
+    QFETCH(QByteArray, open);
+    QFETCH(QByteArray, close);
+    QFETCH(QByteArray, tail);
+    QFETCH(QString, reason);
+    const QByteArray secret = "secret-5e0a";
+    const QString secretPath = m_dir->filePath(QStringLiteral("secret.txt"));
+    QVERIFY(writeAll(secretPath, secret));
+    head.replace("SECRET", secretPath.toUtf8());
 
     ShowSession &s = *m_session;
-    QElapsedTimer timer;
-    timer.start();
-    QVERIFY(s.open(path));
-    const qint64 elapsed = timer.elapsed();
+    bool opened = false;
+    const auto openAt = [&](int levels) {
+        const QString path = m_dir->filePath(QStringLiteral("hostile%1.sho").arg(levels));
+        if (!QFile::exists(path))
+            writeAll(path, head + open.repeated(levels) + close.repeated(levels) + tail);
+        return Growth::timeNs([&] { opened = s.open(path); });
+    };
+    if (open.isEmpty())
+        openAt(0);
+    else
+        LW_VERIFY_LINEAR_GROWTH(Growth::measure(50000, 16, openAt));
+    QCOMPARE(opened, reason.isEmpty());
+    if (opened) {
+        QCOMPARE(s.effects().size(), 2);
+        for (const Effect *effect : s.effects())
+            QVERIFY(!effect->name().contains(QString::fromUtf8(secret)));
+    } else {
+        QVERIFY2(s.handler.lastError().contains(reason), qPrintable(s.handler.lastError()));
+        QVERIFY(s.effects().isEmpty());
+    }
+}
+
+// Twenty thousand effects on two thousand rows: every effect and row goes
+// into the show in time that grows with their number, not its square.
+void TestShowFile::largeShowOpensInLinearTime()
+{
+    const int perRow = 10;
+    const QByteArray basic = readAll(BasicShow);
+    bool opened = true;
+    const auto openRows = [&](int rows) {
+        const QString path = m_dir->filePath(QStringLiteral("large%1.sho").arg(rows));
+        if (!QFile::exists(path))
+            writeAll(path, basic.left(basic.indexOf("<rows>")) + largeShowRows(rows, perRow) + "</effect>\n");
+        // A fresh session: closing the last show is no part of the figure.
+        m_session.reset();
+        m_session = std::make_unique<ShowSession>();
+        opened = m_session->model.loadMap(MapPath, QStringLiteral("show13_stage.map"), QString()) && opened;
+        return Growth::timeNs([&] { opened = m_session->open(path) && opened; });
+    };
+    const Growth::Times growth = Growth::measure(125, 16, openRows);
+    QVERIFY(opened);
+    ShowSession &s = *m_session;
+    // The last file opened is the large one.
+    const int rows = 2000;
     QCOMPARE(s.effects().size(), rows * perRow);
     QCOMPARE(timelineRows.size(), rows);
     for (const RowData *row : std::as_const(timelineRows)) {
         QCOMPARE(row->effects().size(), perRow);
         QCOMPARE(row->effects().first()->eid() % perRow, 1);
     }
-    QVERIFY2(elapsed < 10000, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
+    LW_VERIFY_LINEAR_GROWTH(growth);
 }
 
 void TestShowFile::extremeValuesInEveryEffect_data()

@@ -1,9 +1,12 @@
 #include "LoopbackSenders.h"
+#include "PerPortStageMap.h"
 #include "tst_showfakes.h"
 
 #include "network/SocketConstants.h"
 
 #include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
 #include <memory>
@@ -15,6 +18,76 @@ namespace {
 const QHostAddress Supply(QStringLiteral("127.0.0.9"));
 const QString SupplyText = QStringLiteral("127.0.0.9");
 const QString DataDir = QStringLiteral(LW_TEST_DATA_DIR);
+
+constexpr qint64 FrameMs = 25;
+constexpr qint64 CheckMs = SACNInterface::Streams::KeepAliveCheckMs;
+// What a receiver allows between two packets of a stream before it lets go.
+constexpr qint64 ReceiverPatienceMs = 1000;
+
+// The keep-alive's clock, moved by the tests.
+qint64 s_nowMs = 0;
+qint64 testClock()
+{
+    return s_nowMs;
+}
+
+// Where a receiver finds a protocol's fields.
+struct Wire
+{
+    quint16 port = 0;
+    int portType = 0;
+    int sequenceOffset = 0;
+    int slotsOffset = 0;
+    bool sacn = false;
+
+    int universe(const QByteArray &packet) const
+    {
+        return sacn ? qFromBigEndian<quint16>(packet.constData() + 113)
+                    : quint8(packet.at(14)) | quint8(packet.at(15)) << 8;
+    }
+    int options(const QByteArray &packet) const { return sacn ? quint8(packet.at(112)) : 0; }
+};
+
+Wire wireOf(const QString &protocol)
+{
+    return protocol == QLatin1String("sACN")
+            ? Wire {SacnPort, PerPortStageMap::SacnPorts, 111, 126, true}
+            : Wire {ArtNetPort, PerPortStageMap::ArtNetPorts, 12, 18, false};
+}
+
+// One packet as its receiver saw it, and when it arrived on the test clock.
+struct Packet
+{
+    qint64 ms = 0;
+    int universe = 0;
+    int sequence = 0;
+    int options = 0;
+    QByteArray dmx;
+};
+
+QList<Packet> packetsOf(const QList<LoopbackReceiver::Datagram> &datagrams, const Wire &wire)
+{
+    QList<Packet> packets;
+    for (const auto &datagram : datagrams) {
+        const QByteArray &data = datagram.data;
+        if (data.size() <= wire.slotsOffset)
+            packets.append({s_nowMs, -1, -1, -1, data});
+        else
+            packets.append({s_nowMs, wire.universe(data), quint8(data.at(wire.sequenceOffset)),
+                            wire.options(data), data.mid(wire.slotsOffset)});
+    }
+    return packets;
+}
+
+QList<Packet> ofUniverse(const QList<Packet> &packets, int universe)
+{
+    QList<Packet> of;
+    for (const Packet &packet : packets) {
+        if (packet.universe == universe)
+            of.append(packet);
+    }
+    return of;
+}
 
 } // namespace
 
@@ -30,9 +103,24 @@ private slots:
     void cleanup();
     void modelFramesReachTheSupply();
     void playingShowSendsEveryFramePerPort();
+    void pausedShowKeepsStreamsAlive_data();
+    void pausedShowKeepsStreamsAlive();
+    void endedOutputTerminatesStreams_data();
+    void endedOutputTerminatesStreams();
+    void keepAliveRunsOnItsTimer();
 
 private:
+    // The stage show on the per-port stage map, in a session sending
+    // through the loopback senders.
+    std::unique_ptr<ShowSession> openStage(const QTemporaryDir &dir, const Wire &wire);
+    // Plays that many frames, FrameMs apart on both clocks.
+    void playFrames(ShowSession &s, int frames);
+    // Moves the test clock on, with a keep-alive check at every multiple of
+    // CheckMs, as the timer runs them.
+    void passTime(qint64 ms);
+
     std::unique_ptr<LoopbackSenders> m_output;
+    qint64 m_lastFrameMs = 0;
 };
 
 void TestShowNetwork::initTestCase()
@@ -45,6 +133,9 @@ void TestShowNetwork::initTestCase()
 void TestShowNetwork::init()
 {
     m_output = std::make_unique<LoopbackSenders>();
+    // The keep-alive goes by the tests' clock, unless a test says otherwise.
+    m_output->senders->setClockForTesting(&testClock);
+    s_nowMs = 0;
 }
 
 void TestShowNetwork::cleanup()
@@ -89,6 +180,195 @@ void TestShowNetwork::playingShowSendsEveryFramePerPort()
 
     // One port-out datagram per port and frame.
     QCOMPARE(dravo.waitFor(160).size(), 160);
+}
+
+std::unique_ptr<ShowSession> TestShowNetwork::openStage(const QTemporaryDir &dir,
+                                                         const Wire &wire)
+{
+    auto s = std::make_unique<ShowSession>(m_output->senders.get());
+    const QString map = PerPortStageMap::write(DataDir + QStringLiteral("/show13_stage.map"),
+                                               wire.portType,
+                                               dir.filePath(QStringLiteral("stage.map")));
+    if (map.isEmpty() || !s->model.loadMap(map, QStringLiteral("stage.map"), QString())
+        || !s->open(DataDir + QStringLiteral("/show13_basic.sho")))
+        return nullptr;
+    return s;
+}
+
+void TestShowNetwork::playFrames(ShowSession &s, int frames)
+{
+    if (!s.show.isPlaying())
+        s.show.play();
+    for (int i = 0; i < frames; ++i) {
+        m_lastFrameMs = s_nowMs;
+        s.clock()->fire();
+        passTime(FrameMs);
+    }
+}
+
+void TestShowNetwork::passTime(qint64 ms)
+{
+    const qint64 end = s_nowMs + ms;
+    for (qint64 check = (s_nowMs / CheckMs + 1) * CheckMs; check <= end; check += CheckMs) {
+        s_nowMs = check;
+        m_output->senders->keepStreamsAlive();
+    }
+    s_nowMs = end;
+}
+
+void TestShowNetwork::pausedShowKeepsStreamsAlive_data()
+{
+    QTest::addColumn<QString>("protocol");
+    QTest::newRow("sACN") << QStringLiteral("sACN");
+    QTest::newRow("Art-Net") << QStringLiteral("Art-Net");
+}
+
+// Playing, every universe gets one packet a frame and nothing in between;
+// paused, each sends its last slots again within every second, its
+// sequence going on by one, for as long as the pause lasts.
+void TestShowNetwork::pausedShowKeepsStreamsAlive()
+{
+    QFETCH(QString, protocol);
+    const Wire wire = wireOf(protocol);
+    LoopbackReceiver receiver {Supply, wire.port};
+    QVERIFY(receiver.isBound());
+    QTemporaryDir dir;
+    const auto s = openStage(dir, wire);
+    QVERIFY(s);
+
+    constexpr int Frames = 80;
+    playFrames(*s, Frames);
+    const QList<Packet> played = packetsOf(receiver.settle(), wire);
+    QCOMPARE(played.size(), 2 * Frames);
+    for (const int universe : {150, 151}) {
+        const QList<Packet> stream = ofUniverse(played, universe);
+        QCOMPARE(stream.size(), Frames);
+        for (int i = 1; i < stream.size(); ++i)
+            QCOMPARE(stream.at(i).sequence, stream.at(i - 1).sequence + 1);
+    }
+
+    s->show.pause();
+    QList<Packet> paused;
+    for (int check = 0; check < 5000 / CheckMs; ++check) {
+        passTime(CheckMs);
+        paused += packetsOf(receiver.settle(), wire);
+    }
+    for (const int universe : {150, 151}) {
+        const Packet last = ofUniverse(played, universe).last();
+        QVERIFY2(last.dmx.contains(char(0xFF)), "the red wash");
+        qint64 previousMs = m_lastFrameMs;
+        int sequence = last.sequence;
+        const QList<Packet> stream = ofUniverse(paused, universe);
+        for (const Packet &packet : stream) {
+            QVERIFY2(packet.ms - previousMs <= ReceiverPatienceMs,
+                     qPrintable(QStringLiteral("universe %1: %2 ms without a packet")
+                                        .arg(universe).arg(packet.ms - previousMs)));
+            QCOMPARE(packet.sequence, ++sequence);
+            QCOMPARE(packet.options, 0);
+            QCOMPARE(packet.dmx, last.dmx);
+            previousMs = packet.ms;
+        }
+        QVERIFY(s_nowMs - previousMs <= ReceiverPatienceMs);
+    }
+    QCOMPARE(ofUniverse(paused, 150).size() + ofUniverse(paused, 151).size(), paused.size());
+}
+
+void TestShowNetwork::endedOutputTerminatesStreams_data()
+{
+    QTest::addColumn<QString>("protocol");
+    QTest::addColumn<QString>("end");
+    // Packets with the Stream_Terminated option per universe.
+    QTest::addColumn<int>("terminating");
+    QTest::newRow("sACN, Live Preview off while paused") << "sACN" << "preview off" << 3;
+    QTest::newRow("sACN, Live Preview off while playing") << "sACN" << "preview off, playing" << 3;
+    QTest::newRow("sACN, show or map replaced") << "sACN" << "replaced" << 3;
+    QTest::newRow("sACN, program quits") << "sACN" << "quit" << 3;
+    // ArtDmx has no way of saying so: the stream just stops.
+    QTest::newRow("Art-Net, Live Preview off while paused") << "Art-Net" << "preview off" << 0;
+    QTest::newRow("Art-Net, program quits") << "Art-Net" << "quit" << 0;
+}
+
+// When the show's output ends, each sACN universe sends its last slots three
+// times with the Stream_Terminated option, its sequence going on, and then
+// nothing more, however long frames or keep-alive checks go on.
+void TestShowNetwork::endedOutputTerminatesStreams()
+{
+    QFETCH(QString, protocol);
+    QFETCH(QString, end);
+    QFETCH(int, terminating);
+    const Wire wire = wireOf(protocol);
+    LoopbackReceiver receiver {Supply, wire.port};
+    QVERIFY(receiver.isBound());
+    QTemporaryDir dir;
+    auto s = openStage(dir, wire);
+    QVERIFY(s);
+
+    playFrames(*s, 40);
+    const bool playing = end.endsWith(QLatin1String("playing"));
+    if (!playing) {
+        s->show.pause();
+        passTime(2000);
+    }
+    const QList<Packet> before = packetsOf(receiver.settle(), wire);
+
+    if (end.startsWith(QLatin1String("preview off"))) {
+        // As the main window does when Live Preview goes off.
+        s->model.setSimulationOnly(true);
+        s->show.endLightOutput();
+    } else if (end == QLatin1String("replaced")) {
+        // As the main window does for a new show or map.
+        s->show.setMapModel(&s->model);
+    } else {
+        // The main window deletes the show as it closes.
+        s.reset();
+    }
+    const QList<Packet> ended = packetsOf(receiver.settle(), wire);
+    for (const int universe : {150, 151}) {
+        const Packet last = ofUniverse(before, universe).last();
+        const QList<Packet> stream = ofUniverse(ended, universe);
+        QCOMPARE(stream.size(), terminating);
+        int sequence = last.sequence;
+        for (const Packet &packet : stream) {
+            QCOMPARE(packet.options, 0x40);
+            QCOMPARE(packet.sequence, ++sequence);
+            QCOMPARE(packet.dmx, last.dmx);
+        }
+    }
+    QCOMPARE(ended.size(), 2 * terminating);
+
+    // Silence: five seconds of frames (those playing on) or of checks alone.
+    if (playing)
+        playFrames(*s, 200);
+    else
+        passTime(5000);
+    QCOMPARE(packetsOf(receiver.settle(), wire).size(), 0);
+}
+
+// The keep-alive runs on a timer of its own: a frame shown while the show
+// is stopped (a seek) is sent again while nothing else happens. (Waits for
+// the real clock, but asserts nothing about its time.)
+void TestShowNetwork::keepAliveRunsOnItsTimer()
+{
+    const Wire wire = wireOf(QStringLiteral("sACN"));
+    LoopbackReceiver receiver {Supply, wire.port};
+    QVERIFY(receiver.isBound());
+    m_output->senders->setClockForTesting(nullptr);
+    QVERIFY(m_output->senders->keepAliveTimer().isActive());
+    QTemporaryDir dir;
+    const auto s = openStage(dir, wire);
+    QVERIFY(s);
+    s->show.setFrameOnSeek(true);
+    s->show.setSeekTime(2000);
+    QTRY_VERIFY_WITH_TIMEOUT(receiver.count() >= 4, 30000);
+    const QList<Packet> packets = packetsOf(receiver.settle(), wire);
+    for (const int universe : {150, 151}) {
+        const QList<Packet> stream = ofUniverse(packets, universe);
+        QVERIFY(stream.size() >= 2);
+        for (int i = 1; i < stream.size(); ++i) {
+            QCOMPARE(stream.at(i).sequence, stream.at(i - 1).sequence + 1);
+            QCOMPARE(stream.at(i).dmx, stream.first().dmx);
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestShowNetwork)

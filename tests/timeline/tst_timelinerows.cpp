@@ -1,12 +1,14 @@
 #include "DockTestBench.h"
+#include "GrowthCheck.h"
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QtTest>
+
+#include <memory>
 
 class TestTimelineRows : public QObject
 {
@@ -183,17 +185,23 @@ void TestTimelineRows::longNamesAreElided()
 // so the first paint does not weigh thousands of widgets against each other.
 void TestTimelineRows::manyRowsShowOnlyTheEntriesOnScreen()
 {
-    DockTestBench t;
+    std::unique_ptr<DockTestBench> bench;
+    const auto showRows = [&](int count) {
+        bench.reset();
+        bench = std::make_unique<DockTestBench>();
+        for (int i = 0; i < count; ++i)
+            bench->session.show.addLoadedEffect(
+                    bench->session.make(QStringLiteral("Fixed Color"), quint64(100000 + i), 0, 1000));
+        return Growth::timeNs([&] {
+            bench->session.show.processEffectPriorities();
+            bench->window.repaint();
+            QCoreApplication::processEvents();
+        });
+    };
+    const Growth::Times growth = Growth::measure(125, 16, showRows);
+    // The last rows shown are the many.
     const int count = 2000;
-    for (int i = 0; i < count; ++i)
-        t.session.show.addLoadedEffect(
-            t.session.make(QStringLiteral("Fixed Color"), quint64(100000 + i), 0, 1000));
-    QElapsedTimer timer;
-    timer.start();
-    t.session.show.processEffectPriorities();
-    t.window.repaint();
-    QCoreApplication::processEvents();
-    const qint64 elapsed = timer.elapsed();
+    DockTestBench &t = *bench;
 
     TimelineRowWidget *rows = t.dock->rowList();
     QListWidget *list = rows->list();
@@ -224,7 +232,7 @@ void TestTimelineRows::manyRowsShowOnlyTheEntriesOnScreen()
     QVERIFY(visible.contains(count - 1));
     const QRect place = list->visualItemRect(rows->entry(count - 1));
     QVERIFY(place.contains(rows->entry(count - 1)->geometry().center()));
-    QVERIFY2(elapsed < 10000, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
+    LW_VERIFY_LINEAR_GROWTH(growth);
 }
 
 QTEST_MAIN(TestTimelineRows)

@@ -423,8 +423,8 @@ QByteArray FakeControllerServer::compose(const Request &request, const Reply &re
 {
     if (!reply.raw.isEmpty())
         return reply.raw;
-    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonOf(reply.status)
-            + "\r\n";
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' '
+            + (reply.reason.isEmpty() ? reasonOf(reply.status) : reply.reason) + "\r\n";
     const bool noBody = reply.status == 204 || reply.status == 304;
     if (!noBody)
         head += "Content-Length: " + QByteArray::number(request.method == "HEAD" ? 0 : reply.body.size())

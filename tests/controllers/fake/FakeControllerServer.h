@@ -49,6 +49,8 @@ public:
     struct Reply {
         int status = 200;
         QByteArray body;
+        // The status line's reason phrase; the usual one when empty.
+        QByteArray reason;
         HttpHeaders headers;
         bool drop = false;
         QByteArray raw;

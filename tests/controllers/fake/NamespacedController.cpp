@@ -22,7 +22,7 @@ ip addr add "$2" broadcast "$3" dev "$1" && ip link set "$1" up || exit 5
 shift 3
 exec "$@")";
 
-constexpr int StartTimeoutMs = 5000;
+constexpr int StartTimeoutMs = 30000;
 // The controller makes its certificates with the openssl program first.
 constexpr int ReadyTimeoutMs = 60000;
 

@@ -91,6 +91,26 @@ TestCertificates::TestCertificates()
         load(QStringLiteral("controllerB"), &m_selfSignedB);
 }
 
+TestIdentity TestCertificates::selfSigned(const QString &commonName)
+{
+    const QString name = QStringLiteral("named%1").arg(++m_named);
+    TestIdentity identity;
+    // "/" and "\\" would end or escape the field in the subject argument.
+    QString field = commonName;
+    field.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('/'), QStringLiteral("\\/"));
+    if (openssl(QStringList{QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-config"),
+                            m_dir.filePath(QStringLiteral("openssl.cnf")),
+                            QStringLiteral("-extensions"), QStringLiteral("controller"),
+                            QStringLiteral("-utf8")}
+                + EcKey
+                + QStringList{QStringLiteral("-keyout"), m_dir.filePath(name + QStringLiteral(".key")),
+                              QStringLiteral("-out"), m_dir.filePath(name + QStringLiteral(".pem")),
+                              QStringLiteral("-days"), QStringLiteral("30"),
+                              QStringLiteral("-subj"), QStringLiteral("/CN=") + field}))
+        load(name, &identity);
+    return identity;
+}
+
 bool TestCertificates::openssl(const QStringList &arguments)
 {
     QProcess process;

@@ -32,6 +32,10 @@ public:
     TestIdentity authorityLeaf() const { return m_authorityLeaf; }
     TestIdentity selfSignedA() const { return m_selfSignedA; }
     TestIdentity selfSignedB() const { return m_selfSignedB; }
+    // Another self-signed controller certificate whose subject and issuer
+    // are this common name (UTF-8, any characters); a null identity, with
+    // error(), when it cannot be made.
+    TestIdentity selfSigned(const QString &commonName);
 
 private:
     bool openssl(const QStringList &arguments);
@@ -43,4 +47,5 @@ private:
     TestIdentity m_authorityLeaf;
     TestIdentity m_selfSignedA;
     TestIdentity m_selfSignedB;
+    int m_named = 0;
 };

@@ -21,6 +21,7 @@ public:
     {
         m_pins.insert(controller, fingerprint);
     }
+    void forget(const QString &controller) override { m_pins.remove(controller); }
     QList<QSslCertificate> caCertificates() const override { return m_authorities; }
 
 private:

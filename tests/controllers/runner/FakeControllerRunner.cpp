@@ -49,6 +49,7 @@ int main(int argc, char *argv[])
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
+    parser.addHelpOption();
     const QCommandLineOption addressOption(QStringLiteral("address"), QStringLiteral("address"),
                                            QStringLiteral("address"));
     const QCommandLineOption subnetOption(QStringLiteral("subnet"),

@@ -1,0 +1,56 @@
+#include "controllers/ControllerDisplayText.h"
+
+#include <QTextDocument>
+
+#include <algorithm>
+
+namespace {
+
+bool reordersText(char16_t code)
+{
+    return code == 0x061C || code == 0x200E || code == 0x200F || (code >= 0x202A && code <= 0x202E)
+            || (code >= 0x2066 && code <= 0x2069);
+}
+
+// Every such character lies in the basic plane, so a UTF-16 unit decides.
+bool needsEscape(QChar c)
+{
+    const QChar::Category category = c.category();
+    return category == QChar::Other_Control || category == QChar::Separator_Line
+            || category == QChar::Separator_Paragraph || reordersText(c.unicode());
+}
+
+void appendEscape(QString &line, char16_t code)
+{
+    static constexpr char Digits[] = "0123456789ABCDEF";
+    const int digits = code < 0x100 ? 2 : 4;
+    line.append(QLatin1Char('\\')).append(QLatin1Char(digits == 2 ? 'x' : 'u'));
+    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
+        line.append(QLatin1Char(Digits[(code >> shift) & 0xF]));
+}
+
+} // namespace
+
+namespace ControllerDisplayText {
+
+QString oneLine(const QString &text)
+{
+    if (std::none_of(text.cbegin(), text.cend(), needsEscape))
+        return text;
+    QString line;
+    line.reserve(text.size() + 16);
+    for (const QChar c : text) {
+        if (needsEscape(c))
+            appendEscape(line, c.unicode());
+        else
+            line.append(c);
+    }
+    return line;
+}
+
+QString plainToolTip(const QString &text)
+{
+    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : text;
+}
+
+} // namespace ControllerDisplayText

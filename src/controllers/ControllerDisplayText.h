@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// Texts that come from a controller or from the network (names, ids,
+// versions, error texts, certificate fields) as the user is shown them:
+// always plain text, never markup, and never more than one line, so that no
+// such text can pose as a line, a link or a picture of the program's own.
+namespace ControllerDisplayText {
+
+// The text on one line: control characters, line and paragraph separators
+// and the characters that reorder text (bidirectional embeddings, overrides
+// and isolates) are written as escapes ("\x0A", "\u202E").
+QString oneLine(const QString &text);
+
+// A tool tip that shows text as it is: tool tips take text that looks like
+// markup as markup, so such text is handed over escaped.
+QString plainToolTip(const QString &text);
+
+} // namespace ControllerDisplayText
