@@ -79,16 +79,35 @@ inline constexpr const char *ShowPartName = "show";
 inline constexpr const char *DefaultDownloadName = "Map_and_Show_files";
 inline constexpr const char *DownloadSuffix = ".zip";
 inline constexpr qint64 DownloadLimitBytes = qint64(512) * 1024 * 1024;
+// Longest download name proposed, in bytes of the file system's encoding.
+inline constexpr int DownloadNameLimitBytes = 255;
 
-// Every request fails when the controller sends nothing for this long.
+// What the client takes from a controller: every other answer's body, the
+// status line and headers of any answer, and the zones and shows it reads.
+inline constexpr qint64 ReplyLimitBytes = qint64(16) * 1024 * 1024;
+inline constexpr qint64 HeadLimitBytes = 64 * 1024;
+inline constexpr int ListLimit = 10000;
+
+// Requests under way to one controller at once; the rest wait their turn.
+inline constexpr int ConcurrentRequests = 4;
+
+// Every request fails when the controller sends nothing for this long, and
+// when it has not ended this long after it went out (uploads and downloads
+// have longer).
 inline constexpr int RequestTimeoutMs = 30000;
+inline constexpr int RequestDeadlineMs = 120000;
+inline constexpr int TransferDeadlineMs = 30 * 60000;
 
 // Activity-log lines of the client.
 inline constexpr const char *UploadedZoneText = "Uploaded zone: %1";
 inline constexpr const char *UploadedShowText = "Uploaded show: %1";
-inline constexpr const char *UploadFileUnreadableText = "Upload failed: cannot open %1";
+inline constexpr const char *UploadFileUnreadableText = "Upload failed: cannot open %1: %2";
 inline constexpr const char *UploadNoZoneText = "Upload failed: the controller named no zone";
 inline constexpr const char *UploadNoShowText = "Upload failed: the controller named no show";
+inline constexpr const char *ZonesCappedText =
+        "The controller lists %1 zones; only the first %2 are read";
+inline constexpr const char *ShowsCappedText =
+        "The controller lists more than %1 shows; the rest are not read";
 
 // Debug lines of a failed upload.
 inline constexpr const char *ReplyStatusText = "Reply status ";
@@ -96,8 +115,22 @@ inline constexpr const char *ReplyBodyText = "Reply body ";
 
 // Error texts of failures that the network layer does not name.
 inline constexpr const char *TimeoutText = "The controller did not answer in time";
+inline constexpr const char *DeadlineText = "The controller did not complete the request in time";
 inline constexpr const char *UploadCancelledText = "The upload was cancelled";
 inline constexpr const char *DownloadTooLargeText = "The download is larger than %1 bytes";
+inline constexpr const char *ReplyTooLargeText = "The controller's answer is larger than %1 bytes";
+inline constexpr const char *HeadTooLargeText =
+        "The controller's answer has a head larger than %1 bytes";
+inline constexpr const char *UnexpectedAnswerText = "The controller's answer is not valid HTTP";
+inline constexpr const char *AnswerCutShortText =
+        "The controller closed the connection before its answer was complete";
+inline constexpr const char *StatusErrorText = "Error transferring %1 - server replied: %2";
+inline constexpr const char *AuthenticationRequiredText = "Host requires authentication";
+inline constexpr const char *DownloadStatusText =
+        "The controller answered the download with status %1, not with content";
+inline constexpr const char *DownloadEmptyText = "The controller's download holds no content";
+inline constexpr const char *DownloadDroppedText = "The download was dropped";
+inline constexpr const char *FileChangedText = "The file %1 changed while it was sent";
 inline constexpr const char *CertificateRefusedText =
         "The controller's certificate was not trusted";
 inline constexpr const char *CertificateChangedText =

@@ -59,25 +59,32 @@ bool parse(const QByteArray &json, QJsonDocument *document)
 
 // The records of a list answer: one per element of a non-empty top-level
 // array (an element that is no object reads as an empty one), else one for a
-// non-empty top-level object.
+// non-empty top-level object; at most limit of them (-1: all).
 template <typename Record, typename Read>
-QList<Record> recordsOf(const QByteArray &json, Read read)
+QList<Record> recordsOf(const QJsonDocument &document, qsizetype limit, Read read)
 {
     QList<Record> records;
-    QJsonDocument document;
-    if (!parse(json, &document))
-        return records;
     if (document.isArray() && !document.array().isEmpty()) {
         const QJsonArray array = document.array();
-        records.reserve(array.size());
-        for (const QJsonValue &element : array)
-            records.append(read(element.toObject()));
+        const qsizetype count = limit < 0 ? array.size() : qMin(limit, array.size());
+        records.reserve(count);
+        for (qsizetype i = 0; i < count; ++i)
+            records.append(read(array.at(i).toObject()));
         return records;
     }
     const QJsonObject object = document.object();
-    if (!object.isEmpty())
+    if (!object.isEmpty() && limit != 0)
         records.append(read(object));
     return records;
+}
+
+template <typename Record, typename Read>
+QList<Record> recordsOf(const QByteArray &json, Read read)
+{
+    QJsonDocument document;
+    if (!parse(json, &document))
+        return {};
+    return recordsOf<Record>(document, -1, read);
 }
 
 } // namespace
@@ -103,27 +110,43 @@ Version Version::fromJson(const QByteArray &json)
 
 QList<ZoneInfo> ZoneInfo::listFromJson(const QByteArray &json)
 {
-    return recordsOf<ZoneInfo>(json, [](const QJsonObject &object) {
-        ZoneInfo zone;
-        zone.m_id = intOf(object.value(QLatin1String(JsonKey::Id)));
-        zone.m_nodeCount = intOf(object.value(QLatin1String(JsonKey::NodeCount)));
-        zone.m_controllersUrl = textOf(object.value(QLatin1String(JsonKey::ControllersUrl)));
-        zone.m_groupsUrl = textOf(object.value(QLatin1String(JsonKey::GroupsUrl)));
-        zone.m_name = textOf(object.value(QLatin1String(JsonKey::Name)));
-        zone.m_subgroupsUrl = textOf(object.value(QLatin1String(JsonKey::SubgroupsUrl)));
-        zone.m_enableSync = boolOf(object.value(QLatin1String(JsonKey::EnableSync)));
-        return zone;
-    });
+    return recordsOf<ZoneInfo>(json, &ZoneInfo::fromObject);
+}
+
+QList<ZoneInfo> ZoneInfo::listFromJson(const QJsonDocument &document, qsizetype limit)
+{
+    return recordsOf<ZoneInfo>(document, limit, &ZoneInfo::fromObject);
 }
 
 QList<ShowInfo> ShowInfo::listFromJson(const QByteArray &json)
 {
-    return recordsOf<ShowInfo>(json, [](const QJsonObject &object) {
-        ShowInfo show;
-        show.m_id = intOf(object.value(QLatin1String(JsonKey::Id)));
-        show.m_zone = intOf(object.value(QLatin1String(JsonKey::Zone)));
-        show.m_editablesUrl = textOf(object.value(QLatin1String(JsonKey::EditablesUrl)));
-        show.m_name = textOf(object.value(QLatin1String(JsonKey::Name)));
-        return show;
-    });
+    return recordsOf<ShowInfo>(json, &ShowInfo::fromObject);
+}
+
+QList<ShowInfo> ShowInfo::listFromJson(const QJsonDocument &document, qsizetype limit)
+{
+    return recordsOf<ShowInfo>(document, limit, &ShowInfo::fromObject);
+}
+
+ZoneInfo ZoneInfo::fromObject(const QJsonObject &object)
+{
+    ZoneInfo zone;
+    zone.m_id = intOf(object.value(QLatin1String(JsonKey::Id)));
+    zone.m_nodeCount = intOf(object.value(QLatin1String(JsonKey::NodeCount)));
+    zone.m_controllersUrl = textOf(object.value(QLatin1String(JsonKey::ControllersUrl)));
+    zone.m_groupsUrl = textOf(object.value(QLatin1String(JsonKey::GroupsUrl)));
+    zone.m_name = textOf(object.value(QLatin1String(JsonKey::Name)));
+    zone.m_subgroupsUrl = textOf(object.value(QLatin1String(JsonKey::SubgroupsUrl)));
+    zone.m_enableSync = boolOf(object.value(QLatin1String(JsonKey::EnableSync)));
+    return zone;
+}
+
+ShowInfo ShowInfo::fromObject(const QJsonObject &object)
+{
+    ShowInfo show;
+    show.m_id = intOf(object.value(QLatin1String(JsonKey::Id)));
+    show.m_zone = intOf(object.value(QLatin1String(JsonKey::Zone)));
+    show.m_editablesUrl = textOf(object.value(QLatin1String(JsonKey::EditablesUrl)));
+    show.m_name = textOf(object.value(QLatin1String(JsonKey::Name)));
+    return show;
 }

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonDocument>
 #include <QList>
 #include <QMetaType>
 #include <QString>
 #include <QStringList>
+
+class QJsonObject;
 
 // What the system takes from a controller's JSON answers. Parsing never
 // fails: a body that is not what is expected gives an invalid Version or an
@@ -45,6 +48,8 @@ public:
     // One record per element of a top-level array, or one record for a
     // non-empty top-level object.
     static QList<ZoneInfo> listFromJson(const QByteArray &json);
+    // The same from a parsed document, at most limit records (-1: all).
+    static QList<ZoneInfo> listFromJson(const QJsonDocument &document, qsizetype limit = -1);
 
     int id() const { return m_id; }
     int nodeCount() const { return m_nodeCount; }
@@ -55,6 +60,8 @@ public:
     bool enableSync() const { return m_enableSync; }
 
 private:
+    static ZoneInfo fromObject(const QJsonObject &object);
+
     int m_id = 0;
     int m_nodeCount = 0;
     QString m_controllersUrl;
@@ -69,6 +76,7 @@ class ShowInfo
 {
 public:
     static QList<ShowInfo> listFromJson(const QByteArray &json);
+    static QList<ShowInfo> listFromJson(const QJsonDocument &document, qsizetype limit = -1);
 
     int id() const { return m_id; }
     int zone() const { return m_zone; }
@@ -76,6 +84,8 @@ public:
     QString name() const { return m_name; }
 
 private:
+    static ShowInfo fromObject(const QJsonObject &object);
+
     int m_id = 0;
     int m_zone = 0;
     QString m_editablesUrl;

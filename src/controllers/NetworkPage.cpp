@@ -31,6 +31,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTextCursor>
@@ -581,6 +582,8 @@ void NetworkPage::retireClient()
     api->setTrustPrompt(nullptr);
     m_retired.retire(api);
     api = nullptr;
+    // Its download goes with it; the chosen file stays as it was.
+    m_download.reset();
     m_attempt = {};
 }
 
@@ -604,6 +607,8 @@ void NetworkPage::connectControllerApi()
     connect(api, &VTLightControlAPI::signalAddToLog, this, &NetworkPage::handleAddToLog);
     connect(api, &VTLightControlAPI::signalDownloadContent, this,
             &NetworkPage::handleDownloadContent);
+    connect(api, &VTLightControlAPI::signalDownloadFinished, this,
+            &NetworkPage::handleDownloadFinished);
     connect(api, &VTLightControlAPI::signalFormatted, this, &NetworkPage::handleFormatFinished);
     connect(api, &VTLightControlAPI::signalDownloadFailed, this,
             &NetworkPage::handleDownloadFailed);
@@ -723,21 +728,46 @@ void NetworkPage::handleDownloadFromController()
         api->downloadContent();
 }
 
-void NetworkPage::handleDownloadContent(QString filename, QByteArray body)
+void NetworkPage::handleDownloadContent(QString filename)
 {
     RetiredClients::InHandler running(m_retired);
     setControllerReachable(true);
+    VTLightControlAPI *client = api;
     const QString path = askSaveFile(SaveDownloadCaption, filename, ZipFilter);
     if (path.isEmpty())
         return;
-    QString error;
-    if (!NetworkPageFiles::writeReplacing(path, body, &error)) {
-        reportNotSaved(DownloadNotSaved, DownloadNotSavedStatus, path, error);
+    // Another controller was logged into while the dialog was open: this
+    // download went with its client.
+    if (!api || api != client) {
+        reportNotSaved(DownloadNotSaved, DownloadNotSavedStatus, path, translated(DownloadLeft));
         return;
     }
-    const QString saved = translated(DownloadSaved).arg(QDir::toNativeSeparators(path));
-    appendToLog(saved);
-    emit signalSetStatusMessage(saved, StatusMessageSuccess);
+    auto file = std::make_unique<QSaveFile>(path, this);
+    if (!file->open(QIODevice::WriteOnly)) {
+        reportNotSaved(DownloadNotSaved, DownloadNotSavedStatus, path, file->errorString());
+        return;
+    }
+    m_download = std::move(file);
+    api->saveDownloadTo(m_download.get());
+}
+
+void NetworkPage::handleDownloadFinished(bool complete, QString error)
+{
+    RetiredClients::InHandler running(m_retired);
+    const std::unique_ptr<QSaveFile> file = std::move(m_download);
+    if (!file)
+        return;
+    if (complete && file->commit()) {
+        const QString saved =
+                translated(DownloadSaved).arg(QDir::toNativeSeparators(file->fileName()));
+        appendToLog(saved);
+        emit signalSetStatusMessage(saved, StatusMessageSuccess);
+        return;
+    }
+    if (complete)
+        error = file->errorString();
+    file->cancelWriting();
+    reportNotSaved(DownloadNotSaved, DownloadNotSavedStatus, file->fileName(), error);
 }
 
 void NetworkPage::handleFormatController()

@@ -18,6 +18,7 @@
 
 class ControllerTrustStore;
 class HalvoInterface;
+class QSaveFile;
 class LocalControllersModel;
 class NetworkManager;
 class NetworkPageDialogs;
@@ -104,7 +105,10 @@ public slots:
     void handleShowsReceived(QList<ShowInfo> shows);
     void handleErrorOccured(QNetworkReply::NetworkError error, QString errorString);
     void handleAddToLog(QString text);
-    void handleDownloadContent(QString filename, QByteArray body);
+    // The controller's content is coming: where it goes is asked now, and
+    // it is written there as it arrives.
+    void handleDownloadContent(QString filename);
+    void handleDownloadFinished(bool complete, QString error);
     void handleDownloadFailed(QNetworkReply::NetworkError error, QString errorString);
     void handleFormatFinished(bool formatted);
     void handleUploadToControllerDialog();
@@ -167,6 +171,9 @@ private:
     std::unique_ptr<NetworkPageDialogs> m_ownDialogs;
     ControllerTrustStore *m_trustStore = nullptr;
     mutable std::unique_ptr<ControllerTrustStore> m_ownTrustStore;
+    // The download under way: a temporary file beside the chosen one,
+    // which it replaces once the content is whole.
+    std::unique_ptr<QSaveFile> m_download;
     quint16 m_controllerPort = 0;
     bool m_controllerReachable = true;
     // The last failure the current client reported, until its login outcome.

@@ -49,6 +49,7 @@ inline constexpr const char *LoggedOn = "Logged onto controller with IP %1";
 inline constexpr const char *AuthenticationFailed = "Authentication failed!";
 inline constexpr const char *ErrorLine = "Error: %1, %2";
 inline constexpr const char *DownloadNotSaved = "The controller files could not be saved to %1: %2";
+inline constexpr const char *DownloadLeft = "another controller was logged into meanwhile";
 inline constexpr const char *DownloadSaved = "Controller files saved to %1";
 inline constexpr const char *ListFull =
         "%1 controllers are listed; further controllers found on this network are not listed";

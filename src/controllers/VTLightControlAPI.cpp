@@ -1,20 +1,18 @@
 #include "controllers/VTLightControlAPI.h"
 
 #include "controllers/ControllerConstants.h"
+#include "controllers/ControllerHttpConnections.h"
 #include "controllers/ControllerTransferNames.h"
 
-#include <QAuthenticator>
 #include <QDebug>
-#include <QFile>
-#include <QHttpMultiPart>
+#include <QFutureWatcher>
+#include <QIODevice>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkProxy>
-#include <QNetworkRequest>
+#include <QPromise>
 #include <QSslConfiguration>
-#include <QTimer>
+#include <QThreadPool>
 #include <QUrl>
 
 using namespace ControllerConstants;
@@ -39,29 +37,52 @@ VTLightControlAPI::VTLightControlAPI(const QHostAddress &address, const QString 
       m_address(address),
       m_username(username),
       m_password(password),
-      m_networkAccessManager(new QNetworkAccessManager(this)),
       m_port(HttpsPort),
       m_timeoutMs(RequestTimeoutMs),
-      m_downloadLimit(DownloadLimitBytes)
+      m_deadlineMs(RequestDeadlineMs),
+      m_transferDeadlineMs(TransferDeadlineMs),
+      m_downloadLimit(DownloadLimitBytes),
+      m_replyLimit(ReplyLimitBytes),
+      m_listLimit(ListLimit)
 {
-    // Controllers sit on the local network: credentials never pass a proxy.
-    m_networkAccessManager->setProxy(QNetworkProxy::NoProxy);
-    connect(m_networkAccessManager, &QNetworkAccessManager::finished, this,
-            &VTLightControlAPI::handleFinished);
-    connect(m_networkAccessManager, &QNetworkAccessManager::authenticationRequired, this,
-            &VTLightControlAPI::handleAuthRequired);
-    connect(m_networkAccessManager, &QNetworkAccessManager::sslErrors, this,
-            &VTLightControlAPI::handleSslErrors);
-    connect(m_networkAccessManager, &QNetworkAccessManager::encrypted, this,
-            &VTLightControlAPI::handleEncrypted);
 }
 
 VTLightControlAPI::~VTLightControlAPI()
 {
-    // The replies still open go with the access manager, while the client
-    // is whole; none of them reports.
-    disconnect(m_networkAccessManager, nullptr, this, nullptr);
-    delete m_networkAccessManager;
+    // The requests still open go with the connections, while the client is
+    // whole; none of them reports.
+    if (m_connections) {
+        disconnect(m_connections, nullptr, this, nullptr);
+        delete m_connections;
+    }
+}
+
+ControllerHttpConnections *VTLightControlAPI::connections()
+{
+    if (m_connections)
+        return m_connections;
+    m_connections = new ControllerHttpConnections(m_address.toString(), m_port, this);
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setCaCertificates(trustStore()->caCertificates());
+    tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    m_connections->setTlsConfiguration(tls);
+    connect(m_connections, &ControllerHttpConnections::finished, this,
+            &VTLightControlAPI::handleFinished);
+    connect(m_connections, &ControllerHttpConnections::sslErrors, this,
+            &VTLightControlAPI::handleSslErrors);
+    connect(m_connections, &ControllerHttpConnections::encrypted, this,
+            &VTLightControlAPI::handleEncrypted);
+    return m_connections;
+}
+
+int VTLightControlAPI::openConnections() const
+{
+    return m_connections ? m_connections->openConnections() : 0;
+}
+
+int VTLightControlAPI::waitingRequests() const
+{
+    return m_connections ? m_connections->waitingRequests() : 0;
 }
 
 void VTLightControlAPI::authenticate()
@@ -81,9 +102,8 @@ void VTLightControlAPI::sendLogin(const QByteArray &method, const QString &path)
 
 void VTLightControlAPI::downloadContent()
 {
-    RequestSpec spec{GetMethod, QString::fromLatin1(DownloadPath), {},
-                     [this](const Outcome &outcome) { handleDownloadContentFinished(outcome); }};
-    spec.download = true;
+    RequestSpec spec{GetMethod, QString::fromLatin1(DownloadPath), {}, {}};
+    spec.kind = Kind::Download;
     send(spec);
 }
 
@@ -96,23 +116,6 @@ QUrl VTLightControlAPI::buildUrl(const QString &path) const
         url.setPort(m_port);
     url.setPath(path);
     return url;
-}
-
-QNetworkRequest VTLightControlAPI::buildRequest(const QString &path) const
-{
-    QNetworkRequest request(buildUrl(path));
-    const QByteArray credentials = (m_username + QLatin1Char(':') + m_password).toUtf8();
-    request.setRawHeader(AuthorizationHeader, BasicPrefix + credentials.toBase64());
-    // A redirect could carry the credentials to another host.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::ManualRedirectPolicy);
-    if (!m_tls) {
-        m_tls = QSslConfiguration::defaultConfiguration();
-        m_tls->setCaCertificates(trustStore()->caCertificates());
-        m_tls->setPeerVerifyMode(QSslSocket::VerifyPeer);
-    }
-    request.setSslConfiguration(*m_tls);
-    return request;
 }
 
 ControllerTrustStore *VTLightControlAPI::trustStore() const
@@ -128,57 +131,40 @@ void VTLightControlAPI::send(const RequestSpec &spec)
 {
     if (failIfCancelled(spec))
         return;
-    const QNetworkRequest request = buildRequest(spec.path);
-    QNetworkReply *reply = nullptr;
+    ControllerHttpRequest request;
+    request.method = spec.method;
+    request.target = buildUrl(spec.path).path(QUrl::FullyEncoded).toLatin1();
+    const QByteArray credentials = (m_username + QLatin1Char(':') + m_password).toUtf8();
+    request.headers.append({QByteArray(AuthorizationHeader), BasicPrefix + credentials.toBase64()});
     if (spec.body) {
-        QHttpMultiPart *body = spec.body();
-        reply = m_networkAccessManager->sendCustomRequest(request, spec.method, body);
-        body->setParent(reply);
-    } else if (spec.method == HeadMethod) {
-        reply = m_networkAccessManager->head(request);
-    } else {
-        reply = m_networkAccessManager->sendCustomRequest(request, spec.method);
+        // Made anew for every send, so that a file is looked at every time.
+        request.body = spec.body();
+        if (!request.body)
+            return;
     }
-
+    ControllerHttpReply *reply = connections()->send(std::move(request));
+    const bool transfer = spec.kind == Kind::Upload || spec.kind == Kind::Download;
+    reply->setTimeouts(m_timeoutMs, transfer ? m_transferDeadlineMs : m_deadlineMs);
+    if (spec.kind == Kind::Download) {
+        reply->setBodyLimit(m_downloadLimit,
+                            QString::fromLatin1(DownloadTooLargeText).arg(m_downloadLimit));
+        connect(reply, &ControllerHttpReply::metaDataChanged, this,
+                [this, reply] { handleDownloadHead(reply); });
+    } else {
+        reply->setBodyLimit(m_replyLimit, QString::fromLatin1(ReplyTooLargeText).arg(m_replyLimit));
+    }
     Pending pending;
     pending.spec = spec;
-    pending.timer = new QTimer(reply);
-    pending.timer->setSingleShot(true);
-    connect(pending.timer, &QTimer::timeout, reply, [this, reply] {
-        fail(reply, QNetworkReply::TimeoutError, QString::fromLatin1(TimeoutText));
-    });
-    pending.timer->start(m_timeoutMs);
-    // The time-out counts from the last sign of life.
-    QTimer *timer = pending.timer;
-    const auto restart = [timer] { timer->start(); };
-    connect(reply, &QNetworkReply::uploadProgress, timer, restart);
-    connect(reply, &QNetworkReply::downloadProgress, reply,
-            [this, reply, restart, download = spec.download](qint64 received, qint64 total) {
-                restart();
-                if (download && (received > m_downloadLimit || total > m_downloadLimit))
-                    fail(reply, QNetworkReply::UnknownContentError,
-                         QString::fromLatin1(DownloadTooLargeText).arg(m_downloadLimit));
-            });
     m_pending.insert(reply, pending);
 }
 
-void VTLightControlAPI::fail(QNetworkReply *reply, QNetworkReply::NetworkError error,
-                             const QString &text)
-{
-    const auto it = m_pending.find(reply);
-    if (it == m_pending.end() || it->failure != QNetworkReply::NoError)
-        return;
-    it->failure = error;
-    it->failureText = text;
-    reply->abort();
-}
-
-void VTLightControlAPI::handleSslErrors(QNetworkReply *reply, const QList<QSslError> &errors)
+void VTLightControlAPI::handleSslErrors(ControllerHttpReply *reply,
+                                        const QList<QSslError> &errors)
 {
     const auto it = m_pending.find(reply);
     if (it == m_pending.end())
         return;
-    QSslCertificate peer = reply->sslConfiguration().peerCertificate();
+    QSslCertificate peer = reply->peerCertificate();
     if (peer.isNull() && !errors.isEmpty())
         peer = errors.first().certificate();
     const QByteArray pinned = trustStore()->pinnedFingerprint(controllerKey());
@@ -201,14 +187,14 @@ void VTLightControlAPI::handleSslErrors(QNetworkReply *reply, const QList<QSslEr
     }
 }
 
-void VTLightControlAPI::handleEncrypted(QNetworkReply *reply)
+void VTLightControlAPI::handleEncrypted(ControllerHttpReply *reply)
 {
     // A certificate that verified outright must still be the pinned one,
     // if one is pinned. Nothing has been sent yet.
     const auto it = m_pending.find(reply);
     if (it == m_pending.end())
         return;
-    const QSslCertificate peer = reply->sslConfiguration().peerCertificate();
+    const QSslCertificate peer = reply->peerCertificate();
     const QByteArray pinned = trustStore()->pinnedFingerprint(controllerKey());
     if (pinned.isEmpty() || CertificateTrust::fingerprintOf(peer) == pinned)
         return;
@@ -217,20 +203,7 @@ void VTLightControlAPI::handleEncrypted(QNetworkReply *reply)
     reply->abort();
 }
 
-void VTLightControlAPI::handleAuthRequired(QNetworkReply *reply, QAuthenticator *authenticator)
-{
-    // The credentials went with the request already. The first challenge in
-    // the client's life sends the request once more with them (UTF-8; the
-    // authenticator would encode them in Latin-1); later ones fail it.
-    Q_UNUSED(authenticator)
-    const auto it = m_pending.find(reply);
-    if (it == m_pending.end() || m_authenticationAnswered)
-        return;
-    m_authenticationAnswered = true;
-    it->sendAgain = true;
-}
-
-void VTLightControlAPI::handleFinished(QNetworkReply *reply)
+void VTLightControlAPI::handleFinished(ControllerHttpReply *reply)
 {
     reply->deleteLater();
     const auto it = m_pending.find(reply);
@@ -240,7 +213,12 @@ void VTLightControlAPI::handleFinished(QNetworkReply *reply)
     m_pending.erase(it);
     // A request the client ended itself (time-out, cancel) is neither asked
     // about nor sent again.
-    const bool ended = pending.failure != QNetworkReply::NoError;
+    const bool ended = reply->error() == QNetworkReply::TimeoutError
+            || reply->error() == QNetworkReply::OperationCanceledError;
+    if (reply == m_asking)
+        m_askedFailure = reply->errorString();
+    if (pending.quiet)
+        return;
 
     if (pending.trust == Trust::Ask && !ended) {
         QMetaObject::invokeMethod(
@@ -263,7 +241,11 @@ void VTLightControlAPI::handleFinished(QNetworkReply *reply)
                       QString::fromLatin1(CertificateChangedText));
         return;
     }
-    if (pending.sendAgain && !ended) {
+    // The credentials went with the request already. The first challenge in
+    // the client's life sends the request once more with them; later ones
+    // fail it.
+    if (reply->error() == QNetworkReply::AuthenticationRequiredError && !m_authenticationAnswered) {
+        m_authenticationAnswered = true;
         send(pending.spec);
         return;
     }
@@ -271,23 +253,23 @@ void VTLightControlAPI::handleFinished(QNetworkReply *reply)
     Outcome outcome;
     outcome.error = reply->error();
     outcome.errorString = reply->errorString();
-    if (pending.failure != QNetworkReply::NoError) {
-        outcome.error = pending.failure;
-        outcome.errorString = pending.failureText;
-    }
-    outcome.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    outcome.body = reply->readAll();
+    outcome.status = reply->status();
+    outcome.bodyParts = reply->takeBodyParts();
+    outcome.bodyBytes = reply->bodyBytes();
     outcome.contentDisposition = reply->rawHeader(ContentDispositionHeader);
     if (!outcome.ok())
         emit errorOccured(outcome.error, outcome.errorString);
-    pending.spec.handler(outcome);
+    if (pending.spec.kind == Kind::Download)
+        handleDownloadContentFinished(outcome, pending.deviceGiven);
+    else
+        pending.spec.handler(outcome);
 }
 
 bool VTLightControlAPI::failIfCancelled(const RequestSpec &spec)
 {
     // A cancelled upload may still come round (to its trust question, or to
     // be sent again): it fails instead.
-    if (!spec.upload || spec.uploadRound == m_uploadRound)
+    if (spec.kind != Kind::Upload || spec.round == m_uploadRound)
         return false;
     reportFailure(spec, QNetworkReply::OperationCanceledError,
                   QString::fromLatin1(UploadCancelledText));
@@ -322,7 +304,10 @@ void VTLightControlAPI::reportFailure(const RequestSpec &spec, QNetworkReply::Ne
     outcome.error = error;
     outcome.errorString = text;
     emit errorOccured(error, text);
-    spec.handler(outcome);
+    if (spec.kind == Kind::Download)
+        handleDownloadContentFinished(outcome, false);
+    else
+        spec.handler(outcome);
 }
 
 void VTLightControlAPI::handleAuthenticated(const Outcome &outcome)
@@ -342,12 +327,86 @@ void VTLightControlAPI::requestVersion()
           [this](const Outcome &outcome) { handleVersionFinished(outcome); }});
 }
 
+// --- Answers read on a pool thread -----------------------------------------
+
+namespace {
+
+VTLightControlAPI::Parsed parseVersion(const QByteArray &body, int)
+{
+    VTLightControlAPI::Parsed parsed;
+    parsed.version = Version::fromJson(body);
+    return parsed;
+}
+
+VTLightControlAPI::Parsed parseZones(const QByteArray &body, int limit)
+{
+    VTLightControlAPI::Parsed parsed;
+    const QJsonDocument document = QJsonDocument::fromJson(body);
+    parsed.zones = ZoneInfo::listFromJson(document, limit);
+    parsed.listed = document.isArray() ? document.array().size() : parsed.zones.size();
+    // Shows are asked for the zones of a list, not for a single object.
+    if (document.isArray()) {
+        parsed.zoneIds.reserve(parsed.zones.size());
+        for (const ZoneInfo &zone : std::as_const(parsed.zones))
+            parsed.zoneIds.append(zone.id());
+    }
+    return parsed;
+}
+
+VTLightControlAPI::Parsed parseShows(const QByteArray &body, int limit)
+{
+    VTLightControlAPI::Parsed parsed;
+    parsed.shows = ShowInfo::listFromJson(QJsonDocument::fromJson(body), limit);
+    return parsed;
+}
+
+VTLightControlAPI::Parsed parseNothing(const QByteArray &, int)
+{
+    return {};
+}
+
+} // namespace
+
+QByteArray VTLightControlAPI::Outcome::body() const
+{
+    return ControllerHttp::joined(bodyParts);
+}
+
+void VTLightControlAPI::parseInTurn(const QByteArrayList &body, Parse parse, Receive receive)
+{
+    auto promise = std::make_shared<QPromise<Parsed>>();
+    promise->start();
+    const QFuture<Parsed> future = promise->future();
+    QThreadPool::globalInstance()->start([promise, body, parse, limit = m_listLimit] {
+        promise->addResult(parse(ControllerHttp::joined(body), limit));
+        promise->finish();
+    });
+    auto *watcher = new QFutureWatcher<Parsed>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        deliverParsed();
+    });
+    watcher->setFuture(future);
+    m_parsing.append({future, std::move(receive)});
+}
+
+void VTLightControlAPI::deliverParsed()
+{
+    // In the order the answers came, whichever was read first.
+    while (!m_parsing.isEmpty() && m_parsing.first().future.isFinished()) {
+        const Parsing parsing = m_parsing.takeFirst();
+        parsing.receive(parsing.future.result());
+    }
+}
+
 void VTLightControlAPI::handleVersionFinished(const Outcome &outcome)
 {
     if (!outcome.ok())
         return;
-    m_version = Version::fromJson(outcome.body);
-    emit versionReceived(m_version);
+    parseInTurn(outcome.bodyParts, parseVersion, [this](const Parsed &parsed) {
+        m_version = parsed.version;
+        emit versionReceived(m_version);
+    });
 }
 
 void VTLightControlAPI::requestZones()
@@ -359,42 +418,108 @@ void VTLightControlAPI::requestZones()
 void VTLightControlAPI::handeZonesFinished(const Outcome &outcome)
 {
     m_zones.clear();
+    const int round = ++m_zonesRound;
     if (!outcome.ok())
         return;
-    m_zones = ZoneInfo::listFromJson(outcome.body);
-    emit signalZonesReceived(m_zones);
-    requestShows(QJsonDocument::fromJson(outcome.body).array());
+    parseInTurn(outcome.bodyParts, parseZones, [this, round](const Parsed &parsed) {
+        // A format or a later answer has had its say since.
+        if (round != m_zonesRound)
+            return;
+        m_zones = parsed.zones;
+        if (parsed.listed > m_listLimit)
+            emit signalAddToLog(
+                    QString::fromLatin1(ZonesCappedText).arg(parsed.listed).arg(m_listLimit));
+        emit signalZonesReceived(m_zones);
+        requestShows(parsed.zoneIds);
+    });
 }
 
-void VTLightControlAPI::requestShows(const QJsonArray &zones)
+void VTLightControlAPI::requestShows(const QList<int> &zoneIds)
 {
     m_shows.clear();
-    const int round = ++m_showsRound;
-    for (const QJsonValue &zone : zones) {
-        const QJsonValue id = zone.toObject().value(QLatin1String(JsonKey::Id));
-        const int zoneId = id.isDouble() ? id.toInt() : 0;
-        send({GetMethod, zonePath(ZoneShowsPath, zoneId), {},
-              [this, round](const Outcome &outcome) { handleShowsFinished(outcome, round); }});
+    m_showsCapped = false;
+    dropQuietly(Kind::Shows);
+    ++m_showsRound;
+    m_showsToAsk = zoneIds;
+    m_showsUnderWay = 0;
+    askForMoreShows();
+}
+
+void VTLightControlAPI::askForMoreShows()
+{
+    // A few at a time, asked as the answers are read: however many zones
+    // there are, little waits anywhere.
+    while (!m_showsToAsk.isEmpty() && m_showsUnderWay < ConcurrentRequests) {
+        const int zoneId = m_showsToAsk.takeFirst();
+        const int round = m_showsRound;
+        ++m_showsUnderWay;
+        RequestSpec spec{GetMethod, zonePath(ZoneShowsPath, zoneId), {},
+                         [this, round](const Outcome &outcome) {
+                             handleShowsFinished(outcome, round);
+                         }};
+        spec.kind = Kind::Shows;
+        spec.round = round;
+        send(spec);
     }
 }
 
 void VTLightControlAPI::handleShowsFinished(const Outcome &outcome, int round)
 {
+    // A failed zone adds nothing but is reported like the others, in turn.
+    const bool ok = outcome.ok();
+    parseInTurn(ok ? outcome.bodyParts : QByteArrayList(), ok ? parseShows : parseNothing,
+                [this, round](const Parsed &parsed) { takeShows(parsed.shows, round); });
+}
+
+void VTLightControlAPI::takeShows(QList<ShowInfo> shows, int round)
+{
     // A reply to an earlier round would count its zone's shows twice.
     if (round != m_showsRound)
         return;
-    if (outcome.ok())
-        m_shows += ShowInfo::listFromJson(outcome.body);
+    --m_showsUnderWay;
+    const qsizetype room = qMax<qsizetype>(0, m_listLimit - m_shows.size());
+    if (shows.size() > room) {
+        shows.resize(room);
+        if (!m_showsCapped) {
+            m_showsCapped = true;
+            emit signalAddToLog(QString::fromLatin1(ShowsCappedText).arg(m_listLimit));
+        }
+    }
+    m_shows += shows;
     emit signalShowsReceived(m_shows);
+    // Full: the shows of the zones left are not read.
+    if (m_showsCapped) {
+        m_showsToAsk.clear();
+        dropQuietly(Kind::Shows);
+        return;
+    }
+    askForMoreShows();
 }
 
-QFile *VTLightControlAPI::openUploadFile(const QString &path)
+void VTLightControlAPI::dropQuietly(Kind kind)
 {
-    auto *file = new QFile(path);
-    if (file->open(QIODevice::ReadOnly))
-        return file;
-    delete file;
-    emit signalAddToLog(QString::fromLatin1(UploadFileUnreadableText).arg(path));
+    // Aborting a request finishes it at once, which changes m_pending.
+    QList<ControllerHttpReply *> dropped;
+    for (auto it = m_pending.begin(); it != m_pending.end(); ++it) {
+        if (it->spec.kind == kind) {
+            it->quiet = true;
+            dropped.append(it.key());
+        }
+    }
+    for (ControllerHttpReply *reply : dropped)
+        reply->abort();
+}
+
+std::unique_ptr<ControllerRequestBody> VTLightControlAPI::uploadBody(const QString &name,
+                                                                     const char *part,
+                                                                     const QString &path)
+{
+    QString error;
+    std::unique_ptr<ControllerRequestBody> body =
+            ControllerUploadForm::build(name, part, path, &error);
+    if (body)
+        return body;
+    emit signalAddToLog(QString::fromLatin1(UploadFileUnreadableText).arg(path, error));
     emit signalUploadZoneStatus(false);
     return nullptr;
 }
@@ -406,25 +531,18 @@ void VTLightControlAPI::handleUploadToController(QString mapPath, QString showPa
         return;
     // Both files are looked at before anything is sent: an upload either
     // sends both or reports why it cannot.
-    QFile *map = openUploadFile(mapPath);
+    std::unique_ptr<ControllerRequestBody> map = uploadBody(zoneName, MapPartName, mapPath);
     if (!map)
         return;
-    if (!showPath.isEmpty()) {
-        std::unique_ptr<QFile> show(openUploadFile(showPath));
-        if (!show) {
-            delete map;
-            return;
-        }
-    }
-    // The first send takes the file opened above; a send again opens it anew.
-    auto opened = std::make_shared<QFile *>(map);
-    const BodyFactory body = [this, opened, mapPath, zoneName]() -> QHttpMultiPart * {
-        QFile *file = std::exchange(*opened, nullptr);
-        if (!file) {
-            file = new QFile(mapPath);
-            file->open(QIODevice::ReadOnly);
-        }
-        return ControllerUploadForm::build(zoneName, MapPartName, file);
+    if (!showPath.isEmpty() && !uploadBody(showName, ShowPartName, showPath))
+        return;
+    // The first send takes the body made above; a send again (after the
+    // trust question, after a challenge) opens the file anew.
+    auto first = std::make_shared<std::unique_ptr<ControllerRequestBody>>(std::move(map));
+    const BodyFactory body = [this, first, mapPath, zoneName] {
+        if (*first)
+            return std::move(*first);
+        return uploadBody(zoneName, MapPartName, mapPath);
     };
     const Handler handler = [this, showPath, showName](const Outcome &outcome) {
         handleMapUploaded(outcome, showPath, showName);
@@ -437,8 +555,8 @@ void VTLightControlAPI::handleUploadToController(QString mapPath, QString showPa
 
 void VTLightControlAPI::sendUpload(RequestSpec spec)
 {
-    spec.upload = true;
-    spec.uploadRound = m_uploadRound;
+    spec.kind = Kind::Upload;
+    spec.round = m_uploadRound;
     send(spec);
 }
 
@@ -446,19 +564,20 @@ void VTLightControlAPI::abortUpload()
 {
     ++m_uploadRound;
     // Failing a request finishes it at once, which changes m_pending.
-    QList<QNetworkReply *> uploads;
+    QList<ControllerHttpReply *> uploads;
     for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it) {
-        if (it->spec.upload)
+        if (it->spec.kind == Kind::Upload)
             uploads.append(it.key());
     }
-    for (QNetworkReply *reply : uploads)
-        fail(reply, QNetworkReply::OperationCanceledError, QString::fromLatin1(UploadCancelledText));
+    for (ControllerHttpReply *reply : uploads)
+        reply->abort(QNetworkReply::OperationCanceledError,
+                     QString::fromLatin1(UploadCancelledText));
 }
 
 void VTLightControlAPI::logFailedUpload(const Outcome &outcome)
 {
     qDebug().noquote().nospace() << ReplyStatusText << outcome.status;
-    qDebug().noquote().nospace() << ReplyBodyText << outcome.body;
+    qDebug().noquote().nospace() << ReplyBodyText << outcome.body();
 }
 
 void VTLightControlAPI::handleMapUploaded(const Outcome &outcome, const QString &showPath,
@@ -469,7 +588,7 @@ void VTLightControlAPI::handleMapUploaded(const Outcome &outcome, const QString 
         emit signalUploadZoneStatus(false);
         return;
     }
-    const QList<ZoneInfo> zones = ZoneInfo::listFromJson(outcome.body);
+    const QList<ZoneInfo> zones = ZoneInfo::listFromJson(outcome.body());
     // The show goes to the zone the reply names; without one it has nowhere to go.
     if (zones.isEmpty() || zones.first().id() <= 0) {
         emit signalAddToLog(QString::fromLatin1(UploadNoZoneText));
@@ -488,17 +607,9 @@ void VTLightControlAPI::handleMapUploaded(const Outcome &outcome, const QString 
 
 void VTLightControlAPI::uploadShow(const QString &showPath, int zoneId, const QString &showName)
 {
-    QFile *show = openUploadFile(showPath);
-    if (!show)
-        return;
-    auto opened = std::make_shared<QFile *>(show);
-    const BodyFactory body = [opened, showPath, showName]() -> QHttpMultiPart * {
-        QFile *file = std::exchange(*opened, nullptr);
-        if (!file) {
-            file = new QFile(showPath);
-            file->open(QIODevice::ReadOnly);
-        }
-        return ControllerUploadForm::build(showName, ShowPartName, file);
+    // Opened anew at every send.
+    const BodyFactory body = [this, showPath, showName] {
+        return uploadBody(showName, ShowPartName, showPath);
     };
     sendUpload({PostMethod, zonePath(ZoneShowsPath, zoneId), body,
                 [this](const Outcome &outcome) { handleShowUploaded(outcome); }});
@@ -511,7 +622,7 @@ void VTLightControlAPI::handleShowUploaded(const Outcome &outcome)
         emit signalUploadZoneStatus(false);
         return;
     }
-    const QList<ShowInfo> shows = ShowInfo::listFromJson(outcome.body);
+    const QList<ShowInfo> shows = ShowInfo::listFromJson(outcome.body());
     if (shows.isEmpty()) {
         emit signalAddToLog(QString::fromLatin1(UploadNoShowText));
         emit signalUploadZoneStatus(false);
@@ -538,18 +649,95 @@ void VTLightControlAPI::handleFormatFinished(const Outcome &outcome)
             emit errorOccured(outcome.error, outcome.errorString);
         return;
     }
+    // What is still being read of earlier answers is dropped.
+    ++m_zonesRound;
+    ++m_showsRound;
+    m_showsToAsk.clear();
     m_shows.clear();
     emit signalShowsReceived(m_shows);
     m_zones.clear();
     emit signalZonesReceived(m_zones);
 }
 
-void VTLightControlAPI::handleDownloadContentFinished(const Outcome &outcome)
+void VTLightControlAPI::handleDownloadHead(ControllerHttpReply *reply)
 {
-    if (!outcome.ok()) {
-        emit signalDownloadFailed(outcome.error, outcome.errorString);
+    // Only a 200 carries the content; a redirect's or a partial answer's
+    // body is not the controller's files.
+    const int status = reply->status();
+    if (status != HttpOk) {
+        const QNetworkReply::NetworkError error = ControllerHttp::errorForStatus(status);
+        reply->abort(error != QNetworkReply::NoError ? error : QNetworkReply::UnknownContentError,
+                     QString::fromLatin1(DownloadStatusText).arg(status));
         return;
     }
-    emit signalDownloadContent(
-            ControllerTransferNames::downloadFileName(outcome.contentDisposition), outcome.body);
+    if (reply->contentLength() == 0) {
+        reply->abort(QNetworkReply::UnknownContentError, QString::fromLatin1(DownloadEmptyText));
+        return;
+    }
+    // The controller waits while the receiver chooses where the content goes.
+    reply->setPaused(true);
+    const QString name = ControllerTransferNames::downloadFileName(
+            reply->rawHeader(ContentDispositionHeader));
+    QMetaObject::invokeMethod(
+            this,
+            [this, guard = QPointer<ControllerHttpReply>(reply), name] {
+                askForDownloadDevice(guard, name);
+            },
+            Qt::QueuedConnection);
+}
+
+void VTLightControlAPI::askForDownloadDevice(const QPointer<ControllerHttpReply> &reply,
+                                             const QString &name)
+{
+    if (!reply || reply->isFinished())
+        return;
+    m_asking = reply;
+    m_answeredDevice = nullptr;
+    m_askedFailure.reset();
+    QPointer<VTLightControlAPI> self = this;
+    emit signalDownloadContent(name);
+    if (!self)
+        return;
+    m_asking = nullptr;
+    const QPointer<QIODevice> device = std::exchange(m_answeredDevice, nullptr);
+    if (const std::optional<QString> failure = std::exchange(m_askedFailure, std::nullopt)) {
+        // It failed while the receiver chose (and was reported then).
+        if (device)
+            emit signalDownloadFinished(false, *failure);
+        return;
+    }
+    const auto it = reply ? m_pending.find(reply) : m_pending.end();
+    if (it == m_pending.end())
+        return;
+    if (!device) {
+        it->quiet = true;
+        reply->abort(QNetworkReply::OperationCanceledError,
+                     QString::fromLatin1(DownloadDroppedText));
+        return;
+    }
+    it->deviceGiven = true;
+    reply->setSink(device);
+    reply->setPaused(false);
+}
+
+void VTLightControlAPI::saveDownloadTo(QIODevice *device)
+{
+    if (m_asking)
+        m_answeredDevice = device;
+}
+
+void VTLightControlAPI::handleDownloadContentFinished(const Outcome &outcome, bool deviceGiven)
+{
+    // A failure was reported already.
+    QString failure = outcome.ok() ? QString() : outcome.errorString;
+    QNetworkReply::NetworkError error = outcome.error;
+    if (outcome.ok() && outcome.bodyBytes == 0) {
+        failure = QString::fromLatin1(DownloadEmptyText);
+        error = QNetworkReply::UnknownContentError;
+        emit errorOccured(error, failure);
+    }
+    if (deviceGiven)
+        emit signalDownloadFinished(failure.isEmpty(), failure);
+    else if (!failure.isEmpty())
+        emit signalDownloadFailed(error, failure);
 }

@@ -4,12 +4,14 @@
 #include "controllers/ControllerTrust.h"
 
 #include <QByteArray>
+#include <QByteArrayList>
+#include <QFuture>
 #include <QHash>
 #include <QHostAddress>
 #include <QList>
 #include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QSslError>
 #include <QSslConfiguration>
@@ -20,25 +22,26 @@
 #include <memory>
 #include <optional>
 
-class QAuthenticator;
-class QFile;
-class QHttpMultiPart;
-class QJsonArray;
-class QNetworkAccessManager;
-class QTimer;
+class ControllerHttpConnections;
+class ControllerHttpReply;
+class ControllerRequestBody;
+class QIODevice;
 
 // The client of one show controller's HTTPS interface, for one login: it
 // sends every request with the user's Basic credentials (UTF-8), reads the
 // controller's version, zones and shows after a successful login, uploads a
 // map and show, formats the controller and downloads its content, and
 // reports everything through its signals. It never opens a dialog and never
-// writes a file.
+// opens a file to write: a download goes to the device its receiver names.
 //
 // The connection is trusted on first use (see ControllerTrust.h): a
 // certificate that nothing pins ends the handshake before any request is
 // sent and the trust prompt is asked; a yes pins it and sends the request
-// again. Redirects are never followed, every request times out, and a
-// download stops at a size limit.
+// again. A few requests are under way at a time and the rest wait their
+// turn; redirects are never followed; every request fails when the
+// controller falls silent and when it has not ended by a deadline; and
+// nothing a controller sends is taken beyond fixed limits (the head of an
+// answer, every body, the number of zones and shows).
 class VTLightControlAPI : public QObject
 {
     Q_OBJECT
@@ -51,19 +54,44 @@ public:
     virtual void authenticate();
     virtual void downloadContent();
 
-    // The HTTPS port (443 unless a test serves elsewhere).
+    // The HTTPS port (443 unless a test serves elsewhere). The port and the
+    // trust store are taken at the first request.
     void setPort(quint16 port) { m_port = port; }
     // Not owned; the application's settings store when never set.
-    void setTrustStore(ControllerTrustStore *store)
-    {
-        m_trustStore = store;
-        m_tls.reset();
-    }
+    void setTrustStore(ControllerTrustStore *store) { m_trustStore = store; }
     // Not owned; without a prompt a certificate that nothing pins is refused.
     void setTrustPrompt(ControllerTrustPrompt *prompt) { m_trustPrompt = prompt; }
     // A request fails when the controller sends nothing for this long.
     void setRequestTimeout(int milliseconds) { m_timeoutMs = milliseconds; }
+    // A request fails when it has not ended this long after it went out;
+    // uploads and downloads have the transfer deadline.
+    void setRequestDeadline(int milliseconds) { m_deadlineMs = milliseconds; }
+    void setTransferDeadline(int milliseconds) { m_transferDeadlineMs = milliseconds; }
     void setDownloadLimit(qint64 bytes) { m_downloadLimit = bytes; }
+    // The largest body of any other answer.
+    void setReplyLimit(qint64 bytes) { m_replyLimit = bytes; }
+    // The most zones, and shows, taken from a controller.
+    void setListLimit(int records) { m_listLimit = records; }
+
+    // Called by a receiver of signalDownloadContent before it returns: the
+    // content goes to the device (not owned; written, never closed). Without
+    // a call the download is dropped.
+    void saveDownloadTo(QIODevice *device);
+
+    // Connections open and requests waiting for one.
+    int openConnections() const;
+    int waitingRequests() const;
+
+    // What a pool thread read from an answer's body.
+    struct Parsed {
+        Version version;
+        QList<ZoneInfo> zones;
+        // The zones whose shows are asked for.
+        QList<int> zoneIds;
+        QList<ShowInfo> shows;
+        // The records the answer listed, taken or not.
+        qsizetype listed = 0;
+    };
 
     QHostAddress address() const { return m_address; }
     Version version() const { return m_version; }
@@ -91,8 +119,14 @@ signals:
     void signalShowsReceived(QList<ShowInfo> shows);
     void signalAddToLog(QString logText);
     void signalUploadZoneStatus(bool uploadStatus);
-    void signalDownloadContent(QString filename, QByteArray data);
-    // The download failed (after errorOccured for it).
+    // The controller answered the download with content, to be saved under
+    // that name; see saveDownloadTo.
+    void signalDownloadContent(QString filename);
+    // The download given a device has ended: all of it written (true), or
+    // not, and why.
+    void signalDownloadFinished(bool complete, QString error);
+    // The download failed before its content went anywhere (after
+    // errorOccured for it).
     void signalDownloadFailed(QNetworkReply::NetworkError error, QString errorString);
     void signalFormatted(bool formatted);
 
@@ -100,52 +134,54 @@ protected:
     // Sends the login request with this method and path.
     void sendLogin(const QByteArray &method, const QString &path);
 
-private slots:
-    void handleFinished(QNetworkReply *reply);
-    void handleAuthRequired(QNetworkReply *reply, QAuthenticator *authenticator);
-    void handleSslErrors(QNetworkReply *reply, const QList<QSslError> &errors);
-    void handleEncrypted(QNetworkReply *reply);
-
 private:
     // What a finished request came to, read from its reply.
     struct Outcome {
         QNetworkReply::NetworkError error = QNetworkReply::NoError;
         QString errorString;
         int status = 0;
-        QByteArray body;
+        // The body in the pieces it came in.
+        QByteArrayList bodyParts;
+        qint64 bodyBytes = 0;
         QByteArray contentDisposition;
         bool ok() const { return error == QNetworkReply::NoError; }
+        QByteArray body() const;
     };
     using Handler = std::function<void(const Outcome &)>;
-    using BodyFactory = std::function<QHttpMultiPart *()>;
+    // Makes the body of a request (again); none when it cannot, having
+    // reported why.
+    using BodyFactory = std::function<std::unique_ptr<ControllerRequestBody>()>;
+    enum class Kind { Request, Shows, Upload, Download };
     // Everything needed to send a request (again).
     struct RequestSpec {
         QByteArray method;
         QString path;
         BodyFactory body; // none: no body
         Handler handler;
-        bool download = false;
-        // A request of an upload, and the upload round it belongs to: one
-        // of an earlier round was cancelled and is never sent.
-        bool upload = false;
-        int uploadRound = 0;
+        Kind kind = Kind::Request;
+        // The round of its kind it belongs to: an upload of an earlier round
+        // was cancelled and is never sent; shows of an earlier round count
+        // no more.
+        int round = 0;
     };
     enum class Trust { Verified, Ask, Changed };
     struct Pending {
         RequestSpec spec;
-        QTimer *timer = nullptr;
         Trust trust = Trust::Verified;
         ControllerCertificate certificate;
-        bool sendAgain = false;
-        // A failure the client caused (time-out, size limit) and its text.
-        QNetworkReply::NetworkError failure = QNetworkReply::NoError;
-        QString failureText;
+        // Dropped by the client without a report (a download nobody saves,
+        // shows beyond the limit).
+        bool quiet = false;
+        bool deviceGiven = false;
     };
 
+    void handleFinished(ControllerHttpReply *reply);
+    void handleSslErrors(ControllerHttpReply *reply, const QList<QSslError> &errors);
+    void handleEncrypted(ControllerHttpReply *reply);
+
     QUrl buildUrl(const QString &path) const;
-    QNetworkRequest buildRequest(const QString &path) const;
+    ControllerHttpConnections *connections();
     void send(const RequestSpec &spec);
-    void fail(QNetworkReply *reply, QNetworkReply::NetworkError error, const QString &text);
     void resolveTrust(const RequestSpec &spec, const ControllerCertificate &certificate);
     void reportFailure(const RequestSpec &spec, QNetworkReply::NetworkError error,
                        const QString &text);
@@ -154,30 +190,46 @@ private:
 
     void requestVersion();
     void requestZones();
-    void requestShows(const QJsonArray &zones);
+    void requestShows(const QList<int> &zoneIds);
+    void askForMoreShows();
+    // Lists are read on a pool thread, so that a long one does not hold the
+    // event loop; the receivers run on this thread, in the order the
+    // answers came.
+    using Parse = Parsed (*)(const QByteArray &body, int limit);
+    using Receive = std::function<void(const Parsed &)>;
+    void parseInTurn(const QByteArrayList &body, Parse parse, Receive receive);
+    void deliverParsed();
     void uploadShow(const QString &showPath, int zoneId, const QString &showName);
     void sendUpload(RequestSpec spec);
     // True (and the failure reported) for a request of a cancelled upload.
     bool failIfCancelled(const RequestSpec &spec);
-    // Opens a file for an upload; logs and reports the failed upload when it
-    // cannot be read.
-    QFile *openUploadFile(const QString &path);
+    // The body of an upload; logs and reports the failed upload when the
+    // file cannot be read.
+    std::unique_ptr<ControllerRequestBody> uploadBody(const QString &name, const char *part,
+                                                      const QString &path);
     void logFailedUpload(const Outcome &outcome);
+    // Drops the requests under way of that kind without a report.
+    void dropQuietly(Kind kind);
+
+    void handleDownloadHead(ControllerHttpReply *reply);
+    void askForDownloadDevice(const QPointer<ControllerHttpReply> &reply, const QString &name);
 
     void handleAuthenticated(const Outcome &outcome);
     void handleVersionFinished(const Outcome &outcome);
     void handeZonesFinished(const Outcome &outcome);
     void handleShowsFinished(const Outcome &outcome, int round);
+    void takeShows(QList<ShowInfo> shows, int round);
     void handleMapUploaded(const Outcome &outcome, const QString &showPath,
                            const QString &showName);
     void handleShowUploaded(const Outcome &outcome);
     void handleFormatFinished(const Outcome &outcome);
-    void handleDownloadContentFinished(const Outcome &outcome);
+    void handleDownloadContentFinished(const Outcome &outcome, bool deviceGiven);
 
     QHostAddress m_address;
     QString m_username;
     QString m_password;
-    QNetworkAccessManager *m_networkAccessManager;
+    // The connections to the controller, made at the first request.
+    ControllerHttpConnections *m_connections = nullptr;
     bool m_authenticationAnswered = false;
     Version m_version;
     QList<ZoneInfo> m_zones;
@@ -186,18 +238,36 @@ private:
     quint16 m_port;
     ControllerTrustStore *m_trustStore = nullptr;
     mutable std::unique_ptr<ControllerTrustStore> m_defaultTrustStore;
-    // The TLS settings of every request, made at the first one.
-    mutable std::optional<QSslConfiguration> m_tls;
     ControllerTrustPrompt *m_trustPrompt = nullptr;
     int m_timeoutMs;
+    int m_deadlineMs;
+    int m_transferDeadlineMs;
     qint64 m_downloadLimit;
-    QHash<QNetworkReply *, Pending> m_pending;
-    // The shows request round: replies of an earlier round are dropped.
+    qint64 m_replyLimit;
+    int m_listLimit;
+    QHash<ControllerHttpReply *, Pending> m_pending;
+    struct Parsing {
+        QFuture<Parsed> future;
+        Receive receive;
+    };
+    QList<Parsing> m_parsing;
+    // The zones and shows rounds: what belongs to an earlier one is dropped.
+    int m_zonesRound = 0;
     int m_showsRound = 0;
+    bool m_showsCapped = false;
+    // Zones whose shows are still to be asked for, and shows requests sent
+    // and not yet read.
+    QList<int> m_showsToAsk;
+    int m_showsUnderWay = 0;
     // Raised by every abortUpload.
     int m_uploadRound = 0;
     // Changed certificates already shown to the user.
     QSet<QByteArray> m_changedShown;
+    // The download whose device is being asked for; what became of it
+    // meanwhile.
+    ControllerHttpReply *m_asking = nullptr;
+    QPointer<QIODevice> m_answeredDevice;
+    std::optional<QString> m_askedFailure;
 };
 
 // The client of a Halvo controller: the login is HEAD "/api/v1".

@@ -14,6 +14,7 @@
 #include <memory>
 
 using Reply = FakeControllerServer::Reply;
+Q_DECLARE_METATYPE(FakeControllerServer::Reply)
 
 namespace {
 
@@ -121,6 +122,15 @@ private slots:
     void requestsTimeOut();
     void redirectsAreNotFollowed();
     void clientGoesWithRepliesOpen();
+    void manyZonesAreReadAFewAtATime();
+    void listsAreCapped_data();
+    void listsAreCapped();
+    void answersBeyondTheLimitsFail_data();
+    void answersBeyondTheLimitsFail();
+    void sendingAgainOpensTheFilesAgain_data();
+    void sendingAgainOpensTheFilesAgain();
+    void downloadIsOnlyA200WithContent_data();
+    void downloadIsOnlyA200WithContent();
 
 private:
     QString writeFile(const QString &name, const QByteArray &content);
@@ -396,9 +406,9 @@ void TestControllerClient::uploadFailures_data()
     const QByteArray zones("/api/v1/zones");
     const QByteArray shows("/api/v1/zones/1/shows");
     QTest::newRow("map unreadable") << false << true << QByteArray() << 0 << QByteArray() << 0
-                                    << "Upload failed: cannot open %1/missing.map";
+                                    << "Upload failed: cannot open %1/missing.map: No such file or directory";
     QTest::newRow("show unreadable") << true << false << QByteArray() << 0 << QByteArray() << 0
-                                     << "Upload failed: cannot open %1/missing.sho";
+                                     << "Upload failed: cannot open %1/missing.sho: No such file or directory";
     QTest::newRow("map 500") << true << true << zones << 500 << QByteArray() << 1 << QString();
     QTest::newRow("map dropped") << true << true << zones << -1 << QByteArray() << -1 << QString();
     QTest::newRow("map 200 without zone") << true << true << zones << 200 << QByteArray("{}") << 1
@@ -658,6 +668,246 @@ void TestControllerClient::clientGoesWithRepliesOpen()
     controller.client.reset();
     QTest::qWait(500);
     QCOMPARE(controller.recorder->events, QStringList{QStringLiteral("authenticated true")});
+}
+
+void TestControllerClient::manyZonesAreReadAFewAtATime()
+{
+    // Every zone's shows answer takes a while: sent all at once, the last
+    // ones would wait for the first far beyond the time-out.
+    constexpr int Zones = 60;
+    Controller controller(*m_certificates);
+    for (int i = 1; i <= Zones; ++i)
+        controller.server.addShow(controller.server.addZone(QStringLiteral("Zone %1").arg(i)),
+                                  QStringLiteral("Show %1").arg(i));
+    controller.server.setDelay("/api/v1/zones/*", 300);
+    QVERIFY(controller.started);
+    controller.client->setRequestTimeout(1500);
+
+    controller.client->authenticate();
+    QTRY_COMPARE_WITH_TIMEOUT(controller.recorder->starting(QStringLiteral("shows")).size(), Zones,
+                              60000);
+    QCOMPARE(controller.recorder->starting(QStringLiteral("error")), QStringList());
+    QCOMPARE(controller.client->shows().size(), Zones);
+    QVERIFY2(controller.server.mostOpenRequests() <= ControllerConstants::ConcurrentRequests,
+             qPrintable(QString::number(controller.server.mostOpenRequests())));
+}
+
+void TestControllerClient::listsAreCapped_data()
+{
+    QTest::addColumn<int>("zones");
+    QTest::addColumn<int>("showsPerZone");
+    QTest::addColumn<int>("zonesTaken");
+    QTest::addColumn<QStringList>("logLines");
+
+    QTest::newRow("zones beyond the limit")
+            << 8 << 1 << 5
+            << QStringList{"log The controller lists 8 zones; only the first 5 are read"};
+    QTest::newRow("shows beyond the limit")
+            << 3 << 4 << 3
+            << QStringList{"log The controller lists more than 5 shows; the rest are not read"};
+    QTest::newRow("within the limits") << 5 << 1 << 5 << QStringList();
+}
+
+void TestControllerClient::listsAreCapped()
+{
+    QFETCH(int, zones);
+    QFETCH(int, showsPerZone);
+    QFETCH(int, zonesTaken);
+    QFETCH(QStringList, logLines);
+    constexpr int Limit = 5;
+    Controller controller(*m_certificates);
+    for (int zone = 1; zone <= zones; ++zone) {
+        const int id = controller.server.addZone(QStringLiteral("Zone %1").arg(zone));
+        for (int show = 1; show <= showsPerZone; ++show)
+            controller.server.addShow(id, QStringLiteral("Show %1.%2").arg(zone).arg(show));
+    }
+    QVERIFY(controller.started);
+    controller.client->setListLimit(Limit);
+
+    controller.client->authenticate();
+    QTRY_COMPARE(controller.client->shows().size(), qMin(Limit, zonesTaken * showsPerZone));
+    QTest::qWait(200);
+    QCOMPARE(controller.recorder->starting(QStringLiteral("zones")),
+             QStringList{QStringLiteral("zones %1").arg(zonesTaken)});
+    QCOMPARE(controller.client->shows().size(), qMin(Limit, zonesTaken * showsPerZone));
+    QCOMPARE(controller.recorder->starting(QStringLiteral("log")), logLines);
+    QCOMPARE(controller.recorder->starting(QStringLiteral("error")), QStringList());
+    // The shows of zones beyond the limit are never asked for.
+    for (int zone = zonesTaken + 1; zone <= zones; ++zone)
+        QCOMPARE(controller.server.requestsTo(QStringLiteral("/api/v1/zones/%1/shows")
+                                                      .arg(zone)
+                                                      .toLatin1())
+                         .size(),
+                 0);
+}
+
+void TestControllerClient::answersBeyondTheLimitsFail_data()
+{
+    QTest::addColumn<Reply>("zonesReply");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("text");
+
+    const QByteArray big = "[" + QByteArray(4000, ' ') + "]";
+    QTest::newRow("body beyond the limit")
+            << status(200, big) << int(QNetworkReply::UnknownContentError)
+            << "The controller's answer is larger than 1000 bytes";
+    Reply chunked;
+    chunked.raw = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+    for (int i = 0; i < 20; ++i)
+        chunked.raw += "c8\r\n" + QByteArray(200, ' ') + "\r\n";
+    chunked.raw += "0\r\n\r\n";
+    QTest::newRow("chunked body beyond the limit, no length said")
+            << chunked << int(QNetworkReply::UnknownContentError)
+            << "The controller's answer is larger than 1000 bytes";
+    Reply endless;
+    endless.raw = "HTTP/1.1 200 OK\r\n";
+    endless.endless = "X-Filler: " + QByteArray(1000, 'a') + "\r\n";
+    endless.endlessBytes = 8 * 1024 * 1024;
+    QTest::newRow("head without end") << endless << int(QNetworkReply::ProtocolFailure)
+                                      << "The controller's answer has a head larger than 65536 bytes";
+    Reply line = endless;
+    line.endless = QByteArray(1000, 'b');
+    QTest::newRow("header line without end")
+            << line << int(QNetworkReply::ProtocolFailure)
+            << "The controller's answer has a head larger than 65536 bytes";
+    // Never silent for long, never done.
+    Reply dribbled = status(200, "[" + QByteArray(500, ' ') + "]");
+    dribbled.dribbleMs = 50;
+    QTest::newRow("body a byte at a time") << dribbled << int(QNetworkReply::TimeoutError)
+                                           << "The controller did not complete the request in time";
+}
+
+void TestControllerClient::answersBeyondTheLimitsFail()
+{
+    QFETCH(Reply, zonesReply);
+    QFETCH(int, error);
+    QFETCH(QString, text);
+    Controller controller(*m_certificates);
+    controller.server.script("GET", "/api/v1/zones", zonesReply);
+    QVERIFY(controller.started);
+    controller.client->setReplyLimit(1000);
+    controller.client->setRequestTimeout(2000);
+    controller.client->setRequestDeadline(3000);
+
+    controller.client->authenticate();
+    QTRY_COMPARE_WITH_TIMEOUT(controller.recorder->starting(QStringLiteral("error")).size(), 1,
+                              30000);
+    QCOMPARE(controller.recorder->starting(QStringLiteral("error")).first(),
+             QStringLiteral("error %1 %2").arg(error).arg(text));
+    QCOMPARE(controller.recorder->starting(QStringLiteral("zones")), QStringList());
+    // The version, read beside the zones, is not held up.
+    QVERIFY(controller.recorder->indexOf(QStringLiteral("version HV-0042")) > 0);
+}
+
+void TestControllerClient::sendingAgainOpensTheFilesAgain_data()
+{
+    QTest::addColumn<bool>("afterTrustQuestion");
+    QTest::newRow("after the trust question") << true;
+    QTest::newRow("after a challenge") << false;
+}
+
+namespace {
+
+// Answers yes, having run something first (while the question is open).
+class BusyTrustPrompt : public ControllerTrustPrompt
+{
+public:
+    std::function<void()> whileAsked;
+    bool trustNewCertificate(const ControllerCertificate &) override
+    {
+        if (whileAsked)
+            whileAsked();
+        return true;
+    }
+    void showChangedCertificate(const ControllerCertificate &) override {}
+};
+
+} // namespace
+
+void TestControllerClient::sendingAgainOpensTheFilesAgain()
+{
+    // The map goes while the upload waits to be sent again: it must not go
+    // out empty and be reported as uploaded.
+    QFETCH(bool, afterTrustQuestion);
+    FakeControllerServer server(afterTrustQuestion ? m_certificates->selfSignedA()
+                                                   : m_certificates->authorityLeaf());
+    server.addZone(QStringLiteral("Lobby"));
+    QVERIFY(server.start());
+    MemoryTrustStore store({m_certificates->authority()});
+    BusyTrustPrompt prompt;
+    HalvoAPI client(Localhost, User, Password);
+    client.setPort(server.port());
+    client.setTrustStore(&store);
+    client.setTrustPrompt(&prompt);
+    ClientRecorder recorder(&client);
+    const QString map = writeFile(QStringLiteral("Gone.map"), "<map/>");
+    const QString show = writeFile(QStringLiteral("Kept.sho"), "<show/>");
+    if (afterTrustQuestion) {
+        prompt.whileAsked = [&] { QFile::remove(map); };
+    } else {
+        Reply challenge = status(401);
+        challenge.headers.append({QByteArray("WWW-Authenticate"), QByteArray(R"(Basic realm="controller")")});
+        server.script("POST", "/api/v1/zones", challenge);
+        connect(&server, &FakeControllerServer::requestReceived, &server,
+                [&] { QFile::remove(map); });
+    }
+    // Whatever reaches the controller then would be taken.
+    server.script("POST", "/api/v1/zones", status(200, R"({"id":1,"name":"Lobby"})"), 2);
+
+    client.handleUploadToController(map, show, QStringLiteral("Lobby"), 0, QStringLiteral("Kept"));
+    QTRY_COMPARE(recorder.starting(QStringLiteral("upload")).size(), 1);
+    QTest::qWait(200);
+    QCOMPARE(recorder.starting(QStringLiteral("upload")), QStringList{QStringLiteral("upload false")});
+    QCOMPARE(recorder.starting(QStringLiteral("log")),
+             QStringList{QStringLiteral("log Upload failed: cannot open %1: No such file or directory")
+                                 .arg(map)});
+    QCOMPARE(server.requestsTo("/api/v1/zones").size(), afterTrustQuestion ? 0 : 1);
+    for (const FakeControllerServer::Request &request : server.requests())
+        QVERIFY(request.method != "POST" || request.part("map"));
+}
+
+void TestControllerClient::downloadIsOnlyA200WithContent_data()
+{
+    QTest::addColumn<Reply>("reply");
+    QTest::addColumn<QString>("error");
+
+    const QString notContent = QStringLiteral("error %1 The controller answered the download with "
+                                              "status %2, not with content")
+                                       .arg(int(QNetworkReply::UnknownContentError));
+    QTest::newRow("204") << status(204) << notContent.arg(204);
+    Reply partial = status(206, "PK\x03\x04 the first part");
+    partial.headers.append({QByteArray("Content-Range"), QByteArray("bytes 0-20/9000")});
+    QTest::newRow("206") << partial << notContent.arg(206);
+    Reply moved = status(302, "<html>moved</html>");
+    moved.headers.append({QByteArray("Location"), QByteArray("https://127.0.0.1/elsewhere.zip")});
+    moved.headers.append(
+            {QByteArray("Content-Disposition"), QByteArray(R"(attachment; filename="Content.zip")")});
+    QTest::newRow("302") << moved << notContent.arg(302);
+    QTest::newRow("304") << status(304) << notContent.arg(304);
+    QTest::newRow("200 without content")
+            << status(200) << QStringLiteral("error %1 The controller's download holds no content")
+                                      .arg(int(QNetworkReply::UnknownContentError));
+    Reply chunkedEmpty;
+    chunkedEmpty.raw = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n";
+    QTest::newRow("200 with an empty chunked body")
+            << chunkedEmpty << QStringLiteral("error %1 The controller's download holds no content")
+                                       .arg(int(QNetworkReply::UnknownContentError));
+}
+
+void TestControllerClient::downloadIsOnlyA200WithContent()
+{
+    QFETCH(Reply, reply);
+    QFETCH(QString, error);
+    Controller controller(*m_certificates);
+    controller.server.script("GET", "/api/v2/content/download", reply);
+    QVERIFY(controller.started);
+    controller.client->downloadContent();
+    QTRY_VERIFY(!controller.recorder->starting(QStringLiteral("error")).isEmpty());
+    QTest::qWait(100);
+    QCOMPARE(controller.recorder->starting(QStringLiteral("error")), QStringList{error});
+    QVERIFY(controller.recorder->downloaded.isEmpty());
+    QCOMPARE(controller.recorder->starting(QStringLiteral("download ")).size(),
+             controller.recorder->downloadName.isEmpty() ? 0 : 1);
 }
 
 QTEST_GUILESS_MAIN(TestControllerClient)

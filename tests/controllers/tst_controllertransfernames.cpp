@@ -1,5 +1,7 @@
+#include "controllers/ControllerHttpConnections.h"
 #include "controllers/ControllerTransferNames.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 // The names crossing the controller interface: the file name a download is
@@ -13,6 +15,8 @@ private slots:
     void downloadFileName();
     void partFileName_data();
     void partFileName();
+    void uploadFormBytes();
+    void uploadFormFileThatShrinks();
 };
 
 void TestControllerTransferNames::downloadFileName_data()
@@ -60,6 +64,29 @@ void TestControllerTransferNames::downloadFileName_data()
                                                 << "S.zip";
     QTest::newRow("very long") << QByteArray("attachment; filename=") + QByteArray(300, 'x')
                                << QString(120, QLatin1Char('x')) + QStringLiteral(".zip");
+    // Three bytes each: 83 of them and ".zip" are the most that fit in 255.
+    const QString cjk = QString::fromUtf8("日");
+    QTest::newRow("beyond 255 bytes") << "attachment; filename=\"" + cjk.repeated(120).toUtf8() + '"'
+                                      << cjk.repeated(83) + QStringLiteral(".zip");
+    QTest::newRow("beyond 255 bytes, suffix kept")
+            << "attachment; filename=\"" + cjk.repeated(300).toUtf8() + ".zip\""
+            << cjk.repeated(83) + QStringLiteral(".zip");
+    // A character outside the first plane is never cut in two.
+    const QString face = QString::fromUtf8("😀");
+    QTest::newRow("surrogate pairs stay whole")
+            << "attachment; filename=\"a" + face.repeated(130).toUtf8() + '"'
+            << QStringLiteral("a") + face.repeated(59) + QStringLiteral(".zip");
+    const QString accented = QStringLiteral("e\u0301");
+    QTest::newRow("accents stay with their letter")
+            << "attachment; filename=\"x" + accented.repeated(70).toUtf8() + '"'
+            << QStringLiteral("x") + accented.repeated(59) + QStringLiteral(".zip");
+    QTest::newRow("right-to-left override")
+            << "attachment; filename=\"" + QStringLiteral("Invoice\u202Egpj.zip").toUtf8() + '"'
+            << QStringLiteral("Invoicegpj.zip");
+    QTest::newRow("isolates and marks")
+            << "attachment; filename=\""
+                    + QStringLiteral("\u2067Sh\u200Fow\u2069\u200E\u061C.zip").toUtf8() + '"'
+            << QStringLiteral("Show.zip");
 }
 
 void TestControllerTransferNames::downloadFileName()
@@ -84,6 +111,76 @@ void TestControllerTransferNames::partFileName()
     QFETCH(QString, fileName);
     QFETCH(QByteArray, headerText);
     QCOMPARE(ControllerTransferNames::partFileName(fileName), headerText);
+}
+
+void TestControllerTransferNames::uploadFormBytes()
+{
+    QCOMPARE(ControllerUploadForm::head("B0", QString::fromUtf8("Bühne"), "map", QStringLiteral("Hall.map")),
+             QByteArray("--B0\r\nContent-Type: text/plain\r\n"
+                        "Content-Disposition: form-data; name=\"name\"\r\n\r\nB\xFChne\r\n"
+                        "--B0\r\nContent-Type: file\r\n"
+                        "Content-Disposition: form-data; name=\"map\"; filename=\"Hall.map\"\r\n\r\n"));
+    QCOMPARE(ControllerUploadForm::tail("B0"), QByteArray("\r\n--B0--\r\n"));
+
+    // The body reads the file between the two, and says how long it is.
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("Evening.sho")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const QByteArray content = QByteArray(300000, 's');
+    file.write(content);
+    file.close();
+    QString error;
+    const std::unique_ptr<ControllerRequestBody> body =
+            ControllerUploadForm::build(QStringLiteral("Evening"), "show", file.fileName(), &error);
+    QVERIFY2(body, qPrintable(error));
+    const QByteArray type = body->contentType();
+    QVERIFY(type.startsWith("multipart/form-data; boundary="));
+    const QByteArray boundary = type.mid(type.indexOf('=') + 1);
+    const QByteArray expected =
+            ControllerUploadForm::head(boundary, QStringLiteral("Evening"), "show",
+                                       QStringLiteral("Evening.sho"))
+            + content + ControllerUploadForm::tail(boundary);
+    QCOMPARE(body->size(), expected.size());
+    for (int pass = 0; pass < 2; ++pass) {
+        QByteArray sent;
+        QByteArray chunk;
+        do {
+            chunk.clear();
+            QVERIFY(body->read(65536, &chunk));
+            QVERIFY(chunk.size() <= 65536);
+            sent += chunk;
+        } while (!chunk.isEmpty());
+        QCOMPARE(sent, expected);
+        QVERIFY(body->rewind());
+    }
+
+    // A file that cannot be read gives no body, and the reason.
+    QVERIFY(!ControllerUploadForm::build(QStringLiteral("x"), "map",
+                                         folder.filePath(QStringLiteral("missing.map")), &error));
+    QCOMPARE(error, QStringLiteral("No such file or directory"));
+}
+
+void TestControllerTransferNames::uploadFormFileThatShrinks()
+{
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("Hall.map")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(10000, 'm'));
+    file.flush();
+    QString error;
+    const std::unique_ptr<ControllerRequestBody> body =
+            ControllerUploadForm::build(QStringLiteral("Hall"), "map", file.fileName(), &error);
+    QVERIFY(body);
+    QVERIFY(file.resize(100));
+    // The length said cannot be kept: the body fails rather than end short.
+    QByteArray chunk;
+    bool failed = false;
+    for (int i = 0; i < 10 && !failed; ++i) {
+        chunk.clear();
+        failed = !body->read(4096, &chunk);
+    }
+    QVERIFY(failed);
+    QCOMPARE(body->error(), QStringLiteral("The file %1 changed while it was sent").arg(file.fileName()));
 }
 
 QTEST_GUILESS_MAIN(TestControllerTransferNames)

@@ -28,6 +28,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPointer>
+#include <QSaveFile>
 #include <QSslSocket>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -41,6 +42,7 @@
 
 using Reply = FakeControllerServer::Reply;
 using namespace NetworkPageTest;
+Q_DECLARE_METATYPE(FakeControllerServer::Reply)
 
 namespace {
 
@@ -233,6 +235,11 @@ private slots:
     void formatOnlyAfterConfirmation();
     void saveLogWritesEachLineOnceAndReplaces();
     void replacingTheClientInsideItsOwnHandler();
+    void downloadStreamsBesideTheChosenFile_data();
+    void downloadStreamsBesideTheChosenFile();
+    void downloadOfNoContentIsNotOffered_data();
+    void downloadOfNoContentIsNotOffered();
+    void uploadWhoseMapWentBeforeItWasSentAgainFails();
     void trustQuestionShowsCertificateTextsOnOneLine();
     void controllerTextsShowAsPlainText();
     void namesOutsideLatin1AreRefusedBeforeSending_data();
@@ -602,6 +609,11 @@ void TestNetworkPage::downloadSavesWhereTheUserChose_data()
                                << QStringLiteral("Map_and_Show_files.zip") << false;
     QTest::newRow("folder missing") << QByteArray() << QStringLiteral("missing/x.zip")
                                     << QStringLiteral("Map_and_Show_files.zip") << false;
+    // What the file system takes: 83 characters of three bytes and ".zip".
+    const QString cjk = QString::fromUtf8("舞台");
+    QTest::newRow("long name") << "attachment; filename=\"" + cjk.repeated(60).toUtf8() + ".zip\""
+                               << QStringLiteral("out/") + cjk.repeated(41) + QString::fromUtf8("舞.zip")
+                               << cjk.repeated(41) + QString::fromUtf8("舞.zip") << true;
 }
 
 void TestNetworkPage::downloadSavesWhereTheUserChose()
@@ -765,10 +777,174 @@ void TestNetworkPage::replacingTheClientInsideItsOwnHandler()
     };
 
     QTest::mouseClick(f.button("downloadPushButton"), Qt::LeftButton);
-    QTRY_VERIFY(QFile::exists(f.dialogs.saveAnswer));
     QTRY_VERIFY(first.isNull());
     QCOMPARE(f.page.controllerClient()->address().toString(), ControllerB);
     QCOMPARE(f.dialogs.loginResults.constLast(), int(QDialog::Accepted));
+    // The download went with the first client: nothing is written, and the
+    // user is told.
+    QVERIFY(!QFile::exists(f.dialogs.saveAnswer));
+    QCOMPARE(QDir(m_files.path()).entryList({QStringLiteral("first.zip*")}, QDir::Files),
+             QStringList());
+    QTRY_VERIFY(f.statusTexts().contains(QStringLiteral("The controller files could not be saved")));
+}
+
+void TestNetworkPage::downloadStreamsBesideTheChosenFile_data()
+{
+    QTest::addColumn<bool>("cutShort");
+    QTest::newRow("whole") << false;
+    QTest::newRow("cut short") << true;
+}
+
+void TestNetworkPage::downloadStreamsBesideTheChosenFile()
+{
+    // The chosen file is asked for as soon as the controller answers; the
+    // content goes to a file beside it as it comes, and replaces it only
+    // once it is whole.
+    QFETCH(bool, cutShort);
+    Controller a(m_certificates->selfSignedA(), ControllerA);
+    QVERIFY(a.started);
+    const QByteArray content = "PK\x03\x04" + QByteArray(2 * 1024 * 1024, 'z');
+    a.server.setDownload(content, R"(attachment; filename="Content.zip")");
+    QTemporaryDir folder;
+    const QString target = folder.filePath(QStringLiteral("Content.zip"));
+    {
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("the files saved last week");
+    }
+    Page f(a.server.port());
+    f.discovered({ControllerA});
+    QVERIFY(f.login(ControllerA));
+    f.dialogs.saveAnswer = target;
+    f.statuses.clear();
+    Reply part;
+    part.body = content;
+    part.headers.append({QByteArray("Content-Disposition"),
+                         QByteArray(R"(attachment; filename="Content.zip")")});
+    (cutShort ? part.dropAfter : part.holdAfter) = content.size() / 2;
+    a.server.script("GET", "/api/v2/content/download", part);
+
+    QTest::mouseClick(f.button("downloadPushButton"), Qt::LeftButton);
+    QTRY_COMPARE(f.dialogs.saves.size(), 1);
+    const auto besides = [&] {
+        return QDir(folder.path()).entryInfoList({QStringLiteral("Content.zip?*")}, QDir::Files);
+    };
+    if (!cutShort) {
+        // Half is on disk in the file that will replace the old one, which
+        // is untouched meanwhile.
+        const auto written = [&] {
+            const QSaveFile *file = f.page.findChild<QSaveFile *>();
+            return file && file->fileName() == target ? file->size() : qint64(-1);
+        };
+        QTRY_VERIFY2(written() >= content.size() / 4, qPrintable(QString::number(written())));
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("the files saved last week"));
+        a.server.release();
+        QTRY_COMPARE(QFileInfo(target).size(), content.size());
+        QFile saved(target);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), content);
+        QCOMPARE(f.statusTexts(),
+                 QStringList{QStringLiteral("Controller files saved to %1")
+                                     .arg(QDir::toNativeSeparators(target))});
+    } else {
+        QTRY_COMPARE(f.statusTexts(), QStringList{QStringLiteral("The controller files could not be saved")});
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("the files saved last week"));
+        QVERIFY(logTexts(f.page).constLast().startsWith(
+                QStringLiteral("The controller files could not be saved to %1: ").arg(target)));
+    }
+    QCOMPARE(besides(), QFileInfoList());
+}
+
+void TestNetworkPage::downloadOfNoContentIsNotOffered_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("204") << 204 << QByteArray();
+    QTest::newRow("206") << 206 << QByteArray("PK\x03\x04 first part");
+    QTest::newRow("302") << 302 << QByteArray("<html>moved</html>");
+}
+
+void TestNetworkPage::downloadOfNoContentIsNotOffered()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    Controller a(m_certificates->selfSignedA(), ControllerA);
+    QVERIFY(a.started);
+    Page f(a.server.port());
+    f.discovered({ControllerA});
+    QVERIFY(f.login(ControllerA));
+    f.dialogs.saveAnswer = m_files.filePath(QStringLiteral("never.zip"));
+    Reply answer;
+    answer.status = status;
+    answer.body = body;
+    answer.headers.append({QByteArray("Content-Disposition"),
+                           QByteArray(R"(attachment; filename="Content.zip")")});
+    a.server.script("GET", "/api/v2/content/download", answer);
+
+    QTest::mouseClick(f.button("downloadPushButton"), Qt::LeftButton);
+    const QString line = QStringLiteral("Error: %1, The controller answered the download with status "
+                                        "%2, not with content")
+                                 .arg(int(QNetworkReply::UnknownContentError))
+                                 .arg(status);
+    QTRY_VERIFY(logTexts(f.page).contains(line));
+    QTest::qWait(100);
+    QCOMPARE(f.dialogs.saves.size(), 0);
+    QVERIFY(!QFile::exists(f.dialogs.saveAnswer));
+}
+
+void TestNetworkPage::uploadWhoseMapWentBeforeItWasSentAgainFails()
+{
+    // The controller challenges the upload; the map is deleted before it is
+    // sent again. The upload fails and says why; nothing empty goes out.
+    Controller a(m_certificates->selfSignedA(), ControllerA);
+    QVERIFY(a.started);
+    Page f(a.server.port());
+    f.discovered({ControllerA});
+    QVERIFY(f.login(ControllerA));
+    const QString mapPath = m_files.filePath(QStringLiteral("Going.map"));
+    const QString showPath = m_files.filePath(QStringLiteral("Staying.sho"));
+    for (const QString &path : {mapPath, showPath}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<content>");
+    }
+    emit f.page.signalFilesChanged(mapPath, true, QStringLiteral("map"));
+    emit f.page.signalFilesChanged(showPath, true, QStringLiteral("show"));
+    Reply challenge;
+    challenge.status = 401;
+    challenge.headers.append({QByteArray("WWW-Authenticate"), QByteArray(R"(Basic realm="c")")});
+    a.server.script("PUT", "/api/v1/zones/1", challenge);
+    // Whatever came after it would be taken.
+    Reply taken;
+    taken.body = R"({"id":1,"name":"Lobby"})";
+    a.server.script("PUT", "/api/v1/zones/1", taken, 2);
+    connect(&a.server, &FakeControllerServer::requestReceived, this, [&] {
+        if (a.server.requests().constLast().method == "PUT")
+            QFile::remove(mapPath);
+    });
+    f.statuses.clear();
+
+    QTest::mouseClick(f.button("uploadPushButton"), Qt::LeftButton);
+    UploadToController *dialog = f.page.uploadToController();
+    QTRY_VERIFY(dialog->isVisible());
+    auto *zones = dialog->findChild<QComboBox *>(QStringLiteral("zonesComboBox"));
+    zones->setCurrentIndex(zones->findText(QStringLiteral("Lobby")));
+    emit zones->activated(zones->currentIndex());
+    dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))
+            ->button(QDialogButtonBox::Ok)
+            ->click();
+
+    QTRY_COMPARE(f.statuses.size(), 1);
+    QCOMPARE(f.statusTexts(), QStringList{QStringLiteral("File upload unsuccessful. Please try again.")});
+    QVERIFY(logTexts(f.page).contains(
+            QStringLiteral("Upload failed: cannot open %1: No such file or directory").arg(mapPath)));
+    QCOMPARE(a.server.requestsTo("/api/v1/zones/1").size(), 1);
+    QTest::qWait(200);
+    QCOMPARE(f.statuses.size(), 1);
 }
 
 void TestNetworkPage::trustQuestionShowsCertificateTextsOnOneLine()

@@ -2,12 +2,14 @@
 
 #include "controllers/VTLightControlAPI.h"
 
+#include <QBuffer>
 #include <QStringList>
 
 // Every signal a controller client sends, in order, as one line each:
 // "authenticated true", "version HV-0042", "zones 3", "shows 2",
-// "log <text>", "upload true", "download <name> <bytes>", "formatted true",
-// "error <code> <text>". The zone and show lines also keep the names.
+// "log <text>", "upload true", "download <name> <bytes>" (or "download
+// failed <text>"), "formatted true", "error <code> <text>". The zone and
+// show lines also keep the names; downloads go to a buffer unless refused.
 class ClientRecorder
 {
 public:
@@ -46,9 +48,26 @@ public:
             add(QStringLiteral("upload %1").arg(flag(ok)));
         });
         QObject::connect(c, &VTLightControlAPI::signalDownloadContent, c,
-                         [this](const QString &name, const QByteArray &data) {
-                             downloaded = data;
-                             add(QStringLiteral("download %1 %2").arg(name).arg(data.size()));
+                         [this, c](const QString &name) {
+                             downloadName = name;
+                             if (!acceptDownloads)
+                                 return;
+                             m_buffer.close();
+                             m_buffer.setData(QByteArray());
+                             m_buffer.open(QIODevice::WriteOnly);
+                             c->saveDownloadTo(&m_buffer);
+                         });
+        QObject::connect(c, &VTLightControlAPI::signalDownloadFinished, c,
+                         [this](bool complete, const QString &error) {
+                             m_buffer.close();
+                             if (!complete) {
+                                 add(QStringLiteral("download failed ") + error);
+                                 return;
+                             }
+                             downloaded = m_buffer.data();
+                             add(QStringLiteral("download %1 %2")
+                                         .arg(downloadName)
+                                         .arg(downloaded.size()));
                          });
         QObject::connect(c, &VTLightControlAPI::signalFormatted, c, [this](bool ok) {
             add(QStringLiteral("formatted %1").arg(flag(ok)));
@@ -71,8 +90,12 @@ public:
     QList<QStringList> zoneNames;
     QList<QStringList> showNames;
     QByteArray downloaded;
+    QString downloadName;
+    bool acceptDownloads = true;
 
 private:
     static QString flag(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
     void add(const QString &event) { events.append(event); }
+
+    QBuffer m_buffer;
 };

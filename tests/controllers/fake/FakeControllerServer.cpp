@@ -206,6 +206,7 @@ void FakeControllerServer::incomingConnection(qintptr descriptor)
         return;
     }
     ++m_connections;
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     socket->setLocalCertificate(m_identity.certificate);
     socket->setPrivateKey(m_identity.key);
     socket->setPeerVerifyMode(QSslSocket::VerifyNone);
@@ -233,8 +234,9 @@ void FakeControllerServer::readRequests(QSslSocket *socket)
         return;
     it->answering = true;
     m_requests.append(request);
+    m_mostOpen = qMax(m_mostOpen, ++m_openRequests);
     emit requestReceived();
-    const int delay = m_delays.value(request.path, 0);
+    const int delay = delayOf(request.path);
     if (delay > 0)
         QTimer::singleShot(delay, socket, [this, socket, request] { answer(socket, request); });
     else
@@ -283,13 +285,41 @@ bool FakeControllerServer::takeRequest(QByteArray &buffer, Request *request)
     return true;
 }
 
+int FakeControllerServer::delayOf(const QByteArray &path) const
+{
+    if (m_delays.contains(path))
+        return m_delays.value(path);
+    for (auto it = m_delays.cbegin(); it != m_delays.cend(); ++it) {
+        if (it.key().endsWith('*') && path.startsWith(it.key().chopped(1)))
+            return it.value();
+    }
+    return 0;
+}
+
+void FakeControllerServer::release()
+{
+    const auto held = std::exchange(m_held, {});
+    for (const auto &answer : held) {
+        if (answer.first)
+            answer.first->write(answer.second);
+    }
+}
+
 void FakeControllerServer::answer(QSslSocket *socket, const Request &request)
 {
+    --m_openRequests;
     const Reply reply = replyTo(request);
     if (reply.drop) {
         m_open.remove(socket);
         socket->abort();
         socket->deleteLater();
+        return;
+    }
+    if (reply.dribbleMs > 0 || !reply.endless.isEmpty() || reply.holdAfter >= 0
+        || reply.dropAfter >= 0) {
+        // The connection carries nothing after a hostile answer.
+        if (!writeHostile(socket, request, reply))
+            m_open.remove(socket);
         return;
     }
     write(socket, request, reply);
@@ -389,8 +419,10 @@ FakeControllerServer::Reply FakeControllerServer::stateReply(const Request &requ
     return reply;
 }
 
-void FakeControllerServer::write(QSslSocket *socket, const Request &request, const Reply &reply)
+QByteArray FakeControllerServer::compose(const Request &request, const Reply &reply) const
 {
+    if (!reply.raw.isEmpty())
+        return reply.raw;
     QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' '
             + (reply.reason.isEmpty() ? reasonOf(reply.status) : reply.reason) + "\r\n";
     const bool noBody = reply.status == 204 || reply.status == 304;
@@ -402,9 +434,65 @@ void FakeControllerServer::write(QSslSocket *socket, const Request &request, con
     for (const auto &header : reply.headers)
         head += header.first + ": " + header.second + "\r\n";
     head += "Connection: keep-alive\r\n\r\n";
-    socket->write(head);
     if (request.method != "HEAD" && !noBody)
-        socket->write(reply.body);
+        head += reply.body;
+    return head;
+}
+
+void FakeControllerServer::write(QSslSocket *socket, const Request &request, const Reply &reply)
+{
+    socket->write(compose(request, reply));
+}
+
+bool FakeControllerServer::writeHostile(QSslSocket *socket, const Request &request,
+                                        const Reply &reply)
+{
+    const QByteArray bytes = compose(request, reply);
+    if (reply.dropAfter >= 0) {
+        socket->write(bytes.left(reply.dropAfter));
+        connect(socket, &QSslSocket::bytesWritten, socket, [socket] {
+            if (socket->bytesToWrite() == 0)
+                socket->disconnectFromHost();
+        });
+        return false;
+    }
+    if (reply.holdAfter >= 0) {
+        socket->write(bytes.left(reply.holdAfter));
+        m_held.append({QPointer<QSslSocket>(socket), bytes.mid(reply.holdAfter)});
+        return false;
+    }
+    if (reply.dribbleMs > 0) {
+        auto *timer = new QTimer(socket);
+        auto position = std::make_shared<qsizetype>(0);
+        connect(timer, &QTimer::timeout, socket, [this, socket, timer, bytes, position] {
+            if (*position >= bytes.size()) {
+                timer->stop();
+                return;
+            }
+            socket->write(bytes.mid((*position)++, 1));
+            ++m_hostileWritten;
+        });
+        timer->start(reply.dribbleMs);
+        return false;
+    }
+    // Endless: a little more each time the last has gone.
+    socket->write(bytes);
+    const QByteArray again = reply.endless;
+    const qint64 most = reply.endlessBytes;
+    // Only as fast as the client takes it: what waits to be sent, before
+    // and after encryption, stays small.
+    const auto more = [this, socket, again, most] {
+        while (socket->bytesToWrite() + socket->encryptedBytesToWrite() < 256 * 1024
+               && m_hostileWritten < most && socket->state() == QAbstractSocket::ConnectedState) {
+            const QByteArray piece = again.left(most - m_hostileWritten);
+            socket->write(piece);
+            m_hostileWritten += piece.size();
+        }
+    };
+    connect(socket, &QSslSocket::bytesWritten, socket, more);
+    connect(socket, &QSslSocket::encryptedBytesWritten, socket, more);
+    more();
+    return false;
 }
 
 QByteArray FakeControllerServer::zoneJson(const Zone &zone) const

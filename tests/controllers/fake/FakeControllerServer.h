@@ -9,6 +9,7 @@
 #include <QPair>
 #include <QString>
 #include <QHostAddress>
+#include <QPointer>
 #include <QTcpServer>
 
 class QSslSocket;
@@ -40,7 +41,11 @@ public:
         const Part *part(const QByteArray &name) const;
     };
     // An answer: status, body and extra headers, or a connection dropped
-    // without an answer.
+    // without an answer. A raw answer is written as it is, in place of the
+    // composed one. Hostile answers: the bytes written one every dribbleMs;
+    // after them endless written again and again (up to endlessBytes) while
+    // the connection lasts; only the first holdAfter bytes until release();
+    // the connection dropped after dropAfter bytes.
     struct Reply {
         int status = 200;
         QByteArray body;
@@ -48,6 +53,12 @@ public:
         QByteArray reason;
         HttpHeaders headers;
         bool drop = false;
+        QByteArray raw;
+        int dribbleMs = 0;
+        QByteArray endless;
+        qint64 endlessBytes = 0;
+        qint64 holdAfter = -1;
+        qint64 dropAfter = -1;
     };
 
     explicit FakeControllerServer(const TestIdentity &identity, QObject *parent = nullptr);
@@ -78,14 +89,21 @@ public:
     // place of the state's (and in place of the credentials check).
     void script(const QByteArray &method, const QByteArray &path, const Reply &reply,
                 int times = 1);
-    // Answers to this path wait so long.
+    // Answers to this path wait so long; a path ending in '*' stands for
+    // every path it begins.
     void setDelay(const QByteArray &path, int milliseconds) { m_delays.insert(path, milliseconds); }
+    // Writes the rest of the answers held back.
+    void release();
 
     QList<Request> requests() const { return m_requests; }
     QList<Request> requestsTo(const QByteArray &path) const;
     void clearRequests() { m_requests.clear(); }
     // TLS connections whose handshake began.
     int connectionCount() const { return m_connections; }
+    // The most requests received and not yet answered at one time.
+    int mostOpenRequests() const { return m_mostOpen; }
+    // Bytes of hostile answers written before the client closed.
+    qint64 hostileBytesWritten() const { return m_hostileWritten; }
 
 signals:
     void requestReceived();
@@ -113,6 +131,10 @@ private:
     Reply replyTo(const Request &request);
     Reply stateReply(const Request &request);
     void write(QSslSocket *socket, const Request &request, const Reply &reply);
+    QByteArray compose(const Request &request, const Reply &reply) const;
+    // Writes a hostile answer; true when the connection stays in use.
+    bool writeHostile(QSslSocket *socket, const Request &request, const Reply &reply);
+    int delayOf(const QByteArray &path) const;
 
     QByteArray zoneJson(const Zone &zone) const;
     QByteArray showJson(int zoneId, int showId, const QString &name) const;
@@ -130,4 +152,9 @@ private:
     QList<Request> m_requests;
     QHash<QSslSocket *, Connection> m_open;
     int m_connections = 0;
+    int m_openRequests = 0;
+    int m_mostOpen = 0;
+    qint64 m_hostileWritten = 0;
+    // Held answers: the connection and what is left to write.
+    QList<QPair<QPointer<QSslSocket>, QByteArray>> m_held;
 };

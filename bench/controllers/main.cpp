@@ -1,0 +1,408 @@
+// The controller client against a hostile controller, through the real
+// network page (offscreen): the page logs into a fake controller on
+// loopback, which then answers with
+//   zones   a zones list of --zones entries (100,000), each zone's shows empty,
+//   json    a JSON answer to the zones request of --mib MiB (700), without a
+//           length, until the client stops it,
+//   header  an answer whose head never ends (up to --mib MiB),
+//   download  the controller's content of --download-mib MiB (400), saved
+//           through the page's save dialog into a temporary folder.
+// Figures per case: the longest time the page's event loop did not turn
+// (what a key press would wait) and the longest stretch of the GUI
+// thread's own processor time between two turns (the same without what the
+// machine's load adds), the process's peak memory, the log lines
+// the page wrote, the requests the controller received and how many were
+// open at once, and what the controller managed to send. Each case runs in
+// a process of its own so that the peaks do not mix; run inside
+// `unshare -rn`:
+//
+//   bench_controllerclient [--case zones|json|header|download|all] [--zones N]
+//                          [--mib M] [--download-mib M]
+
+#include "FakeControllerServer.h"
+#include "LoopbackNetwork.h"
+#include "NetworkPageTestSupport.h"
+#include "TemporarySettings.h"
+#include "TestCertificates.h"
+#include "TrustDoubles.h"
+
+#include "controllers/HalvoInterface.h"
+#include "controllers/VTLightControlAPI.h"
+#include "controllers/Vistro4Interface.h"
+#include "network/NetworkManager.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSemaphore>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QTextStream>
+#include <QThread>
+#include <QTimer>
+
+#include <functional>
+
+#include <time.h>
+
+namespace {
+
+const QString Adapter = QStringLiteral("127.0.0.2");
+const QString ControllerIp = QStringLiteral("127.0.0.1");
+const QString User = QStringLiteral("operator");
+const QString Password = QStringLiteral("secret");
+
+QTextStream &out()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("?");
+    return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2);
+}
+
+// A field of /proc/self/status in KiB.
+qint64 statusKiB(const char *field)
+{
+    QFile file(QStringLiteral("/proc/self/status"));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
+// The fake controller on a thread of its own, so that its work is not
+// counted against the page's event loop.
+class ControllerThread : public QThread
+{
+public:
+    ControllerThread(const TestIdentity &identity,
+                     std::function<void(FakeControllerServer &)> setup)
+        : m_identity(identity), m_setup(std::move(setup))
+    {
+    }
+    quint16 startAndWait()
+    {
+        start();
+        m_ready.acquire();
+        return m_port;
+    }
+
+    int requests = 0;
+    int mostOpen = 0;
+    int connections = 0;
+    qint64 hostileBytes = 0;
+
+protected:
+    void run() override
+    {
+        FakeControllerServer server(m_identity);
+        server.setCredentials(User, Password);
+        m_setup(server);
+        server.start();
+        m_port = server.port();
+        m_ready.release();
+        exec();
+        requests = int(server.requests().size());
+        mostOpen = server.mostOpenRequests();
+        connections = server.connectionCount();
+        hostileBytes = server.hostileBytesWritten();
+    }
+
+private:
+    TestIdentity m_identity;
+    std::function<void(FakeControllerServer &)> m_setup;
+    QSemaphore m_ready;
+    quint16 m_port = 0;
+};
+
+qint64 threadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// How long the event loop went without turning, at worst: on the clock,
+// and in processor time of the GUI thread (the work that held it, whatever
+// the load of the machine added).
+class LoopProbe
+{
+public:
+    LoopProbe()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const qint64 now = m_clock.nsecsElapsed();
+            const qint64 cpu = threadCpuNs();
+            if (now - m_last > m_worst) {
+                m_worst = now - m_last;
+                m_worstAt = m_last;
+            }
+            m_worstCpu = qMax(m_worstCpu, cpu - m_lastCpu);
+            if (now - m_last > 100000000)
+                ++m_over100;
+            m_last = now;
+            m_lastCpu = cpu;
+        });
+    }
+    void start()
+    {
+        m_clock.start();
+        m_last = 0;
+        m_lastCpu = threadCpuNs();
+        m_timer.start();
+    }
+    // From now on.
+    void reset()
+    {
+        m_worst = m_worstCpu = m_worstAt = 0;
+        m_over100 = 0;
+    }
+    double worstMs() const { return m_worst / 1e6; }
+    double worstCpuMs() const { return m_worstCpu / 1e6; }
+    int over100() const { return m_over100; }
+    // When the longest gap began, from the start.
+    double worstAtS() const { return m_worstAt / 1e9; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_lastCpu = 0;
+    qint64 m_worst = 0;
+    qint64 m_worstCpu = 0;
+    qint64 m_worstAt = 0;
+    int m_over100 = 0;
+};
+
+int logLines(const NetworkPage &page)
+{
+    return int(NetworkPageTest::logTexts(page).size());
+}
+
+int runCase(const QString &name, int zones, qint64 mib)
+{
+    TemporarySettings settings;
+    const TestCertificates certificates;
+    if (!certificates.isValid()) {
+        out() << "error: " << certificates.error() << Qt::endl;
+        return 1;
+    }
+
+    std::function<void(FakeControllerServer &)> setup;
+    if (name == QLatin1String("zones")) {
+        setup = [zones](FakeControllerServer &server) {
+            QByteArray list = "[";
+            for (int i = 1; i <= zones; ++i) {
+                server.addZone(QStringLiteral("Z%1").arg(i));
+                list += (i > 1 ? ",{\"id\":" : "{\"id\":") + QByteArray::number(i) + ",\"name\":\"Z"
+                        + QByteArray::number(i) + "\"}";
+            }
+            list += ']';
+            FakeControllerServer::Reply reply;
+            reply.body = list;
+            server.script("GET", "/api/v1/zones", reply);
+        };
+    } else if (name == QLatin1String("json")) {
+        setup = [mib](FakeControllerServer &server) {
+            FakeControllerServer::Reply reply;
+            reply.raw = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n";
+            reply.endless = QByteArray("{\"id\":1,\"name\":\"Zone of the endless list\"},").repeated(1500);
+            reply.endlessBytes = mib * 1024 * 1024;
+            server.script("GET", "/api/v1/zones", reply);
+        };
+    } else if (name == QLatin1String("header")) {
+        setup = [mib](FakeControllerServer &server) {
+            FakeControllerServer::Reply reply;
+            reply.raw = "HTTP/1.1 200 OK\r\n";
+            reply.endless = "X-Filler: " + QByteArray(1000, 'a') + "\r\n";
+            reply.endlessBytes = mib * 1024 * 1024;
+            server.script("GET", "/api/v1/zones", reply);
+        };
+    } else if (name == QLatin1String("download")) {
+        setup = [mib](FakeControllerServer &server) {
+            FakeControllerServer::Reply reply;
+            reply.raw = "HTTP/1.1 200 OK\r\nContent-Type: application/zip\r\n"
+                        "Content-Disposition: attachment; filename=\"Content.zip\"\r\n"
+                        "Content-Length: "
+                    + QByteArray::number(mib * 1024 * 1024) + "\r\n\r\n";
+            reply.endless = QByteArray(64 * 1024, 'z');
+            reply.endlessBytes = mib * 1024 * 1024;
+            server.script("GET", "/api/v2/content/download", reply);
+            server.addShow(server.addZone(QStringLiteral("Hall")), QStringLiteral("Evening"));
+            server.addShow(server.addZone(QStringLiteral("Foyer")), QStringLiteral("Morning"));
+        };
+    } else {
+        out() << "error: unknown case " << name << Qt::endl;
+        return 2;
+    }
+
+    ControllerThread controller(certificates.selfSignedA(), setup);
+    const quint16 port = controller.startAndWait();
+
+    NetworkPage page;
+    ScriptedPageDialogs dialogs(&page);
+    MemoryTrustStore store;
+    page.setDialogs(&dialogs);
+    page.setTrustStore(&store);
+    page.setControllerPort(port);
+    dialogs.answers.insert(QStringLiteral("Controller certificate"), true);
+    page.resize(1210, 596);
+    page.show();
+    page.selectNetwork(Adapter);
+    page.handleDiscoveredHalvo(ControllerIp, 8081);
+
+    int showsReports = 0;
+    LoopProbe probe;
+    double loginWorst = 0;
+    QObject::connect(&page, &NetworkPage::signalCredentialsCheck, &page, [&](bool accepted) {
+        if (accepted && page.controllerClient())
+            QObject::connect(page.controllerClient(), &VTLightControlAPI::signalShowsReceived,
+                             &page, [&] { ++showsReports; });
+        // The login's own dialogs apart.
+        loginWorst = probe.worstMs();
+        probe.reset();
+    });
+
+    const qint64 rssBefore = statusKiB("VmRSS:");
+    const int linesBefore = logLines(page);
+    QElapsedTimer clock;
+    clock.start();
+    probe.start();
+    dialogs.nextLogins = {{User, Password}};
+    page.handleLocalControllerClicked(ControllerIp);
+
+    const int expectedShows = qMin(zones, 10000);
+    QTemporaryDir saved;
+    const QString savedFile = saved.filePath(QStringLiteral("Content.zip"));
+    if (name == QLatin1String("download")) {
+        // Once logged in and the lists read, the user downloads.
+        QTest::qWaitFor([&] { return page.controllerClient() && showsReports >= 2; }, 60000);
+        dialogs.saveAnswer = savedFile;
+        page.handleDownloadFromController();
+    }
+    const auto done = [&] {
+        const VTLightControlAPI *client = page.controllerClient();
+        if (!client)
+            return false;
+        if (name == QLatin1String("zones"))
+            return showsReports >= expectedShows && client->waitingRequests() == 0;
+        if (name == QLatin1String("download")
+            && QFileInfo(savedFile).size() == mib * 1024 * 1024)
+            return true;
+        return NetworkPageTest::logTexts(page).filter(QStringLiteral("Error: ")).size() > 0
+                || !NetworkPageTest::logTexts(page).filter(QStringLiteral("could not be saved")).isEmpty();
+    };
+    const bool finished = QTest::qWaitFor(done, 900000);
+    const double seconds = clock.elapsed() / 1000.0;
+    // Anything that would still come.
+    QTest::qWait(1000);
+    const double worst = probe.worstMs();
+    const qint64 peak = statusKiB("VmHWM:");
+    const QStringList log = NetworkPageTest::logTexts(page).mid(linesBefore);
+    controller.quit();
+    controller.wait();
+
+    out() << "case " << name << (finished ? "" : " (NOT FINISHED)") << Qt::endl;
+    out() << "  load average          " << loadAverage() << Qt::endl;
+    out() << "  time to the outcome   " << QString::number(seconds, 'f', 2) << " s" << Qt::endl;
+    out() << "  longest loop gap      " << QString::number(worst, 'f', 1) << " ms (from "
+          << QString::number(probe.worstAtS(), 'f', 2) << " s after the login; "
+          << probe.over100() << " gaps over 100 ms; during the login "
+          << QString::number(loginWorst, 'f', 1) << " ms)" << Qt::endl;
+    // The clock counts what the load of the machine adds; this does not.
+    out() << "  longest GUI work      " << QString::number(probe.worstCpuMs(), 'f', 1)
+          << " ms of the GUI thread's processor time between two turns" << Qt::endl;
+    out() << "  peak memory           " << peak / 1024 << " MiB (before the login "
+          << rssBefore / 1024 << " MiB)" << Qt::endl;
+    out() << "  log lines             " << log.size() << Qt::endl;
+    for (const QString &line : log.mid(0, 6))
+        out() << "    " << line.left(160) << Qt::endl;
+    out() << "  requests received     " << controller.requests << " (at most "
+          << controller.mostOpen << " open at once, " << controller.connections
+          << " connections)" << Qt::endl;
+    out() << "  hostile bytes sent    " << controller.hostileBytes << Qt::endl;
+    out() << "  shows reports         " << showsReports << Qt::endl;
+    if (name == QLatin1String("download"))
+        out() << "  saved                 " << QFileInfo(savedFile).size() << " bytes" << Qt::endl;
+    QJsonObject figures{{QStringLiteral("case"), name},
+                        {QStringLiteral("finished"), finished},
+                        {QStringLiteral("load"), loadAverage()},
+                        {QStringLiteral("seconds"), seconds},
+                        {QStringLiteral("worstLoopGapMs"), worst},
+                        {QStringLiteral("worstLoopWorkMs"), probe.worstCpuMs()},
+                        {QStringLiteral("gapsOver100ms"), probe.over100()},
+                        {QStringLiteral("loginWorstLoopGapMs"), loginWorst},
+                        {QStringLiteral("peakMiB"), double(peak) / 1024},
+                        {QStringLiteral("logLines"), int(log.size())},
+                        {QStringLiteral("requests"), controller.requests},
+                        {QStringLiteral("mostOpen"), controller.mostOpen},
+                        {QStringLiteral("hostileBytes"), double(controller.hostileBytes)}};
+    out() << QJsonDocument(figures).toJson(QJsonDocument::Compact) << Qt::endl;
+    Vistro4Interface::destroyInstance();
+    NetworkManager::destroyInstance();
+    return finished ? 0 : 3;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption caseOption(QStringLiteral("case"),
+                                        QStringLiteral("zones, json, header, download or all"),
+                                        QStringLiteral("case"), QStringLiteral("all"));
+    const QCommandLineOption zonesOption(QStringLiteral("zones"), QStringLiteral("zones listed"),
+                                         QStringLiteral("N"), QStringLiteral("100000"));
+    const QCommandLineOption mibOption(QStringLiteral("mib"), QStringLiteral("MiB of the hostile answers"),
+                                       QStringLiteral("M"), QStringLiteral("700"));
+    const QCommandLineOption downloadOption(QStringLiteral("download-mib"),
+                                            QStringLiteral("MiB of the download"), QStringLiteral("M"),
+                                            QStringLiteral("400"));
+    parser.addOptions({caseOption, zonesOption, mibOption, downloadOption});
+    parser.process(app);
+
+    const QString which = parser.value(caseOption);
+    if (which == QLatin1String("all")) {
+        // One process per case: each its own peak.
+        int result = 0;
+        for (const QString &name : {QStringLiteral("zones"), QStringLiteral("json"),
+                                    QStringLiteral("header"), QStringLiteral("download")}) {
+            QProcess child;
+            child.setProcessChannelMode(QProcess::ForwardedChannels);
+            child.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--case"), name, QStringLiteral("--zones"),
+                         parser.value(zonesOption), QStringLiteral("--mib"), parser.value(mibOption),
+                         QStringLiteral("--download-mib"), parser.value(downloadOption)});
+            child.waitForFinished(-1);
+            result = qMax(result, child.exitCode());
+        }
+        return result;
+    }
+
+    LoopbackNetwork::restrictToLoopback();
+    NetworkManager::setDefaultAdapterSource(
+            LoopbackNetwork::source({LoopbackNetwork::adapter(Adapter, 24, QStringLiteral("Ethernet"))}));
+    const bool download = which == QLatin1String("download");
+    return runCase(which, parser.value(zonesOption).toInt(),
+                   parser.value(download ? downloadOption : mibOption).toLongLong());
+}
