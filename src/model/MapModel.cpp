@@ -260,8 +260,14 @@ bool MapModel::clearMap()
 void MapModel::updateLights()
 {
     if (m_simulationOnly) {
-        for (Light *light : std::as_const(lightHash))
-            light->resetColor();
+        // Shared by the frame's threads: at a large installation one thread
+        // resetting every fixture would be most of the frame.
+        const std::vector<Light *> &lights = lightsInHashOrder();
+        const FrameWorkers::Scope workers(m_outputWorkers.get());
+        forFrameRanges(qsizetype(lights.size()), true, [&lights](qsizetype begin, qsizetype end, int) {
+            for (qsizetype i = begin; i < end; ++i)
+                lights[size_t(i)]->resetColor();
+        });
     } else if (!m_outputWorkers || !writeFramesSideBySide()) {
         for (DataSupply *supply : suppliesInHashOrder())
             supply->updateLights();
@@ -350,6 +356,15 @@ void MapModel::setDisplayColorsOnDemand(bool onDemand)
 {
     m_displayColorsOnDemand = onDemand;
     m_displayColorsWanted = !onDemand || m_displayColorsRequested;
+}
+
+const std::vector<Light *> &MapModel::lightsInHashOrder()
+{
+    if (m_lightOrderRevision != m_membershipRevision) {
+        m_lightOrder.assign(lightHash.cbegin(), lightHash.cend());
+        m_lightOrderRevision = m_membershipRevision;
+    }
+    return m_lightOrder;
 }
 
 const std::vector<DataSupply *> &MapModel::suppliesInHashOrder()

@@ -168,6 +168,8 @@ private:
     // membership: walking the sparse hash every frame costs more than the
     // few supplies it holds.
     const std::vector<DataSupply *> &suppliesInHashOrder();
+    // Every fixture, listed again only when the map's membership changed.
+    const std::vector<Light *> &lightsInHashOrder();
     // One frame with the supplies' bytes written on the output threads.
     bool writeFramesSideBySide();
     // Adds the supply's ports to m_frameParts, in parts of whole ports.
@@ -184,6 +186,7 @@ private:
     QSet<quint64> m_groupHolders;
     QSet<quint64> m_nestedHolders;
     std::vector<DataSupply *> m_supplyOrder;
+    std::vector<Light *> m_lightOrder;
     std::unique_ptr<FrameWorkers> m_outputWorkers;
     // What the output threads write this frame: ports [first, end) of a
     // supply, supply after supply; last marks a supply's last part. Kept to
@@ -197,6 +200,7 @@ private:
     };
     std::vector<FramePart> m_frameParts;
     quint64 m_supplyOrderRevision = 0;
+    quint64 m_lightOrderRevision = 0;
     QString m_imageFile;
     // The picture's name as a map file in mapFolder names it.
     QString imageFileNamedFrom(const QString &mapFolder) const;

@@ -4,6 +4,7 @@
 #include "PatientWaits.h"
 #include "color/FixtureProfileDatabase.h"
 #include "model/DeviceDictionary.h"
+#include "model/FrameWorkers.h"
 #include "model/PropertyMapper.h"
 
 #include <memory>
@@ -185,6 +186,7 @@ private slots:
 
     void stageFrame();
     void simulationOnlyResetsOnly();
+    void simulationOnlyResetsOnEveryThread();
     void fills_data();
     void fills();
     void emission_data();
@@ -276,6 +278,32 @@ void tst_FrameOutput::simulationOnlyResetsOnly()
     QVERIFY(recorder.requests.isEmpty());
     for (Light *light : model.lights())
         QVERIFY(isReset(*light));   // every fixture, on an interface or not
+}
+
+// Shared over the frame's threads, a frame without output still resets
+// every fixture, also those added since the frame before.
+void tst_FrameOutput::simulationOnlyResetsOnEveryThread()
+{
+    MapModel model;
+    model.setOutputThreads(4);
+    model.setSimulationOnly(true);
+    QList<Light *> lights;
+    quint64 uid = 1;
+    const auto add = [&](int count) {
+        for (int i = 0; i < count; ++i)
+            lights.append(addLight(model, uid++));
+    };
+    add(2 * FrameSplitMinimum);
+    for (int frame = 0; frame < 3; ++frame) {
+        for (Light *light : std::as_const(lights))
+            light->setColor(VTColor::fromRgb(255, 0, 0), 1);
+        model.updateLights();
+        int reset = 0;
+        for (const Light *light : std::as_const(lights))
+            reset += isReset(*light) ? 1 : 0;
+        QCOMPARE(reset, lights.size());
+        add(FrameSplitMinimum / 2 + frame);
+    }
 }
 
 void tst_FrameOutput::fills_data()
