@@ -1,4 +1,5 @@
 #include "ColorLibraryTestSupport.h"
+#include "GrowthCheck.h"
 
 #include "colorpicker/ColorLibraryConstants.h"
 #include "colorpicker/VTColorLibrary.h"
@@ -363,37 +364,32 @@ private slots:
 
     // Copying colours one by one, as a paste does, finds each source by its
     // uid without a search: the work grows with the colours, not with their
-    // square (processor time of 4,000 colours against 1,000, best of three).
+    // square.
     void copyingManyColoursGrowsLinearly()
     {
         VTColorLibrary *lib = library();
-        const auto cpuMsFor = [lib](int count) {
-            const QString source = QStringLiteral("Source %1").arg(count);
+        int runs = 0;
+        int lastCopied = 0;
+        const auto copyAt = [lib, &runs, &lastCopied](int count) {
+            const QString source = QStringLiteral("Source %1").arg(++runs);
+            const QString target = QStringLiteral("Target %1").arg(runs);
             lib->setBatchMode(true);
             QStringList uids;
             for (int i = 0; i < count; ++i)
-                uids << lib->insertColorIntoList(VTColor::fromRgb(i % 256, i / 256, 9), {}, source, {}, {});
-            double best = -1;
-            for (int round = 0; round < 3; ++round) {
-                const QString target = QStringLiteral("Target %1-%2").arg(count).arg(round);
-                timespec start {};
-                clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+                uids << lib->insertColorIntoList(VTColor::fromRgb(i % 256, i / 256 % 256, 9), {}, source, {}, {});
+            const qint64 ns = Growth::timeNs([&] {
                 for (const QString &uid : std::as_const(uids)) {
                     if (lib->containsUid(uid) && lib->indexOfUid(uid).parent().isValid())
                         lib->copyColorToList(uid, target);
                 }
-                timespec end {};
-                clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
-                const double ms = double(end.tv_sec - start.tv_sec) * 1e3 + double(end.tv_nsec - start.tv_nsec) / 1e6;
-                best = best < 0 ? ms : std::min(best, ms);
-            }
+            });
             lib->setBatchMode(false);
-            return best;
+            lastCopied = lib->rowCount(lib->indexOfList(target));
+            return ns;
         };
-        const double few = cpuMsFor(1000);
-        const double many = cpuMsFor(4000);
-        QCOMPARE(lib->rowCount(lib->indexOfList(QStringLiteral("Target 4000-2"))), 4000);
-        QVERIFY2(many < 8 * few, qPrintable(QStringLiteral("%1 ms for 1,000 colours, %2 ms for 4,000").arg(few).arg(many)));
+        const Growth::Times growth = Growth::measure(250, 16, copyAt);
+        QCOMPARE(lastCopied, 250 * 16);
+        LW_VERIFY_LINEAR_GROWTH(growth);
     }
 
     void destroyingForgetsTheLibrary()
