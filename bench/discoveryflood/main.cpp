@@ -12,6 +12,7 @@
 // --distinct N.
 
 #include "../common/BenchSetup.h"
+#include "../common/LoopProbe.h"
 #include "LoopbackNetwork.h"
 
 #include "controllers/DiscoveryInterface.h"
@@ -27,7 +28,6 @@
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QTextEdit>
-#include <QTimer>
 
 #include <cstdio>
 #include <thread>
@@ -63,18 +63,8 @@ Figures flood(int replies, bool distinct)
                      &page, [&handled] { ++handled; });
 
     // The event loop's gaps: the longest time between two turns of a 1 ms timer.
-    QElapsedTimer clock;
-    double lastTick = 0;
-    double longestGap = 0;
-    QTimer probe;
-    probe.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        const double now = double(clock.nsecsElapsed()) / 1e6;
-        longestGap = std::max(longestGap, now - lastTick);
-        lastTick = now;
-    });
-    clock.start();
-    probe.start(1);
+    LoopProbe probe;
+    probe.start();
 
     NetworkManager *manager = NetworkManager::instance();
     std::thread sender([=] {
@@ -91,8 +81,7 @@ Figures flood(int replies, bool distinct)
     Figures figures;
     figures.drainMs = double(drain.nsecsElapsed()) / 1e6;
     sender.join();
-    probe.stop();
-    figures.longestGapMs = longestGap;
+    figures.longestGapMs = probe.worstMs();
     // The log's view spaces its entries with an empty paragraph each.
     figures.logEntries = (page.ui()->activityLog->document()->blockCount() - entriesBefore) / 2;
     figures.rows = page.ui()->localControllersTreeWidget->treeWidgetModel()->rowCount();

@@ -6,18 +6,12 @@
 
 namespace {
 
-bool reordersText(char16_t code)
-{
-    return code == 0x061C || code == 0x200E || code == 0x200F || (code >= 0x202A && code <= 0x202E)
-            || (code >= 0x2066 && code <= 0x2069);
-}
-
 // Every such character lies in the basic plane, so a UTF-16 unit decides.
 bool needsEscape(QChar c)
 {
     const QChar::Category category = c.category();
     return category == QChar::Other_Control || category == QChar::Separator_Line
-            || category == QChar::Separator_Paragraph || reordersText(c.unicode());
+            || category == QChar::Separator_Paragraph || ControllerDisplayText::reordersText(c.unicode());
 }
 
 void appendEscape(QString &line, char16_t code)
@@ -32,6 +26,12 @@ void appendEscape(QString &line, char16_t code)
 } // namespace
 
 namespace ControllerDisplayText {
+
+bool reordersText(char16_t code)
+{
+    return code == 0x061C || code == 0x200E || code == 0x200F || (code >= 0x202A && code <= 0x202E)
+            || (code >= 0x2066 && code <= 0x2069);
+}
 
 QString oneLine(const QString &text)
 {

@@ -13,6 +13,11 @@ namespace ControllerDisplayText {
 // and isolates) are written as escapes ("\x0A", "\u202E").
 QString oneLine(const QString &text);
 
+// Whether the character reorders the text around it (bidirectional marks,
+// embeddings, overrides and isolates): such a character can make a text
+// show something other than it holds.
+bool reordersText(char16_t code);
+
 // A tool tip that shows text as it is: tool tips take text that looks like
 // markup as markup, so such text is handed over escaped.
 QString plainToolTip(const QString &text);

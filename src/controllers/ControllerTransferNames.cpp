@@ -1,6 +1,7 @@
 #include "controllers/ControllerTransferNames.h"
 
 #include "controllers/ControllerConstants.h"
+#include "controllers/ControllerDisplayText.h"
 #include "controllers/ControllerHttpConnections.h"
 
 #include <QFile>
@@ -18,18 +19,12 @@ namespace {
 // capped as well.
 constexpr int MaximumNameLength = 120;
 
-// Marks that reorder the text around them: a name could show another
-// suffix than the one it has.
-bool isBidiFormatting(ushort code)
-{
-    return code == 0x061C || code == 0x200E || code == 0x200F || (code >= 0x202A && code <= 0x202E)
-            || (code >= 0x2066 && code <= 0x2069);
-}
-
+// Marks that reorder the text would let a name show another suffix than
+// the one it has.
 bool isReservedCharacter(QChar c)
 {
     const ushort code = c.unicode();
-    return code < 0x20 || (code >= 0x7F && code <= 0x9F) || isBidiFormatting(code)
+    return code < 0x20 || (code >= 0x7F && code <= 0x9F) || ControllerDisplayText::reordersText(code)
             || QStringLiteral("<>:\"/\\|?*").contains(c);
 }
 
