@@ -157,6 +157,7 @@ private:
     bool saveMapTo(const QString &filePath);
     bool confirmReplacingMap();
     void showMapLoadProgress();
+    void closeMapLoadProgress();
     void showMapBackground();
     bool isProgressDialogExposed() const;
     // The progress dialog brought up to date on screen.

@@ -71,9 +71,8 @@ bool Lumaweave4::loadMapFile(const QString &filePath)
         form->MapViewWidget->setMapEditingEnabled(false);
     });
     m_loadingMap = false;
-    delete m_progressDialog;
-    m_progressDialog = nullptr;
     if (!loaded) {
+        closeMapLoadProgress();
         m_elementsWidget->showMessage(MainWindowTexts::InvalidFileTitle, MainWindowTexts::InvalidFileText);
         return false;
     }
@@ -87,6 +86,9 @@ bool Lumaweave4::loadMapFile(const QString &filePath)
     m_mapFilePath = filePath;
     if (currentPage == LayoutPageId)
         m_mapModel->setSimulationOnly(false);
+    // The dialog goes when the map is shown, not before its first paint.
+    form->MapViewWidget->finishPendingUpdates();
+    closeMapLoadProgress();
     emit signalMapIsLoaded(true);
     emit signalMapChanged(m_mapFilePath, true, MapType);
     return true;
@@ -137,6 +139,12 @@ void Lumaweave4::showMapLoadProgress()
         QCoreApplication::processEvents(paintOnly);
     } while (!isProgressDialogExposed() && waited.elapsed() < MainWindowLayout::ProgressExposeWaitMs);
     m_progressDialog->repaint();
+}
+
+void Lumaweave4::closeMapLoadProgress()
+{
+    delete m_progressDialog;
+    m_progressDialog = nullptr;
 }
 
 bool Lumaweave4::isProgressDialogExposed() const

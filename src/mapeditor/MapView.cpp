@@ -237,6 +237,15 @@ void MapView::setMapModel(MapModel *model, int framesPerSecond)
     connect(model, &MapModel::deletedGroup, this, &MapView::handleDeletedGroup, Qt::UniqueConnection);
 }
 
+void MapView::finishPendingUpdates()
+{
+    // The scene orders its items and paints on its first update after a
+    // load, which takes about half a second at 750,000 fixtures.
+    QCoreApplication::sendPostedEvents(m_scene, QEvent::MetaCall);
+    QCoreApplication::sendPostedEvents(m_view, QEvent::MetaCall);
+    QCoreApplication::sendPostedEvents(m_view->window(), QEvent::UpdateRequest);
+}
+
 void MapView::setMapEditingEnabled(bool on)
 {
     m_editingMode = on ? 1 : 0;

@@ -48,6 +48,9 @@ public:
     ~MapView() override;
 
     void setMapModel(MapModel *model, int framesPerSecond);
+    // Runs now what the view has queued for new fixtures (their ordering,
+    // the first paint), so that it does not stand in front of the next key.
+    void finishPendingUpdates();
     void setMapEditingEnabled(bool on);
     bool isGridVisible() const;
     void setBackgroundColor(const QString &colour);

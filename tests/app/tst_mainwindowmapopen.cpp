@@ -23,6 +23,8 @@
 #include <QWindow>
 #include <QtTest>
 
+#include <functional>
+
 // Opening a map as a designer meets it: the fixtures show at once, unsaved
 // work is asked about first, a file that cannot be read changes nothing, and
 // the load shows its progress on a window painted again.
@@ -44,6 +46,29 @@ public:
         return false;
     }
     QHash<QObject *, int> paints;
+};
+
+// Calls a function on each paint of one widget.
+class PaintWatcher : public QObject
+{
+public:
+    PaintWatcher(QWidget *widget, std::function<void()> onPaint)
+        : m_widget(widget)
+        , m_onPaint(std::move(onPaint))
+    {
+        widget->installEventFilter(this);
+    }
+    ~PaintWatcher() override { m_widget->removeEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_onPaint();
+        return false;
+    }
+
+private:
+    QWidget *m_widget;
+    std::function<void()> m_onPaint;
 };
 
 // What the map, the show and the view hold, to compare before and after.
@@ -85,6 +110,7 @@ private slots:
     void aMapThatFailsToOpenChangesNothing();
     void theLoadShowsProgressOnAWindowPaintedAgain();
     void aLoadRunsOneFigureOnOneDialog();
+    void theDialogClosesOnceTheNewMapIsPainted();
 
 private:
     Lumaweave4Form *form() const { return m_window->ui(); }
@@ -385,6 +411,45 @@ void TestMainWindowMapOpen::aLoadRunsOneFigureOnOneDialog()
     QVERIFY(figures.first() < 0.1);
     QVERIFY2(figures.last() > 0.95, qPrintable(QString::number(figures.last())));
     QVERIFY(!m_window->findChild<QProgressDialog *>());
+}
+
+// The view's first handling of a new map (ordering its items, the first
+// paint) takes half a second at 750,000 fixtures: it happens while the
+// progress dialog shows, not in front of the user's first key after it.
+void TestMainWindowMapOpen::theDialogClosesOnceTheNewMapIsPainted()
+{
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    openMap(m_sandbox->writeMap(40, QStringLiteral("first.map")));
+    QCoreApplication::processEvents();
+
+    MapView *view = form()->MapViewWidget;
+    QWidget *viewport = view->graphicsView()->viewport();
+    // Each paint of the map: how many fixtures it held, and whether the
+    // progress dialog was up.
+    struct Paint
+    {
+        int items;
+        bool dialogUp;
+    };
+    QList<Paint> paints;
+    PaintWatcher watcher(viewport, [&] {
+        const QProgressDialog *dialog = m_window->findChild<QProgressDialog *>();
+        paints.append({view->lightItemCount(), dialog && dialog->isVisible()});
+    });
+    bool dialogGoneWhenLoaded = false;
+    qsizetype paintsWhenLoaded = -1;
+    connect(m_window.get(), &Lumaweave4::signalMapIsLoaded, this, [&] {
+        dialogGoneWhenLoaded = !m_window->findChild<QProgressDialog *>();
+        paintsWhenLoaded = paints.size();
+    });
+
+    openMap(m_sandbox->writeMap(600, QStringLiteral("second.map")));
+    QVERIFY(dialogGoneWhenLoaded);
+    QVERIFY(paintsWhenLoaded > 0);
+    const Paint &last = paints.at(paintsWhenLoaded - 1);
+    QCOMPARE(last.items, 600);
+    QVERIFY(last.dialogUp);
 }
 
 QTEST_MAIN(TestMainWindowMapOpen)
