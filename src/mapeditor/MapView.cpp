@@ -13,6 +13,7 @@
 #include "mapeditor/PolygonSelection.h"
 #include "mapeditor/RectangleSelection.h"
 #include "mapeditor/SimLight.h"
+#include "model/FrameWorkers.h"
 #include "model/Group.h"
 #include "model/Light.h"
 #include "model/MapModel.h"
@@ -325,8 +326,12 @@ void MapView::takeLiveColors()
     const QList<SimLight *> &items = m_scene->lightItems();
     std::vector<QColor> &colors = m_liveColors.writeBuffer();
     colors.resize(size_t(items.size()));
-    for (qsizetype i = 0; i < items.size(); ++i)
-        colors[size_t(i)] = SimLight::shownColor(*items[i]->light());
+    // Inside a frame, over the frame's threads: at 750,000 fixtures one
+    // thread's copy made every fifth frame five times as long as the others.
+    forFrameRanges(items.size(), true, [&items, &colors](qsizetype begin, qsizetype end, int) {
+        for (qsizetype i = begin; i < end; ++i)
+            colors[size_t(i)] = SimLight::shownColor(*items[i]->light());
+    });
     m_liveColors.publish(m_scene->lightsRevision());
     QWidget *viewport = m_view->viewport();
     if (QThread::currentThread() == thread()) {

@@ -105,9 +105,10 @@ void EffectEngine::tick(const QDateTime &now)
         const FrameWorkers::Scope workers(m_model ? m_model->frameWorkers() : nullptr);
         for (Effect *root : roots)
             root->tick(now);
+        // Those who copy the frame's colours may split the copy too.
+        emit propertiesCompiled();
     }
 
-    emit propertiesCompiled();
     if (m_model)
         m_model->updateLights();
     emit EngineTick(now);

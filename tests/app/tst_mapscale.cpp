@@ -29,6 +29,7 @@ private slots:
     void init() { EngineClock::setFramesOnOwnThread(true); }
     void cleanup() { EngineClock::setFramesOnOwnThread(false); }
     void framesTickWhileTheMapPaintsSlowly();
+    void paintedColoursAreAFramesColours_data();
     void paintedColoursAreAFramesColours();
     void framesTickWhileADialogsLoopWaits();
     void nestedDialogLoopsGiveEachEventItsLockBack();
@@ -118,9 +119,21 @@ void TestMapScale::framesTickWhileTheMapPaintsSlowly()
     QVERIFY(editSawNoFrame);
 }
 
+void TestMapScale::paintedColoursAreAFramesColours_data()
+{
+    QTest::addColumn<int>("side");
+    QTest::addColumn<int>("threads");
+    QTest::newRow("16 fixtures") << 4 << 1;
+    // Enough fixtures that the view's copy is split over the frame's threads.
+    QTest::newRow("4096 fixtures, 4 threads") << 64 << 4;
+}
+
 void TestMapScale::paintedColoursAreAFramesColours()
 {
-    LoadedView map(ShowTestMap::grid(4, 4, 24));
+    QFETCH(int, side);
+    QFETCH(int, threads);
+    LoadedView map(ShowTestMap::grid(side, side, 24));
+    map.model.setOutputThreads(threads);
     map.view.setMapEditingEnabled(false);
     map.view.setRefreshCount(1);
     std::unique_ptr<EffectEngine> engine;
@@ -166,7 +179,7 @@ void TestMapScale::paintedColoursAreAFramesColours()
     }
     map.view.graphicsView()->viewport()->repaint();
 
-    QCOMPARE(shown.size(), 16);
+    QCOMPARE(shown.size(), side * side);
     QCOMPARE(shown.value(ShowTestMap::FirstLight), QColor(255, 0, 0));
     QCOMPARE(shown.value(ShowTestMap::FirstLight + 1), QColor(0, 0, 255));
     for (auto it = shown.cbegin(); it != shown.cend(); ++it)

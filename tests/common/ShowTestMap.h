@@ -22,9 +22,10 @@
 namespace ShowTestMap {
 
 // Uid of the output interface and of the group of all fixtures; fixture i
-// (from 0) has uid FirstLight + i.
+// (from 0) has uid FirstLight + i. The group's lies above any fixture's of
+// a test map.
 inline constexpr quint64 SupplyUid = 0xC1;
-inline constexpr quint64 AllGroup = 1000;
+inline constexpr quint64 AllGroup = 0x100000;
 inline constexpr quint64 FirstLight = 1;
 
 inline QString mapXml(const QList<QPointF> &positions)
