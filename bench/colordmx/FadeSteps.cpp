@@ -571,16 +571,42 @@ StepFigures eightBitDims(const QList<VTColor> &colours, const Fixture &f)
     return figures;
 }
 
-// The largest difference of a channel between two colours at full one
-// level apart (one component 255, another one level up): the conversion of
-// colours at full, which stays as it is, shows such steps between
-// neighbouring colours, and a dim that passes between them cannot step
-// less.
-int fullNeighbourStep(const Fixture &f)
+// The level at which dims of the colours at full a and a + 1 (the other
+// components alike) first meet: the largest k < 255 at which a * k / 255 and
+// (a + 1) * k / 255 round alike; -1 when they never do.
+int meetingLevel(int a)
+{
+    for (int k = RampSteps - 2; k >= 0; --k) {
+        const auto at = [k](int c) { return (c * k + (RampSteps - 1) / 2) / (RampSteps - 1); };
+        if (at(a) == at(a + 1))
+            return k;
+    }
+    return -1;
+}
+
+// Colours at full one level apart (one component 255, another one level
+// up), which the conversion keeps as it is: the largest difference of a
+// channel between two of them, and the pairs whose dims meet after j steps
+// each while their conversions differ by more than 2 j steps of the limit
+// allow. For such a pair, no conversion that keeps both colours at full as
+// they are can step within the limit along both dims.
+struct FullNeighbours
+{
+    int worst = 0;
+    int unreachable = 0;
+    QByteArray example;
+};
+
+FullNeighbours fullNeighbours(const Fixture &f, int limit)
 {
     constexpr int Levels = RampSteps - 1;   // the free components, 0..254
     static int grid[Levels][Levels][8];
-    int worst = 0;
+    static int meets[Levels];
+    if (meets[0] == 0) {
+        for (int a = 0; a + 1 < Levels; ++a)
+            meets[a] = meetingLevel(a);
+    }
+    FullNeighbours figures;
     for (int peak = 0; peak < 3; ++peak) {
         for (int a = 0; a < Levels; ++a) {
             for (int b = 0; b < Levels; ++b) {
@@ -593,46 +619,74 @@ int fullNeighbourStep(const Fixture &f)
                                           .toProfileDmx(bytes, MaxBytes, f.profile, f.huelock, f.width, f.curve,
                                                         f.width * f.channels)
                         / f.width;
-                for (int i = 0; i < std::min(count, 8); ++i) {
+                // The neighbour one level down in each free component.
+                for (int side = 0; side < 2; ++side) {
+                    const int lower = side == 0 ? a - 1 : b - 1;
+                    if (lower < 0)
+                        continue;
+                    const int *other = side == 0 ? grid[a - 1][b] : grid[a][b - 1];
+                    int apart = 0;
+                    for (int i = 0; i < std::min(count, 8); ++i) {
+                        const int value = f.width == 1 ? quint8(bytes[i])
+                                                       : quint8(bytes[2 * i]) << 8 | quint8(bytes[2 * i + 1]);
+                        apart = std::max(apart, std::abs(value - other[i]));
+                    }
+                    figures.worst = std::max(figures.worst, apart);
+                    const int k = meets[lower];
+                    const int steps = k < 0 ? 0 : Levels - k;
+                    if (k >= 0 && apart > 2 * steps * limit) {
+                        if (figures.unreachable++ == 0) {
+                            int low[3] = {rgb[0], rgb[1], rgb[2]};
+                            low[(peak + 1 + side) % 3] = lower;
+                            figures.example = QByteArrayLiteral("(") + rgbText(VTColor::fromRgb(low[0], low[1], low[2]))
+                                    + " and " + rgbText(VTColor::fromRgb(rgb[0], rgb[1], rgb[2])) + ": "
+                                    + QByteArray::number(apart) + " apart, dims meet at " + QByteArray::number(k)
+                                    + ")";
+                        }
+                    }
+                }
+                for (int i = 0; i < std::min(count, 8); ++i)
                     grid[a][b][i] =
                             f.width == 1 ? quint8(bytes[i]) : quint8(bytes[2 * i]) << 8 | quint8(bytes[2 * i + 1]);
-                    if (a > 0)
-                        worst = std::max(worst, std::abs(grid[a][b][i] - grid[a - 1][b][i]));
-                    if (b > 0)
-                        worst = std::max(worst, std::abs(grid[a][b][i] - grid[a][b - 1][i]));
-                }
             }
         }
     }
-    return worst;
+    return figures;
 }
 
 void printEightBitDimTable(const QList<VTColor> &colours)
 {
-    std::printf("%-8s %-5s %-10s %6s %2s %5s  %-30s %6s %2s %6s  %-32s\n", "profile", "chan", "flag", "8-bit", "up",
-                "full", "worst at (rgb, step, ch a->b)", "16-bit", "up", "full", "worst at");
+    std::printf("%-8s %-5s %-10s %6s %2s %5s %4s  %-30s %6s %2s %6s %4s  %-32s\n", "profile", "chan", "flag", "8-bit",
+                "up", "full", "bar", "worst at (rgb, step, ch a->b)", "16-bit", "up", "full", "bar", "worst at");
     int over[2] = {};
     int overFull[2] = {};
+    int barred[2] = {};
     int upRows = 0;
     Worst worst[2];
+    QByteArray example[2];
     for (const Variant &v : variants()) {
         StepFigures figures[2];
-        int atFull[2] = {};
+        FullNeighbours atFull[2];
         for (int width : {1, 2}) {
             const Fixture f {v.profile, v.huelock, width, v.channels, false};
-            figures[width - 1] = eightBitDims(colours, f);
-            atFull[width - 1] = fullNeighbourStep(f);
             const int limit = 3 * (width == 1 ? 1 : 257);
+            figures[width - 1] = eightBitDims(colours, f);
+            atFull[width - 1] = fullNeighbours(f, limit);
             over[width - 1] += figures[width - 1].worst.step > limit;
-            overFull[width - 1] += figures[width - 1].worst.step > limit && atFull[width - 1] > limit;
+            overFull[width - 1] += figures[width - 1].worst.step > limit && atFull[width - 1].worst > limit;
+            barred[width - 1] += atFull[width - 1].unreachable > 0;
+            if (example[width - 1].isEmpty() && atFull[width - 1].unreachable > 0)
+                example[width - 1] = QByteArray::number(v.profile) + " " + (v.huelock ? "calibrated " : "nominal ")
+                        + atFull[width - 1].example;
             upRows += figures[width - 1].up;
             if (figures[width - 1].worst.step > worst[width - 1].step)
                 worst[width - 1] = figures[width - 1].worst;
         }
-        std::printf("%-8d %-5d %-10s %6d %2s %5d  %-30s %6d %2s %6d  %-32s\n", v.profile, v.channels,
-                    v.huelock ? "calibrated" : "nominal", figures[0].worst.step, figures[0].up ? "up" : "", atFull[0],
-                    describe(figures[0].worst).constData(), figures[1].worst.step, figures[1].up ? "up" : "",
-                    atFull[1], describe(figures[1].worst).constData());
+        std::printf("%-8d %-5d %-10s %6d %2s %5d %4d  %-30s %6d %2s %6d %4d  %-32s\n", v.profile, v.channels,
+                    v.huelock ? "calibrated" : "nominal", figures[0].worst.step, figures[0].up ? "up" : "",
+                    atFull[0].worst, atFull[0].unreachable, describe(figures[0].worst).constData(),
+                    figures[1].worst.step, figures[1].up ? "up" : "", atFull[1].worst, atFull[1].unreachable,
+                    describe(figures[1].worst).constData());
     }
     const int variantCount = int(variants().size());
     std::printf("8-bit: worst step %d %s; variants over 3: %d of %d (of them with colours at full one level "
@@ -641,6 +695,9 @@ void printEightBitDimTable(const QList<VTColor> &colours)
     std::printf("16-bit: worst step %d %s; variants over 3 x 257: %d of %d (of them with colours at full one level "
                 "apart over 3 x 257 apart: %d)\n",
                 worst[1].step, describe(worst[1]).constData(), over[1], variantCount, overFull[1]);
+    std::printf("variants where colours at full kept as they are bar the limit (bar > 0): %d of %d (8-bit), "
+                "%d of %d (16-bit); e.g. %s; %s\n",
+                barred[0], variantCount, barred[1], variantCount, example[0].constData(), example[1].constData());
     std::printf("rows (variant, 8 or 16 bit) with a channel moving against the dim: %d of %d\n", upRows,
                 2 * variantCount);
 }
@@ -687,6 +744,9 @@ void printFadeSteps()
                 "every component rounded, as picture and frame effects deliver them), linear\n"
                 "curve: the largest step of a channel, and up where one moves against the dim;\n"
                 "full: the largest difference of a channel between two colours at full one level\n"
-                "apart, which the conversion of colours at full keeps as it is.\n\n");
+                "apart, which the conversion of colours at full keeps as it is; bar: pairs of such\n"
+                "colours whose dims meet after j steps each while they convert more than 2 j x 3\n"
+                "levels (x 257 at 16 bit) apart, so that no conversion keeping them can step\n"
+                "within 3 levels along both dims.\n\n");
     printEightBitDimTable(colours);
 }
