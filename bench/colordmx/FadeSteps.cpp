@@ -12,6 +12,7 @@
 #include <QList>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -128,6 +129,14 @@ void layCrossFadeStep(const VTColor &from, const VTColor &to, double amount, VTC
     VTColor::blendOver(step, held, 1.0);
 }
 
+// The channel values of `written` DMX bytes, 8 or 16 bit each; their count.
+int valuesOf(const char *bytes, int written, int width, int *values)
+{
+    for (int i = 0; i < written / width; ++i)
+        values[i] = width == 1 ? quint8(bytes[i]) : quint8(bytes[2 * i]) << 8 | quint8(bytes[2 * i + 1]);
+    return written / width;
+}
+
 // The values the fixture is sent for the colour it holds.
 int sentValues(const VTColor &held, const Fixture &f, int *values)
 {
@@ -136,9 +145,16 @@ int sentValues(const VTColor &held, const Fixture &f, int *values)
     int written = ownLayoutDmx8(held, bytes, MaxBytes, f.profile, f.huelock, f.width, f.curve, footprint);
     if (written < 0)
         written = held.toProfileDmx(bytes, MaxBytes, f.profile, f.huelock, f.width, f.curve, footprint);
-    for (int i = 0; i < written / f.width; ++i)
-        values[i] = f.width == 1 ? quint8(bytes[i]) : quint8(bytes[2 * i]) << 8 | quint8(bytes[2 * i + 1]);
-    return written / f.width;
+    return valuesOf(bytes, written, f.width, values);
+}
+
+// The values of a colour converted straight to the fixture's profile.
+int profileValues(const VTColor &colour, const Fixture &f, int *values)
+{
+    char bytes[MaxBytes] = {};
+    const int written =
+            colour.toProfileDmx(bytes, MaxBytes, f.profile, f.huelock, f.width, f.curve, f.width * f.channels);
+    return valuesOf(bytes, written, f.width, values);
 }
 
 // The colour as the fixture holds it: laid over its zero colour, as the
@@ -173,9 +189,7 @@ int dimValues(const VTColor &c, const Fixture &f, int *values)
         return sentValues(heldBy(c, f), f, values);
     char bytes[MaxBytes] = {};
     const int written = c.toProfileDmx(bytes, MaxBytes, f.profile, f.huelock, f.width, 0, f.channels);
-    for (int i = 0; i < written / f.width; ++i)
-        values[i] = f.width == 1 ? quint8(bytes[i]) : quint8(bytes[2 * i]) << 8 | quint8(bytes[2 * i + 1]);
-    return written / f.width;
+    return valuesOf(bytes, written, f.width, values);
 }
 
 struct Worst
@@ -531,10 +545,15 @@ void printDriftTable(const QList<VTColor> &colours)
 
 // A dim delivered as 8-bit colours: each step the colour at full times
 // k / 255, every component rounded, converted on its own.
+int eightBitLevel(int component, int k)
+{
+    return (component * k + (RampSteps - 1) / 2) / (RampSteps - 1);
+}
+
 VTColor eightBitStep(const VTColor &colour, int k)
 {
-    const auto at = [k](int c) { return (c * k + (RampSteps - 1) / 2) / (RampSteps - 1); };
-    return VTColor::fromRgb(at(colour.red8()), at(colour.green8()), at(colour.blue8()));
+    return VTColor::fromRgb(eightBitLevel(colour.red8(), k), eightBitLevel(colour.green8(), k),
+                            eightBitLevel(colour.blue8(), k));
 }
 
 struct StepFigures
@@ -548,15 +567,8 @@ StepFigures eightBitDims(const QList<VTColor> &colours, const Fixture &f)
     StepFigures figures;
     static Path path;
     for (const VTColor &colour : colours) {
-        for (int k = RampSteps - 1; k >= 0; --k) {
-            char bytes[MaxBytes] = {};
-            const int written = eightBitStep(colour, k).toProfileDmx(bytes, MaxBytes, f.profile, f.huelock, f.width,
-                                                                     f.curve, f.width * f.channels);
-            int *values = path.values[RampSteps - 1 - k];
-            for (int i = 0; i < written / f.width; ++i)
-                values[i] = f.width == 1 ? quint8(bytes[i]) : quint8(bytes[2 * i]) << 8 | quint8(bytes[2 * i + 1]);
-            path.count = written / f.width;
-        }
+        for (int k = RampSteps - 1; k >= 0; --k)
+            path.count = profileValues(eightBitStep(colour, k), f, path.values[RampSteps - 1 - k]);
         for (int i = 0; i < path.count; ++i) {
             for (int s = 1; s < RampSteps; ++s) {
                 const int change = path.values[s][i] - path.values[s - 1][i];
@@ -577,8 +589,7 @@ StepFigures eightBitDims(const QList<VTColor> &colours, const Fixture &f)
 int meetingLevel(int a)
 {
     for (int k = RampSteps - 2; k >= 0; --k) {
-        const auto at = [k](int c) { return (c * k + (RampSteps - 1) / 2) / (RampSteps - 1); };
-        if (at(a) == at(a + 1))
+        if (eightBitLevel(a, k) == eightBitLevel(a + 1, k))
             return k;
     }
     return -1;
@@ -600,12 +611,14 @@ struct FullNeighbours
 FullNeighbours fullNeighbours(const Fixture &f, int limit)
 {
     constexpr int Levels = RampSteps - 1;   // the free components, 0..254
-    static int grid[Levels][Levels][8];
-    static int meets[Levels];
-    if (meets[0] == 0) {
+    constexpr int Channels = 8;             // the most a variant has
+    static int grid[Levels][Levels][Channels];
+    static const std::array<int, Levels> meets = [] {
+        std::array<int, Levels> levels {};
         for (int a = 0; a + 1 < Levels; ++a)
-            meets[a] = meetingLevel(a);
-    }
+            levels[size_t(a)] = meetingLevel(a);
+        return levels;
+    }();
     FullNeighbours figures;
     for (int peak = 0; peak < 3; ++peak) {
         for (int a = 0; a < Levels; ++a) {
@@ -614,11 +627,9 @@ FullNeighbours fullNeighbours(const Fixture &f, int limit)
                 rgb[peak] = Levels;
                 rgb[(peak + 1) % 3] = a;
                 rgb[(peak + 2) % 3] = b;
-                char bytes[MaxBytes] = {};
-                const int count = VTColor::fromRgb(rgb[0], rgb[1], rgb[2])
-                                          .toProfileDmx(bytes, MaxBytes, f.profile, f.huelock, f.width, f.curve,
-                                                        f.width * f.channels)
-                        / f.width;
+                int values[MaxBytes];
+                const int count =
+                        std::min(profileValues(VTColor::fromRgb(rgb[0], rgb[1], rgb[2]), f, values), Channels);
                 // The neighbour one level down in each free component.
                 for (int side = 0; side < 2; ++side) {
                     const int lower = side == 0 ? a - 1 : b - 1;
@@ -626,15 +637,11 @@ FullNeighbours fullNeighbours(const Fixture &f, int limit)
                         continue;
                     const int *other = side == 0 ? grid[a - 1][b] : grid[a][b - 1];
                     int apart = 0;
-                    for (int i = 0; i < std::min(count, 8); ++i) {
-                        const int value = f.width == 1 ? quint8(bytes[i])
-                                                       : quint8(bytes[2 * i]) << 8 | quint8(bytes[2 * i + 1]);
-                        apart = std::max(apart, std::abs(value - other[i]));
-                    }
+                    for (int i = 0; i < count; ++i)
+                        apart = std::max(apart, std::abs(values[i] - other[i]));
                     figures.worst = std::max(figures.worst, apart);
-                    const int k = meets[lower];
-                    const int steps = k < 0 ? 0 : Levels - k;
-                    if (k >= 0 && apart > 2 * steps * limit) {
+                    const int k = meets[size_t(lower)];
+                    if (k >= 0 && apart > 2 * (Levels - k) * limit) {
                         if (figures.unreachable++ == 0) {
                             int low[3] = {rgb[0], rgb[1], rgb[2]};
                             low[(peak + 1 + side) % 3] = lower;
@@ -645,9 +652,7 @@ FullNeighbours fullNeighbours(const Fixture &f, int limit)
                         }
                     }
                 }
-                for (int i = 0; i < std::min(count, 8); ++i)
-                    grid[a][b][i] =
-                            f.width == 1 ? quint8(bytes[i]) : quint8(bytes[2 * i]) << 8 | quint8(bytes[2 * i + 1]);
+                std::copy(values, values + count, grid[a][b]);
             }
         }
     }

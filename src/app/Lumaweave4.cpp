@@ -124,8 +124,7 @@ Lumaweave4::~Lumaweave4()
     Vistro4Interface::destroyInstance();
     delete form;
     form = nullptr;
-    delete m_progressDialog;
-    m_progressDialog = nullptr;
+    closeProgressDialog();
     // The dock and the panels still point at the show and the model until
     // the base class deletes them: they hear nothing from here on.
     if (m_show)

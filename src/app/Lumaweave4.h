@@ -157,7 +157,7 @@ private:
     bool saveMapTo(const QString &filePath);
     bool confirmReplacingMap();
     void showMapLoadProgress();
-    void closeMapLoadProgress();
+    void closeProgressDialog();
     void showMapBackground();
     bool isProgressDialogExposed() const;
     // The progress dialog brought up to date on screen.

@@ -72,7 +72,7 @@ bool Lumaweave4::loadMapFile(const QString &filePath)
     });
     m_loadingMap = false;
     if (!loaded) {
-        closeMapLoadProgress();
+        closeProgressDialog();
         m_elementsWidget->showMessage(MainWindowTexts::InvalidFileTitle, MainWindowTexts::InvalidFileText);
         return false;
     }
@@ -88,7 +88,7 @@ bool Lumaweave4::loadMapFile(const QString &filePath)
         m_mapModel->setSimulationOnly(false);
     // The dialog goes when the map is shown, not before its first paint.
     form->MapViewWidget->finishPendingUpdates();
-    closeMapLoadProgress();
+    closeProgressDialog();
     emit signalMapIsLoaded(true);
     emit signalMapChanged(m_mapFilePath, true, MapType);
     return true;
@@ -141,7 +141,7 @@ void Lumaweave4::showMapLoadProgress()
     m_progressDialog->repaint();
 }
 
-void Lumaweave4::closeMapLoadProgress()
+void Lumaweave4::closeProgressDialog()
 {
     delete m_progressDialog;
     m_progressDialog = nullptr;
@@ -331,10 +331,8 @@ void Lumaweave4::handleProgressUpdated(int value)
         return;
     }
     m_progressDialog->setValue(value);
-    if (value == m_progressDialog->maximum()) {
-        delete m_progressDialog;
-        m_progressDialog = nullptr;
-    }
+    if (value == m_progressDialog->maximum())
+        closeProgressDialog();
     showProgress();
 }
 

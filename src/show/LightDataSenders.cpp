@@ -4,18 +4,17 @@
 #include "network/DravoLightDataInterface.h"
 #include "network/NetworkManager.h"
 #include "network/SACNInterface.h"
+#include "show/EngineClock.h"
 #include "show/FrameLock.h"
 
 #include <algorithm>
-#include <chrono>
 
 namespace {
 
+// The frames' own monotonic clock, in milliseconds.
 qint64 steadyMs()
 {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-                   std::chrono::steady_clock::now().time_since_epoch())
-            .count();
+    return FrameThreadEngineClock::monotonicNs() / 1000000;
 }
 
 } // namespace
