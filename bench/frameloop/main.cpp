@@ -7,6 +7,7 @@
 #include "../common/BenchSetup.h"
 #include "../common/FrameStartProbe.h"
 #include "DatagramCounter.h"
+#include "FixtureChecksums.h"
 #include "FrameStatistics.h"
 #include "Installation.h"
 #include "LoopbackNetwork.h"
@@ -72,6 +73,9 @@ struct Options
     QString outputDir;
     QString frameTimes;
     bool checksum = false;
+    // With a file name, every fixture's bytes are also summed on their own
+    // and written there, a line per fixture with its layout.
+    QString fixtureChecksums;
     int receiverCpu = -1;
     // The map view repaints on every fifth frame: only those frames work out
     // display colours (with --checksum, every frame).
@@ -123,6 +127,14 @@ bool parseOptions(const QCoreApplication &app, Options *options)
                                                      "options): the chance effects' seed is pinned and the "
                                                      "show leaves out Sparkle Group, which runs on the wall "
                                                      "clock."));
+    const QCommandLineOption fixtureChecksums(QStringLiteral("fixture-checksums"),
+                                              QStringLiteral("With --checksum: also sum the bytes every "
+                                                             "fixture is sent, fixture by fixture, and "
+                                                             "write them to this file with each fixture's "
+                                                             "uid, whether it holds output levels and its "
+                                                             "layout, so that two builds' changes can be "
+                                                             "told apart by fixture."),
+                                              QStringLiteral("FILE"));
     const QCommandLineOption frameTimes(QStringLiteral("frame-times"),
                                         QStringLiteral("Write every frame's compute and total time to "
                                                        "this CSV file."),
@@ -154,8 +166,8 @@ bool parseOptions(const QCoreApplication &app, Options *options)
                                                  "a network namespace of its own; refused while any "
                                                  "other adapter has an address."),
                                   QStringLiteral("ADDRESS/PREFIX"));
-    parser.addOptions({fixtures, frames, timer, seconds, output, checksum, frameTimes, receiverCpu,
-                       displayEvery, threads, link});
+    parser.addOptions({fixtures, frames, timer, seconds, output, checksum, fixtureChecksums, frameTimes,
+                       receiverCpu, displayEvery, threads, link});
     parser.process(app);
 
     bool ok = true;
@@ -169,6 +181,8 @@ bool parseOptions(const QCoreApplication &app, Options *options)
     options->timer = parser.isSet(timer);
     options->outputDir = parser.value(output);
     options->checksum = parser.isSet(checksum);
+    options->fixtureChecksums = parser.value(fixtureChecksums);
+    all &= options->fixtureChecksums.isEmpty() || options->checksum;
     options->displayEvery = options->checksum ? 1 : parser.value(displayEvery).toInt(&ok);
     all &= ok && options->displayEvery > 0;
     options->threads = parser.value(threads).toInt(&ok);
@@ -190,7 +204,8 @@ bool parseOptions(const QCoreApplication &app, Options *options)
     if (!all)
         std::fprintf(stderr, "fixtures, frames, seconds, display-every and threads (at most %d) must "
                              "be positive whole numbers, the receiver's processor a processor "
-                             "number, the link an IPv4 ADDRESS/PREFIX (8 to 16) off loopback\n",
+                             "number, the link an IPv4 ADDRESS/PREFIX (8 to 16) off loopback; "
+                             "fixture checksums need --checksum\n",
                      MapModel::MaxOutputThreads);
     return all;
 }
@@ -537,6 +552,12 @@ int main(int argc, char *argv[])
             }
         }, Qt::DirectConnection);
     }
+    std::unique_ptr<FixtureChecksums> fixtureSums;
+    if (!options.fixtureChecksums.isEmpty()) {
+        fixtureSums = std::make_unique<FixtureChecksums>(model);
+        QObject::connect(engine, &EffectEngine::propertiesCompiled, engine,
+                         [&] { fixtureSums->addFrame(); }, Qt::DirectConnection);
+    }
 
     // The output's allocations: from the last of the effects' work (the
     // handlers above ran) to the end of the frame's sending, whose handler
@@ -653,6 +674,8 @@ int main(int argc, char *argv[])
                 s_logLines.load(), qPrintable(output.adapterAddress()),
                 static_cast<unsigned long long>(adapter.sent),
                 static_cast<unsigned long long>(adapter.failed), output.outputChanges());
+    if (fixtureSums && !fixtureSums->write(options.fixtureChecksums))
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(options.fixtureChecksums));
     if (!options.frameTimes.isEmpty() && !frames.write(options.frameTimes))
         std::fprintf(stderr, "cannot write %s\n", qPrintable(options.frameTimes));
     clearTimelineRows();
