@@ -1,5 +1,7 @@
 #include "FadeSteps.h"
 
+#include "ProfileVariants.h"
+
 #include "color/ColorInLayouts.h"
 #include "color/ColorTranslation.h"
 #include "color/ColorUtils.h"
@@ -127,14 +129,6 @@ void layCrossFadeStep(const VTColor &from, const VTColor &to, double amount, VTC
 {
     const ColorInLayouts step(VTColor::mix(from, to, amount), from, to, amount);
     VTColor::blendOver(step, held, 1.0);
-}
-
-// The channel values of `written` DMX bytes, 8 or 16 bit each; their count.
-int valuesOf(const char *bytes, int written, int width, int *values)
-{
-    for (int i = 0; i < written / width; ++i)
-        values[i] = width == 1 ? quint8(bytes[i]) : quint8(bytes[2 * i]) << 8 | quint8(bytes[2 * i + 1]);
-    return written / width;
 }
 
 // The values the fixture is sent for the colour it holds.
@@ -301,25 +295,6 @@ void crossFades(const QList<QPair<VTColor, VTColor>> &pairs, const Fixture &f, C
         }
         measure(path, label, rows);
     }
-}
-
-struct Variant
-{
-    int profile;
-    bool huelock;
-    int channels;
-};
-
-QList<Variant> variants()
-{
-    QList<Variant> all;
-    for (int profile = 0; profile <= 54; ++profile) {
-        if (!profileSupportsColor(profile))
-            continue;
-        for (bool huelock : {false, true})
-            all.append({profile, huelock, profileForFlag(profile, huelock)->channelCount()});
-    }
-    return all;
 }
 
 void printDimTable(const QList<VTColor> &colours, bool held)
@@ -543,13 +518,8 @@ void printDriftTable(const QList<VTColor> &colours)
                 worstStep8, worstStep16, upRows, variantCount * 12);
 }
 
-// A dim delivered as 8-bit colours: each step the colour at full times
-// k / 255, every component rounded, converted on its own.
-int eightBitLevel(int component, int k)
-{
-    return (component * k + (RampSteps - 1) / 2) / (RampSteps - 1);
-}
-
+// A dim delivered as 8-bit colours (eightBitLevel), each step converted on
+// its own.
 VTColor eightBitStep(const VTColor &colour, int k)
 {
     return VTColor::fromRgb(eightBitLevel(colour.red8(), k), eightBitLevel(colour.green8(), k),

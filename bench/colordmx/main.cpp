@@ -1,8 +1,11 @@
 // Cost of turning a colour into a fixture's DMX bytes, the step every fixture
 // takes on a frame whose colour changed: nanoseconds and heap allocations per
 // call. Not a test: run it by hand on an optimised build. With --fade-steps
-// it prints how smoothly every colour profile dims instead.
+// it prints how smoothly every colour profile dims instead; with
+// --dim-bounds, where dims delivered as 8-bit colours can step within 3
+// levels at all while colours at full convert as now.
 
+#include "DimBounds.h"
 #include "FadeSteps.h"
 
 #include "color/FixtureProfileDatabase.h"
@@ -134,6 +137,10 @@ int main(int argc, char **argv)
     FixtureProfileDatabase::instance();
     if (app.arguments().contains(QStringLiteral("--fade-steps"))) {
         printFadeSteps();
+        return 0;
+    }
+    if (app.arguments().contains(QStringLiteral("--dim-bounds"))) {
+        printDimBounds();
         return 0;
     }
     const QList<VTColor> colours = rgbColours();
