@@ -24,14 +24,6 @@ namespace {
 constexpr int RampSteps = 256;
 constexpr int MaxBytes = 32;
 
-// As the master brightness dims a colour: each stored component times the
-// factor.
-quint32 scaled(quint32 value, double factor)
-{
-    const double s = double(value) * factor + 0.5;
-    return s >= 4294967295.0 ? 0xFFFFFFFFu : quint32(s);
-}
-
 // A 6-level RGB grid, full hues every 5 degrees and every 6 degrees (those
 // of both kept once).
 QList<VTColor> rampColours()
@@ -170,9 +162,8 @@ VTColor dimmed(const VTColor &colour, int k, const Fixture &f)
         c.setAlphaF(factor);
         return c;
     }
-    c.ct.rgb.red = scaled(c.ct.rgb.red, factor);
-    c.ct.rgb.green = scaled(c.ct.rgb.green, factor);
-    c.ct.rgb.blue = scaled(c.ct.rgb.blue, factor);
+    // As the master brightness dims a colour.
+    c.scaleBrightness(factor);
     return c;
 }
 

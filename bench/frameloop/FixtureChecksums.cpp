@@ -1,5 +1,7 @@
 #include "FixtureChecksums.h"
 
+#include "Fnv1a.h"
+
 #include "color/ColorUtils.h"
 #include "model/Light.h"
 #include "model/MapModel.h"
@@ -32,14 +34,8 @@ void FixtureChecksums::addFrame()
         char *bytes = m_scratch.data() + start;
         std::memset(bytes, 0, Light::MaxDmxBytes);
         light->writeDmx(m_scratch.data(), Light::UniverseSize);
-        // FNV-1a over the frame's number and the fixture's bytes.
-        unsigned long long h = 14695981039346656037ull ^ m_frame;
-        h *= 1099511628211ull;
-        for (int b = 0; b < Light::MaxDmxBytes; ++b) {
-            h ^= quint8(bytes[b]);
-            h *= 1099511628211ull;
-        }
-        m_sums[i] += h;
+        // Over the frame's number and the fixture's bytes.
+        m_sums[i] += Fnv1a::add((Fnv1a::Basis ^ m_frame) * Fnv1a::Prime, bytes, Light::MaxDmxBytes);
     }
 }
 

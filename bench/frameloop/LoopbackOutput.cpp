@@ -1,5 +1,6 @@
 #include "LoopbackOutput.h"
 
+#include "Fnv1a.h"
 #include "LoopbackNetwork.h"
 
 #include "network/ArtNetInterface.h"
@@ -94,17 +95,9 @@ void LoopbackOutput::sum(const QString &ip, quint32 port, const QByteArray &data
         return;
     // FNV-1a over the address, the port and the payload; frames are summed,
     // so the order in which the model emits them does not matter.
-    quint64 h = 14695981039346656037ull;
-    const auto add = [&h](const char *bytes, qsizetype size) {
-        for (qsizetype i = 0; i < size; ++i) {
-            h ^= quint8(bytes[i]);
-            h *= 1099511628211ull;
-        }
-    };
-    add(reinterpret_cast<const char *>(ip.constData()), ip.size() * 2);
-    add(reinterpret_cast<const char *>(&port), sizeof(port));
-    add(data.constData(), data.size());
-    m_checksum += h;
+    quint64 h = Fnv1a::add(Fnv1a::Basis, reinterpret_cast<const char *>(ip.constData()), ip.size() * 2);
+    h = Fnv1a::add(h, reinterpret_cast<const char *>(&port), sizeof(port));
+    m_checksum += Fnv1a::add(h, data.constData(), data.size());
 }
 
 void LoopbackOutput::sendDmxFrame(const QString &ip, const QByteArray &data, quint8 flags,

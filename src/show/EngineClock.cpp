@@ -122,7 +122,7 @@ QDateTime PreciseEngineClock::now() const
 
 qint64 PreciseEngineClock::monotonicMs() const
 {
-    return FrameThreadEngineClock::monotonicNs() / 1000000;
+    return FrameThreadEngineClock::steadyMs();
 }
 
 void PreciseEngineClock::start(int intervalMs)
@@ -195,7 +195,7 @@ QDateTime FrameThreadEngineClock::now() const
 
 qint64 FrameThreadEngineClock::monotonicMs() const
 {
-    return monotonicNs() / 1000000;
+    return steadyMs();
 }
 
 void FrameThreadEngineClock::arm(qint64 dueNs, quint64 generation)

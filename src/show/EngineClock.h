@@ -123,6 +123,8 @@ public:
     void setTimingObserver(std::function<void(const FrameTiming &)> observer);
 
     static qint64 monotonicNs();
+    // The same clock in milliseconds.
+    static qint64 steadyMs() { return monotonicNs() / 1000000; }
 
 private:
     void run();

@@ -9,16 +9,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// The frames' own monotonic clock, in milliseconds.
-qint64 steadyMs()
-{
-    return FrameThreadEngineClock::monotonicNs() / 1000000;
-}
-
-} // namespace
-
 LightDataSenders::~LightDataSenders() = default;
 
 NetworkLightDataSenders::NetworkLightDataSenders()
@@ -32,7 +22,7 @@ NetworkLightDataSenders::NetworkLightDataSenders(DravoLightDataInterface *dravo,
     : m_dravoInterface(dravo)
     , m_sacnInterface(sacn)
     , m_artNetInterface(artNet)
-    , m_clock(&steadyMs)
+    , m_clock(&FrameThreadEngineClock::steadyMs)
 {
     // Both protocols' streams share the interval.
     static_assert(SACNInterface::Streams::KeepAliveCheckMs
@@ -45,7 +35,7 @@ NetworkLightDataSenders::NetworkLightDataSenders(DravoLightDataInterface *dravo,
 
 void NetworkLightDataSenders::setClockForTesting(Clock clock)
 {
-    m_clock = clock ? clock : &steadyMs;
+    m_clock = clock ? clock : &FrameThreadEngineClock::steadyMs;
 }
 
 void NetworkLightDataSenders::sendDmxFrame(const QString &ip, const QByteArray &data,
