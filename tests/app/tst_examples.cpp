@@ -152,8 +152,10 @@ void TestExamples::openShowOnShowPage(const QString &path)
     QVERIFY2(m_dialogs.errors.isEmpty(), qPrintable(m_dialogs.errors.join(QLatin1Char('\n'))));
 }
 
-// With Live Preview on, a few frames from the given show time reach the
-// fixtures of every protocol, carrying many levels: several effects paint.
+// With Live Preview on, frames from the given show time reach the fixtures of
+// every protocol, carrying many levels: several effects paint. Sparkles glint
+// at random, so the levels are waited for rather than read off the first
+// frames.
 void TestExamples::playsOnEveryProtocol(qint64 fromMs)
 {
     MapModel *model = m_window->mapModel();
@@ -174,9 +176,9 @@ void TestExamples::playsOnEveryProtocol(qint64 fromMs)
         }
         return seen.size();
     };
-    QVERIFY2(levels(dravo, 5) > 10, "Dravo");
-    QVERIFY2(levels(sacn, 1) > 10, "sACN");
-    QVERIFY2(levels(artNet, 1) > 10, "Art-Net");
+    QTRY_VERIFY2_WITH_TIMEOUT(levels(dravo, 5) > 10, "Dravo", PatientWaitMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(levels(sacn, 1) > 10, "sACN", PatientWaitMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(levels(artNet, 1) > 10, "Art-Net", PatientWaitMs);
     show->pause();
 }
 
