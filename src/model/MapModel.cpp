@@ -358,24 +358,6 @@ void MapModel::setDisplayColorsOnDemand(bool onDemand)
     m_displayColorsWanted = !onDemand || m_displayColorsRequested;
 }
 
-const std::vector<Light *> &MapModel::lightsInHashOrder()
-{
-    if (m_lightOrderRevision != m_membershipRevision) {
-        m_lightOrder.assign(lightHash.cbegin(), lightHash.cend());
-        m_lightOrderRevision = m_membershipRevision;
-    }
-    return m_lightOrder;
-}
-
-const std::vector<DataSupply *> &MapModel::suppliesInHashOrder()
-{
-    if (m_supplyOrderRevision != m_membershipRevision) {
-        m_supplyOrder.assign(dataSupplyHash.cbegin(), dataSupplyHash.cend());
-        m_supplyOrderRevision = m_membershipRevision;
-    }
-    return m_supplyOrder;
-}
-
 void MapModel::lightsOff()
 {
     for (DataSupply *supply : std::as_const(dataSupplyHash))

@@ -164,12 +164,28 @@ private:
     template<typename T>
     bool adopt(QHash<quint64, T *> &hash, T *object, QLatin1String refusal);
 
-    // The supplies in the hash's own order, taken again after every change of
-    // membership: walking the sparse hash every frame costs more than the
-    // few supplies it holds.
-    const std::vector<DataSupply *> &suppliesInHashOrder();
-    // Every fixture, listed again only when the map's membership changed.
-    const std::vector<Light *> &lightsInHashOrder();
+    // A hash's values in its own order, taken again only after a change of
+    // the map's membership: walking the sparse hash every frame costs more
+    // than the list.
+    template<typename T>
+    struct HashOrder
+    {
+        std::vector<T *> items;
+        quint64 revision = 0;
+        const std::vector<T *> &of(const QHash<quint64, T *> &hash, quint64 membershipRevision)
+        {
+            if (revision != membershipRevision) {
+                items.assign(hash.cbegin(), hash.cend());
+                revision = membershipRevision;
+            }
+            return items;
+        }
+    };
+    const std::vector<DataSupply *> &suppliesInHashOrder()
+    {
+        return m_supplyOrder.of(dataSupplyHash, m_membershipRevision);
+    }
+    const std::vector<Light *> &lightsInHashOrder() { return m_lightOrder.of(lightHash, m_membershipRevision); }
     // One frame with the supplies' bytes written on the output threads.
     bool writeFramesSideBySide();
     // Adds the supply's ports to m_frameParts, in parts of whole ports.
@@ -185,8 +201,8 @@ private:
     // that may hold one that is no fixture's (a group's).
     QSet<quint64> m_groupHolders;
     QSet<quint64> m_nestedHolders;
-    std::vector<DataSupply *> m_supplyOrder;
-    std::vector<Light *> m_lightOrder;
+    HashOrder<DataSupply> m_supplyOrder;
+    HashOrder<Light> m_lightOrder;
     std::unique_ptr<FrameWorkers> m_outputWorkers;
     // What the output threads write this frame: ports [first, end) of a
     // supply, supply after supply; last marks a supply's last part. Kept to
@@ -199,8 +215,6 @@ private:
         bool last;
     };
     std::vector<FramePart> m_frameParts;
-    quint64 m_supplyOrderRevision = 0;
-    quint64 m_lightOrderRevision = 0;
     QString m_imageFile;
     // The picture's name as a map file in mapFolder names it.
     QString imageFileNamedFrom(const QString &mapFolder) const;
