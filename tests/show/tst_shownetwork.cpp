@@ -31,29 +31,8 @@ qint64 testClock()
     return s_nowMs;
 }
 
-// Where a receiver finds a protocol's fields.
-struct Wire
-{
-    quint16 port = 0;
-    int portType = 0;
-    int sequenceOffset = 0;
-    int slotsOffset = 0;
-    bool sacn = false;
-
-    int universe(const QByteArray &packet) const
-    {
-        return sacn ? qFromBigEndian<quint16>(packet.constData() + 113)
-                    : quint8(packet.at(14)) | quint8(packet.at(15)) << 8;
-    }
-    int options(const QByteArray &packet) const { return sacn ? quint8(packet.at(112)) : 0; }
-};
-
-Wire wireOf(const QString &protocol)
-{
-    return protocol == QLatin1String("sACN")
-            ? Wire {SacnPort, PerPortStageMap::SacnPorts, 111, 126, true}
-            : Wire {ArtNetPort, PerPortStageMap::ArtNetPorts, 12, 18, false};
-}
+using PerPortStageMap::Wire;
+using PerPortStageMap::wireOf;
 
 // One packet as its receiver saw it, and when it arrived on the test clock.
 struct Packet
@@ -73,7 +52,7 @@ QList<Packet> packetsOf(const QList<LoopbackReceiver::Datagram> &datagrams, cons
         if (data.size() <= wire.slotsOffset)
             packets.append({s_nowMs, -1, -1, -1, data});
         else
-            packets.append({s_nowMs, wire.universe(data), quint8(data.at(wire.sequenceOffset)),
+            packets.append({s_nowMs, wire.universe(data), wire.sequence(data),
                             wire.options(data), data.mid(wire.slotsOffset)});
     }
     return packets;
