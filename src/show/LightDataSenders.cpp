@@ -26,6 +26,9 @@ NetworkLightDataSenders::NetworkLightDataSenders(DravoLightDataInterface *dravo,
     static_assert(SACNInterface::Streams::KeepAliveCheckMs
                   == ArtNetInterface::Streams::KeepAliveCheckMs);
     m_keepAliveTimer.setInterval(int(SACNInterface::Streams::KeepAliveCheckMs));
+    // A coarse timer may fire up to 5 % late: an idle stream would wait that
+    // much longer for its packet.
+    m_keepAliveTimer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&m_keepAliveTimer, &QTimer::timeout, &m_keepAliveTimer,
                      [this] { keepStreamsAlive(); });
     m_keepAliveTimer.start();

@@ -409,6 +409,7 @@ void TestShowNetwork::keepAliveRunsOnItsTimer()
 {
     m_output->senders->setClockForTesting(nullptr);
     QVERIFY(m_output->senders->keepAliveTimer().isActive());
+    QCOMPARE(m_output->senders->keepAliveTimer().timerType(), Qt::PreciseTimer);
     const auto stage = openStage(QStringLiteral("sACN"));
     QVERIFY(stage);
     const Wire &wire = stage->wire;
