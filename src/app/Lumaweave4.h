@@ -151,6 +151,9 @@ private:
     void writeSettings();
     void leavePage(int page);
     void enterPage(int page);
+    // The page sends the model's frames to the fixtures: the Layout page
+    // with a map, the Show page with Live Preview on.
+    bool pageSendsFrames(int page) const;
     void showFileLabel(const QString &text);
     void setPropertiesButtonChecked(bool checked);
     void placeBackgroundBalloon();

@@ -102,6 +102,10 @@ void Lumaweave4::onToolbarAction(QAction *action)
         return;
     leavePage(currentPage);
     enterPage(page);
+    // Streams that receivers follow end only where the output really ends:
+    // from the Show page to the Layout page its frames carry them on.
+    if (!pageSendsFrames(page))
+        m_show->endLightOutput();
     currentPage = page;
     UndoFramework::instance()->setActivePage(page);
     updateMainMenu();
@@ -121,7 +125,6 @@ void Lumaweave4::leavePage(int page)
         form->MapViewWidget->resetAllLights();
         m_mapModel->lightsOff();
         m_timelineDock->handleLeavingShowPage();
-        m_show->endLightOutput();
         break;
     default:
         break;
@@ -152,6 +155,18 @@ void Lumaweave4::enterPage(int page)
         break;
     default:
         break;
+    }
+}
+
+bool Lumaweave4::pageSendsFrames(int page) const
+{
+    switch (page) {
+    case LayoutPageId:
+        return !m_mapModel->isEmpty();
+    case ShowPageId:
+        return m_timelineDock->isLivePreview();
+    default:
+        return false;
     }
 }
 

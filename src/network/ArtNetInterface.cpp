@@ -50,7 +50,7 @@ bool ArtNetInterface::sendArtNetData(const QString &destination, const QByteArra
                 return writeArtDmxPacket(out, data.constData(), data.size(), stream.sequence.peek(),
                                          portAddress);
             });
-    Streams::carried(stream, data.constData(), data.size(), kArtNetDmxSlots, sent);
+    m_streams.carried(stream, data.constData(), data.size(), kArtNetDmxSlots, sent);
     return sent;
 }
 
@@ -68,10 +68,15 @@ bool ArtNetInterface::sendLast(Streams::Stream &stream)
     return sent;
 }
 
-void ArtNetInterface::keepStreamsAlive(qint64 nowMs, bool framesRan)
+void ArtNetInterface::setClockForTesting(Streams::Clock clock)
+{
+    m_streams.setClock(clock);
+}
+
+void ArtNetInterface::keepStreamsAlive(bool framesRan)
 {
     m_streams.keepAlive(
-            nowMs, framesRan, [this](Streams::Stream &stream) { return sendLast(stream); },
+            framesRan, [this](Streams::Stream &stream) { return sendLast(stream); },
             stopStream);
 }
 

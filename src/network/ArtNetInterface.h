@@ -33,7 +33,9 @@ public:
 
     // One keep-alive check, as SACNInterface::keepStreamsAlive; a stream that
     // ends just stops (ArtDmx has no way of saying so).
-    void keepStreamsAlive(qint64 nowMs, bool framesRan);
+    void keepStreamsAlive(bool framesRan);
+    // As SACNInterface::setClockForTesting.
+    void setClockForTesting(Streams::Clock clock);
     // Output stops: no stream is kept alive until a frame carries it again.
     // Also when the network manager is about to send through another adapter.
     void endStreams();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "network/MonotonicClock.h"
+
 #include <QHash>
 #include <QString>
 #include <QtGlobal>
@@ -24,10 +26,14 @@ class LightDataStreams
 public:
     // How long an idle stream goes without a packet: E1.31 asks for a packet
     // every 800 to 1000 ms while the data stays the same, and Art-Net
-    // receivers time out as well. Checked every KeepAliveCheckMs, which the
-    // caller keeps, so that a stream goes 800 to 900 ms without one.
+    // receivers time out as well. Counted from the stream's last packet and
+    // checked every KeepAliveCheckMs, which the caller keeps, so that a
+    // stream goes 800 to 900 ms without one.
     static constexpr qint64 KeepAliveIntervalMs = 800;
     static constexpr qint64 KeepAliveCheckMs = 100;
+
+    // Milliseconds of a monotonic clock, which the packets are timed by.
+    using Clock = qint64 (*)();
 
     struct Stream {
         Counter sequence;
@@ -41,7 +47,7 @@ public:
         bool live = false;
         // Carried by a frame since the last keep-alive check.
         bool fresh = false;
-        // When the stream last had a packet, as the checks see it.
+        // When the stream's last packet went out.
         qint64 lastPacketMs = 0;
     };
 
@@ -57,11 +63,13 @@ public:
         return made;
     }
 
+    // The clock the packets are timed by; null restores the monotonic clock.
+    void setClock(Clock clock) { m_clock = clock ? clock : &monotonicMs; }
+
     // A frame carried the slots to the stream; sent: a packet of it went
-    // out (its number then counts up). Allocates nothing once the stream has
-    // carried a frame.
-    static void carried(Stream &stream, const char *data, qsizetype size, qsizetype maxSlots,
-                        bool sent)
+    // out (its number then counts up, and the keep-alive counts from it).
+    // Allocates nothing once the stream has carried a frame.
+    void carried(Stream &stream, const char *data, qsizetype size, qsizetype maxSlots, bool sent)
     {
         const size_t count = size_t(qBound<qsizetype>(0, size, maxSlots));
         if (stream.lastSlots.capacity() < size_t(maxSlots))
@@ -73,25 +81,25 @@ public:
         if (sent) {
             stream.sequence.advance();
             stream.live = true;
+            stream.lastPacketMs = m_clock();
         }
     }
 
-    // One keep-alive check at nowMs (every KeepAliveCheckMs). A live stream
-    // that frames went on without has ended: end(stream) is called and it is
-    // live no more. One that no frame has carried for KeepAliveIntervalMs,
-    // while no frame ran, is due: resend(stream), true when a packet went
-    // out. framesRan: a frame was computed since the check before.
+    // One keep-alive check (every KeepAliveCheckMs). A live stream that
+    // frames went on without has ended: end(stream) is called and it is live
+    // no more. One whose last packet went out KeepAliveIntervalMs ago or
+    // more, while no frame carried it or ran, is due: resend(stream), true
+    // when a packet went out. framesRan: a frame was computed since the check
+    // before.
     template <typename Resend, typename End>
-    void keepAlive(qint64 nowMs, bool framesRan, Resend &&resend, End &&end)
+    void keepAlive(bool framesRan, Resend &&resend, End &&end)
     {
+        const qint64 nowMs = m_clock();
         for (Stream &stream : m_streams) {
-            if (!stream.live && !stream.fresh)
+            const bool fresh = stream.fresh;
+            stream.fresh = false;
+            if (!stream.live || fresh)
                 continue;
-            if (stream.fresh) {
-                stream.fresh = false;
-                stream.lastPacketMs = nowMs;
-                continue;
-            }
             if (framesRan) {
                 finish(stream, end);
                 continue;
@@ -130,4 +138,5 @@ private:
     }
 
     QHash<quint64, Stream> m_streams;
+    Clock m_clock = &monotonicMs;
 };

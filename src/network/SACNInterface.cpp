@@ -44,7 +44,7 @@ bool SACNInterface::sendSACNData(const QString &destination, const QByteArray &d
                 return writeSACNDataPacket(out, data.constData(), data.size(),
                                            stream.sequence.peek(), m_cid, universe);
             });
-    Streams::carried(stream, data.constData(), data.size(), kSACNDmxSlots, sent);
+    m_streams.carried(stream, data.constData(), data.size(), kSACNDmxSlots, sent);
     return sent;
 }
 
@@ -69,10 +69,15 @@ void SACNInterface::terminate(Streams::Stream &stream)
         sendLast(stream, kSACNOptionStreamTerminated);
 }
 
-void SACNInterface::keepStreamsAlive(qint64 nowMs, bool framesRan)
+void SACNInterface::setClockForTesting(Streams::Clock clock)
+{
+    m_streams.setClock(clock);
+}
+
+void SACNInterface::keepStreamsAlive(bool framesRan)
 {
     m_streams.keepAlive(
-            nowMs, framesRan, [this](Streams::Stream &stream) { return sendLast(stream, 0); },
+            framesRan, [this](Streams::Stream &stream) { return sendLast(stream, 0); },
             [this](Streams::Stream &stream) { terminate(stream); });
 }
 

@@ -37,11 +37,14 @@ public:
     // number. An empty destination sends nothing and returns false.
     bool sendSACNData(const QString &destination, const QByteArray &data, quint8 port = 1);
 
-    // One keep-alive check (every Streams::KeepAliveCheckMs): a stream no
-    // frame carried for Streams::KeepAliveIntervalMs, while no frame ran,
-    // sends its last slots again; one that frames went on without is ended.
-    // framesRan: a frame was computed since the check before.
-    void keepStreamsAlive(qint64 nowMs, bool framesRan);
+    // One keep-alive check (every Streams::KeepAliveCheckMs): a stream whose
+    // last packet went out Streams::KeepAliveIntervalMs ago, while no frame
+    // ran, sends its last slots again; one that frames went on without is
+    // ended. framesRan: a frame was computed since the check before.
+    void keepStreamsAlive(bool framesRan);
+    // The monotonic clock in milliseconds that packets are timed by, for the
+    // keep-alive; a test puts its own in place (null restores the real one).
+    void setClockForTesting(Streams::Clock clock);
     // Output stops: every live stream sends its last slots
     // kSACNTerminatedPackets times with the Stream_Terminated option, then
     // nothing until a frame carries it again. Also when the network manager

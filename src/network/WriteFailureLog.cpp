@@ -1,23 +1,16 @@
 #include "network/WriteFailureLog.h"
 
+#include "network/MonotonicClock.h"
 #include "network/SocketConstants.h"
 
 #include <QDebug>
 
 #include <algorithm>
-#include <chrono>
 #include <condition_variable>
 #include <thread>
 #include <vector>
 
 namespace {
-
-qint64 steadyMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-                   std::chrono::steady_clock::now().time_since_epoch())
-            .count();
-}
 
 // Set once the writer is gone (the process ending): a log that goes after
 // it writes its last line itself.
@@ -130,7 +123,7 @@ private:
     std::thread m_thread;
 };
 
-std::atomic<WriteFailureLog::Clock> WriteFailureLog::s_clock{&steadyMs};
+std::atomic<WriteFailureLog::Clock> WriteFailureLog::s_clock{&monotonicMs};
 
 WriteFailureLog::WriteFailureLog(const char *text)
     : m_text(text)
@@ -151,7 +144,7 @@ WriteFailureLog::~WriteFailureLog()
 
 void WriteFailureLog::setClockForTesting(Clock clock)
 {
-    s_clock.store(clock ? clock : &steadyMs);
+    s_clock.store(clock ? clock : &monotonicMs);
 }
 
 void WriteFailureLog::flushLines()

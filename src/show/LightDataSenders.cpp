@@ -4,7 +4,6 @@
 #include "network/DravoLightDataInterface.h"
 #include "network/NetworkManager.h"
 #include "network/SACNInterface.h"
-#include "show/EngineClock.h"
 #include "show/FrameLock.h"
 
 #include <algorithm>
@@ -22,12 +21,14 @@ NetworkLightDataSenders::NetworkLightDataSenders(DravoLightDataInterface *dravo,
     : m_dravoInterface(dravo)
     , m_sacnInterface(sacn)
     , m_artNetInterface(artNet)
-    , m_clock(&FrameThreadEngineClock::steadyMs)
 {
     // Both protocols' streams share the interval.
     static_assert(SACNInterface::Streams::KeepAliveCheckMs
                   == ArtNetInterface::Streams::KeepAliveCheckMs);
     m_keepAliveTimer.setInterval(int(SACNInterface::Streams::KeepAliveCheckMs));
+    // A coarse timer may fire up to 5 % late: an idle stream would wait that
+    // much longer for its packet.
+    m_keepAliveTimer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&m_keepAliveTimer, &QTimer::timeout, &m_keepAliveTimer,
                      [this] { keepStreamsAlive(); });
     m_keepAliveTimer.start();
@@ -35,7 +36,10 @@ NetworkLightDataSenders::NetworkLightDataSenders(DravoLightDataInterface *dravo,
 
 void NetworkLightDataSenders::setClockForTesting(Clock clock)
 {
-    m_clock = clock ? clock : &FrameThreadEngineClock::steadyMs;
+    if (m_sacnInterface)
+        m_sacnInterface->setClockForTesting(clock);
+    if (m_artNetInterface)
+        m_artNetInterface->setClockForTesting(clock);
 }
 
 void NetworkLightDataSenders::sendDmxFrame(const QString &ip, const QByteArray &data,
@@ -103,13 +107,12 @@ void NetworkLightDataSenders::keepStreamsAlive()
     // whole tick. What a check sends is written at once, outside any frame's
     // write-out and its time limit, so that none of it is dropped.
     FrameLocker frame;
-    const qint64 now = m_clock();
     const bool framesRan = m_framesRan;
     m_framesRan = false;
     if (m_sacnInterface)
-        m_sacnInterface->keepStreamsAlive(now, framesRan);
+        m_sacnInterface->keepStreamsAlive(framesRan);
     if (m_artNetInterface)
-        m_artNetInterface->keepStreamsAlive(now, framesRan);
+        m_artNetInterface->keepStreamsAlive(framesRan);
 }
 
 void NetworkLightDataSenders::endOutput()

@@ -69,8 +69,9 @@ public:
     void keepStreamsAlive();
     const QTimer &keepAliveTimer() const { return m_keepAliveTimer; }
 
-    // Milliseconds of a monotonic clock, which the keep-alive goes by; a
-    // test puts its own in place (null restores the real one).
+    // Milliseconds of a monotonic clock, which the sACN and Art-Net
+    // interfaces time their packets and the keep-alive by; a test puts its
+    // own in place (null restores the real one).
     using Clock = qint64 (*)();
     void setClockForTesting(Clock clock);
 
@@ -81,7 +82,6 @@ private:
     // The managers beginFrame held: exactly these are flushed at endFrame.
     QPointer<NetworkManager> m_holding[3];
     QTimer m_keepAliveTimer;
-    Clock m_clock;
     // Frames ended since the last keep-alive check (under the frame lock).
     bool m_framesRan = false;
 };

@@ -4,8 +4,12 @@
 // washes each) with its ports sending per port over sACN or Art-Net:
 // universes, or Port-Addresses, 150 and 151.
 
+#include "network/SocketConstants.h"
+
+#include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QtEndian>
 
 namespace PerPortStageMap {
 
@@ -27,6 +31,33 @@ inline QString write(const QString &stagePath, int portType, const QString &path
     if (!out.open(QIODevice::WriteOnly) || out.write(xml.toUtf8()) < 0)
         return {};
     return path;
+}
+
+// Where a receiver finds the fields of the packets such ports send.
+struct Wire
+{
+    quint16 port = 0;
+    int portType = 0;
+    int sequenceOffset = 0;
+    int slotsOffset = 0;
+    bool sacn = false;
+
+    int universe(const QByteArray &packet) const
+    {
+        return sacn ? qFromBigEndian<quint16>(packet.constData() + 113)
+                    : quint8(packet.at(14)) | quint8(packet.at(15)) << 8;
+    }
+    int sequence(const QByteArray &packet) const { return quint8(packet.at(sequenceOffset)); }
+    // The sACN options byte (Stream_Terminated is 0x40); ArtDmx has none.
+    int options(const QByteArray &packet) const { return sacn ? quint8(packet.at(112)) : 0; }
+};
+
+// "sACN" or "Art-Net".
+inline Wire wireOf(const QString &protocol)
+{
+    return protocol == QLatin1String("sACN")
+            ? Wire {SocketConstants::SacnPort, SacnPorts, 111, 126, true}
+            : Wire {SocketConstants::ArtNetPort, ArtNetPorts, 12, 18, false};
 }
 
 } // namespace PerPortStageMap

@@ -53,6 +53,21 @@ QByteArray artDmxGolden(quint8 sequence)
             + QByteArray::fromHex("00 97 00 0200 01080f16") + QByteArray(508, '\0');
 }
 
+// The clock the keep-alive tests time packets and checks by.
+qint64 s_nowMs = 0;
+qint64 testClock()
+{
+    return s_nowMs;
+}
+
+// One keep-alive check at ms on the test clock.
+template <typename Interface>
+void checkAt(Interface &sender, qint64 ms, bool framesRan)
+{
+    s_nowMs = ms;
+    sender.keepStreamsAlive(framesRan);
+}
+
 QList<QByteArray> payloads(const QList<LoopbackReceiver::Datagram> &datagrams)
 {
     QList<QByteArray> bytes;
@@ -319,13 +334,15 @@ void TestLightData::sacnKeepAliveThenTerminatingPackets()
 {
     LoopbackReceiver receiver{Fixture, SacnPort};
     SACNInterface sacn(m_manager.get(), TestCid);
+    sacn.setClockForTesting(&testClock);
     using Streams = SACNInterface::Streams;
-    QVERIFY(sacn.sendSACNData(FixtureText, ramp(4), 2));
     constexpr qint64 FrameMs = 10000;
-    sacn.keepStreamsAlive(FrameMs, true);
-    sacn.keepStreamsAlive(FrameMs + Streams::KeepAliveIntervalMs - 1, false);
+    s_nowMs = FrameMs;
+    QVERIFY(sacn.sendSACNData(FixtureText, ramp(4), 2));
+    checkAt(sacn, FrameMs, true);
+    checkAt(sacn, FrameMs + Streams::KeepAliveIntervalMs - 1, false);
     QCOMPARE(payloads(receiver.settle()), QList<QByteArray>({sacnGolden(1, 0)}));
-    sacn.keepStreamsAlive(FrameMs + Streams::KeepAliveIntervalMs, false);
+    checkAt(sacn, FrameMs + Streams::KeepAliveIntervalMs, false);
     QCOMPARE(payloads(receiver.settle()), QList<QByteArray>({sacnGolden(2, 0)}));
 
     sacn.endStreams();
@@ -333,7 +350,7 @@ void TestLightData::sacnKeepAliveThenTerminatingPackets()
                                          sacnGolden(5, 0x40)};
     QCOMPARE(payloads(receiver.settle()), terminating);
     for (qint64 ms = FrameMs + 1000; ms < FrameMs + 10000; ms += Streams::KeepAliveCheckMs)
-        sacn.keepStreamsAlive(ms, false);
+        checkAt(sacn, ms, false);
     sacn.endStreams();
     QCOMPARE(payloads(receiver.settle()), QList<QByteArray>());
 
@@ -348,18 +365,20 @@ void TestLightData::artNetKeepAliveThenNothing()
 {
     LoopbackReceiver receiver{Fixture, ArtNetPort};
     ArtNetInterface artNet(m_manager.get());
+    artNet.setClockForTesting(&testClock);
     using Streams = ArtNetInterface::Streams;
-    QVERIFY(artNet.sendArtNetData(FixtureText, ramp(4), 2));
     constexpr qint64 FrameMs = 10000;
+    s_nowMs = FrameMs;
+    QVERIFY(artNet.sendArtNetData(FixtureText, ramp(4), 2));
     qint64 ms = FrameMs;
     for (; ms <= FrameMs + 2 * Streams::KeepAliveIntervalMs; ms += Streams::KeepAliveCheckMs)
-        artNet.keepStreamsAlive(ms, ms == FrameMs);
+        checkAt(artNet, ms, ms == FrameMs);
     QCOMPARE(payloads(receiver.settle()),
              QList<QByteArray>({artDmxGolden(0), artDmxGolden(1), artDmxGolden(2)}));
 
     artNet.endStreams();
     for (; ms < FrameMs + 10000; ms += Streams::KeepAliveCheckMs)
-        artNet.keepStreamsAlive(ms, false);
+        checkAt(artNet, ms, false);
     QCOMPARE(payloads(receiver.settle()), QList<QByteArray>());
 }
 
@@ -399,15 +418,18 @@ void TestLightData::adapterChangeEndsStreamsOnTheOldAdapter()
     LoopbackReceiver artNetReceiver{Fixture, ArtNetPort};
     SACNInterface sacn(&manager, TestCid);
     ArtNetInterface artNet(&manager);
+    sacn.setClockForTesting(&testClock);
+    artNet.setClockForTesting(&testClock);
+    s_nowMs = 0;
     QVERIFY(sacn.sendSACNData(FixtureText, ramp(4), 2));
     QVERIFY(artNet.sendArtNetData(FixtureText, ramp(4), 2));
-    sacn.keepStreamsAlive(0, true);
-    artNet.keepStreamsAlive(0, true);
+    checkAt(sacn, 0, true);
+    checkAt(artNet, 0, true);
 
     manager.selectInterface(second);
     for (qint64 ms = 100; ms < 5000; ms += SACNInterface::Streams::KeepAliveCheckMs) {
-        sacn.keepStreamsAlive(ms, false);
-        artNet.keepStreamsAlive(ms, false);
+        checkAt(sacn, ms, false);
+        checkAt(artNet, ms, false);
     }
     const auto sacnDatagrams = sacnReceiver.settle();
     QCOMPARE(payloads(sacnDatagrams),

@@ -31,29 +31,8 @@ qint64 testClock()
     return s_nowMs;
 }
 
-// Where a receiver finds a protocol's fields.
-struct Wire
-{
-    quint16 port = 0;
-    int portType = 0;
-    int sequenceOffset = 0;
-    int slotsOffset = 0;
-    bool sacn = false;
-
-    int universe(const QByteArray &packet) const
-    {
-        return sacn ? qFromBigEndian<quint16>(packet.constData() + 113)
-                    : quint8(packet.at(14)) | quint8(packet.at(15)) << 8;
-    }
-    int options(const QByteArray &packet) const { return sacn ? quint8(packet.at(112)) : 0; }
-};
-
-Wire wireOf(const QString &protocol)
-{
-    return protocol == QLatin1String("sACN")
-            ? Wire {SacnPort, PerPortStageMap::SacnPorts, 111, 126, true}
-            : Wire {ArtNetPort, PerPortStageMap::ArtNetPorts, 12, 18, false};
-}
+using PerPortStageMap::Wire;
+using PerPortStageMap::wireOf;
 
 // One packet as its receiver saw it, and when it arrived on the test clock.
 struct Packet
@@ -73,7 +52,7 @@ QList<Packet> packetsOf(const QList<LoopbackReceiver::Datagram> &datagrams, cons
         if (data.size() <= wire.slotsOffset)
             packets.append({s_nowMs, -1, -1, -1, data});
         else
-            packets.append({s_nowMs, wire.universe(data), quint8(data.at(wire.sequenceOffset)),
+            packets.append({s_nowMs, wire.universe(data), wire.sequence(data),
                             wire.options(data), data.mid(wire.slotsOffset)});
     }
     return packets;
@@ -88,6 +67,22 @@ QList<Packet> ofUniverse(const QList<Packet> &packets, int universe)
     }
     return of;
 }
+
+// The stage show on the per-port stage map sending one protocol, and a
+// receiver at the supply.
+struct Stage
+{
+    explicit Stage(const QString &protocol)
+        : wire(wireOf(protocol))
+        , receiver(Supply, wire.port)
+    {
+    }
+
+    const Wire wire;
+    LoopbackReceiver receiver;
+    QTemporaryDir dir;
+    std::unique_ptr<ShowSession> session;
+};
 
 } // namespace
 
@@ -105,14 +100,16 @@ private slots:
     void playingShowSendsEveryFramePerPort();
     void pausedShowKeepsStreamsAlive_data();
     void pausedShowKeepsStreamsAlive();
+    void keepAliveCountsFromTheLastPacket_data();
+    void keepAliveCountsFromTheLastPacket();
     void endedOutputTerminatesStreams_data();
     void endedOutputTerminatesStreams();
     void keepAliveRunsOnItsTimer();
 
 private:
-    // The stage show on the per-port stage map, in a session sending
-    // through the loopback senders.
-    std::unique_ptr<ShowSession> openStage(const QTemporaryDir &dir, const Wire &wire);
+    // The stage, its session sending through the loopback senders; null
+    // when the receiver or the session cannot be set up.
+    std::unique_ptr<Stage> openStage(const QString &protocol);
     // Plays that many frames, FrameMs apart on both clocks.
     void playFrames(ShowSession &s, int frames);
     // Moves the test clock on, with a keep-alive check at every multiple of
@@ -182,17 +179,19 @@ void TestShowNetwork::playingShowSendsEveryFramePerPort()
     QCOMPARE(dravo.waitFor(160).size(), 160);
 }
 
-std::unique_ptr<ShowSession> TestShowNetwork::openStage(const QTemporaryDir &dir,
-                                                         const Wire &wire)
+std::unique_ptr<Stage> TestShowNetwork::openStage(const QString &protocol)
 {
-    auto s = std::make_unique<ShowSession>(m_output->senders.get());
+    auto stage = std::make_unique<Stage>(protocol);
+    stage->session = std::make_unique<ShowSession>(m_output->senders.get());
+    ShowSession &s = *stage->session;
     const QString map = PerPortStageMap::write(DataDir + QStringLiteral("/show13_stage.map"),
-                                               wire.portType,
-                                               dir.filePath(QStringLiteral("stage.map")));
-    if (map.isEmpty() || !s->model.loadMap(map, QStringLiteral("stage.map"), QString())
-        || !s->open(DataDir + QStringLiteral("/show13_basic.sho")))
+                                               stage->wire.portType,
+                                               stage->dir.filePath(QStringLiteral("stage.map")));
+    if (!stage->receiver.isBound() || map.isEmpty()
+        || !s.model.loadMap(map, QStringLiteral("stage.map"), QString())
+        || !s.open(DataDir + QStringLiteral("/show13_basic.sho")))
         return nullptr;
-    return s;
+    return stage;
 }
 
 void TestShowNetwork::playFrames(ShowSession &s, int frames)
@@ -229,12 +228,11 @@ void TestShowNetwork::pausedShowKeepsStreamsAlive_data()
 void TestShowNetwork::pausedShowKeepsStreamsAlive()
 {
     QFETCH(QString, protocol);
-    const Wire wire = wireOf(protocol);
-    LoopbackReceiver receiver {Supply, wire.port};
-    QVERIFY(receiver.isBound());
-    QTemporaryDir dir;
-    const auto s = openStage(dir, wire);
-    QVERIFY(s);
+    const auto stage = openStage(protocol);
+    QVERIFY(stage);
+    const Wire &wire = stage->wire;
+    LoopbackReceiver &receiver = stage->receiver;
+    auto &s = stage->session;
 
     constexpr int Frames = 80;
     playFrames(*s, Frames);
@@ -273,6 +271,67 @@ void TestShowNetwork::pausedShowKeepsStreamsAlive()
     QCOMPARE(ofUniverse(paused, 150).size() + ofUniverse(paused, 151).size(), paused.size());
 }
 
+void TestShowNetwork::keepAliveCountsFromTheLastPacket_data()
+{
+    QTest::addColumn<QString>("protocol");
+    // When the first check comes after the last frame, and how far apart
+    // the checks are then: a coarse timer fires up to 5 % early, a busy one
+    // late.
+    QTest::addColumn<qint64>("firstCheckMs");
+    QTest::addColumn<qint64>("spacingMs");
+    QTest::newRow("sACN, checks on time") << "sACN" << qint64(50) << CheckMs;
+    QTest::newRow("sACN, checks early") << "sACN" << qint64(90) << CheckMs * 95 / 100;
+    QTest::newRow("sACN, checks late") << "sACN" << qint64(99) << CheckMs * 110 / 100;
+    QTest::newRow("Art-Net, checks early") << "Art-Net" << qint64(90) << CheckMs * 95 / 100;
+}
+
+// Paused, each universe's keep-alive is counted from its last packet
+// (the last frame's, then each keep-alive's), whenever the checks come: it
+// goes out at the first check at least KeepAliveIntervalMs after that
+// packet, so a universe goes less than that plus one check's spacing
+// without a packet.
+void TestShowNetwork::keepAliveCountsFromTheLastPacket()
+{
+    QFETCH(QString, protocol);
+    QFETCH(qint64, firstCheckMs);
+    QFETCH(qint64, spacingMs);
+    const auto stage = openStage(protocol);
+    QVERIFY(stage);
+    const Wire &wire = stage->wire;
+    LoopbackReceiver &receiver = stage->receiver;
+    auto &s = stage->session;
+
+    // Frames with no check between them; the last at m_lastFrameMs.
+    s->show.play();
+    for (int frame = 0; frame < 40; ++frame) {
+        s_nowMs += frame > 0 ? FrameMs : 0;
+        m_lastFrameMs = s_nowMs;
+        s->clock()->fire();
+    }
+    s->show.pause();
+    QCOMPARE(packetsOf(receiver.settle(), wire).size(), 2 * 40);
+
+    QList<Packet> paused;
+    for (s_nowMs = m_lastFrameMs + firstCheckMs; s_nowMs < m_lastFrameMs + 4000;
+         s_nowMs += spacingMs) {
+        m_output->senders->keepStreamsAlive();
+        paused += packetsOf(receiver.settle(), wire);
+    }
+    constexpr qint64 IntervalMs = SACNInterface::Streams::KeepAliveIntervalMs;
+    for (const int universe : {150, 151}) {
+        const QList<Packet> stream = ofUniverse(paused, universe);
+        QCOMPARE(stream.size(), 4);
+        qint64 previousMs = m_lastFrameMs;
+        for (const Packet &packet : stream) {
+            const qint64 gapMs = packet.ms - previousMs;
+            QVERIFY2(gapMs >= IntervalMs && gapMs < IntervalMs + spacingMs,
+                     qPrintable(QStringLiteral("universe %1: %2 ms without a packet")
+                                        .arg(universe).arg(gapMs)));
+            previousMs = packet.ms;
+        }
+    }
+}
+
 void TestShowNetwork::endedOutputTerminatesStreams_data()
 {
     QTest::addColumn<QString>("protocol");
@@ -296,12 +355,11 @@ void TestShowNetwork::endedOutputTerminatesStreams()
     QFETCH(QString, protocol);
     QFETCH(QString, end);
     QFETCH(int, terminating);
-    const Wire wire = wireOf(protocol);
-    LoopbackReceiver receiver {Supply, wire.port};
-    QVERIFY(receiver.isBound());
-    QTemporaryDir dir;
-    auto s = openStage(dir, wire);
-    QVERIFY(s);
+    const auto stage = openStage(protocol);
+    QVERIFY(stage);
+    const Wire &wire = stage->wire;
+    LoopbackReceiver &receiver = stage->receiver;
+    auto &s = stage->session;
 
     playFrames(*s, 40);
     const bool playing = end.endsWith(QLatin1String("playing"));
@@ -349,14 +407,14 @@ void TestShowNetwork::endedOutputTerminatesStreams()
 // the real clock, but asserts nothing about its time.)
 void TestShowNetwork::keepAliveRunsOnItsTimer()
 {
-    const Wire wire = wireOf(QStringLiteral("sACN"));
-    LoopbackReceiver receiver {Supply, wire.port};
-    QVERIFY(receiver.isBound());
     m_output->senders->setClockForTesting(nullptr);
     QVERIFY(m_output->senders->keepAliveTimer().isActive());
-    QTemporaryDir dir;
-    const auto s = openStage(dir, wire);
-    QVERIFY(s);
+    QCOMPARE(m_output->senders->keepAliveTimer().timerType(), Qt::PreciseTimer);
+    const auto stage = openStage(QStringLiteral("sACN"));
+    QVERIFY(stage);
+    const Wire &wire = stage->wire;
+    LoopbackReceiver &receiver = stage->receiver;
+    auto &s = stage->session;
     s->show.setFrameOnSeek(true);
     s->show.setSeekTime(2000);
     QTRY_VERIFY_WITH_TIMEOUT(receiver.count() >= 4, 30000);

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <chrono>
+
+// Milliseconds of the monotonic clock, which never jumps: for durations and
+// deadlines only. The frames run by the same clock.
+inline qint64 monotonicMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+}
