@@ -222,14 +222,17 @@ ResponseParser::Progress ResponseParser::feed(const char *data, qint64 size, qin
         case Trailers: {
             if (p == end)
                 return result(NeedMore);
+            // A line counts once it is whole, with what came of it in
+            // earlier pieces: the budget holds however the answer is cut.
+            const qint64 earlier = m_line.size();
             const char *start = p;
             QByteArray line;
             const Line taken = takeLine(p, end, m_headLimit - m_headBytes, &line);
             if (taken == TooLong)
                 return result(fail(QString::fromLatin1(HeadTooLargeText).arg(m_headLimit)));
-            m_headBytes += p - start;
             if (taken == Partial)
                 return result(NeedMore);
+            m_headBytes += earlier + (p - start);
             if (m_state == StatusLine) {
                 // Blank lines before the status line are tolerated (within the budget).
                 if (line.isEmpty())

@@ -84,7 +84,7 @@ private:
     qint64 m_headLimit;
     State m_state = StatusLine;
     QByteArray m_line;
-    qint64 m_headBytes = 0;
+    qint64 m_headBytes = 0; // of the whole lines taken so far
     bool m_headComplete = false;
     int m_status = 0;
     int m_minorVersion = 1;
