@@ -220,6 +220,30 @@ void TestControllerHttpMessages::parse_data()
     QTest::newRow("chunk size not a number")
             << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n") << false
             << false << failed << 200 << QByteArray() << false << invalid;
+    // Chunk sizes are hexadecimal digits, perhaps an extension after ';'.
+    const QByteArray chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+    QTest::newRow("chunk size in capitals with leading zeros")
+            << chunked + "00A\r\n0123456789\r\n0000\r\n\r\n" << false << false << complete << 200
+            << QByteArray("0123456789") << true << QString();
+    QTest::newRow("chunk size, white space, extension")
+            << chunked + "5 ;x=\"1;2\"\r\nhello\r\n0\t;last\r\n\r\n" << false << false << complete
+            << 200 << QByteArray("hello") << true << QString();
+    QTest::newRow("chunk size with a plus") << chunked + "+5\r\nhello\r\n0\r\n\r\n" << false
+                                            << false << failed << 200 << QByteArray() << false
+                                            << invalid;
+    QTest::newRow("chunk size with 0x") << chunked + "0x10\r\n" + QByteArray(16, 'x') + "\r\n0\r\n\r\n"
+                                        << false << false << failed << 200 << QByteArray() << false
+                                        << invalid;
+    QTest::newRow("last chunk -0") << chunked + "5\r\nhello\r\n-0\r\n\r\n" << false << false
+                                   << failed << 200 << QByteArray("hello") << false << invalid;
+    QTest::newRow("chunk size after white space") << chunked + " 5\r\nhello\r\n0\r\n\r\n" << false
+                                                  << false << failed << 200 << QByteArray() << false
+                                                  << invalid;
+    QTest::newRow("chunk size then more than an extension")
+            << chunked + "5 x\r\nhello\r\n0\r\n\r\n" << false << false << failed << 200
+            << QByteArray() << false << invalid;
+    QTest::newRow("chunk size missing") << chunked + ";x\r\nhello\r\n0\r\n\r\n" << false << false
+                                        << failed << 200 << QByteArray() << false << invalid;
     QTest::newRow("chunk size beyond any size")
             << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n")
                        + QByteArray(16, 'f') + "\r\n"
