@@ -326,9 +326,9 @@ ResponseParser::Progress ResponseParser::feed(const char *data, qint64 size, qin
     }
 }
 
-ResponseParser::Progress ResponseParser::close()
+ResponseParser::Progress ResponseParser::close(bool clean)
 {
-    if (m_state == UntilClose)
+    if (m_state == UntilClose && clean)
         m_state = Done;
     if (m_state == Done)
         return Complete;

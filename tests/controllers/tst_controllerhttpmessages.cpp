@@ -15,6 +15,8 @@ private slots:
     void requestHead();
     void parse_data();
     void parse();
+    void endOfTheConnection_data();
+    void endOfTheConnection();
     void headBudgetDoesNotDependOnTheSplit_data();
     void headBudgetDoesNotDependOnTheSplit();
     void outcomeDoesNotDependOnTheSplit();
@@ -28,8 +30,9 @@ constexpr qint64 HeadLimit = 128;
 // The most a TLS record carries: how a controller's answer is often cut.
 constexpr qsizetype TlsRecordBytes = 16384;
 
-// How the connection ends after the bytes: not at all, or closed.
-enum class Ending { Open, Closed };
+// How the connection ends after the bytes: not at all, closed by the
+// controller (with TLS's close alert), or dropped without it.
+enum class Ending { Open, Closed, Dropped };
 
 struct Parsed {
     ResponseParser::Progress progress = ResponseParser::NeedMore;
@@ -83,7 +86,7 @@ Parsed run(const QByteArray &bytes, const QList<qsizetype> &cuts, bool head, End
             break;
     }
     if (ending != Ending::Open && parsed.progress == ResponseParser::NeedMore)
-        parsed.progress = parser.close();
+        parsed.progress = parser.close(ending == Ending::Closed);
     parsed.status = parser.status();
     parsed.reason = parser.reasonPhrase();
     parsed.headers = parser.headers();
@@ -285,6 +288,52 @@ void TestControllerHttpMessages::parse()
     }
     if (QByteArray(QTest::currentDataTag()) == "bytes after the end stay")
         QCOMPARE(run(bytes, {}, head, ending).left, 2);
+}
+
+void TestControllerHttpMessages::endOfTheConnection_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("ending");
+    QTest::addColumn<int>("progress");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("failure");
+
+    const int closed = int(Ending::Closed);
+    const int dropped = int(Ending::Dropped);
+    const int complete = ResponseParser::Complete;
+    const int failed = ResponseParser::Failed;
+    const QString cut = QStringLiteral(
+            "The controller closed the connection before its answer was complete");
+    const QByteArray untilClose = "HTTP/1.1 200 OK\r\n\r\nall of it";
+    QTest::newRow("until the close, closed") << untilClose << closed << complete
+                                             << QByteArray("all of it") << QString();
+    QTest::newRow("until the close, dropped") << untilClose << dropped << failed
+                                              << QByteArray("all of it") << cut;
+    const QByteArray length = "HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nall of it";
+    QTest::newRow("length, whole, dropped") << length << dropped << complete
+                                            << QByteArray("all of it") << QString();
+    QTest::newRow("length, short, closed") << length.chopped(3) << closed << failed
+                                           << QByteArray("all of") << cut;
+    QTest::newRow("chunked without the last chunk, closed")
+            << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nall\r\n") << closed
+            << failed << QByteArray("all") << cut;
+    QTest::newRow("head without its end, closed") << QByteArray("HTTP/1.1 200 OK\r\nX: 1\r\n")
+                                                  << closed << failed << QByteArray() << cut;
+}
+
+void TestControllerHttpMessages::endOfTheConnection()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, ending);
+    QFETCH(int, progress);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, failure);
+    for (const qsizetype piece : {bytes.size(), qsizetype(1)}) {
+        const Parsed parsed = run(bytes, cutsEvery(bytes.size(), piece), false, Ending(ending));
+        QCOMPARE(int(parsed.progress), progress);
+        QCOMPARE(parsed.body, body);
+        QCOMPARE(parsed.failure, failure);
+    }
 }
 
 void TestControllerHttpMessages::headBudgetDoesNotDependOnTheSplit_data()
@@ -497,7 +546,7 @@ void TestControllerHttpMessages::outcomeDoesNotDependOnTheSplit()
         AnswerGenerator generator(seed, limit);
         const QByteArray bytes = generator.answer();
         const bool head = generator.chance(5);
-        const Ending ending = generator.chance(50) ? Ending::Closed : Ending::Open;
+        const Ending ending = Ending(generator.random().bounded(3));
         const Parsed whole = run(bytes, {}, head, ending, limit);
         QList<QList<qsizetype>> splits{cutsEvery(bytes.size(), 1)};
         for (int i = 0; i < 3 && bytes.size() > 1; ++i) {
