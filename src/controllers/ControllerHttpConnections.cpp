@@ -79,6 +79,14 @@ public:
                 [this](QAbstractSocket::SocketError error) { broken(error); });
         connect(m_socket, &QSslSocket::disconnected, this,
                 [this] { broken(QAbstractSocket::RemoteHostClosedError); });
+        // A controller that ends the connection on purpose says so with
+        // TLS's close alert; a cut connection (a bare TCP close or a reset)
+        // is reported as closed all the same, without it.
+        connect(m_socket, &QSslSocket::alertReceived, this,
+                [this](QSsl::AlertLevel, QSsl::AlertType type, const QString &) {
+                    if (type == QSsl::AlertType::CloseNotify)
+                        m_closeNotified = true;
+                });
     }
 
     ~ControllerHttpChannel() override { disconnect(m_socket, nullptr, this, nullptr); }
@@ -307,7 +315,7 @@ private:
             return;
         }
         if (error == QAbstractSocket::RemoteHostClosedError && m_parser->headComplete()
-            && m_parser->close() == ControllerHttp::ResponseParser::Complete) {
+            && m_parser->close(m_closeNotified) == ControllerHttp::ResponseParser::Complete) {
             complete();
             return;
         }
@@ -340,6 +348,7 @@ private:
     bool m_bodyWritten = false;
     bool m_dropped = false;
     bool m_peerClosed = false;
+    bool m_closeNotified = false;
     bool m_readScheduled = false;
 };
 

@@ -25,6 +25,30 @@ bool hasToken(const QByteArray &value, const char *token)
     return false;
 }
 
+bool isHexDigit(char c)
+{
+    const char lower = char(c | 0x20);
+    return (c >= '0' && c <= '9') || (lower >= 'a' && lower <= 'f');
+}
+
+// A chunk-size line: hexadecimal digits, then perhaps white space and an
+// extension after ';'. The size, or -1 when the line is no such line (a
+// sign or a "0x" is not part of a size).
+qint64 chunkSizeOf(const QByteArray &line)
+{
+    qsizetype digits = 0;
+    while (digits < line.size() && isHexDigit(line.at(digits)))
+        ++digits;
+    if (digits == 0 || digits > MaximumChunkSizeDigits)
+        return -1;
+    qsizetype at = digits;
+    while (at < line.size() && (line.at(at) == ' ' || line.at(at) == '\t'))
+        ++at;
+    if (at < line.size() && line.at(at) != ';')
+        return -1;
+    return line.left(digits).toLongLong(nullptr, 16);
+}
+
 bool isDigits(const QByteArray &text)
 {
     if (text.isEmpty())
@@ -222,14 +246,17 @@ ResponseParser::Progress ResponseParser::feed(const char *data, qint64 size, qin
         case Trailers: {
             if (p == end)
                 return result(NeedMore);
+            // A line counts once it is whole, with what came of it in
+            // earlier pieces: the budget holds however the answer is cut.
+            const qint64 earlier = m_line.size();
             const char *start = p;
             QByteArray line;
             const Line taken = takeLine(p, end, m_headLimit - m_headBytes, &line);
             if (taken == TooLong)
                 return result(fail(QString::fromLatin1(HeadTooLargeText).arg(m_headLimit)));
-            m_headBytes += p - start;
             if (taken == Partial)
                 return result(NeedMore);
+            m_headBytes += earlier + (p - start);
             if (m_state == StatusLine) {
                 // Blank lines before the status line are tolerated (within the budget).
                 if (line.isEmpty())
@@ -260,11 +287,8 @@ ResponseParser::Progress ResponseParser::feed(const char *data, qint64 size, qin
                 return result(fail(QString::fromLatin1(UnexpectedAnswerText)));
             if (taken == Partial)
                 return result(NeedMore);
-            const qsizetype extension = line.indexOf(';');
-            const QByteArray digits = (extension < 0 ? line : line.left(extension)).trimmed();
-            bool ok = !digits.isEmpty() && digits.size() <= MaximumChunkSizeDigits;
-            const qint64 chunk = ok ? digits.toLongLong(&ok, 16) : 0;
-            if (!ok || chunk < 0)
+            const qint64 chunk = chunkSizeOf(line);
+            if (chunk < 0)
                 return result(fail(QString::fromLatin1(UnexpectedAnswerText)));
             m_remaining = chunk;
             m_state = chunk > 0 ? ChunkData : Trailers;
@@ -302,9 +326,9 @@ ResponseParser::Progress ResponseParser::feed(const char *data, qint64 size, qin
     }
 }
 
-ResponseParser::Progress ResponseParser::close()
+ResponseParser::Progress ResponseParser::close(bool clean)
 {
-    if (m_state == UntilClose)
+    if (m_state == UntilClose && clean)
         m_state = Done;
     if (m_state == Done)
         return Complete;

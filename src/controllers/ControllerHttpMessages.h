@@ -40,9 +40,10 @@ public:
     // It stops after the head (so that it can be looked at before the body),
     // at the end of the answer and at a failure; *consumed tells how far.
     Progress feed(const char *data, qint64 size, qint64 *consumed, QByteArray *body);
-    // The connection closed: an answer that runs until then is complete,
-    // any other is cut short.
-    Progress close();
+    // The connection closed; clean when the controller ended it on purpose,
+    // not merely dropped it. Only a clean close completes an answer that
+    // runs until the close; any other answer still open is cut short.
+    Progress close(bool clean);
 
     bool headComplete() const { return m_headComplete; }
     bool complete() const { return m_state == Done; }
@@ -84,7 +85,7 @@ private:
     qint64 m_headLimit;
     State m_state = StatusLine;
     QByteArray m_line;
-    qint64 m_headBytes = 0;
+    qint64 m_headBytes = 0; // of the whole lines taken so far
     bool m_headComplete = false;
     int m_status = 0;
     int m_minorVersion = 1;

@@ -131,6 +131,8 @@ private slots:
     void sendingAgainOpensTheFilesAgain();
     void downloadIsOnlyA200WithContent_data();
     void downloadIsOnlyA200WithContent();
+    void answerUntilTheCloseNeedsACleanClose_data();
+    void answerUntilTheCloseNeedsACleanClose();
 
 private:
     QString writeFile(const QString &name, const QByteArray &content);
@@ -908,6 +910,62 @@ void TestControllerClient::downloadIsOnlyA200WithContent()
     QVERIFY(controller.recorder->downloaded.isEmpty());
     QCOMPARE(controller.recorder->starting(QStringLiteral("download ")).size(),
              controller.recorder->downloadName.isEmpty() ? 0 : 1);
+}
+
+void TestControllerClient::answerUntilTheCloseNeedsACleanClose_data()
+{
+    QTest::addColumn<int>("drop");
+    QTest::newRow("close_notify") << int(FakeControllerServer::Drop::CloseNotify);
+    QTest::newRow("TCP close") << int(FakeControllerServer::Drop::TcpClose);
+    QTest::newRow("TCP reset") << int(FakeControllerServer::Drop::TcpReset);
+}
+
+void TestControllerClient::answerUntilTheCloseNeedsACleanClose()
+{
+    QFETCH(int, drop);
+    const bool clean = drop == int(FakeControllerServer::Drop::CloseNotify);
+    Controller controller(*m_certificates);
+    QVERIFY(controller.started);
+    Reply untilClose;
+    untilClose.raw = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n\r\n"
+                     R"({"machine_id":"HV-0042","version":"2.4.0"})";
+    untilClose.dropAfter = untilClose.raw.size();
+    untilClose.dropAs = FakeControllerServer::Drop(drop);
+    controller.server.script("GET", "/api/v1/about", untilClose, 2);
+
+    // On the socket, all of the answer arrives whichever way it ends, and
+    // no error but the closed connection is reported: only the TLS close
+    // alert tells a clean end from a cut.
+    QSslSocket socket;
+    socket.setPeerVerifyMode(QSslSocket::VerifyNone);
+    QByteArray received;
+    bool closeNotify = false;
+    QList<QAbstractSocket::SocketError> errors;
+    connect(&socket, &QSslSocket::encrypted, &socket,
+            [&] { socket.write("GET /api/v1/about HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"); });
+    connect(&socket, &QSslSocket::readyRead, &socket, [&] { received += socket.readAll(); });
+    connect(&socket, &QSslSocket::alertReceived, &socket,
+            [&](QSsl::AlertLevel, QSsl::AlertType type, const QString &) {
+                closeNotify = closeNotify || type == QSsl::AlertType::CloseNotify;
+            });
+    connect(&socket, &QSslSocket::errorOccurred, &socket,
+            [&](QAbstractSocket::SocketError error) { errors.append(error); });
+    socket.connectToHostEncrypted(Localhost.toString(), controller.server.port());
+    QTRY_COMPARE(socket.state(), QAbstractSocket::UnconnectedState);
+    QCOMPARE(received, untilClose.raw);
+    QCOMPARE(closeNotify, clean);
+    QVERIFY(!errors.isEmpty());
+    for (const QAbstractSocket::SocketError error : std::as_const(errors))
+        QCOMPARE(error, QAbstractSocket::RemoteHostClosedError);
+
+    // The client takes the answer as whole only after a clean close.
+    controller.client->authenticate();
+    const QString version = QStringLiteral("version HV-0042");
+    const QString cut = QStringLiteral("error %1 The controller closed the connection before its "
+                                       "answer was complete")
+                                .arg(int(QNetworkReply::RemoteHostClosedError));
+    QTRY_VERIFY(controller.recorder->events.contains(clean ? version : cut));
+    QVERIFY(!controller.recorder->events.contains(clean ? cut : version));
 }
 
 QTEST_GUILESS_MAIN(TestControllerClient)

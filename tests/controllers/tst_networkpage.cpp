@@ -237,6 +237,8 @@ private slots:
     void replacingTheClientInsideItsOwnHandler();
     void downloadStreamsBesideTheChosenFile_data();
     void downloadStreamsBesideTheChosenFile();
+    void downloadUntilTheCloseNeedsACleanClose_data();
+    void downloadUntilTheCloseNeedsACleanClose();
     void downloadOfNoContentIsNotOffered_data();
     void downloadOfNoContentIsNotOffered();
     void uploadWhoseMapWentBeforeItWasSentAgainFails();
@@ -857,6 +859,58 @@ void TestNetworkPage::downloadStreamsBesideTheChosenFile()
                 QStringLiteral("The controller files could not be saved to %1: ").arg(target)));
     }
     QCOMPARE(besides(), QFileInfoList());
+}
+
+void TestNetworkPage::downloadUntilTheCloseNeedsACleanClose_data()
+{
+    QTest::addColumn<int>("drop");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("close_notify") << int(FakeControllerServer::Drop::CloseNotify) << true;
+    QTest::newRow("TCP close") << int(FakeControllerServer::Drop::TcpClose) << false;
+    QTest::newRow("TCP reset") << int(FakeControllerServer::Drop::TcpReset) << false;
+}
+
+void TestNetworkPage::downloadUntilTheCloseNeedsACleanClose()
+{
+    // Content without a length ends where the controller ends the
+    // connection, which only a TLS close tells apart from a connection cut.
+    QFETCH(int, drop);
+    QFETCH(bool, saved);
+    Controller a(m_certificates->selfSignedA(), ControllerA);
+    QVERIFY(a.started);
+    QTemporaryDir folder;
+    const QString target = folder.filePath(QStringLiteral("c.zip"));
+    Page f(a.server.port());
+    f.discovered({ControllerA});
+    QVERIFY(f.login(ControllerA));
+    f.dialogs.saveAnswer = target;
+    f.statuses.clear();
+    const QByteArray content = "PK\x03\x04" + QByteArray(4996, 'z');
+    Reply untilClose;
+    untilClose.raw = "HTTP/1.1 200 OK\r\nContent-Disposition: attachment; filename=\"c.zip\"\r\n\r\n"
+            + content;
+    untilClose.dropAfter = untilClose.raw.size();
+    untilClose.dropAs = FakeControllerServer::Drop(drop);
+    a.server.script("GET", "/api/v2/content/download", untilClose);
+
+    QTest::mouseClick(f.button("downloadPushButton"), Qt::LeftButton);
+    QTRY_COMPARE(f.statusTexts().size(), 1);
+    QCOMPARE(f.dialogs.saves.size(), 1);
+    const QString savedText =
+            QStringLiteral("Controller files saved to %1").arg(QDir::toNativeSeparators(target));
+    if (saved) {
+        QCOMPARE(f.statusTexts(), QStringList{savedText});
+        QCOMPARE(readFile(target), content);
+        return;
+    }
+    QCOMPARE(f.statusTexts(), QStringList{QStringLiteral("The controller files could not be saved")});
+    QVERIFY(logTexts(f.page).contains(
+            QStringLiteral("The controller files could not be saved to %1: The controller closed the "
+                           "connection before its answer was complete")
+                    .arg(QDir::toNativeSeparators(target))));
+    QVERIFY(!logTexts(f.page).contains(savedText));
+    // Nothing is left as if it were the controller's files.
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 void TestNetworkPage::downloadOfNoContentIsNotOffered_data()

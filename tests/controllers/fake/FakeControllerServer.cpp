@@ -8,6 +8,8 @@
 #include <QSslSocket>
 #include <QTimer>
 
+#include <sys/socket.h>
+
 namespace {
 
 QByteArray headerOf(const HttpHeaders &headers, const QByteArray &name)
@@ -444,16 +446,39 @@ void FakeControllerServer::write(QSslSocket *socket, const Request &request, con
     socket->write(compose(request, reply));
 }
 
+void FakeControllerServer::dropWhenWritten(QSslSocket *socket, Drop how)
+{
+    const auto drop = [socket, how] {
+        if (socket->state() != QAbstractSocket::ConnectedState || socket->bytesToWrite() > 0)
+            return;
+        // The close alert goes out after what is still to be encrypted.
+        if (how == Drop::CloseNotify) {
+            socket->disconnectFromHost();
+            return;
+        }
+        // Without it, nothing written may be left behind.
+        if (socket->encryptedBytesToWrite() > 0)
+            return;
+        if (how == Drop::TcpReset) {
+            const linger reset{1, 0};
+            ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &reset,
+                         sizeof reset);
+        }
+        socket->abort();
+    };
+    // Queued: the socket reports bytes written from within its TLS layer,
+    // which must not see the connection go under it.
+    connect(socket, &QSslSocket::bytesWritten, socket, drop, Qt::QueuedConnection);
+    connect(socket, &QSslSocket::encryptedBytesWritten, socket, drop, Qt::QueuedConnection);
+}
+
 bool FakeControllerServer::writeHostile(QSslSocket *socket, const Request &request,
                                         const Reply &reply)
 {
     const QByteArray bytes = compose(request, reply);
     if (reply.dropAfter >= 0) {
         socket->write(bytes.left(reply.dropAfter));
-        connect(socket, &QSslSocket::bytesWritten, socket, [socket] {
-            if (socket->bytesToWrite() == 0)
-                socket->disconnectFromHost();
-        });
+        dropWhenWritten(socket, reply.dropAs);
         return false;
     }
     if (reply.holdAfter >= 0) {

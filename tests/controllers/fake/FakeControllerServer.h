@@ -40,12 +40,15 @@ public:
         // The part whose Content-Disposition names it so (name="...").
         const Part *part(const QByteArray &name) const;
     };
+    // How a connection is dropped: with TLS's close_notify before the TCP
+    // close, with a bare TCP close, or with a TCP reset.
+    enum class Drop { CloseNotify, TcpClose, TcpReset };
     // An answer: status, body and extra headers, or a connection dropped
     // without an answer. A raw answer is written as it is, in place of the
     // composed one. Hostile answers: the bytes written one every dribbleMs;
     // after them endless written again and again (up to endlessBytes) while
     // the connection lasts; only the first holdAfter bytes until release();
-    // the connection dropped after dropAfter bytes.
+    // the connection dropped as dropAs says once dropAfter bytes have gone.
     struct Reply {
         int status = 200;
         QByteArray body;
@@ -59,6 +62,7 @@ public:
         qint64 endlessBytes = 0;
         qint64 holdAfter = -1;
         qint64 dropAfter = -1;
+        Drop dropAs = Drop::CloseNotify;
     };
 
     explicit FakeControllerServer(const TestIdentity &identity, QObject *parent = nullptr);
@@ -132,6 +136,8 @@ private:
     Reply stateReply(const Request &request);
     void write(QSslSocket *socket, const Request &request, const Reply &reply);
     QByteArray compose(const Request &request, const Reply &reply) const;
+    // Drops the connection so once all written has gone out.
+    static void dropWhenWritten(QSslSocket *socket, Drop how);
     // Writes a hostile answer; true when the connection stays in use.
     bool writeHostile(QSslSocket *socket, const Request &request, const Reply &reply);
     int delayOf(const QByteArray &path) const;
