@@ -507,13 +507,7 @@ QString VTColorLibrary::qualifiedNameForKey(const QString &uid) const
 QModelIndex VTColorLibrary::indexOfList(const QString &name) const
 {
     // Lists are named as their names are stored.
-    const QString stored = StorableText::cleaned(name);
-    const QModelIndex root = getRootIndex();
-    for (int row = 0; row < m_root->childCount(); ++row) {
-        if (m_root->childAt(row)->name() == stored)
-            return index(row, 0, root);
-    }
-    return {};
+    return indexOfItem(m_root->firstListNamed(StorableText::cleaned(name)));
 }
 
 QModelIndex VTColorLibrary::findChild(int role, const QString &text) const
