@@ -1,10 +1,11 @@
 // The colour library at the sizes users' libraries reach: loading a user file
 // of many colours (most sharing one name), the drag data of all of them made
-// and read back, as a drag from the library to a fixture does, and importing
-// a preset file of many lists of one colour each. Not a test: run it by hand
-// on an optimised build and read the milliseconds (the preset import's
-// processor time beside them, as the machine may be busy). The library lives
-// in a temporary home; the user's own is never touched.
+// and read back, as a drag from the library to a fixture does, importing a
+// preset file of many lists of one colour each, and closing the library then
+// (as the program does when it ends). Not a test: run it by hand on an
+// optimised build and read the milliseconds (the preset import's processor
+// time beside them, as the machine may be busy). The library lives in a
+// temporary home; the user's own is never touched.
 
 #include "colorpicker/ColorMimeData.h"
 #include "colorpicker/VTColorLibrary.h"
@@ -122,7 +123,10 @@ int main(int argc, char *argv[])
     const qint64 presetNs = timer.nsecsElapsed();
     const double presetCpuMs = processorMs() - presetStartMs;
     const int imported = library->rowCount(library->getRootIndex()) - listsBefore;
+    const int listsAtEnd = library->rowCount(library->getRootIndex());
+    timer.start();
     VTColorLibrary::destroyInstance();
+    const qint64 closeNs = timer.nsecsElapsed();
 
     std::printf("load average %s\n", qPrintable(loadAverage()));
     std::printf("user library of %d colours loaded: %.1f ms\n", loaded, loadNs / 1e6);
@@ -130,5 +134,6 @@ int main(int argc, char *argv[])
                 qint64(indexes.size()), makeNs / 1e6, qint64(dropped.size()), readNs / 1e6);
     std::printf("preset file of %d lists of one colour imported: %.1f ms (processor %.1f ms)\n", imported,
                 presetNs / 1e6, presetCpuMs);
+    std::printf("library of %d lists closed: %.1f ms\n", listsAtEnd, closeNs / 1e6);
     return 0;
 }

@@ -89,8 +89,9 @@ VTColorLibrary::~VTColorLibrary()
     if (m_root->childCount() > 0) {
         const QModelIndex root = getRootIndex();
         beginRemoveRows(root, 0, m_root->childCount() - 1);
-        m_root->removeChildren(0, m_root->childCount());
+        const QList<VTColorLibraryItem *> lists = m_root->takeAllChildren();
         endRemoveRows();
+        qDeleteAll(lists);
         emit dataChanged(root, root);
     }
     beginResetModel();

@@ -252,6 +252,16 @@ void VTColorLibraryItem::removeChildren(int row, int count)
     numberChildrenFrom(row);
 }
 
+QList<VTColorLibraryItem *> VTColorLibraryItem::takeAllChildren()
+{
+    m_lookup.clear();
+    m_childNames.clear();
+    m_listsByName.clear();
+    m_uidUses.clear();
+    m_colorsByUid.clear();
+    return std::exchange(m_children, {});
+}
+
 void VTColorLibraryItem::setColor(const VTColor &color)
 {
     m_color = color;

@@ -96,6 +96,11 @@ public:
     bool keysOneColour(const QString &uid) const;
     void insertChildren(int row, int count);
     void removeChildren(int row, int count);
+    // On the root, as the library ends: takes out every list at once and
+    // hands them over for deletion. removeChildren instead defers each
+    // deletion, and deleting many deferred items costs a scan of the event
+    // queue for each.
+    QList<VTColorLibraryItem *> takeAllChildren();
 
     void setColor(const VTColor &color);
     // A name is stored without the characters a library file cannot hold

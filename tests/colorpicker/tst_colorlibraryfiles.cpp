@@ -474,6 +474,23 @@ private slots:
         LW_VERIFY_LINEAR_GROWTH(growth);
     }
 
+    // Closing the library (as the program does when it ends) takes time
+    // that grows with its lists too.
+    void aLibraryOfManyListsClosesInOnePass()
+    {
+        QTemporaryDir folder;
+        const auto closeLists = [&](int lists) {
+            writeListsPreset(folder, lists);
+            ColorLibraryTestHome::reset();
+            VTColorLibrary::instance()->loadPresetsFrom(folder.path());
+            return Growth::timeNs([] {
+                VTColorLibrary::destroyInstance();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            });
+        };
+        LW_VERIFY_LINEAR_GROWTH(Growth::measure(1000, 16, closeLists));
+    }
+
     // A save is one short line on the log, however large the library.
     void savesAreLoggedInOneShortLine()
     {
