@@ -1,8 +1,11 @@
 // The colour library at the sizes users' libraries reach: loading a user file
-// of many colours (most sharing one name), and the drag data of all of them
-// made and read back, as a drag from the library to a fixture does. Not a
-// test: run it by hand on an optimised build and read the milliseconds. The
-// library lives in a temporary home; the user's own is never touched.
+// of many colours (most sharing one name), the drag data of all of them made
+// and read back, as a drag from the library to a fixture does, importing a
+// preset file of many lists of one colour each, and closing the library then
+// (as the program does when it ends). Not a test: run it by hand on an
+// optimised build and read the milliseconds (the preset import's processor
+// time beside them, as the machine may be busy). The library lives in a
+// temporary home; the user's own is never touched.
 
 #include "colorpicker/ColorMimeData.h"
 #include "colorpicker/VTColorLibrary.h"
@@ -18,6 +21,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -29,6 +33,13 @@ QString loadAverage()
                                           : QStringLiteral("?");
 }
 
+double processorMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 QByteArray userFile(int colours)
 {
     QString text = QStringLiteral("<ColorLibraryList><ColorLibrary name=\"Big\" isUserLibrary=\"1\">");
@@ -36,6 +47,17 @@ QByteArray userFile(int colours)
         text += QStringLiteral("<Color name=\"%1\" value=\"#ff0000\"/>")
                     .arg(i % 2 ? QStringLiteral("Same") : QStringLiteral("Own %1").arg(i));
     text += QStringLiteral("</ColorLibrary></ColorLibraryList>");
+    return text.toUtf8();
+}
+
+QByteArray presetFile(int lists)
+{
+    QString text = QStringLiteral("<ColorLibraryList>");
+    for (int i = 0; i < lists; ++i)
+        text += QStringLiteral("<ColorLibrary name=\"Preset %1\" isUserLibrary=\"0\">"
+                               "<Color name=\"Red\" value=\"#ff0000\"/></ColorLibrary>")
+                    .arg(i);
+    text += QStringLiteral("</ColorLibraryList>");
     return text.toUtf8();
 }
 
@@ -56,8 +78,13 @@ int main(int argc, char *argv[])
     const QCommandLineOption coloursOption(QStringLiteral("colours"), QStringLiteral("colours (20,000)"),
                                            QStringLiteral("N"), QStringLiteral("20000"));
     parser.addOption(coloursOption);
+    const QCommandLineOption listsOption(QStringLiteral("lists"),
+                                         QStringLiteral("lists of one colour in a preset file (20,000)"),
+                                         QStringLiteral("N"), QStringLiteral("20000"));
+    parser.addOption(listsOption);
     parser.process(app);
     const int colours = qMax(1, parser.value(coloursOption).toInt());
+    const int lists = qMax(1, parser.value(listsOption).toInt());
     QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
 
     QDir().mkpath(VTColorLibrary::userDataFolder());
@@ -72,8 +99,9 @@ int main(int argc, char *argv[])
     library->loadLibraryFile(QString());
     const qint64 loadNs = timer.nsecsElapsed();
     const QModelIndex big = library->indexOfList(QStringLiteral("Big"));
+    const int loaded = library->rowCount(big);
     QModelIndexList indexes;
-    for (int row = 0; row < library->rowCount(big); ++row)
+    for (int row = 0; row < loaded; ++row)
         indexes << library->index(row, 0, big);
 
     timer.start();
@@ -83,10 +111,29 @@ int main(int argc, char *argv[])
     const QList<VTColor> dropped = colorsFromMimeData(data.get());
     const qint64 readNs = timer.nsecsElapsed();
 
+    QTemporaryDir presets;
+    QFile preset(presets.filePath(QStringLiteral("many.vtcolors")));
+    if (!preset.open(QIODevice::WriteOnly) || preset.write(presetFile(lists)) < 0)
+        return 1;
+    preset.close();
+    const int listsBefore = library->rowCount(library->getRootIndex());
+    timer.start();
+    const double presetStartMs = processorMs();
+    library->loadPresetsFrom(presets.path());
+    const qint64 presetNs = timer.nsecsElapsed();
+    const double presetCpuMs = processorMs() - presetStartMs;
+    const int imported = library->rowCount(library->getRootIndex()) - listsBefore;
+    const int listsAtEnd = library->rowCount(library->getRootIndex());
+    timer.start();
+    VTColorLibrary::destroyInstance();
+    const qint64 closeNs = timer.nsecsElapsed();
+
     std::printf("load average %s\n", qPrintable(loadAverage()));
-    std::printf("user library of %d colours loaded: %.1f ms\n", library->rowCount(big), loadNs / 1e6);
+    std::printf("user library of %d colours loaded: %.1f ms\n", loaded, loadNs / 1e6);
     std::printf("drag data of %lld colours made: %.1f ms, read back (%lld colours): %.1f ms\n",
                 qint64(indexes.size()), makeNs / 1e6, qint64(dropped.size()), readNs / 1e6);
-    VTColorLibrary::destroyInstance();
+    std::printf("preset file of %d lists of one colour imported: %.1f ms (processor %.1f ms)\n", imported,
+                presetNs / 1e6, presetCpuMs);
+    std::printf("library of %d lists closed: %.1f ms\n", listsAtEnd, closeNs / 1e6);
     return 0;
 }

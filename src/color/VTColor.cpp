@@ -18,6 +18,24 @@ namespace {
 bool in8(int v) { return v >= 0 && v <= 255; }
 bool in16(int v) { return v >= 0 && v <= 65535; }
 
+// Components of the text form: a level is an unsigned decimal, a fraction
+// (luminance, chromaticity) a finite real in 0..1. A field that is neither
+// is refused, so that no unbounded value reaches the scalings and
+// conversions the colour goes through.
+bool readLevel(const QString &field, quint32 *value)
+{
+    bool ok = false;
+    *value = field.toUInt(&ok);
+    return ok;
+}
+
+bool readFraction(const QString &field, double *value)
+{
+    bool ok = false;
+    *value = field.toDouble(&ok);
+    return ok && inUnit(*value);
+}
+
 // The colour read in the kind a getter needs: its own members when it
 // already has that kind (or is invalid: zeroed members), else a converted copy.
 VTColor rgbForm(const VTColor &c)
@@ -409,8 +427,14 @@ bool VTColor::parseNchannelText(const QStringList &fields)
     }
     QList<quint32> values;
     values.reserve(count + 1);
-    for (int i = 0; i <= count; ++i)
-        values.append(fields.at(3 + i).toUInt());
+    for (int i = 0; i <= count; ++i) {
+        quint32 value = 0;
+        // The intensity's range is the setter's, which reports it; a
+        // channel beyond 16 bits would wrap when stored.
+        if (!readLevel(fields.at(3 + i), &value) || (i > 0 && value > 65535u))
+            return false;
+        values.append(value);
+    }
     setNchannel16(values, colorType, profileId, true);
     if (fieldCount >= count + 5)
         ct.nchannel.fromChromaticity = fields.at(count + 4).toUInt();
@@ -449,12 +473,18 @@ void VTColor::setNamedColor(const QString &text)
                 return;
             }
         } else if (tag == QLatin1String(YxyTag)) {
-            if (fields.size() != 7) {
+            quint32 alpha16 = 0;
+            double luminance = 0.0;
+            double x = 0.0;
+            double y = 0.0;
+            // The alpha's range is the setter's, which reports it.
+            if (fields.size() != 7 || !readLevel(fields.at(3), &alpha16)
+                || !readFraction(fields.at(4), &luminance) || !readFraction(fields.at(5), &x)
+                || !readFraction(fields.at(6), &y)) {
                 invalidate();
                 return;
             }
-            setYxy16(fields.at(4).toDouble(), fields.at(5).toDouble(), fields.at(6).toDouble(),
-                     fields.at(3).toUInt(), 0);
+            setYxy16(luminance, x, y, alpha16, 0);
             return;
         } else if (tag == QLatin1String(NchannelTag)) {
             if (!parseNchannelText(fields))

@@ -44,6 +44,13 @@ QDomElement LW3ProjectHelper::writeColorLibraryElement(QDomDocument &document,
 bool LW3ProjectHelper::readColorLibraries(const QDomDocument &document, QString &errorText)
 {
     const QString colorTag = QString::fromLatin1(ColorElement);
+    const QString userAttribute = QString::fromLatin1(IsUserLibraryAttribute);
+    const QString nameAttribute = QString::fromLatin1(NameAttribute);
+    const QString uidAttribute = QString::fromLatin1(UidAttribute);
+    const QString valueAttribute = QString::fromLatin1(ValueAttribute);
+    const QString presetAttribute = QString::fromLatin1(OriginatingPresetAttribute);
+    const QString colorIdAttribute = QString::fromLatin1(ColorIdAttribute);
+    const QString emptyAttribute = QString::fromLatin1(EmptyAttribute);
     const QDomNodeList libraries =
         document.elementsByTagName(QString::fromLatin1(LibraryElement));
     for (int i = 0; i < libraries.count(); ++i) {
@@ -58,22 +65,20 @@ bool LW3ProjectHelper::readColorLibraries(const QDomDocument &document, QString 
             continue;
         }
         // Unreadable numbers count as 0: not a user list.
-        const bool isUser =
-            library.attribute(QString::fromLatin1(IsUserLibraryAttribute)).toInt() != 0;
-        const QString name = VTColorLibrary::instance()->uniqueListName(
-            library.attribute(QString::fromLatin1(NameAttribute)));
+        const bool isUser = library.attribute(userAttribute).toInt() != 0;
+        const QString name =
+            VTColorLibrary::instance()->uniqueListName(library.attribute(nameAttribute));
         emit insertList(name, isUser);
 
         QDomElement color = library.firstChildElement(colorTag);
         if (color.isNull())
             errorText = tr(NullElementError);
-        const QString emptyAttribute = QString::fromLatin1(EmptyAttribute);
         for (; !color.isNull(); color = color.nextSiblingElement(colorTag)) {
-            emit insertColor(color.attribute(QString::fromLatin1(UidAttribute)),
-                             color.attribute(QString::fromLatin1(NameAttribute), emptyAttribute),
-                             color.attribute(QString::fromLatin1(ValueAttribute), emptyAttribute),
-                             color.attribute(QString::fromLatin1(OriginatingPresetAttribute)),
-                             name, color.attribute(QString::fromLatin1(ColorIdAttribute)));
+            emit insertColor(color.attribute(uidAttribute),
+                             color.attribute(nameAttribute, emptyAttribute),
+                             color.attribute(valueAttribute, emptyAttribute),
+                             color.attribute(presetAttribute), name,
+                             color.attribute(colorIdAttribute));
         }
     }
     return true;

@@ -89,8 +89,9 @@ VTColorLibrary::~VTColorLibrary()
     if (m_root->childCount() > 0) {
         const QModelIndex root = getRootIndex();
         beginRemoveRows(root, 0, m_root->childCount() - 1);
-        m_root->removeChildren(0, m_root->childCount());
+        const QList<VTColorLibraryItem *> lists = m_root->takeAllChildren();
         endRemoveRows();
+        qDeleteAll(lists);
         emit dataChanged(root, root);
     }
     beginResetModel();
@@ -507,13 +508,7 @@ QString VTColorLibrary::qualifiedNameForKey(const QString &uid) const
 QModelIndex VTColorLibrary::indexOfList(const QString &name) const
 {
     // Lists are named as their names are stored.
-    const QString stored = StorableText::cleaned(name);
-    const QModelIndex root = getRootIndex();
-    for (int row = 0; row < m_root->childCount(); ++row) {
-        if (m_root->childAt(row)->name() == stored)
-            return index(row, 0, root);
-    }
-    return {};
+    return indexOfItem(m_root->firstListNamed(StorableText::cleaned(name)));
 }
 
 QModelIndex VTColorLibrary::findChild(int role, const QString &text) const

@@ -124,7 +124,7 @@ void VTColorLibraryItem::appendChild(VTColorLibraryItem *item)
     item->m_isUserList = m_isUserList;
     item->m_row = int(m_children.size());
     m_children.append(item);
-    m_childNames.add(item->m_name);
+    addChildName(item);
 }
 
 VTColorLibraryItem *VTColorLibraryItem::childAt(int row) const
@@ -140,6 +140,17 @@ VTColorLibraryItem *VTColorLibraryItem::childByKey(const QString &key) const
 bool VTColorLibraryItem::hasChildNamed(const QString &name) const
 {
     return m_childNames.contains(StorableText::cleaned(name));
+}
+
+VTColorLibraryItem *VTColorLibraryItem::firstListNamed(const QString &storedName) const
+{
+    VTColorLibraryItem *first = nullptr;
+    const auto [begin, end] = m_listsByName.equal_range(storedName);
+    for (auto it = begin; it != end; ++it) {
+        if (!first || it.value()->m_row < first->m_row)
+            first = it.value();
+    }
+    return first;
 }
 
 QString VTColorLibraryItem::uniqueChildName(const QString &name) const
@@ -217,7 +228,7 @@ void VTColorLibraryItem::insertChildren(int row, int count)
     for (int i = 0; i < count; ++i) {
         auto *child = new VTColorLibraryItem(this);
         m_children.insert(row, child);
-        m_childNames.add(child->m_name);
+        addChildName(child);
     }
     numberChildrenFrom(row);
 }
@@ -233,12 +244,22 @@ void VTColorLibraryItem::removeChildren(int row, int count)
             if (it != m_lookup.cend() && it.value() == child)
                 m_lookup.erase(it);
         }
-        m_childNames.remove(child->m_name);
+        removeChildName(child, child->m_name);
         forgetUids(child);
         child->m_parent = nullptr;
         child->deleteLater();
     }
     numberChildrenFrom(row);
+}
+
+QList<VTColorLibraryItem *> VTColorLibraryItem::takeAllChildren()
+{
+    m_lookup.clear();
+    m_childNames.clear();
+    m_listsByName.clear();
+    m_uidUses.clear();
+    m_colorsByUid.clear();
+    return std::exchange(m_children, {});
 }
 
 void VTColorLibraryItem::setColor(const VTColor &color)
@@ -392,10 +413,24 @@ VTColorLibraryItem *VTColorLibraryItem::rootItem()
     return const_cast<VTColorLibraryItem *>(std::as_const(*this).rootItem());
 }
 
-void VTColorLibraryItem::takeChildName(const VTColorLibraryItem *child, const QString &oldName)
+void VTColorLibraryItem::takeChildName(VTColorLibraryItem *child, const QString &oldName)
 {
-    m_childNames.remove(oldName);
+    removeChildName(child, oldName);
+    addChildName(child);
+}
+
+void VTColorLibraryItem::addChildName(VTColorLibraryItem *child)
+{
     m_childNames.add(child->m_name);
+    if (!m_parent)
+        m_listsByName.insert(child->m_name, child);
+}
+
+void VTColorLibraryItem::removeChildName(VTColorLibraryItem *child, const QString &name)
+{
+    m_childNames.remove(name);
+    if (!m_parent)
+        m_listsByName.remove(name, child);
 }
 
 const ColorIconProvider *VTColorLibraryItem::iconProvider() const

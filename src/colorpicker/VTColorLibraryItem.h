@@ -69,6 +69,9 @@ public:
     int columnCount() const;
     // Whether a child of this item has the name (as it would be stored).
     bool hasChildNamed(const QString &name) const;
+    // On the root: the list with this stored name that comes first in row
+    // order; null when none has it.
+    VTColorLibraryItem *firstListNamed(const QString &storedName) const;
     // The name (as it would be stored) when no child has it, else the first
     // free "name n".
     QString uniqueChildName(const QString &name) const;
@@ -93,6 +96,11 @@ public:
     bool keysOneColour(const QString &uid) const;
     void insertChildren(int row, int count);
     void removeChildren(int row, int count);
+    // On the root, as the library ends: takes out every list at once and
+    // hands them over for deletion. removeChildren instead defers each
+    // deletion, and deleting many deferred items costs a scan of the event
+    // queue for each.
+    QList<VTColorLibraryItem *> takeAllChildren();
 
     void setColor(const VTColor &color);
     // A name is stored without the characters a library file cannot hold
@@ -140,7 +148,11 @@ private:
     const VTColorLibraryItem *rootItem() const;
     VTColorLibraryItem *rootItem();
     // A child was renamed from oldName.
-    void takeChildName(const VTColorLibraryItem *child, const QString &oldName);
+    void takeChildName(VTColorLibraryItem *child, const QString &oldName);
+    // The child's name counted and indexed as one of this item's children's,
+    // or no longer.
+    void addChildName(VTColorLibraryItem *child);
+    void removeChildName(VTColorLibraryItem *child, const QString &name);
     const ColorIconProvider *iconProvider() const;
     void updateIcon();
 
@@ -161,6 +173,9 @@ private:
 
     // Names of the children, counted, for unique naming without a scan.
     UniqueNames m_childNames;
+    // On the root: the lists by name, so that a list is found by its name at
+    // once however many lists the library holds.
+    QMultiHash<QString, VTColorLibraryItem *> m_listsByName;
     // The key this item is registered under in its parent's lookup (null
     // when it is not), so removal finds its entry without a scan.
     QString m_lookupKey;

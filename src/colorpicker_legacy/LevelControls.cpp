@@ -8,6 +8,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace VTColorPickerLib {
@@ -20,9 +21,14 @@ QString percentText(int value, int divisor)
     return QString::fromLatin1(PercentPattern).arg(QString::number(percent, 'f', PercentDecimals));
 }
 
+double boundedFraction(double fraction)
+{
+    return fraction > 0.0 ? std::min(fraction, 1.0) : 0.0;
+}
+
 int level8(double fraction)
 {
-    return int(std::lround(fraction * LevelMaximum));
+    return int(std::lround(boundedFraction(fraction) * LevelMaximum));
 }
 
 int alpha8(const VTColor &color)

@@ -21,8 +21,12 @@ namespace VTColorPickerLib {
 // 255 of 255 is "100.0%", 128 of 255 "50.2%".
 QString percentText(int value, int divisor = LegacyPickerConstants::LevelMaximum);
 
+// The fraction held within 0..1 (NaN as 0): colours made in code may carry
+// levels beyond their range, and a level scaled from one must stay a level.
+double boundedFraction(double fraction);
+
 // A fraction 0..1 as an 8-bit level, to the nearest integer, halves away
-// from zero.
+// from zero; beyond the range as its nearest end.
 int level8(double fraction);
 
 // The 8-bit view of a colour's alpha (its top byte).

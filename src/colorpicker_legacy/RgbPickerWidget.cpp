@@ -10,6 +10,7 @@
 #include "colorpicker_legacy/PickerShortcuts.h"
 #include "colorpicker_legacy/RgbSlidersWidget.h"
 #include "colorpicker_legacy/ZoomControlWidget.h"
+#include "guicommon/SplitterState.h"
 
 #include <QCoreApplication>
 #include <QDragEnterEvent>
@@ -236,7 +237,9 @@ void RgbPickerWidget::zoomOut()
 void RgbPickerWidget::restoreSettings()
 {
     QSettings settings;
-    m_splitter->restoreState(settings.value(QLatin1String(TopSplitterStateKey)).toByteArray());
+    const QByteArray state = settings.value(QLatin1String(TopSplitterStateKey)).toByteArray();
+    if (SplitterState::fits(state, m_splitter->saveState()))
+        m_splitter->restoreState(state);
     m_grid->setCompanionWidget(m_zoomControl);
     m_zoomControl->setRange(m_grid->minZoomLevel(), m_grid->maxZoomLevel());
     const int level = settings.value(QLatin1String(ZoomLevelKey), m_grid->minZoomLevel()).toInt();

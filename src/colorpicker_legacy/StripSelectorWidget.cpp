@@ -1,6 +1,7 @@
 #include "colorpicker_legacy/StripSelectorWidget.h"
 
 #include "colorpicker_legacy/LegacyPickerConstants.h"
+#include "colorpicker_legacy/LevelControls.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -202,7 +203,8 @@ void StripSelectorWidget::drawStripMarker(QPainter *painter, const QPoint &topLe
 QColor dimmedColor(const QColor &color, double intensity)
 {
     const QColor hsv = color.toHsv();
-    return QColor::fromHsv(hsv.hsvHue(), hsv.hsvSaturation(), int(hsv.value() * intensity), 255);
+    return QColor::fromHsv(hsv.hsvHue(), hsv.hsvSaturation(),
+                           int(hsv.value() * boundedFraction(intensity)), 255);
 }
 
 QFont legacyLabelFont(int pointSize, QFont::Weight weight)

@@ -82,7 +82,8 @@ private:
 };
 
 // The colour of the same hue and saturation with its value scaled by the
-// intensity (truncated), opaque.
+// intensity (truncated; an intensity beyond 0..1 as its nearest end),
+// opaque.
 QColor dimmedColor(const QColor &color, double intensity);
 
 // The font of the white page's captions and labels; a point size of 0

@@ -24,6 +24,8 @@
 #include <QSettings>
 #include <QTextStream>
 
+#include <utility>
+
 namespace VTColorPickerLib {
 
 using namespace LegacyPickerConstants;
@@ -212,12 +214,31 @@ void VTColorLibraryTreeView::selectionChanged(const QItemSelection &selected,
 
 void VTColorLibraryTreeView::handleAddedColorToList(const QModelIndex &listIndex)
 {
-    // A drop or paste fits the column once, when all its colours are in.
-    if (m_insertingColors)
-        return;
     if (!isExpanded(listIndex))
         expand(listIndex);
+    // Colours come many at a time (a file imported, a drop, a loop of
+    // calls), and fitting the column lays out and measures the rows: it is
+    // done once, when they are all in.
+    requestColumnFit();
+}
+
+void VTColorLibraryTreeView::fitColumn()
+{
+    m_columnFitPending = false;
     resizeColumnToContents(0);
+}
+
+void VTColorLibraryTreeView::requestColumnFit()
+{
+    if (std::exchange(m_columnFitPending, true))
+        return;
+    QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_columnFitPending)
+                    fitColumn();
+            },
+            Qt::QueuedConnection);
 }
 
 void VTColorLibraryTreeView::showEvent(QShowEvent *event)
@@ -428,9 +449,6 @@ int VTColorLibraryTreeView::insertColors(const QMimeData *data, const QModelInde
             : target.parent().siblingAtColumn(0);
     const QString targetName = nameOf(targetList);
     int inserted = 0;
-    // Fitting the column lays out every row of the tree: once per insertion,
-    // not once per colour.
-    m_insertingColors = true;
     for (int i = 0; i < colors.size(); ++i) {
         const QString uid = VTColorLibrary::uidPartOfKey(
                 uids.size() == colors.size() ? uids.at(i) : QString());
@@ -450,12 +468,9 @@ int VTColorLibraryTreeView::insertColors(const QMimeData *data, const QModelInde
         else
             colorLibrary->addColor(colors.at(i), name, QString(), targetName, QString(), vendorId);
         ++inserted;
-        if (!isExpanded(targetList))
-            expand(targetList);
     }
-    m_insertingColors = false;
     if (inserted > 0)
-        resizeColumnToContents(0);
+        fitColumn();
     colorLibrary->setBatchMode(false);
     blockSignals(false);
     viewport()->update();

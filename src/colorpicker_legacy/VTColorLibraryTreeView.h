@@ -98,8 +98,12 @@ private:
     // Persistent: a neighbour made current by a delete may go later too.
     QPersistentModelIndex m_contextIndex;
     QString m_filter;
-    // Set while insertColors adds its colours.
-    bool m_insertingColors = false;
+    // Fits the column to the rows now, or once when control returns to the
+    // event loop, however many colours came in meanwhile.
+    void fitColumn();
+    void requestColumnFit();
+
+    bool m_columnFitPending = false;
     MenuRunner m_runMenu;
     FileChooser m_chooseSaveFile;
     DragRunner m_runDrag;

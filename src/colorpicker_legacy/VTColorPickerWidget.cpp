@@ -17,7 +17,6 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include <cmath>
 
 namespace VTColorPickerLib {
 
@@ -37,11 +36,6 @@ DefaultPageSwatches &defaultPageSwatches()
 {
     static DefaultPageSwatches defaults;
     return defaults;
-}
-
-int level255(double fraction)
-{
-    return int(std::floor(fraction * LevelMaximum + 0.5));
 }
 
 template<typename Layout>
@@ -349,7 +343,7 @@ void VTColorPickerWidget::showOnWhitePage(const VTColor &color)
             : true;
     m_whitePicker->setColor(color.toYxy(0, -1), inRange);
     setSwatchColorMode(WhiteMode);
-    m_intensitySlider->setIntensity(level255(color.luminance()));
+    m_intensitySlider->setIntensity(level8(color.luminance()));
 }
 
 // ---- Colours --------------------------------------------------------------------------------
@@ -440,7 +434,7 @@ void VTColorPickerWidget::onIntensityChanged(int intensity)
 
 void VTColorPickerWidget::setIntensity(double intensity)
 {
-    m_intensitySlider->setIntensity(level255(intensity));
+    m_intensitySlider->setIntensity(level8(intensity));
 }
 
 void VTColorPickerWidget::onMainSwatchSelected()

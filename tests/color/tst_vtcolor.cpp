@@ -61,6 +61,8 @@ private slots:
     void parser();
     void parserMessages_data();
     void parserMessages();
+    void componentsOutsideTheirRanges_data();
+    void componentsOutsideTheirRanges();
 
     void equalityAndHash();
     void dataStream();
@@ -546,6 +548,52 @@ void tst_VTColor::parserMessages()
     QFETCH(QString, message);
     QTest::ignoreMessage(QtWarningMsg, message.toLatin1().constData());
     QVERIFY(isInvalidDefault(VTColor(text)));
+}
+
+// A text whose component is no number, not finite, or outside its kind's
+// range (luminance and chromaticity 0..1, 16-bit levels 0..65535) is no
+// colour; the ends of the ranges are.
+void tst_VTColor::componentsOutsideTheirRanges_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("accepted");
+
+    const auto refused = [](const char *row, const char *text) { QTest::newRow(row) << text << false; };
+    const auto accepted = [](const char *row, const char *text) { QTest::newRow(row) << text << true; };
+    refused("luminance 1e7", "aYxy;1;0;65535;1e7;0.3127;0.329");
+    refused("luminance 1e308", "aYxy;1;0;65535;1e308;0.3127;0.329");
+    refused("luminance overflowing", "aYxy;1;0;65535;1e309;0.3127;0.329");
+    refused("luminance inf", "aYxy;1;0;65535;inf;0.3127;0.329");
+    refused("luminance just above 1", "aYxy;1;0;65535;1.000001;0.3127;0.329");
+    refused("luminance negative", "aYxy;1;0;65535;-0.5;0.3127;0.329");
+    refused("luminance no number", "aYxy;1;0;65535;bright;0.3127;0.329");
+    refused("x nan", "aYxy;1;0;65535;0.5;nan;0.329");
+    refused("x above 1", "aYxy;1;0;65535;0.5;1.5;0.329");
+    refused("y -inf", "aYxy;1;0;65535;0.5;0.3127;-inf");
+    refused("y empty", "aYxy;1;0;65535;0.5;0.3127;");
+    refused("yxy alpha beyond 32 bits", "aYxy;1;0;99999999999;0.5;0.3127;0.329");
+    refused("yxy alpha negative", "aYxy;1;0;-1;0.5;0.3127;0.329");
+    refused("channel above 16 bits", "aNchannel;3;3;65535;65536;0;0;0;0;1");
+    refused("channel beyond 32 bits", "aNchannel;3;3;65535;4294967296;0;0;0;0;1");
+    refused("channel negative", "aNchannel;3;3;65535;0;-1;0;0;0;1");
+    refused("held channel above 16 bits", "aNchannel;7;0;65535;1;2;70000;0;1");
+    refused("intensity beyond 32 bits", "aNchannel;3;3;99999999999;1;0;0;0;0;1");
+    accepted("yxy ends", "aYxy;1;0;0;0.000000;0.000000;1.000000");
+    accepted("yxy negative zero", "aYxy;1;0;65535;-0.000000;0.312700;0.329000");
+    accepted("channels at 16 bits", "aNchannel;3;3;65535;65535;0;0;65535;0;1");
+}
+
+void tst_VTColor::componentsOutsideTheirRanges()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, accepted);
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    const VTColor colour(text);
+    if (accepted) {
+        QVERIFY(colour.spec != VTColor::Invalid);
+        QCOMPARE(VTColor(colour.name()), colour);
+    } else
+        QVERIFY2(isInvalidDefault(colour), qPrintable(colour.name()));
 }
 
 void tst_VTColor::equalityAndHash()

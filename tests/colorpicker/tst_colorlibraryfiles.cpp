@@ -41,6 +41,21 @@ Item *itemAt(const QModelIndex &index)
     return static_cast<Item *>(index.internalPointer());
 }
 
+// A preset file of `lists` lists named "Preset n", each of one colour "Red".
+void writeListsPreset(const QTemporaryDir &folder, int lists)
+{
+    QString text = QStringLiteral("<ColorLibraryList>");
+    for (int i = 0; i < lists; ++i)
+        text += QStringLiteral("<ColorLibrary name=\"Preset %1\" isUserLibrary=\"0\">"
+                               "<Color name=\"Red\" value=\"%2\"/></ColorLibrary>")
+                    .arg(i)
+                    .arg(red.name());
+    text += QStringLiteral("</ColorLibraryList>");
+    QFile file(folder.filePath(QStringLiteral("many.vtcolors")));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text.toUtf8());
+}
+
 QByteArray fileBytes(const QString &path)
 {
     QFile file(path);
@@ -436,6 +451,44 @@ private slots:
         QCOMPARE(color.data(Item::ColorIdRole).toString(), stored("C", "1"));
         QCOMPARE(color.data(Item::OriginatingPresetRole).toString(), stored("From", "here"));
         QCOMPARE(color.data(Item::ColorRole).value<VTColor>(), red);
+    }
+
+    // A preset file of many small lists imports in time that grows with
+    // its lists: each list and colour is found by name, not by a scan of
+    // the lists before it.
+    void manyListsImportInOnePass()
+    {
+        const auto importLists = [](int lists) {
+            QTemporaryDir folder;
+            writeListsPreset(folder, lists);
+            ColorLibraryTestHome::reset();
+            return Growth::timeNs([&] { VTColorLibrary::instance()->loadPresetsFrom(folder.path()); });
+        };
+        const Growth::Times growth = Growth::measure(1000, 16, importLists);
+        VTColorLibrary *lib = library();
+        const int lists = 16000;
+        QCOMPARE(lib->rowCount(lib->getRootIndex()), 2 + lists);
+        const QString last = QStringLiteral("Preset %1").arg(lists - 1);
+        QCOMPARE(lib->indexOfList(last).row(), 2 + lists - 1);
+        QCOMPARE(colorNames(lib, last), QStringList {QStringLiteral("Red")});
+        LW_VERIFY_LINEAR_GROWTH(growth);
+    }
+
+    // Closing the library (as the program does when it ends) takes time
+    // that grows with its lists too.
+    void aLibraryOfManyListsClosesInOnePass()
+    {
+        QTemporaryDir folder;
+        const auto closeLists = [&](int lists) {
+            writeListsPreset(folder, lists);
+            ColorLibraryTestHome::reset();
+            VTColorLibrary::instance()->loadPresetsFrom(folder.path());
+            return Growth::timeNs([] {
+                VTColorLibrary::destroyInstance();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            });
+        };
+        LW_VERIFY_LINEAR_GROWTH(Growth::measure(1000, 16, closeLists));
     }
 
     // A save is one short line on the log, however large the library.

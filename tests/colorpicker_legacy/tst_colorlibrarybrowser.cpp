@@ -1,5 +1,6 @@
 #include "LegacyPickerTestSupport.h"
 
+#include "../common/GrowthCheck.h"
 #include "../common/TemporarySettings.h"
 
 #include "color/ColorSwatch.h"
@@ -634,6 +635,63 @@ private slots:
         QVERIFY(few > 0);
         QVERIFY2(many < 6 * few, qPrintable(QStringLiteral("%1 rows measured for 100 colours, %2 for 400")
                                                     .arg(few).arg(many)));
+    }
+
+    // Colours coming into a list open in the shown browser one at a time,
+    // from an imported colour file or from addColor calls, are handled in
+    // time that grows with their count: the tree lays its rows out and fits
+    // its column once for them all, not once per colour.
+    void coloursAddedWhileShownGrowLinearly_data()
+    {
+        QTest::addColumn<bool>("import");
+        QTest::newRow("imported file") << true;
+        QTest::newRow("addColor calls") << false;
+    }
+
+    void coloursAddedWhileShownGrowLinearly()
+    {
+        QFETCH(bool, import);
+        const QString list = QStringLiteral("Incoming");
+        const auto addAt = [&](int count) {
+            ColorLibraryTestHome::reset();
+            fillLibrary();
+            const QString path = m_files.filePath(QStringLiteral("Incoming.vtcolors"));
+            {
+                QString text = QStringLiteral("<ColorLibraryList><ColorLibrary name=\"%1\" isUserLibrary=\"1\">")
+                                       .arg(list);
+                for (int i = 0; i < count; ++i)
+                    text += QStringLiteral("<Color name=\"Incoming %1\" value=\"%2\"/>")
+                                    .arg(i)
+                                    .arg(VTColor::fromRgb(i % 256, i / 256, 64).name());
+                text += QStringLiteral("</ColorLibrary></ColorLibraryList>");
+                QFile file(path);
+                if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                    file.write(text.toUtf8());
+            }
+            if (!import)
+                library()->createColorList(list, false);
+            ShownBrowser shown;
+            shown.browser.setOpenFileChooser(
+                    [&](QWidget *, const QString &, const QString &, const QString &) { return path; });
+            if (!import)
+                shown.open(list);
+            QCoreApplication::processEvents();
+            const qint64 ns = Growth::timeNs([&] {
+                if (import) {
+                    shown.browser.loadGroupButton()->click();
+                } else {
+                    for (int i = 0; i < count; ++i)
+                        library()->addColor(VTColor::fromRgb(i % 256, i / 256, 64),
+                                            QStringLiteral("Added %1").arg(i), {}, list);
+                }
+                QCoreApplication::processEvents();
+                shown.browser.repaint();
+            });
+            return rowsOf(list) == count && shown.tree()->isExpanded(listOf(list)) ? ns : -1;
+        };
+        const Growth::Times growth = Growth::measure(40, 16, addAt);
+        QVERIFY(growth.smallNs > 0 && growth.largeNs > 0);
+        LW_VERIFY_LINEAR_GROWTH(growth);
     }
 
     // C and V alone do nothing, not even a keyboard search; Return never

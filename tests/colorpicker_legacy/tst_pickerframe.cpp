@@ -24,6 +24,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <limits>
+
 using namespace VTColorPickerLib;
 
 namespace {
@@ -390,6 +392,63 @@ private slots:
         QCOMPARE(main.count(), 1);
         QCOMPARE(main.at(0).at(0).value<VTColor>().luminance(), 51 / 255.0);
         QCOMPARE(body->whitePicker()->intensity(), 51 / 255.0);
+    }
+
+    // A dropped colour text whose luminance or chromaticity is outside its
+    // range is no colour: the white page refuses it and the picker stays as
+    // it was.
+    void whiteDropOutsideItsRangeIsRefused_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("luminance 1e7") << "aYxy;1;0;65535;1e7;0.3127;0.329";
+        QTest::newRow("luminance 1e308") << "aYxy;1;0;65535;1e308;0.3127;0.329";
+        QTest::newRow("luminance inf") << "aYxy;1;0;65535;inf;0.3127;0.329";
+        QTest::newRow("x nan") << "aYxy;1;0;65535;0.5;nan;0.329";
+    }
+
+    void whiteDropOutsideItsRangeIsRefused()
+    {
+        QFETCH(QString, text);
+        PickerWindow shown;
+        VTColorPickerWidget *body = shown.body();
+        body->showWhitePage();
+        shown.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+        const VTColor before = body->color();
+        const int intensity = body->intensitySlider()->intensity();
+        QSignalSpy main(shown.picker, &VTColorPicker::mainColorChanged);
+        const auto data = colorMime(QStringLiteral("data/x-vtcolor"), text);
+        QVERIFY(!dropOn(body->whitePicker(), data.get()));
+        QCOMPARE(main.count(), 0);
+        QCOMPARE(body->color(), before);
+        QCOMPARE(body->intensitySlider()->intensity(), intensity);
+    }
+
+    // A white made in code may hold a luminance beyond full (its setter has
+    // no limits): the white page and the intensity slider show it at full,
+    // one below nothing at nothing.
+    void whiteBeyondItsRangeIsShownWithinIt_data()
+    {
+        QTest::addColumn<double>("luminance");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("1e7") << 1e7 << 255;
+        QTest::newRow("largest") << std::numeric_limits<double>::max() << 255;
+        QTest::newRow("below nothing") << -1e9 << 0;
+    }
+
+    void whiteBeyondItsRangeIsShownWithinIt()
+    {
+        QFETCH(double, luminance);
+        QFETCH(int, shown);
+        PickerWindow window;
+        VTColorPickerWidget *body = window.body();
+        window.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window.window));
+        VTColor white;
+        white.setYxy16(luminance, 0.3127, 0.329, 65535, 0);
+        body->setColor(white, QString());
+        QCOMPARE(body->intensitySlider()->intensity(), shown);
+        QCOMPARE(body->whitePicker()->intensity(), luminance);
     }
 };
 

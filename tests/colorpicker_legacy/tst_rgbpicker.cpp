@@ -10,6 +10,7 @@
 #include "colorpicker_legacy/RgbSlidersWidget.h"
 #include "colorpicker_legacy/ZoomControlWidget.h"
 
+#include <QFile>
 #include <QFrame>
 #include <QSettings>
 #include <QShortcut>
@@ -316,6 +317,84 @@ private slots:
         page.restoreSettings();
         QVERIFY(showOffscreen(&page));
         QCOMPARE(page.splitter()->saveState(), state);
+    }
+
+    // A splitter state in the settings file is outside input: one this
+    // splitter could not have saved (another count of parts, another size,
+    // orientation or layout) is ignored, and the page keeps its own sizes.
+    void badSplitterStatesAreIgnored_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        // As the settings file holds them.
+        QTest::newRow("a list of 2^31 - 1 sizes")
+                << QByteArray(R"(@ByteArray(\0\0\0\xff\0\0\0\x1\x7f\xff\xff\xff))");
+        const auto stored = [](QByteArray state) {
+            QSettings().setValue(splitterKey, state);
+            QSettings().sync();
+            QFile file(QSettings().fileName());
+            if (!file.open(QIODevice::ReadOnly))
+                return QByteArray();
+            for (const QByteArray &line : file.readAll().split('\n')) {
+                if (line.startsWith(splitterKey.toLatin1() + '='))
+                    return line.mid(splitterKey.size() + 1);
+            }
+            return QByteArray();
+        };
+        QSplitter three(Qt::Horizontal);
+        for (int i = 0; i < 3; ++i)
+            three.addWidget(new QFrame);
+        three.setSizes({300, 200, 100});
+        const QByteArray good = three.saveState();
+        QSplitter two(Qt::Horizontal);
+        for (int i = 0; i < 2; ++i)
+            two.addWidget(new QFrame);
+        QTest::newRow("two parts") << stored(two.saveState());
+        QTest::newRow("cut short") << stored(good.chopped(1));
+        QTest::newRow("one byte more") << stored(good + '\0');
+        three.setOrientation(Qt::Vertical);
+        QTest::newRow("vertical") << stored(three.saveState());
+        QByteArray negative = good;
+        negative.replace(12, 4, QByteArray::fromHex("ffffff00"));
+        QTest::newRow("negative size") << stored(negative);
+        QByteArray huge = good;
+        huge.replace(12, 4, QByteArray::fromHex("7fffffff"));
+        QTest::newRow("size beyond any widget") << stored(huge);
+        QByteArray wide = good;
+        wide.replace(good.size() - 10, 4, QByteArray::fromHex("7fffffff"));
+        QTest::newRow("handle beyond any widget") << stored(wide);
+        QSettings().clear();
+    }
+
+    void badSplitterStatesAreIgnored()
+    {
+        QFETCH(QByteArray, line);
+        QVERIFY(!line.isEmpty());
+        QList<int> ownSizes;
+        int ownHandleWidth = 0;
+        {
+            RgbPickerWidget page;
+            page.resize(900, 330);
+            page.restoreSettings();
+            QVERIFY(showOffscreen(&page));
+            ownSizes = page.splitter()->sizes();
+            ownHandleWidth = page.splitter()->handleWidth();
+        }
+        // Written as another program (or a damaged disk) left the file.
+        const QString path = QSettings().fileName();
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("[General]\n" + splitterKey.toLatin1() + '=' + line + '\n');
+        }
+        QSettings().sync();
+        QVERIFY(QSettings().contains(splitterKey));
+        RgbPickerWidget page;
+        page.resize(900, 330);
+        page.restoreSettings();
+        QVERIFY(showOffscreen(&page));
+        QCOMPARE(page.splitter()->sizes(), ownSizes);
+        QCOMPARE(page.splitter()->orientation(), Qt::Horizontal);
+        QCOMPARE(page.splitter()->handleWidth(), ownHandleWidth);
     }
 
     void zoomControlFollowsTheGridHeight()
