@@ -207,6 +207,14 @@ ControllerTrustStore *NetworkPage::trustStore() const
     return m_ownTrustStore.get();
 }
 
+void NetworkPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Ready by the time the user has chosen a controller and typed the
+    // credentials, so that the login need not wait for them.
+    trustStore()->prepareCaCertificates();
+}
+
 void NetworkPage::paintEvent(QPaintEvent *event)
 {
     Q_UNUSED(event);

@@ -117,6 +117,7 @@ public slots:
     void on_downloadToolButton_clicked();
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

@@ -82,7 +82,8 @@ int VTLightControlAPI::openConnections() const
 
 int VTLightControlAPI::waitingRequests() const
 {
-    return m_connections ? m_connections->waitingRequests() : 0;
+    return int(m_awaitingAuthorities.size())
+            + (m_connections ? m_connections->waitingRequests() : 0);
 }
 
 void VTLightControlAPI::authenticate()
@@ -131,6 +132,15 @@ void VTLightControlAPI::send(const RequestSpec &spec)
 {
     if (failIfCancelled(spec))
         return;
+    // The connections need the authorities that verify certificates; until
+    // the trust store has them at hand the requests wait, and the event
+    // loop runs on meanwhile.
+    if (!m_connections) {
+        m_awaitingAuthorities.append(spec);
+        if (m_awaitingAuthorities.size() == 1)
+            trustStore()->whenCaCertificatesReady(this, [this] { sendAwaiting(); });
+        return;
+    }
     ControllerHttpRequest request;
     request.method = spec.method;
     request.target = buildUrl(spec.path).path(QUrl::FullyEncoded).toLatin1();
@@ -156,6 +166,19 @@ void VTLightControlAPI::send(const RequestSpec &spec)
     Pending pending;
     pending.spec = spec;
     m_pending.insert(reply, pending);
+}
+
+void VTLightControlAPI::sendAwaiting()
+{
+    connections();
+    const QList<RequestSpec> awaiting = std::exchange(m_awaitingAuthorities, {});
+    const QPointer<VTLightControlAPI> self = this;
+    for (const RequestSpec &spec : awaiting) {
+        // A receiver of an earlier request's failure may have deleted the client.
+        if (!self)
+            return;
+        send(spec);
+    }
 }
 
 void VTLightControlAPI::handleSslErrors(ControllerHttpReply *reply,
@@ -498,6 +521,7 @@ void VTLightControlAPI::takeShows(QList<ShowInfo> shows, int round)
 
 void VTLightControlAPI::dropQuietly(Kind kind)
 {
+    m_awaitingAuthorities.removeIf([kind](const RequestSpec &spec) { return spec.kind == kind; });
     // Aborting a request finishes it at once, which changes m_pending.
     QList<ControllerHttpReply *> dropped;
     for (auto it = m_pending.begin(); it != m_pending.end(); ++it) {
@@ -563,6 +587,16 @@ void VTLightControlAPI::sendUpload(RequestSpec spec)
 void VTLightControlAPI::abortUpload()
 {
     ++m_uploadRound;
+    // An upload not sent yet fails at once.
+    QList<RequestSpec> unsent;
+    m_awaitingAuthorities.removeIf([&unsent](const RequestSpec &spec) {
+        if (spec.kind != Kind::Upload)
+            return false;
+        unsent.append(spec);
+        return true;
+    });
+    for (const RequestSpec &spec : std::as_const(unsent))
+        failIfCancelled(spec);
     // Failing a request finishes it at once, which changes m_pending.
     QList<ControllerHttpReply *> uploads;
     for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it) {

@@ -182,6 +182,9 @@ private:
     QUrl buildUrl(const QString &path) const;
     ControllerHttpConnections *connections();
     void send(const RequestSpec &spec);
+    // Makes the connections, now that the authorities are at hand, and
+    // sends what waited for them.
+    void sendAwaiting();
     void resolveTrust(const RequestSpec &spec, const ControllerCertificate &certificate);
     void reportFailure(const RequestSpec &spec, QNetworkReply::NetworkError error,
                        const QString &text);
@@ -228,8 +231,10 @@ private:
     QHostAddress m_address;
     QString m_username;
     QString m_password;
-    // The connections to the controller, made at the first request.
+    // The connections to the controller, made at the first request once the
+    // trust store has the authorities at hand; the requests made until then.
     ControllerHttpConnections *m_connections = nullptr;
+    QList<RequestSpec> m_awaitingAuthorities;
     bool m_authenticationAnswered = false;
     Version m_version;
     QList<ZoneInfo> m_zones;

@@ -118,15 +118,18 @@ struct TwoControllers {
     Controller b;
 };
 
-// A page over scripted dialogs and an in-memory trust store, its clients
-// on the given HTTPS port.
+// A page over scripted dialogs and an in-memory trust store (or the
+// application's own, in the test's settings folder), its clients on the
+// given HTTPS port.
 struct Page {
-    explicit Page(quint16 port = 0)
+    enum Trust { InMemory, ApplicationStore };
+    explicit Page(quint16 port = 0, Trust trust = InMemory)
         : dialogs(&page), statuses(&page, &NetworkPage::signalSetStatusMessage),
           connection(&page, &NetworkPage::signalNetworkConnectionsStatusChanged)
     {
         page.setDialogs(&dialogs);
-        page.setTrustStore(&store);
+        if (trust == InMemory)
+            page.setTrustStore(&store);
         page.setControllerPort(port);
         dialogs.answers.insert(QStringLiteral("Controller certificate"), true);
         page.resize(1210, 596);
@@ -253,6 +256,7 @@ private slots:
     void removingAHandAddedControllerForgetsItsTrust();
     void uploadDialogOpensReadyForANewZone();
     void controllerGoneTurnsTheStatusToNotConnected();
+    void systemsAuthoritiesAreReadOnceOffTheGuiThread();
 
 private:
     std::unique_ptr<TestCertificates> m_certificates;
@@ -1329,6 +1333,42 @@ void TestNetworkPage::controllerGoneTurnsTheStatusToNotConnected()
                     QStringLiteral("Controller files saved to %1").arg(f.dialogs.saveAnswer)),
             Patience);
     QCOMPARE(readFile(f.dialogs.saveAnswer), QByteArray("PK\x03\x04 zone files"));
+}
+
+void TestNetworkPage::systemsAuthoritiesAreReadOnceOffTheGuiThread()
+{
+    // The page's own trust store: the system's authorities (here the test
+    // authority, whose leaf the controller presents) are read once for
+    // every login, off the GUI thread. The first login comes while they
+    // are still being read: it waits for them with the event loop turning,
+    // and nothing reaches the controller before they are there.
+    ScriptedSystemAuthorities system({m_certificates->authority()}, true);
+    Controller a(m_certificates->authorityLeaf(), ControllerA);
+    QVERIFY(a.started);
+    Page f(a.server.port(), Page::ApplicationStore);
+    f.discovered({ControllerA});
+    int connectionsWhileReading = -1;
+    QTimer::singleShot(50, &f.page, [&] {
+        connectionsWhileReading = a.server.connectionCount();
+        system.open();
+    });
+    QVERIFY(f.login(ControllerA));
+    QCOMPARE(connectionsWhileReading, 0);
+
+    // Logged into again, without the dialog and through it: new clients,
+    // no new read.
+    const QString added = QStringLiteral("Controller added successfully");
+    f.page.handleLocalControllerClicked(ControllerA);
+    QTRY_COMPARE(f.statusTexts().count(added), 2);
+    f.page.handleControllerRemoved(ControllerA);
+    f.discovered({ControllerA});
+    QVERIFY(f.login(ControllerA));
+    QCOMPARE(f.statusTexts().count(added), 3);
+    QCOMPARE(system.reads(), 1);
+    QCOMPARE(system.readsOnGuiThread(), 0);
+    // The authority verified the controller: no question, nothing pinned.
+    QVERIFY(f.dialogs.questions.isEmpty());
+    QVERIFY(SettingsTrustStore().pinnedFingerprint(ControllerA).isEmpty());
 }
 
 QTEST_MAIN(TestNetworkPage)
