@@ -101,7 +101,8 @@ inline constexpr int TransferDeadlineMs = 30 * 60000;
 // Activity-log lines of the client.
 inline constexpr const char *UploadedZoneText = "Uploaded zone: %1";
 inline constexpr const char *UploadedShowText = "Uploaded show: %1";
-inline constexpr const char *UploadFileUnreadableText = "Upload failed: cannot open %1: %2";
+inline constexpr const char *UploadFailedText = "Upload failed: %1";
+inline constexpr const char *CannotOpenText = "cannot open %1: %2";
 inline constexpr const char *UploadNoZoneText = "Upload failed: the controller named no zone";
 inline constexpr const char *UploadNoShowText = "Upload failed: the controller named no show";
 inline constexpr const char *ZonesCappedText =

@@ -430,10 +430,21 @@ void UploadToController::handleBusyWindowCancelled()
 
 void UploadToController::handleUploadZoneStatus(bool uploadZoneStatus)
 {
-    if (uploadZoneStatus)
-        emit signalSetStatusMessage(text(UploadSucceeded), StatusMessageSuccess);
-    else
+    if (!uploadZoneStatus) {
+        handleUploadFailed(QString());
+        return;
+    }
+    emit signalSetStatusMessage(text(UploadSucceeded), StatusMessageSuccess);
+    m_uploading = false;
+    closeBusyWindow();
+}
+
+void UploadToController::handleUploadFailed(const QString &reason)
+{
+    if (reason.isEmpty())
         emit signalSetStatusMessage(text(UploadFailed), StatusMessageError);
+    else
+        emit signalSetStatusMessage(text(UploadFailedBecause).arg(reason), StatusMessageError);
     m_uploading = false;
     closeBusyWindow();
 }

@@ -543,8 +543,9 @@ std::unique_ptr<ControllerRequestBody> VTLightControlAPI::uploadBody(const QStri
             ControllerUploadForm::build(name, part, path, &error);
     if (body)
         return body;
-    emit signalAddToLog(QString::fromLatin1(UploadFileUnreadableText).arg(path, error));
-    emit signalUploadZoneStatus(false);
+    const QString reason = QString::fromLatin1(CannotOpenText).arg(path, error);
+    emit signalAddToLog(QString::fromLatin1(UploadFailedText).arg(reason));
+    failUpload(QNetworkReply::NoError, reason);
     return nullptr;
 }
 
@@ -608,25 +609,32 @@ void VTLightControlAPI::abortUpload()
                      QString::fromLatin1(UploadCancelledText));
 }
 
-void VTLightControlAPI::logFailedUpload(const Outcome &outcome)
+void VTLightControlAPI::failUpload(QNetworkReply::NetworkError error, const QString &reason)
+{
+    emit signalUploadFailed(error, reason);
+    emit signalUploadZoneStatus(false);
+}
+
+void VTLightControlAPI::failUpload(const Outcome &outcome)
 {
     qDebug().noquote().nospace() << ReplyStatusText << outcome.status;
     qDebug().noquote().nospace() << ReplyBodyText << outcome.body();
+    // An answer other than success carries no reason of its own.
+    failUpload(outcome.error, outcome.ok() ? QString() : outcome.errorString);
 }
 
 void VTLightControlAPI::handleMapUploaded(const Outcome &outcome, const QString &showPath,
                                           const QString &showName)
 {
     if (outcome.status != HttpOk) {
-        logFailedUpload(outcome);
-        emit signalUploadZoneStatus(false);
+        failUpload(outcome);
         return;
     }
     const QList<ZoneInfo> zones = ZoneInfo::listFromJson(outcome.body());
     // The show goes to the zone the reply names; without one it has nowhere to go.
     if (zones.isEmpty() || zones.first().id() <= 0) {
         emit signalAddToLog(QString::fromLatin1(UploadNoZoneText));
-        emit signalUploadZoneStatus(false);
+        failUpload(QNetworkReply::NoError, QString());
         return;
     }
     const ZoneInfo zone = zones.first();
@@ -652,14 +660,13 @@ void VTLightControlAPI::uploadShow(const QString &showPath, int zoneId, const QS
 void VTLightControlAPI::handleShowUploaded(const Outcome &outcome)
 {
     if (outcome.status != HttpOk) {
-        logFailedUpload(outcome);
-        emit signalUploadZoneStatus(false);
+        failUpload(outcome);
         return;
     }
     const QList<ShowInfo> shows = ShowInfo::listFromJson(outcome.body());
     if (shows.isEmpty()) {
         emit signalAddToLog(QString::fromLatin1(UploadNoShowText));
-        emit signalUploadZoneStatus(false);
+        failUpload(QNetworkReply::NoError, QString());
         return;
     }
     emit signalAddToLog(QString::fromLatin1(UploadedShowText).arg(shows.first().name()));

@@ -119,6 +119,11 @@ signals:
     void signalShowsReceived(QList<ShowInfo> shows);
     void signalAddToLog(QString logText);
     void signalUploadZoneStatus(bool uploadStatus);
+    // An upload failed, told just before signalUploadZoneStatus(false): the
+    // network error of its request that failed, or NoError when the
+    // controller answered without success (errorString empty) or when the
+    // upload could not be sent at all (errorString says why).
+    void signalUploadFailed(QNetworkReply::NetworkError error, QString errorString);
     // The controller answered the download with content, to be saved under
     // that name; see saveDownloadTo.
     void signalDownloadContent(QString filename);
@@ -210,7 +215,11 @@ private:
     // file cannot be read.
     std::unique_ptr<ControllerRequestBody> uploadBody(const QString &name, const char *part,
                                                       const QString &path);
-    void logFailedUpload(const Outcome &outcome);
+    // Reports a failed upload: why, then that it failed.
+    void failUpload(QNetworkReply::NetworkError error, const QString &reason);
+    // The same for an answer that was not success, with the answer on the
+    // debug log.
+    void failUpload(const Outcome &outcome);
     // Drops the requests under way of that kind without a report.
     void dropQuietly(Kind kind);
 

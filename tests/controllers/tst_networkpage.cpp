@@ -257,6 +257,8 @@ private slots:
     void uploadDialogOpensReadyForANewZone();
     void controllerGoneTurnsTheStatusToNotConnected();
     void systemsAuthoritiesAreReadOnceOffTheGuiThread();
+    void failedUploadSaysWhyAsADownloadDoes_data();
+    void failedUploadSaysWhyAsADownloadDoes();
 
 private:
     std::unique_ptr<TestCertificates> m_certificates;
@@ -583,7 +585,9 @@ void TestNetworkPage::uploadReportsSuccessOnlyAfterBothParts()
 
     QTRY_COMPARE(f.statuses.size(), 1);
     if (showRefused) {
-        QCOMPARE(f.statusTexts(), QStringList{QStringLiteral("File upload unsuccessful. Please try again.")});
+        QCOMPARE(f.statusTexts(),
+                 QStringList{QStringLiteral("File upload unsuccessful: the controller could not "
+                                            "carry out the request.")});
         QVERIFY(receivedAtOutcome.contains("POST /api/v1/zones/3/shows"));
         QTest::qWait(200);
         QCOMPARE(f.statuses.size(), 1);
@@ -943,7 +947,10 @@ void TestNetworkPage::uploadWhoseMapWentBeforeItWasSentAgainFails()
             ->click();
 
     QTRY_COMPARE(f.statuses.size(), 1);
-    QCOMPARE(f.statusTexts(), QStringList{QStringLiteral("File upload unsuccessful. Please try again.")});
+    QCOMPARE(f.statusTexts(),
+             QStringList{QStringLiteral("File upload unsuccessful: cannot open %1: No such file or "
+                                        "directory")
+                                 .arg(mapPath)});
     QVERIFY(logTexts(f.page).contains(
             QStringLiteral("Upload failed: cannot open %1: No such file or directory").arg(mapPath)));
     QCOMPARE(a.server.requestsTo("/api/v1/zones/1").size(), 1);
@@ -1369,6 +1376,57 @@ void TestNetworkPage::systemsAuthoritiesAreReadOnceOffTheGuiThread()
     // The authority verified the controller: no question, nothing pinned.
     QVERIFY(f.dialogs.questions.isEmpty());
     QVERIFY(SettingsTrustStore().pinnedFingerprint(ControllerA).isEmpty());
+}
+
+void TestNetworkPage::failedUploadSaysWhyAsADownloadDoes_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("controller gone")
+            << "gone"
+            << "the controller cannot be reached. Check that it is switched on and connected to "
+               "this network.";
+    QTest::newRow("controller refuses")
+            << "refuses" << "the controller could not carry out the request.";
+}
+
+void TestNetworkPage::failedUploadSaysWhyAsADownloadDoes()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, reason);
+    auto a = std::make_unique<Controller>(m_certificates->selfSignedA(), ControllerA);
+    QVERIFY(a->started);
+    Page f(a->server.port());
+    f.discovered({ControllerA});
+    QVERIFY(f.login(ControllerA));
+    if (how == QLatin1String("refuses")) {
+        Reply refused;
+        refused.status = 500;
+        a->server.script("POST", "/api/v1/zones", refused);
+        a->server.script("GET", "/api/v2/content/download", refused);
+    } else {
+        a.reset();
+    }
+
+    // The download says why in the same state...
+    f.statuses.clear();
+    QTest::mouseClick(f.button("downloadPushButton"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(f.statuses.size(), 1, Patience);
+    QCOMPARE(f.statusTexts().constLast(),
+             QStringLiteral("The controller files could not be downloaded: ") + reason);
+
+    // ...and so does the upload, in the same words.
+    UploadToController *dialog = f.openUploadDialog(m_files.path());
+    QVERIFY(dialog);
+    QVERIFY(dialog->ui()->lineEditZone->isVisible());
+    QTest::keyClicks(dialog->ui()->lineEditZone, QStringLiteral("Foyer"));
+    dialog->ui()->buttonBox->button(QDialogButtonBox::Ok)->click();
+    QTRY_COMPARE_WITH_TIMEOUT(f.statuses.size(), 2, Patience);
+    QCOMPARE(f.statusTexts().constLast(), QStringLiteral("File upload unsuccessful: ") + reason);
+    QCOMPARE(f.statuses.constLast().at(1).value<StatusMessageType>(), StatusMessageError);
+    QVERIFY(!dialog->busyWindow());
+    QTest::qWait(200);
+    QCOMPARE(f.statuses.size(), 2);
 }
 
 QTEST_MAIN(TestNetworkPage)
