@@ -29,6 +29,8 @@ inline constexpr const char *AddressOutsideSubnetText =
         "address is no unicast IPv4 address in the adapter's subnet";
 inline constexpr const char *AddressNotDecimalText =
         "address is not written as four plain decimal numbers";
+inline constexpr const char *AddressNotUnicastText =
+        "address is a loopback, multicast, broadcast or unspecified address";
 
 // HTTPS interface.
 inline constexpr quint16 HttpsPort = 443;
