@@ -105,6 +105,13 @@ inline constexpr const char *UploadedZoneText = "Uploaded zone: %1";
 inline constexpr const char *UploadedShowText = "Uploaded show: %1";
 inline constexpr const char *UploadFailedText = "Upload failed: %1";
 inline constexpr const char *CannotOpenText = "cannot open %1: %2";
+// Why a name is not sent (UTF-8).
+inline constexpr const char *ZoneNameNotSendableText =
+        "the zone name \u201C%1\u201D cannot be sent: zone names can only use Western European "
+        "letters, digits and punctuation";
+inline constexpr const char *ShowNameNotSendableText =
+        "the show name \u201C%1\u201D cannot be sent: show names can only use Western European "
+        "letters, digits and punctuation";
 inline constexpr const char *UploadNoZoneText = "Upload failed: the controller named no zone";
 inline constexpr const char *UploadNoShowText = "Upload failed: the controller named no show";
 inline constexpr const char *ZonesCappedText =

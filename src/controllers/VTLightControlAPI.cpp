@@ -1,6 +1,7 @@
 #include "controllers/VTLightControlAPI.h"
 
 #include "controllers/ControllerConstants.h"
+#include "controllers/ControllerDisplayText.h"
 #include "controllers/ControllerHttpConnections.h"
 #include "controllers/ControllerTransferNames.h"
 
@@ -549,13 +550,29 @@ std::unique_ptr<ControllerRequestBody> VTLightControlAPI::uploadBody(const QStri
     return nullptr;
 }
 
+bool VTLightControlAPI::sendableNames(const QString &zoneName, const QString &showName)
+{
+    // The name part is Latin-1: a name that would arrive changed is not sent.
+    const bool zoneSendable = ControllerTransferNames::isSendableName(zoneName);
+    if (zoneSendable && ControllerTransferNames::isSendableName(showName))
+        return true;
+    const QString reason =
+            QString::fromUtf8(zoneSendable ? ShowNameNotSendableText : ZoneNameNotSendableText)
+                    .arg(ControllerDisplayText::oneLine(zoneSendable ? showName : zoneName));
+    emit signalAddToLog(QString::fromLatin1(UploadFailedText).arg(reason));
+    failUpload(QNetworkReply::NoError, reason);
+    return false;
+}
+
 void VTLightControlAPI::handleUploadToController(QString mapPath, QString showPath,
                                                  QString zoneName, int zoneID, QString showName)
 {
     if (mapPath.isEmpty())
         return;
-    // Both files are looked at before anything is sent: an upload either
-    // sends both or reports why it cannot.
+    // Both names and both files are looked at before anything is sent: an
+    // upload either sends both or reports why it cannot.
+    if (!sendableNames(zoneName, showPath.isEmpty() ? QString() : showName))
+        return;
     std::unique_ptr<ControllerRequestBody> map = uploadBody(zoneName, MapPartName, mapPath);
     if (!map)
         return;

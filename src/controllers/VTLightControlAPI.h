@@ -101,7 +101,9 @@ public:
 public slots:
     // Uploads the map to the zone (0: a new zone named zoneName), then the
     // show to the zone the controller's reply names. Success is reported
-    // once both have arrived; nothing is sent for an empty map path.
+    // once both have arrived; nothing is sent for an empty map path, nor
+    // for a zone or show name that Latin-1 cannot carry (or that holds a
+    // control character), which fails the upload.
     void handleUploadToController(QString mapPath = QString(), QString showPath = QString(),
                                   QString zoneName = QString(), int zoneID = 0,
                                   QString showName = QString());
@@ -209,6 +211,9 @@ private:
     void deliverParsed();
     void uploadShow(const QString &showPath, int zoneId, const QString &showName);
     void sendUpload(RequestSpec spec);
+    // True when both names can be sent as they are; otherwise logs and
+    // reports the failed upload.
+    bool sendableNames(const QString &zoneName, const QString &showName);
     // True (and the failure reported) for a request of a cancelled upload.
     bool failIfCancelled(const RequestSpec &spec);
     // The body of an upload; logs and reports the failed upload when the
