@@ -61,8 +61,8 @@ private:
 
 // The system's certificate authorities as a test gives them, while it
 // lives: every read counted, and those made on the GUI thread; a gated
-// read waits until open() (or five seconds, so that a read on the GUI
-// thread cannot wait for a test that then never runs).
+// read waits until open() (or fifteen seconds, so that a read made on the
+// GUI thread cannot wait for ever on a test that then never runs).
 class ScriptedSystemAuthorities
 {
 public:
@@ -75,7 +75,7 @@ public:
             if (QThread::currentThread() == QCoreApplication::instance()->thread())
                 state->readsOnGuiThread.fetchAndAddRelaxed(1);
             if (gated)
-                state->gate.tryAcquire(1, 5000);
+                state->gate.tryAcquire(1, 15000);
             return authorities;
         });
     }
