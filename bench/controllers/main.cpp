@@ -6,7 +6,12 @@
 //           length, until the client stops it,
 //   header  an answer whose head never ends (up to --mib MiB),
 //   download  the controller's content of --download-mib MiB (400), saved
-//           through the page's save dialog into a temporary folder.
+//           through the page's save dialog into a temporary folder,
+//   login   no hostile answer: the page logs into the controller --logins
+//           times (5), a new client each time, trusting it through the
+//           application's own trust store (pins in a temporary settings
+//           folder, the system's certificate authorities), each login
+//           until the controller's version, zones and shows are read.
 // Figures per case: the longest time the page's event loop did not turn
 // (what a key press would wait) and the longest stretch of the GUI
 // thread's own processor time between two turns (the same without what the
@@ -16,8 +21,8 @@
 // a process of its own so that the peaks do not mix; run inside
 // `unshare -rn`:
 //
-//   bench_controllerclient [--case zones|json|header|download|all] [--zones N]
-//                          [--mib M] [--download-mib M]
+//   bench_controllerclient [--case zones|json|header|download|login|all] [--zones N]
+//                          [--mib M] [--download-mib M] [--logins N]
 
 #include "../common/LoopProbe.h"
 #include "FakeControllerServer.h"
@@ -37,6 +42,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -47,6 +53,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 #include <time.h>
@@ -130,6 +137,23 @@ private:
     quint16 m_port = 0;
 };
 
+// The page shown, its questions answered by the dialogs (the certificate
+// trusted), the controller found on the adapter. Without a store the page
+// keeps its own.
+void showPage(NetworkPage &page, ScriptedPageDialogs &dialogs, quint16 port,
+              ControllerTrustStore *store)
+{
+    page.setDialogs(&dialogs);
+    if (store)
+        page.setTrustStore(store);
+    page.setControllerPort(port);
+    dialogs.answers.insert(QStringLiteral("Controller certificate"), true);
+    page.resize(1210, 596);
+    page.show();
+    page.selectNetwork(Adapter);
+    page.handleDiscoveredHalvo(ControllerIp, 8081);
+}
+
 int logLines(const NetworkPage &page)
 {
     return int(NetworkPageTest::logTexts(page).size());
@@ -198,14 +222,7 @@ int runCase(const QString &name, int zones, qint64 mib)
     NetworkPage page;
     ScriptedPageDialogs dialogs(&page);
     MemoryTrustStore store;
-    page.setDialogs(&dialogs);
-    page.setTrustStore(&store);
-    page.setControllerPort(port);
-    dialogs.answers.insert(QStringLiteral("Controller certificate"), true);
-    page.resize(1210, 596);
-    page.show();
-    page.selectNetwork(Adapter);
-    page.handleDiscoveredHalvo(ControllerIp, 8081);
+    showPage(page, dialogs, port, &store);
 
     int showsReports = 0;
     LoopProbe probe;
@@ -299,6 +316,88 @@ int runCase(const QString &name, int zones, qint64 mib)
     return finished ? 0 : 3;
 }
 
+// Logins one after another, as a user logs into the controller again and
+// again: per login the longest time the event loop did not turn, from the
+// click until the controller's lists are read.
+int runLoginCase(int logins)
+{
+    TemporarySettings settings;
+    const TestCertificates certificates;
+    if (!certificates.isValid()) {
+        out() << "error: " << certificates.error() << Qt::endl;
+        return 1;
+    }
+    ControllerThread controller(certificates.selfSignedA(), [](FakeControllerServer &server) {
+        server.addShow(server.addZone(QStringLiteral("Hall")), QStringLiteral("Evening"));
+        server.addShow(server.addZone(QStringLiteral("Foyer")), QStringLiteral("Morning"));
+    });
+    const quint16 port = controller.startAndWait();
+
+    // The page's own trust store: pins in the settings, the system's
+    // authorities.
+    NetworkPage page;
+    ScriptedPageDialogs dialogs(&page);
+    showPage(page, dialogs, port, nullptr);
+
+    LoopProbe probe;
+    probe.start();
+    QList<double> gaps;
+    QList<double> work;
+    QList<double> times;
+    bool finished = true;
+    for (int login = 0; login < logins && finished; ++login) {
+        // Let the page settle between logins, as a user would.
+        QTest::qWait(300);
+        probe.reset();
+        QElapsedTimer clock;
+        clock.start();
+        dialogs.nextLogins = {{User, Password}};
+        page.handleLocalControllerClicked(ControllerIp);
+        finished = QTest::qWaitFor(
+                [&] {
+                    const VTLightControlAPI *client = page.controllerClient();
+                    return client && client->version().valid() && client->shows().size() == 2;
+                },
+                60000);
+        times.append(clock.elapsed() / 1000.0);
+        gaps.append(probe.worstMs());
+        work.append(probe.worstCpuMs());
+    }
+    controller.quit();
+    controller.wait();
+
+    const auto listed = [](const QList<double> &values, int precision) {
+        QStringList texts;
+        for (double value : values)
+            texts.append(QString::number(value, 'f', precision));
+        return texts.join(QStringLiteral(", "));
+    };
+    const double worst = gaps.isEmpty() ? 0 : *std::max_element(gaps.cbegin(), gaps.cend());
+    const double worstWork = work.isEmpty() ? 0 : *std::max_element(work.cbegin(), work.cend());
+    out() << "case login" << (finished ? "" : " (NOT FINISHED)") << Qt::endl;
+    out() << "  load average          " << loadAverage() << Qt::endl;
+    out() << "  logins                " << gaps.size() << Qt::endl;
+    out() << "  time to the lists     " << listed(times, 2) << " s" << Qt::endl;
+    out() << "  longest loop gap      " << listed(gaps, 1) << " ms (worst " << QString::number(worst, 'f', 1)
+          << " ms)" << Qt::endl;
+    out() << "  longest GUI work      " << listed(work, 1)
+          << " ms of the GUI thread's processor time between two turns" << Qt::endl;
+    QJsonArray gapFigures;
+    for (double gap : gaps)
+        gapFigures.append(gap);
+    QJsonObject figures{{QStringLiteral("case"), QStringLiteral("login")},
+                        {QStringLiteral("finished"), finished},
+                        {QStringLiteral("load"), loadAverage()},
+                        {QStringLiteral("logins"), int(gaps.size())},
+                        {QStringLiteral("loginLoopGapsMs"), gapFigures},
+                        {QStringLiteral("worstLoopGapMs"), worst},
+                        {QStringLiteral("worstLoopWorkMs"), worstWork}};
+    out() << QJsonDocument(figures).toJson(QJsonDocument::Compact) << Qt::endl;
+    Vistro4Interface::destroyInstance();
+    NetworkManager::destroyInstance();
+    return finished ? 0 : 3;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -309,7 +408,7 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.addHelpOption();
     const QCommandLineOption caseOption(QStringLiteral("case"),
-                                        QStringLiteral("zones, json, header, download or all"),
+                                        QStringLiteral("zones, json, header, download, login or all"),
                                         QStringLiteral("case"), QStringLiteral("all"));
     const QCommandLineOption zonesOption(QStringLiteral("zones"), QStringLiteral("zones listed"),
                                          QStringLiteral("N"), QStringLiteral("100000"));
@@ -318,7 +417,10 @@ int main(int argc, char *argv[])
     const QCommandLineOption downloadOption(QStringLiteral("download-mib"),
                                             QStringLiteral("MiB of the download"), QStringLiteral("M"),
                                             QStringLiteral("400"));
-    parser.addOptions({caseOption, zonesOption, mibOption, downloadOption});
+    const QCommandLineOption loginsOption(QStringLiteral("logins"),
+                                          QStringLiteral("logins of the login case"),
+                                          QStringLiteral("N"), QStringLiteral("5"));
+    parser.addOptions({caseOption, zonesOption, mibOption, downloadOption, loginsOption});
     parser.process(app);
 
     const QString which = parser.value(caseOption);
@@ -326,13 +428,15 @@ int main(int argc, char *argv[])
         // One process per case: each its own peak.
         int result = 0;
         for (const QString &name : {QStringLiteral("zones"), QStringLiteral("json"),
-                                    QStringLiteral("header"), QStringLiteral("download")}) {
+                                    QStringLiteral("header"), QStringLiteral("download"),
+                                    QStringLiteral("login")}) {
             QProcess child;
             child.setProcessChannelMode(QProcess::ForwardedChannels);
             child.start(QCoreApplication::applicationFilePath(),
                         {QStringLiteral("--case"), name, QStringLiteral("--zones"),
                          parser.value(zonesOption), QStringLiteral("--mib"), parser.value(mibOption),
-                         QStringLiteral("--download-mib"), parser.value(downloadOption)});
+                         QStringLiteral("--download-mib"), parser.value(downloadOption),
+                         QStringLiteral("--logins"), parser.value(loginsOption)});
             child.waitForFinished(-1);
             result = qMax(result, child.exitCode());
         }
@@ -342,6 +446,8 @@ int main(int argc, char *argv[])
     LoopbackNetwork::restrictToLoopback();
     NetworkManager::setDefaultAdapterSource(
             LoopbackNetwork::source({LoopbackNetwork::adapter(Adapter, 24, QStringLiteral("Ethernet"))}));
+    if (which == QLatin1String("login"))
+        return runLoginCase(parser.value(loginsOption).toInt());
     const bool download = which == QLatin1String("download");
     return runCase(which, parser.value(zonesOption).toInt(),
                    parser.value(download ? downloadOption : mibOption).toLongLong());

@@ -29,6 +29,8 @@ inline constexpr const char *AddressOutsideSubnetText =
         "address is no unicast IPv4 address in the adapter's subnet";
 inline constexpr const char *AddressNotDecimalText =
         "address is not written as four plain decimal numbers";
+inline constexpr const char *AddressNotUnicastText =
+        "address is a loopback, multicast, broadcast or unspecified address";
 
 // HTTPS interface.
 inline constexpr quint16 HttpsPort = 443;
@@ -101,7 +103,15 @@ inline constexpr int TransferDeadlineMs = 30 * 60000;
 // Activity-log lines of the client.
 inline constexpr const char *UploadedZoneText = "Uploaded zone: %1";
 inline constexpr const char *UploadedShowText = "Uploaded show: %1";
-inline constexpr const char *UploadFileUnreadableText = "Upload failed: cannot open %1: %2";
+inline constexpr const char *UploadFailedText = "Upload failed: %1";
+inline constexpr const char *CannotOpenText = "cannot open %1: %2";
+// Why a name is not sent (UTF-8).
+inline constexpr const char *ZoneNameNotSendableText =
+        "the zone name \u201C%1\u201D cannot be sent: zone names can only use Western European "
+        "letters, digits and punctuation";
+inline constexpr const char *ShowNameNotSendableText =
+        "the show name \u201C%1\u201D cannot be sent: show names can only use Western European "
+        "letters, digits and punctuation";
 inline constexpr const char *UploadNoZoneText = "Upload failed: the controller named no zone";
 inline constexpr const char *UploadNoShowText = "Upload failed: the controller named no show";
 inline constexpr const char *ZonesCappedText =

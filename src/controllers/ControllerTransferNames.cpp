@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
+
 using namespace ControllerConstants;
 
 namespace {
@@ -84,6 +86,14 @@ QByteArray filenameParameter(const QByteArray &header)
 } // namespace
 
 namespace ControllerTransferNames {
+
+bool isSendableName(const QString &name)
+{
+    return std::all_of(name.cbegin(), name.cend(), [](QChar c) {
+        const char16_t code = c.unicode();
+        return code <= 0xFF && code >= 0x20 && !(code >= 0x7F && code <= 0x9F);
+    });
+}
 
 QByteArray partFileName(const QString &fileName)
 {

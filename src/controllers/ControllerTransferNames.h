@@ -10,6 +10,11 @@ class ControllerRequestBody;
 // The names that cross the controller interface in either direction.
 namespace ControllerTransferNames {
 
+// Whether a zone or show name can be sent as it is: the controller takes
+// names in Latin-1, so a character beyond it, or a control character,
+// would not arrive as it was typed.
+bool isSendableName(const QString &name);
+
 // A file name as a multipart part header may carry it: '"', CR and LF are
 // percent-encoded (as web forms send them), so no name can end the
 // header's quoted text or start a header of its own. UTF-8.

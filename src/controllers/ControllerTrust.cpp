@@ -1,11 +1,11 @@
 #include "controllers/ControllerTrust.h"
 
 #include "controllers/ControllerConstants.h"
+#include "controllers/SystemAuthorities.h"
 #include "guicommon/SettingsKeys.h"
 
 #include <QCryptographicHash>
 #include <QSettings>
-#include <QSslConfiguration>
 #include <QStringList>
 
 using namespace ControllerConstants;
@@ -113,7 +113,18 @@ void SettingsTrustStore::forget(const QString &controller)
     settings.remove(pinKey(controller));
 }
 
+void SettingsTrustStore::prepareCaCertificates() const
+{
+    SystemAuthorities::prepare();
+}
+
+void SettingsTrustStore::whenCaCertificatesReady(QObject *context,
+                                                 std::function<void()> ready) const
+{
+    SystemAuthorities::whenRead(context, std::move(ready));
+}
+
 QList<QSslCertificate> SettingsTrustStore::caCertificates() const
 {
-    return QSslConfiguration::systemCaCertificates() + m_extraAuthorities;
+    return SystemAuthorities::certificates() + m_extraAuthorities;
 }

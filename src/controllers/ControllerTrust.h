@@ -7,6 +7,10 @@
 #include <QSslError>
 #include <QString>
 
+#include <functional>
+
+class QObject;
+
 // Controllers carry self-signed certificates, so the client trusts a
 // controller's certificate on first use: the user is asked once, and the
 // certificate's SHA-256 fingerprint is pinned for that controller. Later
@@ -65,11 +69,23 @@ public:
     virtual void pin(const QString &controller, const QByteArray &fingerprint) = 0;
     // Nothing is pinned for the controller any more.
     virtual void forget(const QString &controller) { pin(controller, QByteArray()); }
+    // Starts readying the authorities, where that takes a while, so that a
+    // request made later need not wait for them.
+    virtual void prepareCaCertificates() const {}
+    // Calls ready on the context's thread once caCertificates answers
+    // without waiting: at once when it does already. Nothing is called
+    // once the context is gone.
+    virtual void whenCaCertificatesReady(QObject *context, std::function<void()> ready) const
+    {
+        Q_UNUSED(context)
+        ready();
+    }
     virtual QList<QSslCertificate> caCertificates() const = 0;
 };
 
 // Pins in the application's settings store (a fingerprint is no secret);
-// the system's certificate authorities and any given ones.
+// the system's certificate authorities (read once, off the GUI thread: see
+// SystemAuthorities) and any given ones.
 class SettingsTrustStore : public ControllerTrustStore
 {
 public:
@@ -77,6 +93,8 @@ public:
     QByteArray pinnedFingerprint(const QString &controller) const override;
     void pin(const QString &controller, const QByteArray &fingerprint) override;
     void forget(const QString &controller) override;
+    void prepareCaCertificates() const override;
+    void whenCaCertificatesReady(QObject *context, std::function<void()> ready) const override;
     QList<QSslCertificate> caCertificates() const override;
 
 private:

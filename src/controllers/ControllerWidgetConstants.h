@@ -73,6 +73,8 @@ inline constexpr const char *Uploading = "Uploading...";
 inline constexpr const char *CancelUpload = "Cancel";
 inline constexpr const char *UploadSucceeded = "Files uploaded successfully";
 inline constexpr const char *UploadFailed = "File upload unsuccessful. Please try again.";
+// %1: why, as the network page words it.
+inline constexpr const char *UploadFailedBecause = "File upload unsuccessful: %1";
 // Two zones of one name are told apart by their ids.
 inline constexpr QLatin1String SameNameZone("%1 (ID %2)");
 inline constexpr QLatin1String MapSuffix(".map");

@@ -45,6 +45,20 @@ bool ipv4Of(const QString &text, quint32 *ipv4)
     return ok;
 }
 
+// An address one controller can have on the adapter's network: not this
+// machine (unless the adapter is on loopback itself, and so is all it
+// reaches), not a group, not everyone, not no one.
+bool isUnicastOn(quint32 address, const QNetworkAddressEntry &adapter)
+{
+    const QHostAddress host(address);
+    if (host.isLoopback() && !adapter.ip().isLoopback())
+        return false;
+    if (host.isMulticast() || host.isBroadcast() || address == 0)
+        return false;
+    // The broadcast address the adapter was given, where it is not the usual one.
+    return adapter.broadcast().isNull() || host != adapter.broadcast();
+}
+
 } // namespace
 
 Verdict check(const DiscoveryText::ReplyFields &reply, const QString &sender,
@@ -71,6 +85,8 @@ Verdict check(const DiscoveryText::ReplyFields &reply, const QString &sender,
     const bool hasNetworkAddress = ~mask > 1;
     if (hasNetworkAddress && (address == network || address == broadcast))
         return AddressOutsideSubnet;
+    if (!isUnicastOn(address, adapter))
+        return AddressNotUnicast;
     if (ControllerAddress::canonical(controllerAddress).isEmpty())
         return AddressNotDecimal;
     return Accepted;
@@ -93,6 +109,8 @@ const char *reasonText(Verdict verdict)
         return AddressOutsideSubnetText;
     case AddressNotDecimal:
         return AddressNotDecimalText;
+    case AddressNotUnicast:
+        return AddressNotUnicastText;
     }
     return "";
 }

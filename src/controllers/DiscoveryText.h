@@ -24,8 +24,10 @@ ReplyFields parseReply(const QByteArray &datagram);
 // Whether a discovery reply may be taken: it must come from the selected
 // adapter's subnet, name a port 1..65535 and leave a controller address that
 // is a unicast IPv4 address in that subnet (not its network or broadcast
-// address), written as four plain decimal numbers. Anything else is dropped, since the address is where the user's
-// credentials would go.
+// address, nor a loopback, multicast, broadcast or unspecified address,
+// whatever the subnet's size; a loopback address only on an adapter on
+// loopback itself), written as four plain decimal numbers. Anything else
+// is dropped, since the address is where the user's credentials would go.
 namespace DiscoveryReplyCheck {
 
 enum Verdict {
@@ -36,6 +38,7 @@ enum Verdict {
     SenderOutsideSubnet,
     AddressOutsideSubnet,
     AddressNotDecimal,
+    AddressNotUnicast,
 };
 
 Verdict check(const DiscoveryText::ReplyFields &reply, const QString &sender,

@@ -207,6 +207,14 @@ ControllerTrustStore *NetworkPage::trustStore() const
     return m_ownTrustStore.get();
 }
 
+void NetworkPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Ready by the time the user has chosen a controller and typed the
+    // credentials, so that the login need not wait for them.
+    trustStore()->prepareCaCertificates();
+}
+
 void NetworkPage::paintEvent(QPaintEvent *event)
 {
     Q_UNUSED(event);
@@ -585,17 +593,31 @@ void NetworkPage::retireClient()
     // Its download goes with it; the chosen file stays as it was.
     m_download.reset();
     m_attempt = {};
+    m_uploadFailure.clear();
 }
 
 void NetworkPage::connectControllerApi()
 {
     connect(api, &VTLightControlAPI::signalZonesReceived, this, &NetworkPage::handleZonesReceived);
     connect(api, &VTLightControlAPI::signalShowsReceived, this, &NetworkPage::handleShowsReceived);
+    connect(api, &VTLightControlAPI::signalUploadFailed, this,
+            [this](QNetworkReply::NetworkError error, const QString &errorString) {
+                // A failure the client names itself (the upload was not
+                // sent) is told in its words; the others as a download's.
+                const Failure failure = failureOf(error);
+                m_uploadFailure = failure == Failure::None && !errorString.isEmpty()
+                        ? errorString
+                        : translated(reasonOf(failure));
+            });
     connect(api, &VTLightControlAPI::signalUploadZoneStatus, this, [this](bool uploaded) {
         RetiredClients::InHandler running(m_retired);
-        if (uploaded)
+        const QString failure = std::exchange(m_uploadFailure, QString());
+        if (uploaded) {
             setControllerReachable(true);
-        uploadDialog->handleUploadZoneStatus(uploaded);
+            uploadDialog->handleUploadZoneStatus(true);
+        } else {
+            uploadDialog->handleUploadFailed(failure);
+        }
     });
     connect(api, &VTLightControlAPI::authenticated, this, &NetworkPage::handleAuthenticated);
     connect(api, &VTLightControlAPI::errorOccured, this, &NetworkPage::handleErrorOccured);

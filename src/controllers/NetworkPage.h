@@ -117,6 +117,7 @@ public slots:
     void on_downloadToolButton_clicked();
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
@@ -178,6 +179,8 @@ private:
     bool m_controllerReachable = true;
     // The last failure the current client reported, until its login outcome.
     QNetworkReply::NetworkError m_lastClientError = QNetworkReply::NoError;
+    // Why the current client's upload failed, until the failure is told.
+    QString m_uploadFailure;
     // Adapters whose controller list reached its limit, told once a discovery.
     QSet<QString> m_listFullLogged;
 };

@@ -2,6 +2,7 @@
 
 #include "controllers/ControllerDisplayText.h"
 #include "controllers/ControllerFormParts.h"
+#include "controllers/ControllerTransferNames.h"
 #include "controllers/ControllerWidgetConstants.h"
 #include "guicommon/DialogWindowFlags.h"
 
@@ -24,20 +25,11 @@
 
 using ControllerFormParts::named;
 using ControllerFormParts::text;
+using ControllerTransferNames::isSendableName;
 using namespace ControllerWidgetLayout;
 using namespace ControllerWidgetTexts;
 
 namespace {
-
-// The controller takes names in Latin-1: a character beyond it, or a control
-// character, cannot arrive as it was typed.
-bool isSendableName(const QString &name)
-{
-    return std::all_of(name.cbegin(), name.cend(), [](QChar c) {
-        const char16_t code = c.unicode();
-        return code <= 0xFF && code >= 0x20 && !(code >= 0x7F && code <= 0x9F);
-    });
-}
 
 // The file's name without its folders, cut before the first suffix.
 QString baseName(const QString &path, QLatin1String suffix)
@@ -430,10 +422,21 @@ void UploadToController::handleBusyWindowCancelled()
 
 void UploadToController::handleUploadZoneStatus(bool uploadZoneStatus)
 {
-    if (uploadZoneStatus)
-        emit signalSetStatusMessage(text(UploadSucceeded), StatusMessageSuccess);
-    else
+    if (!uploadZoneStatus) {
+        handleUploadFailed(QString());
+        return;
+    }
+    emit signalSetStatusMessage(text(UploadSucceeded), StatusMessageSuccess);
+    m_uploading = false;
+    closeBusyWindow();
+}
+
+void UploadToController::handleUploadFailed(const QString &reason)
+{
+    if (reason.isEmpty())
         emit signalSetStatusMessage(text(UploadFailed), StatusMessageError);
+    else
+        emit signalSetStatusMessage(text(UploadFailedBecause).arg(reason), StatusMessageError);
     m_uploading = false;
     closeBusyWindow();
 }

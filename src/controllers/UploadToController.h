@@ -73,6 +73,9 @@ signals:
 public slots:
     void handleZonesReceived(const QList<ZoneInfo> &zones);
     void handleUploadZoneStatus(bool uploadZoneStatus);
+    // The upload failed, and why (as the network page words it; none: not
+    // known).
+    void handleUploadFailed(const QString &reason);
     // (path, saved, kind): kind "map" or "show".
     void handleFilesChanged(QString path, bool saved, QString kind);
     void on_zonesComboBox_activated(int index);

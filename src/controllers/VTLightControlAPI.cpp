@@ -1,6 +1,7 @@
 #include "controllers/VTLightControlAPI.h"
 
 #include "controllers/ControllerConstants.h"
+#include "controllers/ControllerDisplayText.h"
 #include "controllers/ControllerHttpConnections.h"
 #include "controllers/ControllerTransferNames.h"
 
@@ -82,7 +83,8 @@ int VTLightControlAPI::openConnections() const
 
 int VTLightControlAPI::waitingRequests() const
 {
-    return m_connections ? m_connections->waitingRequests() : 0;
+    return int(m_awaitingAuthorities.size())
+            + (m_connections ? m_connections->waitingRequests() : 0);
 }
 
 void VTLightControlAPI::authenticate()
@@ -131,6 +133,15 @@ void VTLightControlAPI::send(const RequestSpec &spec)
 {
     if (failIfCancelled(spec))
         return;
+    // The connections need the authorities that verify certificates; until
+    // the trust store has them at hand the requests wait, and the event
+    // loop runs on meanwhile.
+    if (!m_connections) {
+        m_awaitingAuthorities.append(spec);
+        if (m_awaitingAuthorities.size() == 1)
+            trustStore()->whenCaCertificatesReady(this, [this] { sendAwaiting(); });
+        return;
+    }
     ControllerHttpRequest request;
     request.method = spec.method;
     request.target = buildUrl(spec.path).path(QUrl::FullyEncoded).toLatin1();
@@ -156,6 +167,19 @@ void VTLightControlAPI::send(const RequestSpec &spec)
     Pending pending;
     pending.spec = spec;
     m_pending.insert(reply, pending);
+}
+
+void VTLightControlAPI::sendAwaiting()
+{
+    connections();
+    const QList<RequestSpec> awaiting = std::exchange(m_awaitingAuthorities, {});
+    const QPointer<VTLightControlAPI> self = this;
+    for (const RequestSpec &spec : awaiting) {
+        // A receiver of an earlier request's failure may have deleted the client.
+        if (!self)
+            return;
+        send(spec);
+    }
 }
 
 void VTLightControlAPI::handleSslErrors(ControllerHttpReply *reply,
@@ -498,6 +522,7 @@ void VTLightControlAPI::takeShows(QList<ShowInfo> shows, int round)
 
 void VTLightControlAPI::dropQuietly(Kind kind)
 {
+    m_awaitingAuthorities.removeIf([kind](const RequestSpec &spec) { return spec.kind == kind; });
     // Aborting a request finishes it at once, which changes m_pending.
     QList<ControllerHttpReply *> dropped;
     for (auto it = m_pending.begin(); it != m_pending.end(); ++it) {
@@ -519,9 +544,24 @@ std::unique_ptr<ControllerRequestBody> VTLightControlAPI::uploadBody(const QStri
             ControllerUploadForm::build(name, part, path, &error);
     if (body)
         return body;
-    emit signalAddToLog(QString::fromLatin1(UploadFileUnreadableText).arg(path, error));
-    emit signalUploadZoneStatus(false);
+    const QString reason = QString::fromLatin1(CannotOpenText).arg(path, error);
+    emit signalAddToLog(QString::fromLatin1(UploadFailedText).arg(reason));
+    failUpload(QNetworkReply::NoError, reason);
     return nullptr;
+}
+
+bool VTLightControlAPI::sendableNames(const QString &zoneName, const QString &showName)
+{
+    // The name part is Latin-1: a name that would arrive changed is not sent.
+    const bool zoneSendable = ControllerTransferNames::isSendableName(zoneName);
+    if (zoneSendable && ControllerTransferNames::isSendableName(showName))
+        return true;
+    const QString reason =
+            QString::fromUtf8(zoneSendable ? ShowNameNotSendableText : ZoneNameNotSendableText)
+                    .arg(ControllerDisplayText::oneLine(zoneSendable ? showName : zoneName));
+    emit signalAddToLog(QString::fromLatin1(UploadFailedText).arg(reason));
+    failUpload(QNetworkReply::NoError, reason);
+    return false;
 }
 
 void VTLightControlAPI::handleUploadToController(QString mapPath, QString showPath,
@@ -529,8 +569,10 @@ void VTLightControlAPI::handleUploadToController(QString mapPath, QString showPa
 {
     if (mapPath.isEmpty())
         return;
-    // Both files are looked at before anything is sent: an upload either
-    // sends both or reports why it cannot.
+    // Both names and both files are looked at before anything is sent: an
+    // upload either sends both or reports why it cannot.
+    if (!sendableNames(zoneName, showPath.isEmpty() ? QString() : showName))
+        return;
     std::unique_ptr<ControllerRequestBody> map = uploadBody(zoneName, MapPartName, mapPath);
     if (!map)
         return;
@@ -563,6 +605,16 @@ void VTLightControlAPI::sendUpload(RequestSpec spec)
 void VTLightControlAPI::abortUpload()
 {
     ++m_uploadRound;
+    // An upload not sent yet fails at once.
+    QList<RequestSpec> unsent;
+    m_awaitingAuthorities.removeIf([&unsent](const RequestSpec &spec) {
+        if (spec.kind != Kind::Upload)
+            return false;
+        unsent.append(spec);
+        return true;
+    });
+    for (const RequestSpec &spec : std::as_const(unsent))
+        failIfCancelled(spec);
     // Failing a request finishes it at once, which changes m_pending.
     QList<ControllerHttpReply *> uploads;
     for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it) {
@@ -574,25 +626,32 @@ void VTLightControlAPI::abortUpload()
                      QString::fromLatin1(UploadCancelledText));
 }
 
-void VTLightControlAPI::logFailedUpload(const Outcome &outcome)
+void VTLightControlAPI::failUpload(QNetworkReply::NetworkError error, const QString &reason)
+{
+    emit signalUploadFailed(error, reason);
+    emit signalUploadZoneStatus(false);
+}
+
+void VTLightControlAPI::failUpload(const Outcome &outcome)
 {
     qDebug().noquote().nospace() << ReplyStatusText << outcome.status;
     qDebug().noquote().nospace() << ReplyBodyText << outcome.body();
+    // An answer other than success carries no reason of its own.
+    failUpload(outcome.error, outcome.ok() ? QString() : outcome.errorString);
 }
 
 void VTLightControlAPI::handleMapUploaded(const Outcome &outcome, const QString &showPath,
                                           const QString &showName)
 {
     if (outcome.status != HttpOk) {
-        logFailedUpload(outcome);
-        emit signalUploadZoneStatus(false);
+        failUpload(outcome);
         return;
     }
     const QList<ZoneInfo> zones = ZoneInfo::listFromJson(outcome.body());
     // The show goes to the zone the reply names; without one it has nowhere to go.
     if (zones.isEmpty() || zones.first().id() <= 0) {
         emit signalAddToLog(QString::fromLatin1(UploadNoZoneText));
-        emit signalUploadZoneStatus(false);
+        failUpload(QNetworkReply::NoError, QString());
         return;
     }
     const ZoneInfo zone = zones.first();
@@ -618,14 +677,13 @@ void VTLightControlAPI::uploadShow(const QString &showPath, int zoneId, const QS
 void VTLightControlAPI::handleShowUploaded(const Outcome &outcome)
 {
     if (outcome.status != HttpOk) {
-        logFailedUpload(outcome);
-        emit signalUploadZoneStatus(false);
+        failUpload(outcome);
         return;
     }
     const QList<ShowInfo> shows = ShowInfo::listFromJson(outcome.body());
     if (shows.isEmpty()) {
         emit signalAddToLog(QString::fromLatin1(UploadNoShowText));
-        emit signalUploadZoneStatus(false);
+        failUpload(QNetworkReply::NoError, QString());
         return;
     }
     emit signalAddToLog(QString::fromLatin1(UploadedShowText).arg(shows.first().name()));

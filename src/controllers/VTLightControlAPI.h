@@ -101,7 +101,9 @@ public:
 public slots:
     // Uploads the map to the zone (0: a new zone named zoneName), then the
     // show to the zone the controller's reply names. Success is reported
-    // once both have arrived; nothing is sent for an empty map path.
+    // once both have arrived; nothing is sent for an empty map path, nor
+    // for a zone or show name that Latin-1 cannot carry (or that holds a
+    // control character), which fails the upload.
     void handleUploadToController(QString mapPath = QString(), QString showPath = QString(),
                                   QString zoneName = QString(), int zoneID = 0,
                                   QString showName = QString());
@@ -119,6 +121,11 @@ signals:
     void signalShowsReceived(QList<ShowInfo> shows);
     void signalAddToLog(QString logText);
     void signalUploadZoneStatus(bool uploadStatus);
+    // An upload failed, told just before signalUploadZoneStatus(false): the
+    // network error of its request that failed, or NoError when the
+    // controller answered without success (errorString empty) or when the
+    // upload could not be sent at all (errorString says why).
+    void signalUploadFailed(QNetworkReply::NetworkError error, QString errorString);
     // The controller answered the download with content, to be saved under
     // that name; see saveDownloadTo.
     void signalDownloadContent(QString filename);
@@ -182,6 +189,9 @@ private:
     QUrl buildUrl(const QString &path) const;
     ControllerHttpConnections *connections();
     void send(const RequestSpec &spec);
+    // Makes the connections, now that the authorities are at hand, and
+    // sends what waited for them.
+    void sendAwaiting();
     void resolveTrust(const RequestSpec &spec, const ControllerCertificate &certificate);
     void reportFailure(const RequestSpec &spec, QNetworkReply::NetworkError error,
                        const QString &text);
@@ -201,13 +211,20 @@ private:
     void deliverParsed();
     void uploadShow(const QString &showPath, int zoneId, const QString &showName);
     void sendUpload(RequestSpec spec);
+    // True when both names can be sent as they are; otherwise logs and
+    // reports the failed upload.
+    bool sendableNames(const QString &zoneName, const QString &showName);
     // True (and the failure reported) for a request of a cancelled upload.
     bool failIfCancelled(const RequestSpec &spec);
     // The body of an upload; logs and reports the failed upload when the
     // file cannot be read.
     std::unique_ptr<ControllerRequestBody> uploadBody(const QString &name, const char *part,
                                                       const QString &path);
-    void logFailedUpload(const Outcome &outcome);
+    // Reports a failed upload: why, then that it failed.
+    void failUpload(QNetworkReply::NetworkError error, const QString &reason);
+    // The same for an answer that was not success, with the answer on the
+    // debug log.
+    void failUpload(const Outcome &outcome);
     // Drops the requests under way of that kind without a report.
     void dropQuietly(Kind kind);
 
@@ -228,8 +245,10 @@ private:
     QHostAddress m_address;
     QString m_username;
     QString m_password;
-    // The connections to the controller, made at the first request.
+    // The connections to the controller, made at the first request once the
+    // trust store has the authorities at hand; the requests made until then.
     ControllerHttpConnections *m_connections = nullptr;
+    QList<RequestSpec> m_awaitingAuthorities;
     bool m_authenticationAnswered = false;
     Version m_version;
     QList<ZoneInfo> m_zones;

@@ -136,14 +136,21 @@ inline std::unique_ptr<Lumaweave4> openOnShowPage(ScriptedDialogs &dialogs, cons
     return window;
 }
 
-// The texts of the warnings the window's status pop-ups show.
-inline QStringList statusWarnings(const Lumaweave4 &window)
+// The texts of the window's status pop-ups of one kind: the bar's property
+// "success_message", "error_message" or "warning_message".
+inline QStringList statusTexts(const Lumaweave4 &window, const char *kind)
 {
     QStringList texts;
     for (const StatusMessage *message : window.findChildren<StatusMessage *>()) {
         const auto *bar = message->findChild<QFrame *>();
-        if (bar && bar->property("warning_message").toBool())
+        if (bar && bar->property(kind).toBool())
             texts.append(message->message());
     }
     return texts;
+}
+
+// The texts of the warnings the window's status pop-ups show.
+inline QStringList statusWarnings(const Lumaweave4 &window)
+{
+    return statusTexts(window, "warning_message");
 }

@@ -326,10 +326,11 @@ void TestControllerClient::upload_data()
     QTest::newRow("zone 5: replaced") << 5 << "Five" << QByteArray("PUT")
                                       << QByteArray("/api/v1/zones/5") << QByteArray("Five")
                                       << QByteArray("/api/v1/zones/2/shows");
-    // The name part is Latin-1: what it cannot hold becomes '?'.
-    QTest::newRow("name beyond Latin-1") << 0 << QString::fromUtf8("Bühne 東") << QByteArray("POST")
-                                         << QByteArray("/api/v1/zones")
-                                         << QByteArray("B\xFChne ?") << QByteArray("/api/v1/zones/6/shows");
+    // The name part is Latin-1 (names it cannot hold are refused, see
+    // uploadFailures).
+    QTest::newRow("name in Latin-1") << 0 << QString::fromUtf8("Bühne") << QByteArray("POST")
+                                     << QByteArray("/api/v1/zones") << QByteArray("B\xFChne")
+                                     << QByteArray("/api/v1/zones/6/shows");
 }
 
 void TestControllerClient::upload()
@@ -404,26 +405,57 @@ void TestControllerClient::uploadFailures_data()
     QTest::addColumn<QByteArray>("scriptedBody");
     QTest::addColumn<int>("requests");
     QTest::addColumn<QString>("logLine"); // the one line that says why; empty: an error line
+    QTest::addColumn<QString>("zoneName");
+    QTest::addColumn<QString>("showName");
 
     const QByteArray zones("/api/v1/zones");
     const QByteArray shows("/api/v1/zones/1/shows");
-    QTest::newRow("map unreadable") << false << true << QByteArray() << 0 << QByteArray() << 0
-                                    << "Upload failed: cannot open %1/missing.map: No such file or directory";
-    QTest::newRow("show unreadable") << true << false << QByteArray() << 0 << QByteArray() << 0
-                                     << "Upload failed: cannot open %1/missing.sho: No such file or directory";
-    QTest::newRow("map 500") << true << true << zones << 500 << QByteArray() << 1 << QString();
-    QTest::newRow("map dropped") << true << true << zones << -1 << QByteArray() << -1 << QString();
+    const QString lobby = QStringLiteral("Lobby");
+    const QString evening = QStringLiteral("Evening");
+    QTest::newRow("map unreadable")
+            << false << true << QByteArray() << 0 << QByteArray() << 0
+            << "Upload failed: cannot open %1/missing.map: No such file or directory" << lobby
+            << evening;
+    QTest::newRow("show unreadable")
+            << true << false << QByteArray() << 0 << QByteArray() << 0
+            << "Upload failed: cannot open %1/missing.sho: No such file or directory" << lobby
+            << evening;
+    QTest::newRow("map 500") << true << true << zones << 500 << QByteArray() << 1 << QString()
+                             << lobby << evening;
+    QTest::newRow("map dropped") << true << true << zones << -1 << QByteArray() << -1 << QString()
+                                 << lobby << evening;
     QTest::newRow("map 200 without zone") << true << true << zones << 200 << QByteArray("{}") << 1
-                                          << "Upload failed: the controller named no zone";
+                                          << "Upload failed: the controller named no zone"
+                                          << lobby << evening;
     QTest::newRow("map 200 with an empty list") << true << true << zones << 200 << QByteArray("[]")
-                                                << 1 << "Upload failed: the controller named no zone";
+                                                << 1 << "Upload failed: the controller named no zone"
+                                                << lobby << evening;
     QTest::newRow("map 200 with a zone of id 0")
             << true << true << zones << 200 << QByteArray(R"({"name":"Lobby"})") << 1
-            << "Upload failed: the controller named no zone";
-    QTest::newRow("show 500") << true << true << shows << 500 << QByteArray() << -1 << QString();
+            << "Upload failed: the controller named no zone" << lobby << evening;
+    QTest::newRow("show 500") << true << true << shows << 500 << QByteArray() << -1 << QString()
+                              << lobby << evening;
     QTest::newRow("show 200 without show") << true << true << shows << 200 << QByteArray("{}")
-                                           << -1 << "Upload failed: the controller named no show";
-    QTest::newRow("show dropped") << true << true << shows << -1 << QByteArray() << -1 << QString();
+                                           << -1 << "Upload failed: the controller named no show"
+                                           << lobby << evening;
+    QTest::newRow("show dropped") << true << true << shows << -1 << QByteArray() << -1 << QString()
+                                  << lobby << evening;
+    // Names the name part cannot carry as they are: nothing is sent.
+    const QString notSent = QStringLiteral(
+            "Upload failed: the %1 name \u201C%2\u201D cannot be sent: %1 names can only use "
+            "Western European letters, digits and punctuation");
+    QTest::newRow("zone name beyond Latin-1")
+            << true << true << QByteArray() << 0 << QByteArray() << 0
+            << notSent.arg(QStringLiteral("zone"), QStringLiteral("B\u00FChne \u65E5\u672C"))
+            << QStringLiteral("B\u00FChne \u65E5\u672C") << evening;
+    QTest::newRow("zone name with a line feed")
+            << true << true << QByteArray() << 0 << QByteArray() << 0
+            << notSent.arg(QStringLiteral("zone"), QStringLiteral("Lobby\\x0A2"))
+            << QStringLiteral("Lobby\n2") << evening;
+    QTest::newRow("show name beyond Latin-1")
+            << true << true << QByteArray() << 0 << QByteArray() << 0
+            << notSent.arg(QStringLiteral("show"), QStringLiteral("Abend \u591C"))
+            << lobby << QStringLiteral("Abend \u591C");
 }
 
 void TestControllerClient::uploadFailures()
@@ -435,6 +467,8 @@ void TestControllerClient::uploadFailures()
     QFETCH(QByteArray, scriptedBody);
     QFETCH(int, requests);
     QFETCH(QString, logLine);
+    QFETCH(QString, zoneName);
+    QFETCH(QString, showName);
     Controller controller(*m_certificates);
     if (!scriptedPath.isEmpty())
         controller.server.script("POST", scriptedPath,
@@ -446,8 +480,7 @@ void TestControllerClient::uploadFailures()
     const QString show = showReadable ? writeFile(QStringLiteral("Evening.sho"), "<show/>")
                                       : m_files.filePath(QStringLiteral("missing.sho"));
 
-    controller.client->handleUploadToController(map, show, QStringLiteral("Lobby"), 0,
-                                                QStringLiteral("Evening"));
+    controller.client->handleUploadToController(map, show, zoneName, 0, showName);
     QTRY_COMPARE(controller.recorder->starting(QStringLiteral("upload")).size(), 1);
     QTest::qWait(200);
     // One outcome, a failure, and one line that says why.

@@ -245,26 +245,46 @@ void TestControllerDiscovery::processors_data()
     QTest::addColumn<QString>("sender");
     QTest::addColumn<QString>("reported"); // empty: dropped
     QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("adapter");   // address/prefix
+    QTest::addColumn<QString>("broadcast"); // the adapter's, when not the usual one
+    const auto row = [](const char *name, bool halvo, const char *datagram, const char *sender,
+                        const char *reported, int port,
+                        const char *adapter = "192.168.1.20/24", const char *broadcast = "") {
+        QTest::newRow(name) << halvo << QByteArray(datagram) << QString::fromLatin1(sender)
+                            << QString::fromLatin1(reported) << port
+                            << QString::fromLatin1(adapter) << QString::fromLatin1(broadcast);
+    };
     // A Halvo controller is known by the address in its reply, a Vistro4 one
     // by the address its reply came from.
-    QTest::newRow("Halvo") << true << QByteArray("A:B:192.168.1.77:9000") << "192.168.1.60"
-                           << "192.168.1.77" << 9000;
-    QTest::newRow("Vistro4") << false << QByteArray("A:B:192.168.1.77:9000") << "192.168.1.60"
-                             << "192.168.1.60" << 9000;
-    QTest::newRow("Vistro4 ignores the third field")
-            << false << QByteArray("A:B:10.9.9.9:9000") << "192.168.1.60" << "192.168.1.60" << 9000;
-    QTest::newRow("Halvo, port 70000") << true << QByteArray("A:B:192.168.1.77:70000")
-                                       << "192.168.1.60" << "" << 0;
-    QTest::newRow("Vistro4, port 70000") << false << QByteArray("A:B:192.168.1.77:70000")
-                                         << "192.168.1.60" << "" << 0;
-    QTest::newRow("Halvo, IPv6 address") << true << QByteArray("A:B:fe80::1:9000")
-                                         << "192.168.1.60" << "" << 0;
-    QTest::newRow("Vistro4, wrong field count") << false << QByteArray("A:B:9000")
-                                                << "192.168.1.60" << "" << 0;
-    QTest::newRow("Halvo, address off the subnet") << true << QByteArray("A:B:10.0.0.7:9000")
-                                                   << "192.168.1.60" << "" << 0;
-    QTest::newRow("Vistro4, sender off the subnet") << false << QByteArray("A:B:x:9000")
-                                                    << "10.0.0.60" << "" << 0;
+    row("Halvo", true, "A:B:192.168.1.77:9000", "192.168.1.60", "192.168.1.77", 9000);
+    row("Vistro4", false, "A:B:192.168.1.77:9000", "192.168.1.60", "192.168.1.60", 9000);
+    row("Vistro4 ignores the third field", false, "A:B:10.9.9.9:9000", "192.168.1.60",
+        "192.168.1.60", 9000);
+    row("Halvo, port 70000", true, "A:B:192.168.1.77:70000", "192.168.1.60", "", 0);
+    row("Vistro4, port 70000", false, "A:B:192.168.1.77:70000", "192.168.1.60", "", 0);
+    row("Halvo, IPv6 address", true, "A:B:fe80::1:9000", "192.168.1.60", "", 0);
+    row("Vistro4, wrong field count", false, "A:B:9000", "192.168.1.60", "", 0);
+    row("Halvo, address off the subnet", true, "A:B:10.0.0.7:9000", "192.168.1.60", "", 0);
+    row("Vistro4, sender off the subnet", false, "A:B:x:9000", "10.0.0.60", "", 0);
+    // On an adapter whose subnet holds every address, only an address one
+    // controller can have is taken.
+    const char *everything = "10.66.0.1/0";
+    row("Halvo, a multicast group", true, "3166485691:1:224.0.0.1:443", "10.66.0.7", "", 0,
+        everything);
+    row("Halvo, this machine", true, "3166485691:1:127.0.0.1:443", "10.66.0.7", "", 0,
+        everything);
+    row("Halvo, everyone", true, "3166485691:1:255.255.255.255:443", "10.66.0.7", "", 0,
+        everything);
+    row("Halvo, no one", true, "3166485691:1:0.0.0.0:443", "10.66.0.7", "", 0, everything);
+    row("Vistro4, from this machine", false, "3166485691:1:10.66.0.9:443", "127.0.0.1", "", 0,
+        everything);
+    row("Halvo, a controller anywhere", true, "3166485691:1:10.66.0.9:443", "10.66.0.7",
+        "10.66.0.9", 443, everything);
+    row("Halvo, the broadcast address the adapter was given", true,
+        "3166485691:1:10.66.0.127:443", "10.66.0.7", "", 0, "10.66.0.1/24", "10.66.0.127");
+    // An adapter on loopback reaches nothing but this machine.
+    row("Halvo, this machine through an adapter on loopback", true,
+        "3166485691:1:127.0.0.77:443", "127.0.0.7", "127.0.0.77", 443, "127.0.0.2/24");
 }
 
 void TestControllerDiscovery::processors()
@@ -274,11 +294,17 @@ void TestControllerDiscovery::processors()
     QFETCH(QString, sender);
     QFETCH(QString, reported);
     QFETCH(int, port);
+    QFETCH(QString, adapter);
+    QFETCH(QString, broadcast);
+    QNetworkAddressEntry entry = adapterEntry(adapter.section(QLatin1Char('/'), 0, 0),
+                                              adapter.section(QLatin1Char('/'), 1).toInt());
+    if (!broadcast.isEmpty())
+        entry.setBroadcast(QHostAddress(broadcast));
     HalvoMessageProcessor halvoProcessor;
     Vistro4MessageProcessor vistro4Processor;
     DiscoveryMessageProcessor *processor =
             halvo ? static_cast<DiscoveryMessageProcessor *>(&halvoProcessor) : &vistro4Processor;
-    processor->setAdapterSource([] { return adapterEntry(QStringLiteral("192.168.1.20"), 24); });
+    processor->setAdapterSource([entry] { return entry; });
     QSignalSpy replies(processor, &DiscoveryMessageProcessor::signalDiscoverReply);
     LoopbackLogCapture log;
 
@@ -293,9 +319,11 @@ void TestControllerDiscovery::processors()
     QCOMPARE(replies.first().at(1).value<ushort>(), ushort(4321));
     QCOMPARE(replies.first().at(2).value<ushort>(), ushort(port));
     if (halvo)
-        QCOMPARE(log.linesContaining(QStringLiteral(
-                         "Recieved Halvo Message from: 192.168.1.60:4321; Halvo reported address "
-                         "and port: 192.168.1.77:9000")).size(),
+        QCOMPARE(log.linesContaining(QStringLiteral("Recieved Halvo Message from: %1:4321; Halvo "
+                                                    "reported address and port: %2:%3")
+                                             .arg(sender, reported)
+                                             .arg(port))
+                         .size(),
                  1);
     else
         QCOMPARE(log.linesContaining(QStringLiteral("Receieved Vistro4 Message")).size(), 1);

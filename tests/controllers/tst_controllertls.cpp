@@ -10,6 +10,8 @@
 #include "controllers/VTLightControlAPI.h"
 
 #include <QSslSocket>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -29,6 +31,9 @@ private slots:
     void changedCertificateIsRefused();
     void leafOfAnUnknownAuthorityCannotBePinned();
     void leafOfAKnownAuthorityNeedsNoPin();
+    void settingsStoreTrustsTheSystemsAuthoritiesAndItsOwn_data();
+    void settingsStoreTrustsTheSystemsAuthoritiesAndItsOwn();
+    void requestsWaitForTheSystemsAuthorities();
     void decide_data();
     void decide();
     void settingsKeepThePins();
@@ -221,6 +226,97 @@ void TestControllerTls::leafOfAKnownAuthorityNeedsNoPin()
     QVERIFY(connection.accepted());
     QVERIFY(prompt.asked.isEmpty());
     QVERIFY(connection.store.pinnedFingerprint(Controller).isEmpty());
+}
+
+void TestControllerTls::settingsStoreTrustsTheSystemsAuthoritiesAndItsOwn_data()
+{
+    QTest::addColumn<bool>("systemsAuthority");
+    QTest::addColumn<bool>("givenAuthority");
+    QTest::newRow("the system's") << true << false;
+    QTest::newRow("given to the store") << false << true;
+    QTest::newRow("neither") << false << false;
+}
+
+void TestControllerTls::settingsStoreTrustsTheSystemsAuthoritiesAndItsOwn()
+{
+    // The application's store: an authority of the system's, or one given
+    // to the store, verifies its leaf outright, for every client; without
+    // either the leaf is refused without a question. The system's are read
+    // once for all clients, never on the GUI thread.
+    QFETCH(bool, systemsAuthority);
+    QFETCH(bool, givenAuthority);
+    TemporarySettings temporary;
+    const QSslCertificate authority = m_certificates->authority();
+    ScriptedSystemAuthorities system(systemsAuthority ? QList<QSslCertificate>{authority}
+                                                      : QList<QSslCertificate>{});
+    FakeControllerServer server(m_certificates->authorityLeaf());
+    server.setCredentials(QStringLiteral("operator"), QStringLiteral("secret"));
+    QVERIFY(server.start());
+    SettingsTrustStore store(givenAuthority ? QList<QSslCertificate>{authority}
+                                                  : QList<QSslCertificate>{});
+    ScriptedTrustPrompt prompt(true);
+    const bool known = systemsAuthority || givenAuthority;
+    for (int login = 0; login < 3; ++login) {
+        HalvoAPI client(QHostAddress(Controller), QStringLiteral("operator"),
+                        QStringLiteral("secret"));
+        client.setPort(server.port());
+        client.setTrustStore(&store);
+        client.setTrustPrompt(&prompt);
+        ClientRecorder recorder(&client);
+        client.authenticate();
+        QTRY_VERIFY_WITH_TIMEOUT(!recorder.starting(QStringLiteral("authenticated")).isEmpty(),
+                                 PatientWaitMs);
+        QCOMPARE(recorder.starting(QStringLiteral("authenticated")),
+                 QStringList{QStringLiteral("authenticated %1").arg(known ? "true" : "false")});
+    }
+    QVERIFY(prompt.asked.isEmpty());
+    QVERIFY(store.pinnedFingerprint(Controller).isEmpty());
+    QCOMPARE(server.requests().size() > 0, known);
+    QCOMPARE(system.reads(), 1);
+    QCOMPARE(system.readsOnGuiThread(), 0);
+}
+
+void TestControllerTls::requestsWaitForTheSystemsAuthorities()
+{
+    // Requests made while the system's authorities are still being read
+    // wait for them without holding the event loop, then go out; an upload
+    // cancelled meanwhile fails at once and never goes out.
+    TemporarySettings temporary;
+    QTemporaryDir files;
+    const QString mapPath = files.filePath(QStringLiteral("Hall.map"));
+    QFile map(mapPath);
+    QVERIFY(map.open(QIODevice::WriteOnly) && map.write("<map/>") == 6);
+    map.close();
+    ScriptedSystemAuthorities system({m_certificates->authority()}, true);
+    FakeControllerServer server(m_certificates->authorityLeaf());
+    server.setCredentials(QStringLiteral("operator"), QStringLiteral("secret"));
+    QVERIFY(server.start());
+    SettingsTrustStore store;
+    HalvoAPI client(QHostAddress(Controller), QStringLiteral("operator"), QStringLiteral("secret"));
+    client.setPort(server.port());
+    client.setTrustStore(&store);
+    ClientRecorder recorder(&client);
+
+    client.authenticate();
+    client.handleUploadToController(mapPath, QString(), QStringLiteral("Foyer"));
+    bool turned = false;
+    QTimer::singleShot(0, &client, [&] { turned = true; });
+    QTRY_VERIFY(turned);
+    QCOMPARE(client.waitingRequests(), 2);
+    QCOMPARE(server.connectionCount(), 0);
+    client.abortUpload();
+    QCOMPARE(recorder.starting(QStringLiteral("upload")), QStringList{QStringLiteral("upload false")});
+    QCOMPARE(client.waitingRequests(), 1);
+
+    system.open();
+    QTRY_VERIFY_WITH_TIMEOUT(!recorder.starting(QStringLiteral("zones")).isEmpty(), PatientWaitMs);
+    QCOMPARE(recorder.starting(QStringLiteral("authenticated")),
+             QStringList{QStringLiteral("authenticated true")});
+    for (const FakeControllerServer::Request &request : server.requests())
+        QVERIFY2(request.method != "POST", request.path.constData());
+    QCOMPARE(recorder.starting(QStringLiteral("upload")).size(), 1);
+    QCOMPARE(system.reads(), 1);
+    QCOMPARE(system.readsOnGuiThread(), 0);
 }
 
 void TestControllerTls::decide_data()

@@ -118,15 +118,18 @@ struct TwoControllers {
     Controller b;
 };
 
-// A page over scripted dialogs and an in-memory trust store, its clients
-// on the given HTTPS port.
+// A page over scripted dialogs and an in-memory trust store (or the
+// application's own, in the test's settings folder), its clients on the
+// given HTTPS port.
 struct Page {
-    explicit Page(quint16 port = 0)
+    enum Trust { InMemory, ApplicationStore };
+    explicit Page(quint16 port = 0, Trust trust = InMemory)
         : dialogs(&page), statuses(&page, &NetworkPage::signalSetStatusMessage),
           connection(&page, &NetworkPage::signalNetworkConnectionsStatusChanged)
     {
         page.setDialogs(&dialogs);
-        page.setTrustStore(&store);
+        if (trust == InMemory)
+            page.setTrustStore(&store);
         page.setControllerPort(port);
         dialogs.answers.insert(QStringLiteral("Controller certificate"), true);
         page.resize(1210, 596);
@@ -255,6 +258,9 @@ private slots:
     void removingAHandAddedControllerForgetsItsTrust();
     void uploadDialogOpensReadyForANewZone();
     void controllerGoneTurnsTheStatusToNotConnected();
+    void systemsAuthoritiesAreReadOnceOffTheGuiThread();
+    void failedUploadSaysWhyAsADownloadDoes_data();
+    void failedUploadSaysWhyAsADownloadDoes();
 
 private:
     std::unique_ptr<TestCertificates> m_certificates;
@@ -581,7 +587,9 @@ void TestNetworkPage::uploadReportsSuccessOnlyAfterBothParts()
 
     QTRY_COMPARE(f.statuses.size(), 1);
     if (showRefused) {
-        QCOMPARE(f.statusTexts(), QStringList{QStringLiteral("File upload unsuccessful. Please try again.")});
+        QCOMPARE(f.statusTexts(),
+                 QStringList{QStringLiteral("File upload unsuccessful: the controller could not "
+                                            "carry out the request.")});
         QVERIFY(receivedAtOutcome.contains("POST /api/v1/zones/3/shows"));
         QTest::qWait(200);
         QCOMPARE(f.statuses.size(), 1);
@@ -993,7 +1001,10 @@ void TestNetworkPage::uploadWhoseMapWentBeforeItWasSentAgainFails()
             ->click();
 
     QTRY_COMPARE(f.statuses.size(), 1);
-    QCOMPARE(f.statusTexts(), QStringList{QStringLiteral("File upload unsuccessful. Please try again.")});
+    QCOMPARE(f.statusTexts(),
+             QStringList{QStringLiteral("File upload unsuccessful: cannot open %1: No such file or "
+                                        "directory")
+                                 .arg(mapPath)});
     QVERIFY(logTexts(f.page).contains(
             QStringLiteral("Upload failed: cannot open %1: No such file or directory").arg(mapPath)));
     QCOMPARE(a.server.requestsTo("/api/v1/zones/1").size(), 1);
@@ -1383,6 +1394,93 @@ void TestNetworkPage::controllerGoneTurnsTheStatusToNotConnected()
                     QStringLiteral("Controller files saved to %1").arg(f.dialogs.saveAnswer)),
             Patience);
     QCOMPARE(readFile(f.dialogs.saveAnswer), QByteArray("PK\x03\x04 zone files"));
+}
+
+void TestNetworkPage::systemsAuthoritiesAreReadOnceOffTheGuiThread()
+{
+    // The page's own trust store: the system's authorities (here the test
+    // authority, whose leaf the controller presents) are read once for
+    // every login, off the GUI thread. The first login comes while they
+    // are still being read: it waits for them with the event loop turning,
+    // and nothing reaches the controller before they are there.
+    ScriptedSystemAuthorities system({m_certificates->authority()}, true);
+    Controller a(m_certificates->authorityLeaf(), ControllerA);
+    QVERIFY(a.started);
+    Page f(a.server.port(), Page::ApplicationStore);
+    f.discovered({ControllerA});
+    int connectionsWhileReading = -1;
+    QTimer::singleShot(50, &f.page, [&] {
+        connectionsWhileReading = a.server.connectionCount();
+        system.open();
+    });
+    QVERIFY(f.login(ControllerA));
+    QCOMPARE(connectionsWhileReading, 0);
+
+    // Logged into again, without the dialog and through it: new clients,
+    // no new read.
+    const QString added = QStringLiteral("Controller added successfully");
+    f.page.handleLocalControllerClicked(ControllerA);
+    QTRY_COMPARE(f.statusTexts().count(added), 2);
+    f.page.handleControllerRemoved(ControllerA);
+    f.discovered({ControllerA});
+    QVERIFY(f.login(ControllerA));
+    QCOMPARE(f.statusTexts().count(added), 3);
+    QCOMPARE(system.reads(), 1);
+    QCOMPARE(system.readsOnGuiThread(), 0);
+    // The authority verified the controller: no question, nothing pinned.
+    QVERIFY(f.dialogs.questions.isEmpty());
+    QVERIFY(SettingsTrustStore().pinnedFingerprint(ControllerA).isEmpty());
+}
+
+void TestNetworkPage::failedUploadSaysWhyAsADownloadDoes_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("controller gone")
+            << "gone"
+            << "the controller cannot be reached. Check that it is switched on and connected to "
+               "this network.";
+    QTest::newRow("controller refuses")
+            << "refuses" << "the controller could not carry out the request.";
+}
+
+void TestNetworkPage::failedUploadSaysWhyAsADownloadDoes()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, reason);
+    auto a = std::make_unique<Controller>(m_certificates->selfSignedA(), ControllerA);
+    QVERIFY(a->started);
+    Page f(a->server.port());
+    f.discovered({ControllerA});
+    QVERIFY(f.login(ControllerA));
+    if (how == QLatin1String("refuses")) {
+        Reply refused;
+        refused.status = 500;
+        a->server.script("POST", "/api/v1/zones", refused);
+        a->server.script("GET", "/api/v2/content/download", refused);
+    } else {
+        a.reset();
+    }
+
+    // The download says why in the same state...
+    f.statuses.clear();
+    QTest::mouseClick(f.button("downloadPushButton"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(f.statuses.size(), 1, Patience);
+    QCOMPARE(f.statusTexts().constLast(),
+             QStringLiteral("The controller files could not be downloaded: ") + reason);
+
+    // ...and so does the upload, in the same words.
+    UploadToController *dialog = f.openUploadDialog(m_files.path());
+    QVERIFY(dialog);
+    QVERIFY(dialog->ui()->lineEditZone->isVisible());
+    QTest::keyClicks(dialog->ui()->lineEditZone, QStringLiteral("Foyer"));
+    dialog->ui()->buttonBox->button(QDialogButtonBox::Ok)->click();
+    QTRY_COMPARE_WITH_TIMEOUT(f.statuses.size(), 2, Patience);
+    QCOMPARE(f.statusTexts().constLast(), QStringLiteral("File upload unsuccessful: ") + reason);
+    QCOMPARE(f.statuses.constLast().at(1).value<StatusMessageType>(), StatusMessageError);
+    QVERIFY(!dialog->busyWindow());
+    QTest::qWait(200);
+    QCOMPARE(f.statuses.size(), 2);
 }
 
 QTEST_MAIN(TestNetworkPage)
