@@ -47,7 +47,8 @@ public:
     // map file it came from or was last saved to (the working folder for a
     // map that has no file); empty without a picture.
     QString imageFilePath() const;
-    void setImageFile(const QString &fileName) { m_imageFile = fileName; }
+    // Stored without the characters a map file cannot carry (StorableText).
+    void setImageFile(const QString &fileName);
     void clearImageFile() { m_imageFile.clear(); }
     void setSimulationOnly(bool simulationOnly) { m_simulationOnly = simulationOnly; }
     bool simulationOnly() const { return m_simulationOnly; }

@@ -7,6 +7,7 @@
 #include "model/Light.h"
 #include "model/MapXml.h"
 #include "model/ModelConstants.h"
+#include "model/StorableText.h"
 #include "model/WriteFailure.h"
 #include "model/XmlLimits.h"
 
@@ -304,6 +305,11 @@ bool MapModel::loadMapChildren(int count, ForEachChild forEachChild, const QStri
     for (DataSupply *supply : std::as_const(dataSupplyHash))
         supply->updateBufferSizes();
     return true;
+}
+
+void MapModel::setImageFile(const QString &fileName)
+{
+    m_imageFile = StorableText::forXml(fileName);
 }
 
 QString MapModel::imageFilePath() const

@@ -2,6 +2,7 @@
 
 #include "GrowthCheck.h"
 #include "ModelBuilder.h"
+#include "StorableTextRows.h"
 
 #include "model/DeviceDictionary.h"
 #include "model/MapXml.h"
@@ -70,6 +71,8 @@ private slots:
     void hostileXmlInLinearTime();
     void deepNestingIsRefusedWithItsReason_data();
     void deepNestingIsRefusedWithItsReason();
+    void textsSaveIntoMapsThatReadBack_data();
+    void textsSaveIntoMapsThatReadBack();
 };
 
 namespace {
@@ -1458,6 +1461,69 @@ void tst_MapModel::deepNestingIsRefusedWithItsReason()
     for (const QList<QVariant> &message : messages)
         texts << message.at(0).toString();
     QVERIFY2(texts.last().endsWith(": elements nested deeper than 64 levels."), qPrintable(texts.join('|')));
+}
+
+// Whatever a text of the map holds (names of interfaces, fixtures and
+// groups, an interface's version and family, a fixture's additional data,
+// the picture's name), a save writes a file that reads back: the characters
+// XML cannot carry are left out, every other character stays. A group's
+// name and the picture's are stored so as they are set.
+void tst_MapModel::textsSaveIntoMapsThatReadBack_data()
+{
+    StorableTextRows::add(StorableTextRows::Controls::Kept);
+}
+
+void tst_MapModel::textsSaveIntoMapsThatReadBack()
+{
+    const StorableTextRows::Between text;
+    // Interfaces and fixtures take their texts from elements; a document
+    // built in memory holds any character.
+    QDomDocument document;
+    const auto element = [&document](const QString &tag, const QList<QPair<QString, QString>> &texts) {
+        QDomElement parent = document.createElement(tag);
+        for (const auto &[name, value] : texts) {
+            QDomElement child = document.createElement(name);
+            child.appendChild(document.createTextNode(value));
+            parent.appendChild(child);
+        }
+        return parent;
+    };
+    MapModel model;
+    QVERIFY(model.loadDataSupply(new DataSupply(
+            DataSupply::DravoIp, element("c", {{"t", "2"}, {"s", "A1"}, {"n", text.made("Front", "truss")},
+                                               {"vs", text.made("V", "2")}, {"family", text.made("Fam", "ily")},
+                                               {"l", "77"}}))));
+    QDomElement light =
+            element("l", {{"s", "77"}, {"n", text.made("Wash", "Left")}, {"c", "A1"}, {"sn", "268435457"}});
+    light.appendChild(element("additional_data", {{"cabinet", text.made("B", "4")}}));
+    QVERIFY(model.loadLight(new Light(light)));
+    QVERIFY(model.addGroup(new Group(Group::Nested, 5, text.made("Wash", "Row"))));
+    auto *renamed = new Group(Group::Plain, 6);
+    renamed->setName(text.made("Side", "Row"));
+    QVERIFY(model.addGroup(renamed));
+    model.setImageFile(text.made("plan", ".png"));
+    QCOMPARE(model.getGroup(5)->getName(), text.stored("Wash", "Row"));
+    QCOMPARE(renamed->getName(), text.stored("Side", "Row"));
+    QCOMPARE(model.imageFile(), text.stored("plan", ".png"));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("texts.map");
+    QVERIFY(model.saveMap(path));
+    MapModel reloaded;
+    QVERIFY2(reloaded.loadMap(path, "texts.map", ""), readAll(path).toHex(' ').constData());
+    const DataSupply *supply = reloaded.getDataSupply(0xA1);
+    QVERIFY(supply);
+    QCOMPARE(supply->name(), text.stored("Front", "truss"));
+    QCOMPARE(supply->versionString(), text.stored("V", "2"));
+    QCOMPARE(supply->family(), text.stored("Fam", "ily"));
+    const Light *reloadedLight = reloaded.getLight(0x77);
+    QVERIFY(reloadedLight);
+    QCOMPARE(reloadedLight->name(), text.stored("Wash", "Left"));
+    QCOMPARE(reloadedLight->additionalData().value("cabinet"), text.stored("B", "4"));
+    QCOMPARE(reloaded.getGroup(5)->getName(), text.stored("Wash", "Row"));
+    QCOMPARE(reloaded.getGroup(6)->getName(), text.stored("Side", "Row"));
+    // The picture lies outside the map's folder: named by its whole path.
+    QCOMPARE(QFileInfo(reloaded.imageFile()).fileName(), text.stored("plan", ".png"));
 }
 
 QTEST_GUILESS_MAIN(tst_MapModel)
