@@ -65,15 +65,23 @@ bool Lumaweave4::loadMapFile(const QString &filePath)
     // tick and the user's input must not reach a model that is half cleared
     // or half read. The progress dialog paints itself.
     m_loadingMap = true;
-    const bool loaded = m_mapModel->replaceMap(filePath, afterLastSlash(filePath), QString(), [this] {
-        // The old show goes with the old map, whose lights it targets.
-        m_showFileHandler->resetForNewMap();
-        form->MapViewWidget->setMapEditingEnabled(false);
-    });
+    QString reason;
+    const bool loaded = m_mapModel->replaceMap(
+            filePath, afterLastSlash(filePath), QString(),
+            [this] {
+                // The old show goes with the old map, whose lights it targets.
+                m_showFileHandler->resetForNewMap();
+                form->MapViewWidget->setMapEditingEnabled(false);
+            },
+            &reason);
     m_loadingMap = false;
     if (!loaded) {
         closeProgressDialog();
-        m_elementsWidget->showMessage(MainWindowTexts::InvalidFileTitle, MainWindowTexts::InvalidFileText);
+        // Told as a show that cannot be opened is: which file, and why.
+        using namespace MainWindowTexts;
+        m_dialogs->showError(tr(InvalidFileTitle),
+                             tr(InvalidFileText) + QLatin1Char('\n')
+                                     + tr(InvalidFileReason).arg(QDir::toNativeSeparators(filePath), reason));
         return false;
     }
     m_mapModel->setProfileOutput(true);

@@ -60,6 +60,8 @@ inline constexpr const char *SaveMapCaption = "Save map";
 inline constexpr const char *SaveMapFilter = "Map(*.map)";
 inline constexpr const char *InvalidFileTitle = "Invalid File";
 inline constexpr const char *InvalidFileText = "This is not a valid map. Please try again.";
+// Under that text: the file, and why it was refused.
+inline constexpr const char *InvalidFileReason = "The file %1 cannot be read: %2";
 inline constexpr const char *MapSaveFailedTitle = "Map not saved";
 inline constexpr const char *MapSaveFailedText = "The map could not be written to %1: %2";
 inline constexpr const char *BackgroundNotFound = "Background image not found: %1";

@@ -1,8 +1,8 @@
 #include "colorpicker/LW3ProjectHelper.h"
 
 #include "colorpicker/ColorLibraryConstants.h"
-#include "colorpicker/StorableText.h"
 #include "colorpicker/VTColorLibrary.h"
+#include "model/StorableText.h"
 
 #include <QDomDocument>
 #include <QDomElement>

@@ -4,7 +4,7 @@
 #include "colorpicker/ColorMimeData.h"
 #include "colorpicker/LW3ProjectHelper.h"
 #include "colorpicker/PerUserFolder.h"
-#include "colorpicker/StorableText.h"
+#include "model/StorableText.h"
 #include "model/XmlLimits.h"
 #include "show/WaitCursor.h"
 

@@ -2,7 +2,7 @@
 
 #include "colorpicker/ColorLibraryConstants.h"
 #include "colorpicker/LW3ProjectHelper.h"
-#include "colorpicker/StorableText.h"
+#include "model/StorableText.h"
 
 #include <QDataStream>
 #include <QDomElement>

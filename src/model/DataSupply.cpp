@@ -414,11 +414,20 @@ void DataSupply::copyPropertiesFrom(const DataSupply &other)
 
 // --- Map-file element -----------------------------------------------------------
 
-template<typename Node>
-bool DataSupply::readElement(const Node &node)
+bool DataSupply::refuseElement(const QString &reason, QString *error)
 {
-    const bool readable = MapXml::readTaggedChildren(node, supplyTagTable(), [this](SupplyTag tag, const QString &text,
-                                                                                     const Node &child) {
+    emit msg(QString(MapTexts::ErrorMessage).arg(reason));
+    if (error)
+        *error = reason;
+    return false;
+}
+
+template<typename Node>
+bool DataSupply::readElement(const Node &node, QString *error)
+{
+    const bool readable = MapXml::readTaggedChildren(node, supplyTagTable(), [this, error](SupplyTag tag,
+                                                                                            const QString &text,
+                                                                                            const Node &child) {
         bool ok = false;
         switch (tag) {
         case SupplyTag::Type:
@@ -462,10 +471,9 @@ bool DataSupply::readElement(const Node &node)
             const int value = text.toInt(&ok);
             m_dmxBufferSize = ok ? value : SupplyDefaults::UnreadableDmxBufferSize;
             // A buffer beyond one universe cannot exist.
-            if (m_dmxBufferSize > BufferSize) {
-                emit msg(QString(MapTexts::BufferTooLarge).arg(MapXml::hexText(m_uid)).arg(m_dmxBufferSize));
-                return false;
-            }
+            if (m_dmxBufferSize > BufferSize)
+                return refuseElement(QString(MapTexts::BufferTooLarge).arg(MapXml::hexText(m_uid)).arg(m_dmxBufferSize),
+                                     error);
             break;
         }
         case SupplyTag::Version: {
@@ -480,7 +488,7 @@ bool DataSupply::readElement(const Node &node)
             m_family = text;
             break;
         case SupplyTag::PortList:
-            return readPortList(child);
+            return readPortList(child, error);
         case SupplyTag::Properties:
             readProperties(child);
             break;
@@ -499,26 +507,24 @@ bool DataSupply::readElement(const Node &node)
     return readable;
 }
 
-bool DataSupply::fromXml(const QDomNode &node)
+bool DataSupply::fromXml(const QDomNode &node, QString *error)
 {
-    return readElement(node);
+    return readElement(node, error);
 }
 
-bool DataSupply::fromXml(const MapNode &node)
+bool DataSupply::fromXml(const MapNode &node, QString *error)
 {
-    return readElement(node);
+    return readElement(node, error);
 }
 
 // Child node i describes port i. The port count is eight bits wide, so a
 // longer list describes an interface that cannot exist and is refused.
 template<typename Node>
-bool DataSupply::readPortList(const Node &node)
+bool DataSupply::readPortList(const Node &node, QString *error)
 {
     const int count = MapXml::childCount(node);
-    if (count > MapFileValues::MaxPorts) {
-        emit msg(QString(MapTexts::TooManyPorts).arg(MapXml::hexText(m_uid)).arg(count));
-        return false;
-    }
+    if (count > MapFileValues::MaxPorts)
+        return refuseElement(QString(MapTexts::TooManyPorts).arg(MapXml::hexText(m_uid)).arg(count), error);
     if (count != portCount())
         setPortCount(count);
     const QHash<QString, SupplyTag> &tags = supplyTagTable();

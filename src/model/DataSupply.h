@@ -57,9 +57,10 @@ public:
 
     // Reads the element; false when the element describes an interface that
     // cannot exist (more ports than the port count holds, a DMX buffer larger
-    // than a universe). Values that do not parse fall back to defaults.
-    bool fromXml(const QDomNode &node);
-    bool fromXml(const MapNode &node);
+    // than a universe), with the reason in *error. Values that do not parse
+    // fall back to defaults.
+    bool fromXml(const QDomNode &node, QString *error = nullptr);
+    bool fromXml(const MapNode &node, QString *error = nullptr);
     QDomElement toXml(QDomDocument &doc) const;
     // The same element, straight into the map file's text.
     void writeXml(MapXml::TextWriter &writer) const;
@@ -172,9 +173,11 @@ private:
     template<typename Writer>
     void writeElement(Writer &writer) const;
     template<typename Node>
-    bool readElement(const Node &node);
+    bool readElement(const Node &node, QString *error);
     template<typename Node>
-    bool readPortList(const Node &node);
+    bool readPortList(const Node &node, QString *error);
+    // Announces why the element is refused; false.
+    bool refuseElement(const QString &reason, QString *error);
     template<typename Node>
     void readPort(Port &port, const Node &node);
     template<typename Node>

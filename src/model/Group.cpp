@@ -6,6 +6,7 @@
 #include "model/MapModel.h"
 #include "model/MapXml.h"
 #include "model/ModelConstants.h"
+#include "model/StorableText.h"
 
 #include <QHash>
 
@@ -83,7 +84,7 @@ Group::Group(const MapNode &element)
 
 Group::Group(int type, quint64 uid, const QString &name)
     : m_uid(uid)
-    , m_name(name.isNull() ? QString(GroupDefaults::Name) : name)
+    , m_name(name.isNull() ? QString(GroupDefaults::Name) : StorableText::forXml(name))
     , m_type(type)
     , m_order(GroupDefaults::Order)
 {
@@ -191,7 +192,7 @@ void Group::setType(int type)
 
 void Group::setName(const QString &name)
 {
-    m_name = name;
+    m_name = StorableText::forXml(name);
     notifyUpdated();
 }
 

@@ -60,6 +60,8 @@ public:
     // Reads a map-file group element.
     explicit Group(const QDomElement &element);
     explicit Group(const MapNode &element);
+    // A name is stored without the characters a map file cannot carry
+    // (StorableText), here and in setName.
     Group(int type, quint64 uid, const QString &name = QString());
     ~Group() override;
 

@@ -47,7 +47,8 @@ public:
     // map file it came from or was last saved to (the working folder for a
     // map that has no file); empty without a picture.
     QString imageFilePath() const;
-    void setImageFile(const QString &fileName) { m_imageFile = fileName; }
+    // Stored without the characters a map file cannot carry (StorableText).
+    void setImageFile(const QString &fileName);
     void clearImageFile() { m_imageFile.clear(); }
     void setSimulationOnly(bool simulationOnly) { m_simulationOnly = simulationOnly; }
     bool simulationOnly() const { return m_simulationOnly; }
@@ -90,15 +91,18 @@ public:
 
     // Reads a map file into the model. False, with the model unchanged, for a
     // file that cannot be opened or parsed, whose root is not a single map
-    // element, or that describes an output interface that cannot exist.
-    bool loadMap(const QString &fileName, const QString &sourceName, const QString &sourceAddress);
+    // element, or that describes an output interface or a fixture that
+    // cannot exist; then *errorText says why (the system's error, or where
+    // in the file and what was wrong).
+    bool loadMap(const QString &fileName, const QString &sourceName, const QString &sourceAddress,
+                 QString *errorText = nullptr);
     // The map of the file in place of the model's: the file is read and
     // checked whole first; only then does beforeReplacing run (the caller lets
     // go of what depends on the old map), is the model cleared and does the
     // file's map enter it. False, with the model as it was and beforeReplacing
-    // not run, for a file that loadMap refuses.
+    // not run, for a file that loadMap refuses (and *errorText as there).
     bool replaceMap(const QString &fileName, const QString &sourceName, const QString &sourceAddress,
-                    const std::function<void()> &beforeReplacing);
+                    const std::function<void()> &beforeReplacing, QString *errorText = nullptr);
     bool loadMapNode(const QDomNode &mapNode, const QString &sourceName, const QString &sourceAddress);
     // Writes the map file; false on any error, with the system's reason in
     // *errorText, and then the old file stays. A map saved into another
@@ -153,6 +157,9 @@ signals:
     void signalSendBufferByUSBPortIndex(qulonglong serialNumber, int portIndex, QByteArray dmxData);
 
 private:
+    bool readMapFile(const QString &fileName, const QString &sourceName, const QString &sourceAddress);
+    // Announces why the file is refused and keeps the reason; false.
+    bool refuseMap(const QString &reason, const QString &announcement);
     template<typename Node>
     bool loadMapElement(const Node &mapNode, const QString &sourceName, const QString &sourceAddress);
     template<typename ForEachChild>
@@ -222,6 +229,8 @@ private:
     // a map that has no file), and that of the file being read.
     QString m_imageFolder;
     QString m_readingFolder;
+    // Why the file being read was refused.
+    QString m_refusal;
     // Set by replaceMap while it reads: run once the file has read whole,
     // before its objects enter the model.
     std::function<void()> m_beforeAdding;

@@ -7,6 +7,7 @@
 #include "model/Light.h"
 #include "model/MapXml.h"
 #include "model/ModelConstants.h"
+#include "model/StorableText.h"
 #include "model/WriteFailure.h"
 #include "model/XmlLimits.h"
 
@@ -55,7 +56,27 @@ struct StagedMap
 
 } // namespace
 
-bool MapModel::loadMap(const QString &fileName, const QString &sourceName, const QString &sourceAddress)
+bool MapModel::loadMap(const QString &fileName, const QString &sourceName, const QString &sourceAddress,
+                       QString *errorText)
+{
+    m_refusal.clear();
+    const bool loaded = readMapFile(fileName, sourceName, sourceAddress);
+    if (!loaded && errorText)
+        *errorText = m_refusal;
+    return loaded;
+}
+
+bool MapModel::refuseMap(const QString &reason, const QString &announcement)
+{
+    m_refusal = reason;
+    if (!announcement.isEmpty()) {
+        qDebug() << announcement;
+        emit msg(announcement);
+    }
+    return false;
+}
+
+bool MapModel::readMapFile(const QString &fileName, const QString &sourceName, const QString &sourceAddress)
 {
     // A relative picture name is the map file's own: read against its folder.
     m_readingFolder = QFileInfo(fileName).absolutePath();
@@ -63,16 +84,11 @@ bool MapModel::loadMap(const QString &fileName, const QString &sourceName, const
     emit msg(MapTexts::OpeningMapFile + fileName);
 
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        qDebug() << MapTexts::UnableToOpen;
-        emit msg(MapTexts::UnableToOpen);
-        return false;
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        return refuseMap(file.errorString(), MapTexts::UnableToOpen);
     if (file.size() > XmlLimits::MaxFileBytes) {
         const QString tooLarge = QString(MapTexts::FileTooLarge).arg(file.size()).arg(XmlLimits::MaxFileBytes);
-        qDebug() << tooLarge;
-        emit msg(tooLarge);
-        return false;
+        return refuseMap(tooLarge, QString(MapTexts::ErrorMessage).arg(tooLarge));
     }
     // A file in the plain form the map is written in is read without QDom,
     // one child of the map element at a time; any other goes through QDom,
@@ -91,7 +107,7 @@ bool MapModel::loadMap(const QString &fileName, const QString &sourceName, const
             if (children.start()) {
                 emit msg(MapTexts::DocHas + QString::number(1) + MapTexts::Children);
                 if (children.rootName() != MapTags::Map)
-                    return false;
+                    return refuseMap(MapTexts::NotAMap, QString());
                 return loadMapChildren(
                         plainChildren,
                         [&children](auto visit) {
@@ -106,19 +122,18 @@ bool MapModel::loadMap(const QString &fileName, const QString &sourceName, const
             }
         }
     }
-    if (!file.seek(0)) {
-        qDebug() << MapTexts::UnableToOpen;
-        emit msg(MapTexts::UnableToOpen);
-        return false;
-    }
+    if (!file.seek(0))
+        return refuseMap(file.errorString(), MapTexts::UnableToOpen);
     const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return refuseMap(file.errorString(), MapTexts::UnableToOpen);
     file.close();
     XmlLimits::Excess excess;
     if (XmlLimits::nestsTooDeep(bytes, XmlLimits::MaxDepth, &excess)) {
-        const QString tooDeep = QString(MapTexts::NestedTooDeep).arg(excess.line).arg(excess.column).arg(XmlLimits::MaxDepth);
-        qDebug() << tooDeep;
-        emit msg(tooDeep);
-        return false;
+        const QString tooDeep = QString(MapTexts::NestedTooDeep).arg(XmlLimits::MaxDepth);
+        return refuseMap(QString(MapTexts::NotWellFormed).arg(excess.line).arg(excess.column).arg(tooDeep),
+                         QString(MapTexts::ParseErrorAt).arg(excess.line).arg(excess.column) + QLatin1String(": ")
+                                 + tooDeep + QLatin1Char('.'));
     }
     QDomDocument document(MapTags::DocumentName);
     QString error;
@@ -127,6 +142,7 @@ bool MapModel::loadMap(const QString &fileName, const QString &sourceName, const
     if (!document.setContent(bytes, &error, &line, &column)) {
         qDebug() << MapTexts::ParseErrorLog << error << MapTexts::ParseErrorInLine << line
                  << MapTexts::ParseErrorColumn << column;
+        m_refusal = QString(MapTexts::NotWellFormed).arg(line).arg(column).arg(error);
         emit msg(QString(MapTexts::ParseErrorAt).arg(line).arg(column));
         return false;
     }
@@ -134,19 +150,19 @@ bool MapModel::loadMap(const QString &fileName, const QString &sourceName, const
     const QDomNodeList nodes = document.childNodes();
     emit msg(MapTexts::DocHas + QString::number(nodes.size()) + MapTexts::Children);
     if (nodes.size() != 1)
-        return false;
+        return refuseMap(MapTexts::NotAMap, QString());
     return loadMapNode(nodes.at(0), sourceName, sourceAddress);
 }
 
-bool MapModel::replaceMap(const QString &fileName, const QString &sourceName,
-                          const QString &sourceAddress, const std::function<void()> &beforeReplacing)
+bool MapModel::replaceMap(const QString &fileName, const QString &sourceName, const QString &sourceAddress,
+                          const std::function<void()> &beforeReplacing, QString *errorText)
 {
     m_beforeAdding = [this, &beforeReplacing] {
         if (beforeReplacing)
             beforeReplacing();
         clearMap();
     };
-    const bool loaded = loadMap(fileName, sourceName, sourceAddress);
+    const bool loaded = loadMap(fileName, sourceName, sourceAddress, errorText);
     m_beforeAdding = nullptr;
     return loaded;
 }
@@ -160,7 +176,7 @@ template<typename Node>
 bool MapModel::loadMapElement(const Node &mapNode, const QString &sourceName, const QString &sourceAddress)
 {
     if (!mapNode.isElement() || mapNode.nodeName() != MapTags::Map)
-        return false;
+        return refuseMap(MapTexts::NotAMap, QString());
     const int count = MapXml::childCount(mapNode);
     return loadMapChildren(
             count,
@@ -210,15 +226,15 @@ bool MapModel::loadMapChildren(int count, ForEachChild forEachChild, const QStri
                     auto supply = std::make_unique<DataSupply>(type);
                     // An interface that cannot be read says why.
                     const auto relay = connect(supply.get(), &DataSupply::msg, this, &MapModel::msg);
-                    readable = supply->fromXml(element);
+                    readable = supply->fromXml(element, &m_refusal);
                     disconnect(relay);
                     staged.items.push_back({StagedMap::Kind::Supply, std::move(supply)});
                 }
             } else if (tag == LightTags::Light || tag == LightTags::LightLong) {
                 auto light = std::make_unique<Light>();
                 if (!light->fromXml(element)) {
-                    emit msg(QString(MapTexts::PoseNotFinite).arg(MapXml::hexText(light->uid())));
-                    readable = false;
+                    const QString notFinite = QString(MapTexts::PoseNotFinite).arg(MapXml::hexText(light->uid()));
+                    readable = refuseMap(notFinite, QString(MapTexts::ErrorMessage).arg(notFinite));
                 }
                 staged.items.push_back({StagedMap::Kind::Light, std::move(light)});
             } else if (tag == GroupTags::Group || tag == GroupTags::GroupLong) {
@@ -234,8 +250,10 @@ bool MapModel::loadMapChildren(int count, ForEachChild forEachChild, const QStri
         return readable;
     });
     emit progressUpdated(count);
-    if (!readable || !whole)
+    if (!readable)
         return false;
+    if (!whole)
+        return refuseMap(MapTexts::ChangedWhileRead, QString());
     if (m_beforeAdding)
         std::exchange(m_beforeAdding, {})();
 
@@ -304,6 +322,11 @@ bool MapModel::loadMapChildren(int count, ForEachChild forEachChild, const QStri
     for (DataSupply *supply : std::as_const(dataSupplyHash))
         supply->updateBufferSizes();
     return true;
+}
+
+void MapModel::setImageFile(const QString &fileName)
+{
+    m_imageFile = StorableText::forXml(fileName);
 }
 
 QString MapModel::imageFilePath() const

@@ -3,6 +3,7 @@
 #include "model/DeviceDictionary.h"
 #include "model/ModelConstants.h"
 #include "model/PropertyMapper.h"
+#include "model/StorableText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -192,8 +193,9 @@ bool needsCData(const QString &text)
     return !text.isEmpty() && text.front().isSpace() && text.trimmed().isEmpty();
 }
 
-void appendText(QDomDocument &doc, QDomElement &parent, const QString &tag, const QString &text)
+void appendText(QDomDocument &doc, QDomElement &parent, const QString &tag, const QString &value)
 {
+    const QString text = StorableText::forXml(value);
     QDomElement element = doc.createElement(tag);
     if (needsCData(text))
         element.appendChild(doc.createCDATASection(text));
@@ -316,8 +318,9 @@ void TextWriter::begin(const QString &tag)
     m_pending = true;
 }
 
-void TextWriter::appendValue(const QString &value)
+void TextWriter::appendValue(const QString &text)
 {
+    const QString value = StorableText::forXml(text);
     if (needsCData(value)) {
         m_bytes += "<![CDATA[";
         appendUtf8(m_bytes, value);

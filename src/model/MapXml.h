@@ -161,7 +161,9 @@ bool readTaggedChildren(const Node &node, const QHash<QString, Tag> &table, Visi
 // section: a reader drops such a text node, and the value with it.
 bool needsCData(const QString &text);
 
-// Appends <tag>text</tag> to the parent.
+// Appends <tag>text</tag> to the parent. Here and in the writers below,
+// the characters XML cannot carry are left out of a text (StorableText):
+// no map is written that its reader refuses.
 void appendText(QDomDocument &doc, QDomElement &parent, const QString &tag, const QString &text);
 
 // The property tokens a device of that serial number knows: its memory map,

@@ -228,8 +228,14 @@ inline constexpr QLatin1String ParseErrorLog("Error:");
 inline constexpr QLatin1String ParseErrorInLine("in line ");
 inline constexpr QLatin1String ParseErrorColumn("column");
 inline constexpr QLatin1String ParseErrorAt("Error in line: %1, column: %2");
-inline constexpr QLatin1String FileTooLarge("Error: the file holds %1 bytes, at most %2 are read.");
-inline constexpr QLatin1String NestedTooDeep("Error in line: %1, column: %2: elements nested deeper than %3 levels.");
+// Why a map file is refused: given to the caller, and announced as an
+// error message.
+inline constexpr QLatin1String ErrorMessage("Error: %1.");
+inline constexpr QLatin1String NotWellFormed("line %1, column %2: %3");
+inline constexpr QLatin1String NotAMap("its root is not a single \"map\" element");
+inline constexpr QLatin1String FileTooLarge("the file holds %1 bytes, at most %2 are read");
+inline constexpr QLatin1String NestedTooDeep("elements nested deeper than %1 levels");
+inline constexpr QLatin1String ChangedWhileRead("the file changed while it was read");
 inline constexpr QLatin1String DocHas("Doc has ");
 inline constexpr QLatin1String Children(" children.");
 inline constexpr QLatin1String MapHasChildren("Map has %1 children.");
@@ -244,9 +250,9 @@ inline constexpr QLatin1String GroupUidExists("loadGroup: uid already exists");
 inline constexpr QLatin1String LoadingDravoIp("Loading a Dravo IP DataSupply.");
 inline constexpr QLatin1String LoadingDravoBroadcast("Loading a Dravo Broadcast DataSupply.");
 inline constexpr QLatin1String LoadingSacn("Loading a SACN DataSupply.");
-inline constexpr QLatin1String TooManyPorts("Error: interface %1 lists %2 ports, at most 255 are possible.");
-inline constexpr QLatin1String PoseNotFinite("Error: fixture %1 has a position or rotation that is not a finite number.");
-inline constexpr QLatin1String BufferTooLarge("Error: interface %1 has a DMX buffer size of %2, at most 512 is possible.");
+inline constexpr QLatin1String TooManyPorts("interface %1 lists %2 ports, at most 255 are possible");
+inline constexpr QLatin1String PoseNotFinite("fixture %1 has a position or rotation that is not a finite number");
+inline constexpr QLatin1String BufferTooLarge("interface %1 has a DMX buffer size of %2, at most 512 is possible");
 // Groups of this name hold a transient selection and are never saved.
 inline constexpr QLatin1String SelectionGroupName("XRT Selection Group");
 }

@@ -20,7 +20,9 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDialogButtonBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -66,6 +68,7 @@ private slots:
     void fixtureSelectionGoesBothWays();
     void groupCommandsAreOneUndoStepEach_data();
     void groupCommandsAreOneUndoStepEach();
+    void aGroupRenamedWithControlCharactersSavesAndOpensAgain();
 
 private:
     ElementsWidget *panel() const { return m_window->elementsWidget(); }
@@ -87,6 +90,16 @@ private:
                 return group->uid();
         }
         return 0;
+    }
+    // An action of the Edit menu, found as the menu shows the actions that fit.
+    QAction *editAction(const QString &text) const
+    {
+        emit m_window->ui()->menuEdit->aboutToShow();
+        for (QAction *candidate : m_window->ui()->menuEdit->actions()) {
+            if (candidate->text() == text && candidate->isVisible())
+                return candidate;
+        }
+        return nullptr;
     }
     // Generates the three basic groups through the panel's dialog.
     void generateAll()
@@ -250,13 +263,7 @@ void TestMainWindowElements::groupCommandsAreOneUndoStepEach()
         m_dialogs.menuChoice = command;
         panel()->handleTreeItemRightClickReleaseEvent(row(selectedUids.first()), QPoint());
     } else {
-        // From the Edit menu, as it shows the actions that fit.
-        emit m_window->ui()->menuEdit->aboutToShow();
-        QAction *action = nullptr;
-        for (QAction *candidate : m_window->ui()->menuEdit->actions()) {
-            if (candidate->text() == command && candidate->isVisible())
-                action = candidate;
-        }
+        QAction *action = editAction(command);
         QVERIFY(action);
         action->trigger();
     }
@@ -272,6 +279,48 @@ void TestMainWindowElements::groupCommandsAreOneUndoStepEach()
     QCOMPARE(m_window->mapModel()->groups().size(), groups);
     for (int i = 0; i < selected.size(); ++i)
         QCOMPARE(m_window->mapModel()->getGroup(selectedUids.at(i))->getName(), selected.at(i));
+}
+
+// A name pasted with control characters in it: the field keeps them, the
+// group takes the name without those a map file cannot carry (after undo
+// and redo too), and the map saved with it opens again.
+void TestMainWindowElements::aGroupRenamedWithControlCharactersSavesAndOpensAgain()
+{
+    generateAll();
+    const quint64 uid = uidOf(QStringLiteral("All Nodes"));
+    const QString pasted = QStringLiteral("Wash\u0001Left\u000bRow");
+    const QString stored = QStringLiteral("WashLeftRow");
+    QString field;
+    m_dialogs.groupDialogScript = [&](CreateGroupDialog *dialog) {
+        QLineEdit *name = dialog->ui()->lineEditGroupName;
+        QGuiApplication::clipboard()->setText(pasted);
+        name->selectAll();
+        name->paste();
+        field = name->text();
+        dialog->ui()->buttonBox->button(QDialogButtonBox::Ok)->click();
+    };
+    click(uid);
+    QAction *modify = editAction(QStringLiteral("Modify group"));
+    QVERIFY(modify);
+    modify->trigger();
+    QCOMPARE(field, pasted);
+    QCOMPARE(m_window->mapModel()->getGroup(uid)->getName(), stored);
+    mapHistory()->undo();
+    QCOMPARE(m_window->mapModel()->getGroup(uid)->getName(), QStringLiteral("All Nodes"));
+    mapHistory()->redo();
+    QCOMPARE(m_window->mapModel()->getGroup(uid)->getName(), stored);
+
+    const QString saved = m_sandbox->dir.filePath(QStringLiteral("renamed.map"));
+    m_dialogs.saveAnswer = saved;
+    m_window->ui()->actionSave_Map_As->trigger();
+    QVERIFY2(m_dialogs.errors.isEmpty(), qPrintable(m_dialogs.errors.join('\n')));
+    m_dialogs.openAnswer = saved;
+    m_window->ui()->actionLoad_Map->trigger();
+    settle();
+    QVERIFY2(!m_dialogs.asked.contains(QStringLiteral("Invalid File")), qPrintable(m_dialogs.errors.join('\n')));
+    QCOMPARE(m_window->mapFilePath(), saved);
+    QCOMPARE(m_window->mapModel()->getGroup(uid)->getName(), stored);
+    QCOMPARE(row(uid).data().toString(), stored);
 }
 
 QTEST_MAIN(TestMainWindowElements)

@@ -9,6 +9,7 @@
 #include "model/MapModel.h"
 #include "show/ShowFileHandler.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -122,6 +123,8 @@ private slots:
     void aMissingPictureIsNamedInAWarning();
     void aFailedSaveSaysWhy_data();
     void aFailedSaveSaysWhy();
+    void aMapThatCannotBeOpenedSaysWhy_data();
+    void aMapThatCannotBeOpenedSaysWhy();
     void saveDialogsStayOutOfTheExamples_data();
     void saveDialogsStayOutOfTheExamples();
 
@@ -274,6 +277,55 @@ void TestMainWindowMapFiles::aFailedSaveSaysWhy()
     QCOMPARE(m_dialogs.errors.size(), 1);
     QVERIFY2(m_dialogs.errors.first().contains(reason), qPrintable(m_dialogs.errors.first()));
     QVERIFY(!QFileInfo::exists(sandboxPath(target)));
+}
+
+void TestMainWindowMapFiles::aMapThatCannotBeOpenedSaysWhy_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");   // null: no file at all
+    QTest::addColumn<QString>("reason");       // a pattern of the reason given
+    QFile example(ExampleMap);
+    QVERIFY(example.open(QIODevice::ReadOnly));
+    const QByteArray cut = example.read(40000);
+    QByteArray png;
+    QBuffer buffer(&png);
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    QImage picture(64, 32, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QVERIFY(picture.save(&buffer, "PNG"));
+    const QString whereAndWhat = QStringLiteral("line %1, column \\d+: \\S.*");
+
+    QTest::newRow("a picture") << "plan.png" << png << whereAndWhat.arg(1);
+    QTest::newRow("an empty map") << "empty.map" << QByteArray("") << whereAndWhat.arg(1);
+    QTest::newRow("a map cut at 40,000 bytes") << "cut.map" << cut << whereAndWhat.arg(cut.count('\n') + 1);
+    QTest::newRow("no such file") << "gone.map" << QByteArray()
+                                  << QRegularExpression::escape(systemText(ENOENT));
+}
+
+// The user hears which file could not be opened and why: where in the file
+// and what was wrong, or the system's error.
+void TestMainWindowMapFiles::aMapThatCannotBeOpenedSaysWhy()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, reason);
+    const QString path = sandboxPath(name);
+    if (!content.isNull()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(content), content.size());
+    }
+    openMap(path);
+    QCOMPARE(m_dialogs.asked, QStringList({"Select a Map", "Invalid File"}));
+    // In a warning box, as a show that cannot be opened is told.
+    QCOMPARE(m_dialogs.messages, QStringList());
+    QCOMPARE(m_dialogs.errors.size(), 1);
+    const QString told = QRegularExpression::escape(QStringLiteral("This is not a valid map. Please try again.\n"
+                                                                   "The file %1 cannot be read: ")
+                                                            .arg(QDir::toNativeSeparators(path)));
+    const QRegularExpression expected(QRegularExpression::anchoredPattern(told + reason));
+    QVERIFY2(expected.match(m_dialogs.errors.first()).hasMatch(), qPrintable(m_dialogs.errors.first()));
+    QVERIFY(m_window->mapFilePath().isEmpty());
 }
 
 void TestMainWindowMapFiles::saveDialogsStayOutOfTheExamples_data()

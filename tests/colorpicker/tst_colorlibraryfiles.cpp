@@ -1,5 +1,6 @@
 #include "ColorLibraryTestSupport.h"
 #include "GrowthCheck.h"
+#include "StorableTextRows.h"
 
 #include "colorpicker/VTColorLibrary.h"
 
@@ -394,49 +395,19 @@ private slots:
     // Whatever a name holds, a save writes a file that reads back: the
     // characters XML cannot carry, and control characters, are left out of
     // a name when it is stored; every other character stays.
-    void namesReadBackAsStored_data()
-    {
-        QTest::addColumn<QString>("inner");
-        QTest::addColumn<bool>("kept");
-        const auto row = [](const QString &inner, bool kept) {
-            QString label;
-            for (const QChar c : inner)
-                label += QStringLiteral("U+%1 ").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-            QTest::newRow(qPrintable(label.trimmed())) << inner << kept;
-        };
-        for (char16_t c = 0; c < 0x20; ++c)
-            row(QString(QChar(c)), false);
-        for (char16_t c = 0x7F; c < 0xA0; ++c)
-            row(QString(QChar(c)), false);
-        for (char16_t c : {0xD800, 0xDBFF, 0xDC00, 0xDFFF, 0xFFFE, 0xFFFF})
-            row(QString(QChar(c)), false);
-        row(QString(QChar(0xDE00)) + QChar(0xD83D), false); // a pair the wrong way round
-        row(QStringLiteral("\u00e9\u00a0"), true);
-        for (char16_t c : {0x00A0, 0x2028, 0xFDD0, 0xFFFD})
-            row(QString(QChar(c)), true);
-        row(QString::fromUcs4(U"\U0001F600"), true);
-        row(QString::fromUcs4(U"\U0001FFFE"), true);
-        row(QString::fromUcs4(U"\U0010FFFF"), true);
-    }
+    void namesReadBackAsStored_data() { StorableTextRows::add(StorableTextRows::Controls::Dropped); }
 
     void namesReadBackAsStored()
     {
-        QFETCH(QString, inner);
-        QFETCH(bool, kept);
-        const auto made = [&inner](const char *before, const char *after) {
-            return QLatin1String(before) + inner + QLatin1String(after);
-        };
-        const auto stored = [&](const char *before, const char *after) {
-            return kept ? made(before, after) : QLatin1String(before) + QLatin1String(after);
-        };
+        const StorableTextRows::Between text;
         VTColorLibrary *lib = library();
         lib->loadLibraryFile(QString());
-        lib->createColorList(made("My", "list"), true);
-        lib->addColor(red, made("Blue", "one"), {}, made("My", "list"), made("From", "here"),
-                      made("C", "1"));
-        const QModelIndex list = lib->indexOfList(stored("My", "list"));
+        lib->createColorList(text.made("My", "list"), true);
+        lib->addColor(red, text.made("Blue", "one"), {}, text.made("My", "list"), text.made("From", "here"),
+                      text.made("C", "1"));
+        const QModelIndex list = lib->indexOfList(text.stored("My", "list"));
         QVERIFY(list.isValid());
-        QCOMPARE(lib->index(0, 0, list).data(Qt::EditRole).toString(), stored("Blue", "one"));
+        QCOMPARE(lib->index(0, 0, list).data(Qt::EditRole).toString(), text.stored("Blue", "one"));
 
         // Started again: the file reads, with everything as it was stored.
         VTColorLibrary::destroyInstance();
@@ -444,12 +415,12 @@ private slots:
         lib = library();
         lib->loadLibraryFile(QString());
         QVERIFY(!QFile::exists(VTColorLibrary::userFilePath() + QStringLiteral(".bak")));
-        const QModelIndex loaded = lib->indexOfList(stored("My", "list"));
+        const QModelIndex loaded = lib->indexOfList(text.stored("My", "list"));
         QVERIFY(lib->isSavedList(loaded));
         const QModelIndex color = lib->index(0, 0, loaded);
-        QCOMPARE(color.data(Qt::EditRole).toString(), stored("Blue", "one"));
-        QCOMPARE(color.data(Item::ColorIdRole).toString(), stored("C", "1"));
-        QCOMPARE(color.data(Item::OriginatingPresetRole).toString(), stored("From", "here"));
+        QCOMPARE(color.data(Qt::EditRole).toString(), text.stored("Blue", "one"));
+        QCOMPARE(color.data(Item::ColorIdRole).toString(), text.stored("C", "1"));
+        QCOMPARE(color.data(Item::OriginatingPresetRole).toString(), text.stored("From", "here"));
         QCOMPARE(color.data(Item::ColorRole).value<VTColor>(), red);
     }
 

@@ -2,6 +2,7 @@
 
 #include "GrowthCheck.h"
 #include "ModelBuilder.h"
+#include "StorableTextRows.h"
 
 #include "model/DeviceDictionary.h"
 #include "model/MapXml.h"
@@ -70,6 +71,8 @@ private slots:
     void hostileXmlInLinearTime();
     void deepNestingIsRefusedWithItsReason_data();
     void deepNestingIsRefusedWithItsReason();
+    void textsSaveIntoMapsThatReadBack_data();
+    void textsSaveIntoMapsThatReadBack();
 };
 
 namespace {
@@ -1037,6 +1040,7 @@ void tst_MapModel::mergesIntoExistingObjects()
 void tst_MapModel::refusesBadInput_data()
 {
     QTest::addColumn<QByteArray>("content");   // empty: no file at all
+    QTest::addColumn<QString>("reason");       // what the refusal says
     const QByteArray fixture = readAll(FixturePath);
     QVERIFY(!fixture.isEmpty());
 
@@ -1044,27 +1048,39 @@ void tst_MapModel::refusesBadInput_data()
     for (int i = 0; i < 256; ++i)
         ports += "<p><pn>1</pn></p>";
     const QByteArray lightFirst = "<map><l><s>77</s><n>New</n></l><g><t>2</t><s>78</s></g><imagefile>other.png</imagefile>";
+    const QString notAMap = "its root is not a single \"map\" element";
+    const QString cut = QString("line %1, column ").arg(fixture.left(fixture.size() / 2).count('\n') + 1);
 
-    QTest::newRow("no file") << QByteArray();
-    QTest::newRow("empty file") << QByteArray(" ");
-    QTest::newRow("truncated") << fixture.left(fixture.size() / 2);
-    QTest::newRow("cut before the end tag") << fixture.left(fixture.lastIndexOf("</map>"));
-    QTest::newRow("not XML") << QByteArray("Map of the hall\nfixture 1 at 10,20\n");
-    QTest::newRow("binary") << QByteArray("\x00\x01\x02\xff\xfe", 5);
-    QTest::newRow("wrong root") << QByteArray("<show><l><s>77</s></l></show>");
-    QTest::newRow("root in other case") << QByteArray("<Map><l><s>77</s></l></Map>");
-    QTest::newRow("comment before the root") << QByteArray("<!-- hall --><map><l><s>77</s></l></map>");
-    QTest::newRow("declaration before the root") << QByteArray("<?xml version=\"1.0\"?><map><l><s>77</s></l></map>");
-    QTest::newRow("256 ports") << lightFirst + "<c><t>2</t><s>79</s><pl>" + ports.toUtf8() + "</pl></c></map>";
+    QTest::newRow("no file") << QByteArray() << "No such file or directory";
+    QTest::newRow("empty file") << QByteArray(" ") << "Premature end of document.";
+    QTest::newRow("truncated") << fixture.left(fixture.size() / 2) << cut;
+    QTest::newRow("cut before the end tag") << fixture.left(fixture.lastIndexOf("</map>"))
+                                            << QString("line %1, column ").arg(fixture.count('\n'));
+    QTest::newRow("not XML") << QByteArray("Map of the hall\nfixture 1 at 10,20\n") << "line 1, column 1: ";
+    QTest::newRow("binary") << QByteArray("\x00\x01\x02\xff\xfe", 5) << "line 1, column 1: ";
+    QTest::newRow("wrong root") << QByteArray("<show><l><s>77</s></l></show>") << notAMap;
+    QTest::newRow("root in other case") << QByteArray("<Map><l><s>77</s></l></Map>") << notAMap;
+    QTest::newRow("comment before the root") << QByteArray("<!-- hall --><map><l><s>77</s></l></map>") << notAMap;
+    QTest::newRow("declaration before the root")
+            << QByteArray("<?xml version=\"1.0\"?><map><l><s>77</s></l></map>") << notAMap;
+    QTest::newRow("256 ports") << lightFirst + "<c><t>2</t><s>79</s><pl>" + ports.toUtf8() + "</pl></c></map>"
+                               << "interface 79 lists 256 ports, at most 255 are possible";
     QTest::newRow("256 ports in long tags") << lightFirst + "<DataSupply><type>3</type><self>79</self><portlist>"
-                                                   + ports.toUtf8() + "</portlist></DataSupply></map>";
-    QTest::newRow("buffer size 513") << lightFirst + "<c><t>6</t><s>79</s><d>513</d></c></map>";
-    QTest::newRow("second interface bad") << lightFirst + "<c><t>2</t><s>79</s></c><c><t>7</t><s>7A</s><d>1024</d></c></map>";
+                                                   + ports.toUtf8() + "</portlist></DataSupply></map>"
+                                            << "interface 79 lists 256 ports, at most 255 are possible";
+    QTest::newRow("buffer size 513") << lightFirst + "<c><t>6</t><s>79</s><d>513</d></c></map>"
+                                     << "interface 79 has a DMX buffer size of 513, at most 512 is possible";
+    QTest::newRow("second interface bad")
+            << lightFirst + "<c><t>2</t><s>79</s></c><c><t>7</t><s>7A</s><d>1024</d></c></map>"
+            << "interface 7A has a DMX buffer size of 1024, at most 512 is possible";
+    QTest::newRow("fixture nowhere") << QByteArray("<map><l><s>77</s><x>nan</x></l></map>")
+                                     << "fixture 77 has a position or rotation that is not a finite number";
 }
 
 void tst_MapModel::refusesBadInput()
 {
     QFETCH(QByteArray, content);
+    QFETCH(QString, reason);
     QTemporaryDir dir;
     const QString path = dir.filePath("bad.map");
     if (!content.isEmpty())
@@ -1081,11 +1097,18 @@ void tst_MapModel::refusesBadInput()
     QSignalSpy newSupplies(&model, &MapModel::newDataSupply);
     QSignalSpy updatedLights(&model, &MapModel::updatedLight);
     QSignalSpy cleared(&model, &MapModel::clearedMap);
-    QVERIFY(!model.loadMap(path, "bad.map", ""));
-    QVERIFY(!model.loadMap(dir.path(), "folder", ""));
+    // Refused, and it says why: the system's error, or where in the file
+    // and what was wrong.
+    QString error;
+    QVERIFY(!model.loadMap(path, "bad.map", "", &error));
+    QVERIFY2(error.contains(reason), qPrintable(error));
+    QVERIFY(!model.loadMap(dir.path(), "folder", "", &error));
+    QVERIFY2(error.contains("directory"), qPrintable(error));
     // In place of the open map: refused before anything is let go.
     int replacing = 0;
-    QVERIFY(!model.replaceMap(path, "bad.map", "", [&] { ++replacing; }));
+    error.clear();
+    QVERIFY(!model.replaceMap(path, "bad.map", "", [&] { ++replacing; }, &error));
+    QVERIFY2(error.contains(reason), qPrintable(error));
     QCOMPARE(replacing, 0);
     QVERIFY(cleared.isEmpty());
 
@@ -1452,12 +1475,77 @@ void tst_MapModel::deepNestingIsRefusedWithItsReason()
     QVERIFY(model.loadMap(FixturePath, "stage.map", ""));
     const QString before = describe(model);
     QSignalSpy messages(&model, &MapModel::msg);
-    QVERIFY(!model.loadMap(path, "deep.map", ""));
+    QString error;
+    QVERIFY(!model.loadMap(path, "deep.map", "", &error));
+    QVERIFY2(error.endsWith(": elements nested deeper than 64 levels"), qPrintable(error));
     QCOMPARE(describe(model), before);
     QStringList texts;
     for (const QList<QVariant> &message : messages)
         texts << message.at(0).toString();
     QVERIFY2(texts.last().endsWith(": elements nested deeper than 64 levels."), qPrintable(texts.join('|')));
+}
+
+// Whatever a text of the map holds (names of interfaces, fixtures and
+// groups, an interface's version and family, a fixture's additional data,
+// the picture's name), a save writes a file that reads back: the characters
+// XML cannot carry are left out, every other character stays. A group's
+// name and the picture's are stored so as they are set.
+void tst_MapModel::textsSaveIntoMapsThatReadBack_data()
+{
+    StorableTextRows::add(StorableTextRows::Controls::Kept);
+}
+
+void tst_MapModel::textsSaveIntoMapsThatReadBack()
+{
+    const StorableTextRows::Between text;
+    // Interfaces and fixtures take their texts from elements; a document
+    // built in memory holds any character.
+    QDomDocument document;
+    const auto element = [&document](const QString &tag, const QList<QPair<QString, QString>> &texts) {
+        QDomElement parent = document.createElement(tag);
+        for (const auto &[name, value] : texts) {
+            QDomElement child = document.createElement(name);
+            child.appendChild(document.createTextNode(value));
+            parent.appendChild(child);
+        }
+        return parent;
+    };
+    MapModel model;
+    QVERIFY(model.loadDataSupply(new DataSupply(
+            DataSupply::DravoIp, element("c", {{"t", "2"}, {"s", "A1"}, {"n", text.made("Front", "truss")},
+                                               {"vs", text.made("V", "2")}, {"family", text.made("Fam", "ily")},
+                                               {"l", "77"}}))));
+    QDomElement light =
+            element("l", {{"s", "77"}, {"n", text.made("Wash", "Left")}, {"c", "A1"}, {"sn", "268435457"}});
+    light.appendChild(element("additional_data", {{"cabinet", text.made("B", "4")}}));
+    QVERIFY(model.loadLight(new Light(light)));
+    QVERIFY(model.addGroup(new Group(Group::Nested, 5, text.made("Wash", "Row"))));
+    auto *renamed = new Group(Group::Plain, 6);
+    renamed->setName(text.made("Side", "Row"));
+    QVERIFY(model.addGroup(renamed));
+    model.setImageFile(text.made("plan", ".png"));
+    QCOMPARE(model.getGroup(5)->getName(), text.stored("Wash", "Row"));
+    QCOMPARE(renamed->getName(), text.stored("Side", "Row"));
+    QCOMPARE(model.imageFile(), text.stored("plan", ".png"));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("texts.map");
+    QVERIFY(model.saveMap(path));
+    MapModel reloaded;
+    QVERIFY2(reloaded.loadMap(path, "texts.map", ""), readAll(path).toHex(' ').constData());
+    const DataSupply *supply = reloaded.getDataSupply(0xA1);
+    QVERIFY(supply);
+    QCOMPARE(supply->name(), text.stored("Front", "truss"));
+    QCOMPARE(supply->versionString(), text.stored("V", "2"));
+    QCOMPARE(supply->family(), text.stored("Fam", "ily"));
+    const Light *reloadedLight = reloaded.getLight(0x77);
+    QVERIFY(reloadedLight);
+    QCOMPARE(reloadedLight->name(), text.stored("Wash", "Left"));
+    QCOMPARE(reloadedLight->additionalData().value("cabinet"), text.stored("B", "4"));
+    QCOMPARE(reloaded.getGroup(5)->getName(), text.stored("Wash", "Row"));
+    QCOMPARE(reloaded.getGroup(6)->getName(), text.stored("Side", "Row"));
+    // The picture lies outside the map's folder: named by its whole path.
+    QCOMPARE(QFileInfo(reloaded.imageFile()).fileName(), text.stored("plan", ".png"));
 }
 
 QTEST_GUILESS_MAIN(tst_MapModel)
