@@ -5,6 +5,7 @@
 #include "undo/UndoFramework.h"
 #include "model/Group.h"
 #include "model/MapModel.h"
+#include "model/StorableText.h"
 #include "panels/CreateGroupDialogForm.h"
 #include "panels/GroupDialogConstants.h"
 #include "show/WaitCursor.h"
@@ -247,7 +248,9 @@ void CreateGroupDialog::handleReorderingOptionsButtonClicked(QAbstractButton *bu
 
 void CreateGroupDialog::handleEditingFinished()
 {
-    QString name = form->lineEditGroupName->text();
+    // What a map file cannot hold is left out when the name is stored, so a
+    // name of nothing else is as blank as an empty one.
+    QString name = StorableText::forXml(form->lineEditGroupName->text());
     name.remove(QRegularExpression(GroupDialogTexts::LeadingSpace));
     if (name.isEmpty())
         form->lineEditGroupName->setText(tr(GroupDialogTexts::DefaultName));

@@ -1,6 +1,7 @@
 #include "panels/GroupPropertyModel.h"
 
 #include "model/Group.h"
+#include "model/StorableText.h"
 #include "panels/PropertyCaptions.h"
 
 #include <QRegularExpression>
@@ -81,7 +82,8 @@ bool GroupPropertyModel::setData(const QModelIndex &index, const QVariant &value
         return false;
     static const QRegularExpression leadingBlanks(QStringLiteral("^\\s*"));
     const QString name = value.toString();
-    if (QString(name).remove(leadingBlanks).isEmpty())
+    // Stored without what a map file cannot hold: nothing else is blank too.
+    if (StorableText::forXml(name).remove(leadingBlanks).isEmpty())
         return false;
     m_group->setName(name);
     return true;

@@ -491,6 +491,7 @@ void TestGroupDialog::emptyNameBecomesNewGroup_data()
     QTest::newRow("empty") << "" << "New Group";
     QTest::newRow("blanks") << "   \t" << "New Group";
     QTest::newRow("leading blanks kept") << "  Hall" << "  Hall";
+    QTest::newRow("only what a map cannot hold") << QStringLiteral("\x01\x0b\x1f") << "New Group";
 }
 
 void TestGroupDialog::emptyNameBecomesNewGroup()

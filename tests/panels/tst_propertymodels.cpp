@@ -370,6 +370,7 @@ void TestPropertyModels::groupRenaming_data()
     QTest::newRow("empty") << "" << false << false;
     QTest::newRow("blanks") << "   " << false << false;
     QTest::newRow("leading blanks kept") << "  Front" << false << true;
+    QTest::newRow("only what a map cannot hold") << QStringLiteral("\x01 \x0b") << false << false;
     QTest::newRow("sub-group: not editable") << "Front" << true << true;
 }
 
