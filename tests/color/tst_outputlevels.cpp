@@ -61,6 +61,19 @@ QList<int> sentFor(const FixtureLayout &layout, bool outputLevels, const Tops &.
     return sent(held, layout);
 }
 
+// The values a colour alone is sent: on a colour-consistent fixture of more
+// channels than red, green and blue those of its own conversion to the
+// fixture's profile, whose values are quadratic light; on others those of
+// the form the fixture holds it in without output levels.
+QList<int> sentAlone(const FixtureLayout &layout, const VTColor &colour)
+{
+    if (!layout.huelockEnabled || layout.colorChannelCount <= 3)
+        return sentFor(layout, false, colour);
+    VTColor full = colour;
+    full.alpha = VTColorStorage::MaxStored;
+    return sent(full, layout);
+}
+
 } // namespace
 
 class tst_OutputLevels : public QObject
@@ -68,16 +81,18 @@ class tst_OutputLevels : public QObject
     Q_OBJECT
 private slots:
     void initTestCase() { FixtureProfileDatabase::instance(); }
-    void onlyTranslatedLayoutsHoldOutputLevels_data();
-    void onlyTranslatedLayoutsHoldOutputLevels();
+    void translatedAndConsistentLayoutsHoldOutputLevels_data();
+    void translatedAndConsistentLayoutsHoldOutputLevels();
     void aColourAloneIsSentAsBefore();
     void levelsWrittenInEitherWidth();
     void rememberedLevelsMatchFresh();
     void crossFadesMoveEveryChannelSteadily_data();
     void crossFadesMoveEveryChannelSteadily();
+    void consistentFixturesSendTheirProfilesConversion_data();
+    void consistentFixturesSendTheirProfilesConversion();
 };
 
-void tst_OutputLevels::onlyTranslatedLayoutsHoldOutputLevels_data()
+void tst_OutputLevels::translatedAndConsistentLayoutsHoldOutputLevels_data()
 {
     QTest::addColumn<int>("profile");
     QTest::addColumn<bool>("huelock");
@@ -91,7 +106,7 @@ void tst_OutputLevels::onlyTranslatedLayoutsHoldOutputLevels_data()
     QTest::newRow("generic RGB, 16-bit") << 0 << false << 3 << 2 << 0 << true;
     QTest::newRow("RGB, colour consistent") << 7 << true << 3 << 1 << 0 << true;
     QTest::newRow("RGBAW, 8-bit") << 1 << false << 5 << 1 << 0 << false;
-    QTest::newRow("RGBAW, 8-bit, colour consistent") << 1 << true << 5 << 1 << 0 << false;
+    QTest::newRow("RGBAW, 8-bit, colour consistent") << 1 << true << 5 << 1 << 0 << true;
     QTest::newRow("RGBAW, 16-bit") << 1 << true << 5 << 2 << 0 << true;
     QTest::newRow("RGBW, three-piece curve") << 3 << false << 4 << 1 << 2 << true;
     QTest::newRow("two whites, 16-bit") << 27 << false << 2 << 2 << 0 << false;
@@ -99,10 +114,10 @@ void tst_OutputLevels::onlyTranslatedLayoutsHoldOutputLevels_data()
 }
 
 // Fixtures whose colours pass through as they hold them keep their own
-// colour (and so their bytes); only translated ones hold output levels, as
-// many as their profile has channels, and only while the colours go
-// through the profile at all.
-void tst_OutputLevels::onlyTranslatedLayoutsHoldOutputLevels()
+// colour (and so their bytes); translated and colour-consistent ones hold
+// output levels, as many as their profile has channels, and only while the
+// colours go through the profile at all.
+void tst_OutputLevels::translatedAndConsistentLayoutsHoldOutputLevels()
 {
     QFETCH(int, profile);
     QFETCH(bool, huelock);
@@ -134,8 +149,10 @@ void tst_OutputLevels::onlyTranslatedLayoutsHoldOutputLevels()
 
 // A colour laid over a fixture on its own (any alpha: the weight it lays on
 // with, which at full gives the colour itself) is sent exactly the values
-// it was sent before fixtures held output levels. Seeded sweep of layouts
-// and colours of every kind.
+// it is sent alone (sentAlone): as before fixtures held output levels, but
+// on colour-consistent fixtures of more than three channels, which are
+// sent its own conversion. Seeded sweep of layouts and colours of every
+// kind.
 void tst_OutputLevels::aColourAloneIsSentAsBefore()
 {
     QRandomGenerator random(20261217);
@@ -171,7 +188,7 @@ void tst_OutputLevels::aColourAloneIsSentAsBefore()
         }
         }
         translated += OutputLevels::typeFor(layout) != 0;
-        QCOMPARE(sentFor(layout, true, colour), sentFor(layout, false, colour));
+        QCOMPARE(sentFor(layout, true, colour), sentAlone(layout, colour));
     }
     QVERIFY(translated > 1000);
 }
@@ -314,8 +331,8 @@ void tst_OutputLevels::crossFadesMoveEveryChannelSteadily()
     QFETCH(VTColor, from);
     QFETCH(VTColor, to);
     const FixtureLayout layout = fixture(profile, huelock, width);
-    const QList<int> first = sentFor(layout, false, from);
-    const QList<int> last = sentFor(layout, false, to);
+    const QList<int> first = sentAlone(layout, from);
+    const QList<int> last = sentAlone(layout, to);
     const int slack = 2 * (width == 1 ? 1 : 257);
 
     for (bool rows : {false, true}) {
@@ -346,6 +363,38 @@ void tst_OutputLevels::crossFadesMoveEveryChannelSteadily()
         }
         QCOMPARE(previous, last);
     }
+}
+
+void tst_OutputLevels::consistentFixturesSendTheirProfilesConversion_data()
+{
+    QTest::addColumn<int>("profile");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<VTColor>("colour");
+    QTest::addColumn<QList<int>>("expected");
+
+    QTest::newRow("RGBW, cyan") << 3 << 1 << VTColor::fromRgb(0, 255, 255) << QList<int> {0, 255, 141, 0};
+    QTest::newRow("RGBW, cyan, 16-bit") << 3 << 2 << VTColor::fromRgb(0, 255, 255) << QList<int>();
+    QTest::newRow("RGBW, warm orange") << 6 << 1 << VTColor::fromRgb(255, 120, 10) << QList<int>();
+    QTest::newRow("RGBAW, violet, as hue") << 1 << 1 << VTColor::fromHsv(270, 255, 255) << QList<int>();
+    QTest::newRow("RGBA, levels of another profile")
+            << 14 << 1 << VTColor::fromNchannelF({1.0, 0.2, 0.9, 0.4}, 1, 7, false) << QList<int>();
+}
+
+// A colour on a colour-consistent fixture of more channels than red, green
+// and blue is sent, through the frame, the values its own conversion to the
+// fixture's profile gives: the same colour gives the same bytes by either
+// way, which reads the fixture's values as quadratic light.
+void tst_OutputLevels::consistentFixturesSendTheirProfilesConversion()
+{
+    QFETCH(int, profile);
+    QFETCH(int, width);
+    QFETCH(VTColor, colour);
+    QFETCH(QList<int>, expected);
+    const FixtureLayout layout = fixture(profile, true, width);
+    const QList<int> direct = sent(colour, layout);
+    if (!expected.isEmpty())
+        QCOMPARE(direct, expected);
+    QCOMPARE(sentFor(layout, true, colour), direct);
 }
 
 QTEST_GUILESS_MAIN(tst_OutputLevels)

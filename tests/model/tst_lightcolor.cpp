@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "EmittedLight.h"
 #include "ModelBuilder.h"
 #include "color/ColorInLayouts.h"
 #include "color/ColorUtils.h"
@@ -43,6 +44,17 @@ QByteArray written(Light &light, int from, int count)
     QByteArray universe(Light::UniverseSize, char(0x5A));
     light.writeDmx(universe.data(), Light::UniverseSize);
     return universe.mid(from, count);
+}
+
+// The values of the first `channels` channels the light writes from channel
+// 0 on, each of `width` bytes (high byte first).
+QList<int> writtenValues(Light &light, int channels, int width)
+{
+    const QByteArray out = written(light, 0, channels * width);
+    QList<int> values;
+    for (int i = 0; i < channels; ++i)
+        values.append(width == 1 ? quint8(out[i]) : quint8(out[2 * i]) << 8 | quint8(out[2 * i + 1]));
+    return values;
 }
 
 QByteArray bytes(std::initializer_list<int> values)
@@ -399,10 +411,7 @@ void tst_LightColor::fadesThroughTheProfileNeverLeap()
         faded.setAlphaF(k / 255.0);
         fixture->resetColor();
         fixture->setColor(faded, 1);
-        const QByteArray out = written(*fixture, 0, channels * width);
-        QList<int> values;
-        for (int i = 0; i < channels; ++i)
-            values.append(width == 1 ? quint8(out[i]) : quint8(out[2 * i]) << 8 | quint8(out[2 * i + 1]));
+        const QList<int> values = writtenValues(*fixture, channels, width);
         for (int i = 0; i < channels; ++i) {
             if (values[i] < previous[i] || values[i] - previous[i] > 2 * (width == 1 ? 1 : 257)) {
                 qWarning() << "frame" << k - 1 << previous << "->" << k << values;
@@ -457,15 +466,12 @@ void tst_LightColor::crossFadesThroughTheProfileNeverLeap()
     QVERIFY(channels >= 3);
     // Translated fixtures hold the values they are sent.
     QCOMPARE(isOutputLevelsType(fixture->color().colorType), translated);
-    const auto values = [&] {
-        const QByteArray out = written(*fixture, 0, channels * width);
-        QList<int> result;
-        for (int i = 0; i < channels; ++i)
-            result.append(width == 1 ? quint8(out[i]) : quint8(out[2 * i]) << 8 | quint8(out[2 * i + 1]));
-        return result;
-    };
+    const auto values = [&] { return writtenValues(*fixture, channels, width); };
     // The fixture's values for the colour alone, and the bytes its
-    // profile's conversion gives the colour by itself.
+    // profile's conversion gives the colour by itself: of the form the
+    // fixture holds it in without output levels, or on a colour-consistent
+    // fixture of more channels than red, green and blue, of the colour
+    // itself.
     const auto alone = [&](const VTColor &colour, QByteArray *expectedBytes) {
         fixture->resetColor();
         fixture->setColor(colour, 1);
@@ -479,6 +485,8 @@ void tst_LightColor::crossFadesThroughTheProfileNeverLeap()
         layout.colorChannelCount = fixture->colorChannelCount();
         VTColor held = OutputLevels::zeroColour(layout, false);
         VTColor::blendOver(colour, held, 1.0);
+        if (layout.huelockEnabled && layout.colorChannelCount > 3)
+            held = colour;
         char expected[32] = {};
         held.toProfileDmx(expected, sizeof expected, layout.profileId, layout.huelockEnabled, width,
                           layout.dimmingCurve, layout.dmxChannelCount);
@@ -551,6 +559,20 @@ void tst_LightColor::dimsKeepTheirHue_data()
     QTest::newRow("curve 1, 8 bit, master") << quadratic8 << VTColor::fromRgb(51, 204, 255) << Dim::Master;
     QTest::newRow("curve 2, 16 bit, faded") << threePiece16 << VTColor::fromRgb(102, 255, 51) << Dim::Fade;
     QTest::newRow("colour consistent RGB, 8 bit, faded") << consistentRgb << peach << Dim::Fade;
+    // Colour consistent at 8 bits with the layout of its profile, whose
+    // values once passed untranslated and were dimmed as if they were light.
+    const QString consistentRgbw = "<sn>285212672</sn><properties><LED_CHEMISTRY>2</LED_CHEMISTRY>"
+                                   "<HUELOCK_INPUT_MODE>3</HUELOCK_INPUT_MODE></properties>";
+    const VTColor cyan = VTColor::fromRgb(0, 255, 255);
+    QTest::newRow("colour consistent RGBW, 8 bit, faded") << consistentRgbw << cyan << Dim::Fade;
+    QTest::newRow("colour consistent RGBW, 8 bit, master") << consistentRgbw << cyan << Dim::Master;
+    QTest::newRow("colour consistent RGBW, 8 bit, cross-fade to black")
+            << consistentRgbw << cyan << Dim::CrossFadeToBlack;
+    QTest::newRow("colour consistent RGBW, 8 bit, own levels, master")
+            << consistentRgbw << VTColor::fromNchannelF({1.0, 0.0, 1.0, 117 / 255.0, 104 / 255.0}, 3, 6, true)
+            << Dim::Master;
+    QTest::newRow("colour consistent RGBAW, 8 bit, faded") << flood.arg("<HUELOCK_INPUT_MODE>3</HUELOCK_INPUT_MODE>")
+                                                           << peach << Dim::Fade;
 }
 
 // A colour dimmed frame by frame on a fixture whose values are not its light
@@ -576,6 +598,15 @@ void tst_LightColor::dimsKeepTheirHue()
     QVERIFY(curve != DimmingCurveCode::Linear);
     const FixtureProfile &profile = *profileForFlag(fixture->huelockProfileId(), fixture->huelockEnabled());
     QCOMPARE(profile.channelCount(), channels);
+    // A value's light through the curve and back: from the quadratic
+    // curve's own constants, or the three-piece curve's continuum.
+    const bool quadratic = curve == DimmingCurveCode::Quadratic;
+    const auto lightOf = [&](double value) {
+        return quadratic ? EmittedLight::lightOf(value, wide, true) : dimmingCurveLight(value, wide, curve);
+    };
+    const auto valueOfLight = [&](double share) {
+        return quadratic ? EmittedLight::valueOf(share, wide, true) : dimmingCurveValue(share, wide, curve);
+    };
 
     const auto frame = [&](int k) {
         const double factor = k / 255.0;
@@ -597,17 +628,13 @@ void tst_LightColor::dimsKeepTheirHue()
             break;
         }
         }
-        const QByteArray out = written(*fixture, 0, channels * width);
-        QList<int> values;
-        for (int i = 0; i < channels; ++i)
-            values.append(wide ? quint8(out[2 * i]) << 8 | quint8(out[2 * i + 1]) : quint8(out[i]));
-        return values;
+        return writtenValues(*fixture, channels, width);
     };
     // u'v' of the light the values give.
     const auto chromaticity = [&](const QList<int> &values) {
         double x = 0.0, y = 0.0, z = 0.0;
         for (int i = 0; i < channels; ++i) {
-            const double level = forwardDimmingCurve(quint16(values[i]), wide, curve);
+            const double level = lightOf(values[i]);
             x += level * profile.xValues().at(i);
             y += level * profile.yValues().at(i);
             z += level * profile.zValues().at(i);
@@ -640,9 +667,9 @@ void tst_LightColor::dimsKeepTheirHue()
             continue;
         }
         // Every emitter's light scaled by as much as the brightest value's.
-        const double share = dimmingCurveLight(values[peak], false, curve) / dimmingCurveLight(full[peak], false, curve);
+        const double share = lightOf(values[peak]) / lightOf(full[peak]);
         for (int i = 0; i < channels; ++i) {
-            const long ideal = std::lround(dimmingCurveValue(dimmingCurveLight(full[i], false, curve) * share, false, curve));
+            const long ideal = std::lround(valueOfLight(lightOf(full[i]) * share));
             if (std::abs(values[i] - ideal) > 1) {
                 qWarning() << "frame" << k << values << "full" << full << "channel" << i << "ideal" << ideal;
                 QFAIL("a value left the mix of light");
