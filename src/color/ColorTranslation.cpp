@@ -2,6 +2,7 @@
 
 #include "color/ChannelRatioSolver.h"
 #include "color/FixtureProfile.h"
+#include "color/FixtureLevels.h"
 #include "color/FixtureProfileDatabase.h"
 #include "color/FixtureProfileInfoTable.h"
 #include "color/GamutMapping.h"
@@ -496,6 +497,22 @@ QList<quint16> translateChannels(QList<quint16> values, const TranslationSide &s
     return translateChannelsAtPeak(std::move(values), source, target, normalise, peak);
 }
 
+void appendChromaticityValues(double x, double y, double peak, const TranslationSide &target,
+                              QList<quint16> &values)
+{
+    using namespace ColorTranslation;
+    if (!profileSupportsColor(target.profileId))
+        return;
+    const int count = std::min(profileOf(target).channelCount(), int(VTColor::MaxChannels));
+    const int colorType = FixtureProfileInfoTable::instance()->colorType(target.profileId);
+    const ChannelLevels mix =
+            mixForChromaticity(x, y, colorType, target.profileId, variantForHuelock(target.huelockEnabled));
+    // The brightest value's share of full on the 16-bit scale (NaN: none).
+    const double share = peak > 0.0 ? std::min(peak, 1.0) : 0.0;
+    const double intensity = intensityOfPeak(quint16(std::lround(share * FullLevel)), target);
+    appendTargetValues(scaleToLevels16(intensity, mix.data(), std::max(count, 0)), target, values);
+}
+
 QList<quint16> translateChannelsAtPeak(QList<quint16> values, const TranslationSide &source,
                                        const TranslationSide &target, bool normalise, quint16 peak)
 {
@@ -567,11 +584,16 @@ double intensityOfPeak(quint16 peak, const TranslationSide &target)
 
 Level16List scaleToLevels16(double intensity, const QList<double> &ratios)
 {
+    return scaleToLevels16(intensity, ratios.constData(), int(ratios.size()));
+}
+
+Level16List scaleToLevels16(double intensity, const double *ratios, int count)
+{
     Level16List levels;
-    levels.reserve(ratios.size());
-    for (double ratio : ratios) {
+    levels.reserve(count);
+    for (int i = 0; i < count; ++i) {
         // Ratios pass 1 only by rounding: saturate rather than wrap.
-        const double level = std::round(intensity * ratio * FullLevel);
+        const double level = std::round(intensity * ratios[i] * FullLevel);
         levels.append(level > 0.0 ? quint16(qMin(level, FullLevel)) : quint16(0));
     }
     return levels;

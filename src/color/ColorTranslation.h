@@ -44,6 +44,17 @@ QList<quint16> translateChannels(QList<quint16> values, const TranslationSide &s
 QList<quint16> translateChannelsAtPeak(QList<quint16> values, const TranslationSide &source,
                                        const TranslationSide &target, bool normalise, quint16 peak);
 
+// The target's values for a colour given by its chromaticity (a white by its
+// colour temperature): the brightest mix of the target's own channels whose
+// light has exactly that chromaticity (mixForChromaticity), not moved by a
+// gamut mapping, which places a colour relative to the gamut of the profile
+// it comes from; at the intensity translateChannels gives a source whose
+// brightest value is `peak` (0..1) of full; through the target's curve (the
+// quadratic one where it is colour consistent). Appended to `values`, one
+// per target profile channel; nothing for a target that shows no colour.
+void appendChromaticityValues(double x, double y, double peak, const TranslationSide &target,
+                              QList<quint16> &values);
+
 // False for single-channel and white-only layouts (colour types 4, 7 to 11).
 bool profileSupportsColor(int profileId);
 
@@ -133,6 +144,7 @@ double translationIntensity(const QList<quint16> &values, const TranslationSide 
 double intensityOfPeak(quint16 peak, const TranslationSide &target);
 // Levels intensity * ratio on the 16-bit scale, saturated to 0..65535.
 Level16List scaleToLevels16(double intensity, const QList<double> &ratios);
+Level16List scaleToLevels16(double intensity, const double *ratios, int count);
 // Levels as values in the target's resolution, through its curve.
 QList<quint16> toTargetValues(const Level16List &levels, const TranslationSide &target);
 // The same appended to a list the caller keeps.

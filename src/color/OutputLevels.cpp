@@ -138,12 +138,17 @@ private:
 
 // True where a colour's output levels are the values its own conversion
 // sends the fixture, not those of the form the fixture holds it in without
-// output levels. A colour-consistent fixture of more channels than red,
-// green and blue takes every colour (but output levels) as its profile's
+// output levels. A colour given by its chromaticity is made from the
+// fixture's own emitters: converted into a held form first, it would be
+// translated from that form's mix, which a gamut mapping moves. A
+// colour-consistent fixture of more channels than red, green and blue
+// takes every other colour (but output levels) as its profile's
 // translation does: its held form is levels mixed as linear light, which
 // its values are not.
 bool convertsStraight(const VTColor &colour, const Layout &layout, bool huelock)
 {
+    if (colour.spec == VTColor::Yxy)
+        return true;
     return huelock && !layout.heldAsRgb && colour.spec != VTColor::Invalid && !isOutputLevelsType(colour.colorType);
 }
 

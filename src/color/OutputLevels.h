@@ -80,12 +80,12 @@ VTColor zeroColour(const FixtureLayout &layout, bool profileOutput);
 // The colour as the output levels of that type: the values the colour
 // itself, laid over the fixture at full weight, is sent (exactly the values
 // a fixture of that layout is sent for it alone), with the colour's own
-// alpha (or intensity) kept as the weight it is laid on with. Any colour on
-// a colour-consistent fixture of more than three channels is sent the
-// values its own conversion to the fixture's profile gives
-// (VTColor::toProfileDmx); others those of the form the fixture would hold
-// them in. profileId and variant are the fixture's. No allocation once the
-// colour's translation is known.
+// alpha (or intensity) kept as the weight it is laid on with. A colour given
+// by its chromaticity, and any colour on a colour-consistent fixture of more
+// than three channels, is sent the values its own conversion to the
+// fixture's profile gives (VTColor::toProfileDmx); others those of the form
+// the fixture would hold them in. profileId and variant are the fixture's.
+// No allocation once the colour's translation is known.
 VTColor of(const VTColor &colour, int type, int profileId, int variant);
 
 // Writes output levels as DMX bytes (bytesPerChannel 1, or 2 high byte

@@ -6,6 +6,8 @@
 #include "color/FixtureProfile.h"
 #include "color/FixtureProfileDatabase.h"
 #include "color/VTColor.h"
+#include "color/WhiteChromaticity.h"
+#include "EmittedLight.h"
 #include "SameColorMembers.h"
 
 #include <QRandomGenerator>
@@ -88,6 +90,8 @@ private slots:
     void rememberedLevelsMatchFresh();
     void crossFadesMoveEveryChannelSteadily_data();
     void crossFadesMoveEveryChannelSteadily();
+    void whitesComeOutAsAsked_data();
+    void whitesComeOutAsAsked();
     void consistentFixturesSendTheirProfilesConversion_data();
     void consistentFixturesSendTheirProfilesConversion();
 };
@@ -363,6 +367,61 @@ void tst_OutputLevels::crossFadesMoveEveryChannelSteadily()
         }
         QCOMPARE(previous, last);
     }
+}
+
+void tst_OutputLevels::whitesComeOutAsAsked_data()
+{
+    QTest::addColumn<int>("profile");
+    QTest::addColumn<bool>("huelock");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("kelvin");
+
+    QTest::newRow("RGBW calibrated, 2000 K") << 36 << true << 1 << 2000;
+    QTest::newRow("RGBW calibrated, 2000 K, 16-bit") << 36 << true << 2 << 2000;
+    QTest::newRow("RGB, 6000 K") << 7 << false << 1 << 6000;
+    QTest::newRow("RGB calibrated, 6000 K") << 7 << true << 1 << 6000;
+    QTest::newRow("RGBA, 2000 K, 16-bit") << 35 << false << 2 << 2000;
+    QTest::newRow("RGBAW calibrated, 9000 K") << 1 << true << 1 << 9000;
+    QTest::newRow("universal RGB, 3000 K") << 48 << false << 1 << 3000;
+}
+
+// A white by its colour temperature, laid over a fixture as the frame lays
+// it and converted straight to the fixture's profile: the light of the
+// values either way (the profile's emitters, each through the fixture's
+// curve, quadratic where it is colour consistent) has the temperature's
+// chromaticity, within 0.004 u'v' at 16 bits, and at 8 bits every value
+// lies within 1 of the brightest mix of the emitters with that
+// chromaticity, rounded. A colour-consistent fixture is sent the same
+// values either way (one that holds its own RGB at 8 bits reads each
+// level's top byte, the conversion rounds: they may differ by 1).
+void tst_OutputLevels::whitesComeOutAsAsked()
+{
+    QFETCH(int, profile);
+    QFETCH(bool, huelock);
+    QFETCH(int, width);
+    QFETCH(int, kelvin);
+    const FixtureLayout layout = fixture(profile, huelock, width);
+    double x = 0.0;
+    double y = 0.0;
+    QVERIFY(WhiteChromaticity::blackBodyXy(kelvin, x, y));
+    VTColor white;
+    white.setYxyF(1.0, x, y, 1.0, 0);
+
+    const QList<int> held = sentFor(layout, true, white);
+    const QList<int> direct = sent(white, layout);
+    const FixtureProfile &emitters = *profileForFlag(profile, huelock);
+    const bool wide = width == 2;
+    for (const QList<int> &values : {held, direct}) {
+        QCOMPARE(int(values.size()), emitters.channelCount());
+        const double error = EmittedLight::distance(EmittedLight::emitted(emitters, values, wide, huelock),
+                                                    EmittedLight::uvOfXy(x, y));
+        if (error > 0.004 || (!wide && EmittedLight::offIdealMix(emitters, values, x, y, false, huelock) > 1)) {
+            qWarning() << "sent" << values << "u'v' off" << error;
+            QFAIL("the white came out as another colour");
+        }
+    }
+    if (huelock)
+        QCOMPARE(held, direct);
 }
 
 void tst_OutputLevels::consistentFixturesSendTheirProfilesConversion_data()

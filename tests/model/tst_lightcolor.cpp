@@ -9,6 +9,7 @@
 #include "color/FixtureProfile.h"
 #include "color/FixtureProfileDatabase.h"
 #include "color/OutputLevels.h"
+#include "color/WhiteChromaticity.h"
 #include "model/DeviceDictionary.h"
 #include "model/DmxBytesCache.h"
 #include "model/Light.h"
@@ -44,6 +45,14 @@ QByteArray written(Light &light, int from, int count)
     QByteArray universe(Light::UniverseSize, char(0x5A));
     light.writeDmx(universe.data(), Light::UniverseSize);
     return universe.mid(from, count);
+}
+
+// A fixture of the model at channel 0 whose colours the model sends through
+// its profile, made from the children of a light element.
+Light *addProfileLight(MapModel &model, const QString &light)
+{
+    model.setProfileOutput(true);
+    return addLight(model, 1, 0, 0, "<ch>0</ch>" + light);
 }
 
 // The values of the first `channels` channels the light writes from channel
@@ -94,6 +103,8 @@ private slots:
     void crossFadesThroughTheProfileNeverLeap();
     void dimsKeepTheirHue_data();
     void dimsKeepTheirHue();
+    void whitesByTemperatureComeOutAsAsked_data();
+    void whitesByTemperatureComeOutAsAsked();
     void profileOutputChangeConverts();
     void layoutChangeConverts();
     void cacheCostRule();
@@ -400,8 +411,7 @@ void tst_LightColor::fadesThroughTheProfileNeverLeap()
     QFETCH(QString, light);
     QFETCH(VTColor, colour);
     MapModel model;
-    model.setProfileOutput(true);
-    Light *fixture = addLight(model, 1, 0, 0, "<ch>0</ch>" + light);
+    Light *fixture = addProfileLight(model, light);
     const int width = fixture->bytesPerChannel();
     const int channels = fixture->dmxChannelCount() / width;
     QCOMPARE(width, 2);
@@ -459,8 +469,7 @@ void tst_LightColor::crossFadesThroughTheProfileNeverLeap()
     QFETCH(VTColor, to);
     QFETCH(bool, translated);
     MapModel model;
-    model.setProfileOutput(true);
-    Light *fixture = addLight(model, 1, 0, 0, "<ch>0</ch>" + light);
+    Light *fixture = addProfileLight(model, light);
     const int width = fixture->bytesPerChannel();
     const int channels = fixture->dmxChannelCount() / width;
     QVERIFY(channels >= 3);
@@ -589,8 +598,7 @@ void tst_LightColor::dimsKeepTheirHue()
     QFETCH(VTColor, colour);
     QFETCH(Dim, dim);
     MapModel model;
-    model.setProfileOutput(true);
-    Light *fixture = addLight(model, 1, 0, 0, "<ch>0</ch>" + light);
+    Light *fixture = addProfileLight(model, light);
     const int width = fixture->bytesPerChannel();
     const int channels = fixture->colorChannelCount();
     const bool wide = width == 2;
@@ -677,6 +685,70 @@ void tst_LightColor::dimsKeepTheirHue()
         }
     }
     QCOMPARE(previous, QList<int>(channels, 0));
+}
+
+void tst_LightColor::whitesByTemperatureComeOutAsAsked_data()
+{
+    QTest::addColumn<QString>("light");
+    QTest::addColumn<int>("kelvin");
+
+    QTest::newRow("RGB wash, 6000 K") << "<sn>268435456</sn><properties><LED_CHEMISTRY>0</LED_CHEMISTRY></properties>"
+                                      << 6000;
+    QTest::newRow("RGBW wash, colour consistent, 2000 K")
+            << "<sn>285212672</sn><properties><LED_CHEMISTRY>2</LED_CHEMISTRY><HUELOCK_INPUT_MODE>3"
+               "</HUELOCK_INPUT_MODE></properties>"
+            << 2000;
+    QTest::newRow("RGBAW flood, colour consistent, 16 bit, 2000 K")
+            << "<sn>140685948747777</sn><properties><LED_CHEMISTRY>3</LED_CHEMISTRY><INPUT_RESOLUTION>0"
+               "</INPUT_RESOLUTION><HUELOCK_INPUT_MODE>3</HUELOCK_INPUT_MODE></properties>"
+            << 2000;
+}
+
+// A white by its colour temperature (as the white page of the colour picker
+// makes it) written into a fixture comes out with the temperature's
+// chromaticity: the light of the values sent (the profile's emitters, each
+// through the fixture's curve, quadratic where it is colour consistent)
+// lies within 0.004 u'v' of it, and at 8 bits every value within 1 of the
+// brightest mix of the emitters with that chromaticity, rounded. On a
+// colour-consistent fixture the bytes are those the white converted
+// straight to the fixture's profile gives.
+void tst_LightColor::whitesByTemperatureComeOutAsAsked()
+{
+    QFETCH(QString, light);
+    QFETCH(int, kelvin);
+    MapModel model;
+    Light *fixture = addProfileLight(model, light);
+    const int width = fixture->bytesPerChannel();
+    const int channels = fixture->colorChannelCount();
+    const bool wide = width == 2;
+    const bool quadratic = fixture->huelockEnabled();
+    QCOMPARE(int(fixture->dimmingCurve()), DimmingCurveCode::Linear);
+    double x = 0.0;
+    double y = 0.0;
+    QVERIFY(WhiteChromaticity::blackBodyXy(kelvin, x, y));
+    VTColor white;
+    white.setChromaX(x);
+    white.setChromaY(y);
+    white.setLuminance(1.0);
+
+    fixture->resetColor();
+    fixture->setColor(white, 1);
+    const QList<int> values = writtenValues(*fixture, channels, width);
+
+    const FixtureProfile &emitters = *profileForFlag(fixture->huelockProfileId(), fixture->huelockEnabled());
+    QCOMPARE(emitters.channelCount(), channels);
+    const double error = EmittedLight::distance(EmittedLight::emitted(emitters, values, wide, quadratic),
+                                                EmittedLight::uvOfXy(x, y));
+    if (error > 0.004 || (!wide && EmittedLight::offIdealMix(emitters, values, x, y, false, quadratic) > 1)) {
+        qWarning() << "sent" << values << "u'v' off" << error;
+        QFAIL("the white came out as another colour");
+    }
+    if (quadratic) {
+        char direct[32] = {};
+        white.toProfileDmx(direct, sizeof direct, fixture->huelockProfileId(), fixture->huelockEnabled(), width,
+                           int(fixture->dimmingCurve()), fixture->dmxChannelCount());
+        QCOMPARE(written(*fixture, 0, channels * width).toHex(' '), QByteArray(direct, channels * width).toHex(' '));
+    }
 }
 
 // A second light of the same layout showing the same colour takes the bytes
