@@ -20,15 +20,6 @@ constexpr double FullLevel = 65535.0;
 constexpr quint16 Max8BitValue = 255;
 constexpr int ChannelCountMask = TranslationChannelCountMask;
 
-// Light level = a v^2 + b v + c for the values v up to lastValue.
-struct CurveSegment
-{
-    int lastValue;
-    double a;
-    double b;
-    double c;
-};
-
 constexpr CurveSegment Quadratic8[] = {
     {255, 0.941410046234329, 16.94043821, 0.0},
 };
@@ -255,15 +246,6 @@ quint16 inverseDimmingCurve(quint16 level, bool sixteenBit, int curve)
     }
 }
 
-// The segments of a curve in one resolution; none for a linear one.
-struct CurveShape
-{
-    const CurveSegment *segments = nullptr;
-    int count = 0;
-    double full = 0.0;
-    double fullLight = 0.0;   // the segments' light of the full value
-};
-
 namespace {
 
 constexpr double segmentLight(const CurveSegment &segment, double v)
@@ -298,16 +280,6 @@ const CurveShape &curveShape(bool sixteenBit, int curve)
 {
     const bool known = curve == DimmingCurveCode::Quadratic || curve == DimmingCurveCode::ThreePieceQuadratic;
     return CurveShapes[(sixteenBit ? 3 : 0) + (known ? curve : DimmingCurveCode::Linear)];
-}
-
-// The value of a segment whose light is `light` (on the segments' scale):
-// the larger root of a v^2 + b v + c = light, in the form that loses no
-// digits to cancellation.
-double segmentValue(const CurveSegment &segment, double light)
-{
-    const double q = light - segment.c;
-    const double root = std::sqrt(std::max(0.0, segment.b * segment.b + 4.0 * segment.a * q));
-    return segment.b >= 0.0 ? 2.0 * q / (segment.b + root) : (root - segment.b) / (2.0 * segment.a);
 }
 
 // The light of a value on the segments' own scale, and its rate of change
@@ -435,7 +407,7 @@ double DimmingCurveLight::light(double value) const
     return lightAndSlope(shape, v).light / shape.fullLight;
 }
 
-double DimmingCurveLight::value(double light) const
+double DimmingCurveLight::valueOnSegments(double light) const
 {
     const CurveShape &shape = *m_shape;
     const double fraction = std::clamp(light, 0.0, 1.0);
@@ -444,9 +416,6 @@ double DimmingCurveLight::value(double light) const
     if (!shape.segments)
         return fraction * shape.full;
     const double level = fraction * shape.fullLight;
-    // One segment from 0 to full (the quadratic curve), the common case.
-    if (shape.count == 1)
-        return std::min(segmentValue(shape.segments[0], level), shape.full);
     for (int i = 0; i < shape.count; ++i) {
         const CurveSegment &segment = shape.segments[i];
         const double first = i == 0 ? 0.0 : shape.segments[i - 1].lastValue + 1.0;
