@@ -1,5 +1,6 @@
 #include "FadeSteps.h"
 
+#include "FrameFixture.h"
 #include "ProfileVariants.h"
 
 #include "color/ColorInLayouts.h"
@@ -22,10 +23,9 @@
 namespace {
 
 constexpr int RampSteps = 256;
-constexpr int MaxBytes = 32;
 
-// A 6-level RGB grid, full hues every 5 degrees and every 6 degrees (those
-// of both kept once).
+} // namespace
+
 QList<VTColor> rampColours()
 {
     QList<VTColor> colours;
@@ -42,6 +42,8 @@ QList<VTColor> rampColours()
     }
     return colours;
 }
+
+namespace {
 
 // The colours whose cross-fades are measured: primaries, secondaries,
 // white, a warm white, and colours whose neighbours convert very
@@ -83,73 +85,11 @@ QList<QPair<VTColor, VTColor>> crossFadePairs()
     return pairs;
 }
 
-// A fixture of a profile variant, 8- or 16-bit, linear curve, one colour
-// channel per profile channel. `held`: its colour is held as the frame
-// holds a fixture's colour (laid over the zero colour of its layout, in
-// the form its output wants), else an RGB colour goes to the output as it
-// is.
-struct Fixture
-{
-    int profile;
-    bool huelock;
-    int width;
-    int channels;
-    bool held;
-    int curve = DimmingCurveCode::Linear;
-};
-
-OutputLevels::FixtureLayout layoutOf(const Fixture &f)
-{
-    OutputLevels::FixtureLayout layout;
-    layout.profileId = f.profile;
-    layout.huelockEnabled = f.huelock;
-    layout.bytesPerChannel = f.width;
-    layout.dimmingCurve = f.curve;
-    layout.dmxChannelCount = f.width * f.channels;
-    layout.colorChannelCount = f.channels;
-    return layout;
-}
-
-// The colour a frame starts the fixture from, sent through its profile.
-VTColor zeroOf(const Fixture &f)
-{
-    return OutputLevels::zeroColour(layoutOf(f), true);
-}
-
 // A step of a cross-fade as the effect writes it over the fixture.
 void layCrossFadeStep(const VTColor &from, const VTColor &to, double amount, VTColor &held)
 {
     const ColorInLayouts step(VTColor::mix(from, to, amount), from, to, amount);
     VTColor::blendOver(step, held, 1.0);
-}
-
-// The values the fixture is sent for the colour it holds.
-int sentValues(const VTColor &held, const Fixture &f, int *values)
-{
-    char bytes[MaxBytes] = {};
-    const int footprint = f.width * f.channels;
-    int written = ownLayoutDmx8(held, bytes, MaxBytes, f.profile, f.huelock, f.width, f.curve, footprint);
-    if (written < 0)
-        written = held.toProfileDmx(bytes, MaxBytes, f.profile, f.huelock, f.width, f.curve, footprint);
-    return valuesOf(bytes, written, f.width, values);
-}
-
-// The values of a colour converted straight to the fixture's profile.
-int profileValues(const VTColor &colour, const Fixture &f, int *values)
-{
-    char bytes[MaxBytes] = {};
-    const int written =
-            colour.toProfileDmx(bytes, MaxBytes, f.profile, f.huelock, f.width, f.curve, f.width * f.channels);
-    return valuesOf(bytes, written, f.width, values);
-}
-
-// The colour as the fixture holds it: laid over its zero colour, as the
-// first write of a frame lays it.
-VTColor heldBy(const VTColor &colour, const Fixture &f)
-{
-    VTColor held = zeroOf(f);
-    VTColor::blendOver(colour, held, 1.0);
-    return held;
 }
 
 // Ramp step k of a colour at full: its components scaled, or (a held
@@ -343,60 +283,7 @@ constexpr int DriftFrom = 26;
 constexpr double VisibleDrift = 0.004;
 const int Curves[] = {DimmingCurveCode::Linear, DimmingCurveCode::Quadratic, DimmingCurveCode::ThreePieceQuadratic};
 
-// The curve with which a fixture's values become light, as its profile's
-// translation takes them: quadratic where the fixture is colour consistent.
-int lightCurve(const Fixture &f)
-{
-    return f.huelock ? DimmingCurveCode::Quadratic : f.curve;
-}
-
-// CIE 1976 u'v' of the light the fixture emits for its values: each
-// emitter's X, Y, Z from its profile times the emitter's light through the
-// fixture's curve. dark: no light at all.
-struct Uv
-{
-    double u = 0.0;
-    double v = 0.0;
-    bool dark = true;
-};
-
-Uv emitted(const int *values, int count, const Fixture &f)
-{
-    const FixtureProfile &p = *profileForFlag(universalIfGeneric(f.profile), f.huelock);
-    double x = 0.0, y = 0.0, z = 0.0;
-    for (int i = 0; i < std::min<int>(count, int(p.xValues().size())); ++i) {
-        const double light = dimmingCurveLight(values[i], f.width != 1, lightCurve(f));
-        x += light * p.xValues().at(i);
-        y += light * p.yValues().at(i);
-        z += light * p.zValues().at(i);
-    }
-    const double d = x + 15.0 * y + 3.0 * z;
-    if (!(d > 0.0))
-        return {};
-    return {4.0 * x / d, 9.0 * y / d, false};
-}
-
-double uvDistance(const Uv &a, const Uv &b)
-{
-    return a.dark || b.dark ? 0.0 : std::hypot(a.u - b.u, a.v - b.v);
-}
-
-// A dim of one colour through the frame path, from full down: the largest
-// chromaticity drift from full at steps from DriftFrom on, the largest
-// distance of a value from the ideal mix rounded (every emitter's light
-// scaled alike, by as much as the brightest value's light was), the
-// largest step and whether a channel moved against the dim.
-struct DimFigures
-{
-    double drift = 0.0;
-    int offIdeal = 0;
-    int step = 0;
-    bool up = false;
-    QByteArray worstColour;
-    int worstLevel = 0;
-};
-
-void dimThroughFrame(const VTColor &colour, const Fixture &f, bool master, DimFigures &figures)
+void dimThroughFrame(const VTColor &colour, const Fixture &f, bool master, int driftFrom, DimFigures &figures)
 {
     static Path path;
     const bool wide = f.width != 1;
@@ -422,7 +309,7 @@ void dimThroughFrame(const VTColor &colour, const Fixture &f, bool master, DimFi
     for (int s = 1; s < RampSteps; ++s) {
         const int k = RampSteps - 1 - s;
         const int *values = path.values[s];
-        if (k >= DriftFrom) {
+        if (k >= driftFrom) {
             const double drift = uvDistance(atFull, emitted(values, path.count, f));
             if (drift > figures.drift) {
                 figures.drift = drift;
@@ -441,13 +328,6 @@ void dimThroughFrame(const VTColor &colour, const Fixture &f, bool master, DimFi
     }
 }
 
-DimFigures dimsThroughFrame(const QList<VTColor> &colours, const Fixture &f, bool master)
-{
-    DimFigures figures;
-    for (const VTColor &colour : colours)
-        dimThroughFrame(colour, f, master, figures);
-    return figures;
-}
 
 void printDriftTable(const QList<VTColor> &colours)
 {
@@ -465,8 +345,8 @@ void printDriftTable(const QList<VTColor> &colours)
         for (int master = 0; master < 2; ++master) {
             for (int c = 0; c < 3; ++c) {
                 for (int width : {1, 2}) {
-                    const DimFigures figures =
-                            dimsThroughFrame(colours, {v.profile, v.huelock, width, v.channels, true, Curves[c]}, master);
+                    const Fixture f {v.profile, v.huelock, width, v.channels, true, Curves[c]};
+                    const DimFigures figures = dimsThroughFrame(colours, f, master, DriftFrom);
                     up += figures.up;
                     upRows += figures.up;
                     step[width - 1] = std::max(step[width - 1], figures.step);
@@ -669,6 +549,14 @@ void printEightBitDimTable(const QList<VTColor> &colours)
 }
 
 } // namespace
+
+DimFigures dimsThroughFrame(const QList<VTColor> &colours, const Fixture &f, bool master, int driftFrom)
+{
+    DimFigures figures;
+    for (const VTColor &colour : colours)
+        dimThroughFrame(colour, f, master, driftFrom, figures);
+    return figures;
+}
 
 void printFadeSteps()
 {

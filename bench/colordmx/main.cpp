@@ -3,10 +3,13 @@
 // call. Not a test: run it by hand on an optimised build. With --fade-steps
 // it prints how smoothly every colour profile dims instead; with
 // --dim-bounds, where dims delivered as 8-bit colours can step within 3
-// levels at all while colours at full convert as now.
+// levels at all while colours at full convert as now; with --whites, how
+// close whites by colour temperature come out, and how dims of colours held
+// in a fixture's own layout drift.
 
 #include "DimBounds.h"
 #include "FadeSteps.h"
+#include "Whites.h"
 
 #include "color/FixtureProfileDatabase.h"
 #include "color/VTColor.h"
@@ -141,6 +144,10 @@ int main(int argc, char **argv)
     }
     if (app.arguments().contains(QStringLiteral("--dim-bounds"))) {
         printDimBounds();
+        return 0;
+    }
+    if (app.arguments().contains(QStringLiteral("--whites"))) {
+        printWhites();
         return 0;
     }
     const QList<VTColor> colours = rgbColours();

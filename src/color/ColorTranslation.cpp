@@ -2,6 +2,7 @@
 
 #include "color/ChannelRatioSolver.h"
 #include "color/FixtureProfile.h"
+#include "color/FixtureLevels.h"
 #include "color/FixtureProfileDatabase.h"
 #include "color/FixtureProfileInfoTable.h"
 #include "color/GamutMapping.h"
@@ -18,15 +19,6 @@ namespace {
 constexpr double FullLevel = 65535.0;
 constexpr quint16 Max8BitValue = 255;
 constexpr int ChannelCountMask = TranslationChannelCountMask;
-
-// Light level = a v^2 + b v + c for the values v up to lastValue.
-struct CurveSegment
-{
-    int lastValue;
-    double a;
-    double b;
-    double c;
-};
 
 constexpr CurveSegment Quadratic8[] = {
     {255, 0.941410046234329, 16.94043821, 0.0},
@@ -254,15 +246,6 @@ quint16 inverseDimmingCurve(quint16 level, bool sixteenBit, int curve)
     }
 }
 
-// The segments of a curve in one resolution; none for a linear one.
-struct CurveShape
-{
-    const CurveSegment *segments = nullptr;
-    int count = 0;
-    double full = 0.0;
-    double fullLight = 0.0;   // the segments' light of the full value
-};
-
 namespace {
 
 constexpr double segmentLight(const CurveSegment &segment, double v)
@@ -297,16 +280,6 @@ const CurveShape &curveShape(bool sixteenBit, int curve)
 {
     const bool known = curve == DimmingCurveCode::Quadratic || curve == DimmingCurveCode::ThreePieceQuadratic;
     return CurveShapes[(sixteenBit ? 3 : 0) + (known ? curve : DimmingCurveCode::Linear)];
-}
-
-// The value of a segment whose light is `light` (on the segments' scale):
-// the larger root of a v^2 + b v + c = light, in the form that loses no
-// digits to cancellation.
-double segmentValue(const CurveSegment &segment, double light)
-{
-    const double q = light - segment.c;
-    const double root = std::sqrt(std::max(0.0, segment.b * segment.b + 4.0 * segment.a * q));
-    return segment.b >= 0.0 ? 2.0 * q / (segment.b + root) : (root - segment.b) / (2.0 * segment.a);
 }
 
 // The light of a value on the segments' own scale, and its rate of change
@@ -434,7 +407,7 @@ double DimmingCurveLight::light(double value) const
     return lightAndSlope(shape, v).light / shape.fullLight;
 }
 
-double DimmingCurveLight::value(double light) const
+double DimmingCurveLight::valueOnSegments(double light) const
 {
     const CurveShape &shape = *m_shape;
     const double fraction = std::clamp(light, 0.0, 1.0);
@@ -443,9 +416,6 @@ double DimmingCurveLight::value(double light) const
     if (!shape.segments)
         return fraction * shape.full;
     const double level = fraction * shape.fullLight;
-    // One segment from 0 to full (the quadratic curve), the common case.
-    if (shape.count == 1)
-        return std::min(segmentValue(shape.segments[0], level), shape.full);
     for (int i = 0; i < shape.count; ++i) {
         const CurveSegment &segment = shape.segments[i];
         const double first = i == 0 ? 0.0 : shape.segments[i - 1].lastValue + 1.0;
@@ -494,6 +464,22 @@ QList<quint16> translateChannels(QList<quint16> values, const TranslationSide &s
         return values;
     const quint16 peak = peakChannelLevel(values, source.sixteenBit, source.dimmingCurve);
     return translateChannelsAtPeak(std::move(values), source, target, normalise, peak);
+}
+
+void appendChromaticityValues(double x, double y, double peak, const TranslationSide &target,
+                              QList<quint16> &values)
+{
+    using namespace ColorTranslation;
+    if (!profileSupportsColor(target.profileId))
+        return;
+    const int count = std::min(profileOf(target).channelCount(), int(VTColor::MaxChannels));
+    const int colorType = FixtureProfileInfoTable::instance()->colorType(target.profileId);
+    const ChannelLevels mix =
+            mixForChromaticity(x, y, colorType, target.profileId, variantForHuelock(target.huelockEnabled));
+    // The brightest value's share of full on the 16-bit scale (NaN: none).
+    const double share = peak > 0.0 ? std::min(peak, 1.0) : 0.0;
+    const double intensity = intensityOfPeak(quint16(std::lround(share * FullLevel)), target);
+    appendTargetValues(scaleToLevels16(intensity, mix.data(), std::max(count, 0)), target, values);
 }
 
 QList<quint16> translateChannelsAtPeak(QList<quint16> values, const TranslationSide &source,
@@ -567,11 +553,16 @@ double intensityOfPeak(quint16 peak, const TranslationSide &target)
 
 Level16List scaleToLevels16(double intensity, const QList<double> &ratios)
 {
+    return scaleToLevels16(intensity, ratios.constData(), int(ratios.size()));
+}
+
+Level16List scaleToLevels16(double intensity, const double *ratios, int count)
+{
     Level16List levels;
-    levels.reserve(ratios.size());
-    for (double ratio : ratios) {
+    levels.reserve(count);
+    for (int i = 0; i < count; ++i) {
         // Ratios pass 1 only by rounding: saturate rather than wrap.
-        const double level = std::round(intensity * ratio * FullLevel);
+        const double level = std::round(intensity * ratios[i] * FullLevel);
         levels.append(level > 0.0 ? quint16(qMin(level, FullLevel)) : quint16(0));
     }
     return levels;

@@ -4,6 +4,9 @@
 #include <QPointF>
 #include <QVarLengthArray>
 
+#include <algorithm>
+#include <cmath>
+
 class FixtureProfile;
 
 // Codes of the dimming curves that channel values of a translation follow.
@@ -44,6 +47,17 @@ QList<quint16> translateChannels(QList<quint16> values, const TranslationSide &s
 QList<quint16> translateChannelsAtPeak(QList<quint16> values, const TranslationSide &source,
                                        const TranslationSide &target, bool normalise, quint16 peak);
 
+// The target's values for a colour given by its chromaticity (a white by its
+// colour temperature): the brightest mix of the target's own channels whose
+// light has exactly that chromaticity (mixForChromaticity), not moved by a
+// gamut mapping, which places a colour relative to the gamut of the profile
+// it comes from; at the intensity translateChannels gives a source whose
+// brightest value is `peak` (0..1) of full; through the target's curve (the
+// quadratic one where it is colour consistent). Appended to `values`, one
+// per target profile channel; nothing for a target that shows no colour.
+void appendChromaticityValues(double x, double y, double peak, const TranslationSide &target,
+                              QList<quint16> &values);
+
 // False for single-channel and white-only layouts (colour types 4, 7 to 11).
 bool profileSupportsColor(int profileId);
 
@@ -82,7 +96,33 @@ double dimmingCurveLight(double value, bool sixteenBit, int curve);
 // The value (not rounded) that gives that light: dimmingCurveLight's inverse.
 double dimmingCurveValue(double light, bool sixteenBit, int curve);
 
-struct CurveShape;
+// Light level = a v^2 + b v + c for the values v up to lastValue.
+struct CurveSegment
+{
+    int lastValue;
+    double a;
+    double b;
+    double c;
+};
+
+// The segments of a curve in one resolution; none for a linear one.
+struct CurveShape
+{
+    const CurveSegment *segments = nullptr;
+    int count = 0;
+    double full = 0.0;
+    double fullLight = 0.0;   // the segments' light of the full value
+};
+
+// The value of a segment whose light is `light` (on the segments' scale):
+// the larger root of a v^2 + b v + c = light, in the form that loses no
+// digits to cancellation.
+inline double segmentValue(const CurveSegment &segment, double light)
+{
+    const double q = light - segment.c;
+    const double root = std::sqrt(std::max(0.0, segment.b * segment.b + 4.0 * segment.a * q));
+    return segment.b >= 0.0 ? 2.0 * q / (segment.b + root) : (root - segment.b) / (2.0 * segment.a);
+}
 
 // dimmingCurveLight and dimmingCurveValue of one curve in one resolution,
 // the curve looked up once for many values (a fixture's output levels take
@@ -92,9 +132,24 @@ class DimmingCurveLight
 public:
     DimmingCurveLight(bool sixteenBit, int curve);
     double light(double value) const;
-    double value(double light) const;
+    // Inline for a curve of one segment from 0 to full (the quadratic one):
+    // the output levels of every colour-consistent fixture are written
+    // through it, a value at a time, in every frame.
+    double value(double light) const
+    {
+        const CurveShape &shape = *m_shape;
+        if (shape.count != 1)
+            return valueOnSegments(light);
+        const double fraction = std::clamp(light, 0.0, 1.0);   // NaN stays NaN: black below
+        if (!(fraction > 0.0))
+            return 0.0;
+        return std::min(segmentValue(shape.segments[0], fraction * shape.fullLight), shape.full);
+    }
 
 private:
+    // value for the other curves: linear, or of several segments.
+    double valueOnSegments(double light) const;
+
     const CurveShape *m_shape;
 };
 // The value that a dim by `factor` (0..1) takes a value to, when the light
@@ -133,6 +188,7 @@ double translationIntensity(const QList<quint16> &values, const TranslationSide 
 double intensityOfPeak(quint16 peak, const TranslationSide &target);
 // Levels intensity * ratio on the 16-bit scale, saturated to 0..65535.
 Level16List scaleToLevels16(double intensity, const QList<double> &ratios);
+Level16List scaleToLevels16(double intensity, const double *ratios, int count);
 // Levels as values in the target's resolution, through its curve.
 QList<quint16> toTargetValues(const Level16List &levels, const TranslationSide &target);
 // The same appended to a list the caller keeps.

@@ -266,6 +266,23 @@ quint16 dimmedPeakLevel(quint32 peakLevel, const TranslationSide &target)
                              : forwardDimmingCurve(quint16(to8(peakLevel)), false, DimmingCurveCode::Linear);
 }
 
+// Channel values as DMX bytes: one byte each (values 0..255), or two, high
+// byte first (values 0..65535, or 0..255 widened to full range); as many
+// as fit in dstSize. The number of bytes written.
+int writeValues(const quint16 *values, int count, char *dst, int dstSize, int bytesPerChannel, bool widen)
+{
+    const int width = bytesPerChannel == 1 ? 1 : 2;
+    const int written = std::min(count, dstSize / width);
+    char *out = dst;
+    for (int i = 0; i < written; ++i) {
+        if (width == 1)
+            writeByte(out, values[i]);
+        else
+            writeWord(out, widen ? values[i] * 257 : values[i]);
+    }
+    return int(out - dst);
+}
+
 } // namespace
 
 int writeChannelDmx(int channelCount, int bytesPerChannel, const double *levels, char *dst,
@@ -325,6 +342,29 @@ int VTColor::toProfileDmx(char *dst, int dstSize, int targetProfile, bool target
     // Levels already translated for the fixture that holds them.
     if (spec == Nchannel && isOutputLevelsType(colorType))
         return OutputLevels::write(*this, dst, dstSize, bytesPerChannel);
+    // The sides are made afresh where they are used: the pass-through test
+    // then reads them from registers, where reading a pair of flags just
+    // stored one by one would wait for the stores.
+    const auto targetSide = [&] {
+        TranslationSide side;
+        side.profileId = universalIfGeneric(targetProfile);
+        side.huelockEnabled = targetHuelock;
+        side.sixteenBit = bytesPerChannel != 1;
+        side.dimmingCurve = targetDimmingCurve;
+        side.channelCount = targetChannelCount;
+        return side;
+    };
+    // Reused between calls: a translation only allocates its own result.
+    thread_local QList<quint16> values;
+    // A colour given by its chromaticity (a white by its colour temperature)
+    // is made from the target's own channels. Solved on the generic profile
+    // and read as the values of another, as colours of channel values are,
+    // it would show another chromaticity.
+    if (spec == Yxy && profileSupportsColor(universalIfGeneric(targetProfile))) {
+        values.clear();
+        appendChromaticityValues(ct.yxy.x, ct.yxy.y, ct.yxy.luminance, targetSide(), values);
+        return writeValues(values.constData(), int(values.size()), dst, dstSize, bytesPerChannel, false);
+    }
     const int n = std::clamp(channelCountForType(colorType), 3, int(MaxChannels));
     const bool sourceHuelock = spec == Nchannel && huelockEnabled;
 
@@ -350,9 +390,6 @@ int VTColor::toProfileDmx(char *dst, int dstSize, int targetProfile, bool target
         peakLevel = std::max(peakLevel, levels[i]);
     }
 
-    // The sides are made afresh where they are used: the pass-through test
-    // then reads them from registers, where reading a pair of flags just
-    // stored one by one would wait for the stores.
     const auto sourceSide = [&] {
         TranslationSide side;
         side.profileId = universalIfGeneric(profileId);
@@ -362,20 +399,9 @@ int VTColor::toProfileDmx(char *dst, int dstSize, int targetProfile, bool target
         side.channelCount = n;
         return side;
     };
-    const auto targetSide = [&] {
-        TranslationSide side;
-        side.profileId = universalIfGeneric(targetProfile);
-        side.huelockEnabled = targetHuelock;
-        side.sixteenBit = bytesPerChannel != 1;
-        side.dimmingCurve = targetDimmingCurve;
-        side.channelCount = targetChannelCount;
-        return side;
-    };
 
     const quint16 *translated = source8;
     int translatedCount = sourceCount;
-    // Reused between calls: a translation only allocates its own result.
-    thread_local QList<quint16> values;
     // Passed-through values need neither a translation nor room in the memo.
     if (!translationPassesThrough(sourceSide(), targetSide())) {
         const TranslationSide source = sourceSide();
@@ -423,15 +449,5 @@ int VTColor::toProfileDmx(char *dst, int dstSize, int targetProfile, bool target
     // A target without colour gets the source values back unchanged, still
     // on the 8-bit scale: a 16-bit target needs them widened to full range.
     const bool widen = bytesPerChannel != 1 && !profileSupportsColor(universalIfGeneric(targetProfile));
-
-    const int width = bytesPerChannel == 1 ? 1 : 2;
-    const int count = std::min(translatedCount, dstSize / width);
-    char *out = dst;
-    for (int i = 0; i < count; ++i) {
-        if (width == 1)
-            writeByte(out, translated[i]);
-        else
-            writeWord(out, widen ? translated[i] * 257 : translated[i]);
-    }
-    return int(out - dst);
+    return writeValues(translated, translatedCount, dst, dstSize, bytesPerChannel, widen);
 }

@@ -207,6 +207,20 @@ ChannelLevels channelsForXy(const CieXyY &target, int colorType, int profileId, 
     return out;
 }
 
+ChannelLevels mixForChromaticity(double x, double y, int colorType, int profileId, int variant)
+{
+    ChannelLevels mix = channelsForXy({1.0, x, y}, colorType, profileId, variant, false);
+    if (std::any_of(mix.cbegin(), mix.cend(), [](double level) { return level > 0.0; })
+        || !std::isfinite(x) || !std::isfinite(y))
+        return mix;
+    const FixtureProfile &profile =
+            *FixtureProfileDatabase::instance()->profile(profileId, colorType, variant);
+    const int n = measuredChannels(profile, std::min(channelCountForType(colorType), int(VTColor::MaxChannels)));
+    if (n >= 3 && profile.channelCount() == n)
+        ChannelRatioSolver::nearestMixtureLevels(profile, QPointF(x, y), mix.data());
+    return mix;
+}
+
 QList<double> rgbawToRgbF(double red, double green, double blue, double amber, double white)
 {
     const double r = red + amber + white;

@@ -31,6 +31,14 @@ using ChannelLevels = std::array<double, VTColor::MaxChannels>;
 ChannelLevels channelsForXy(const CieXyY &target, int colorType, int profileId, int variant,
                             bool clampToGamut, SnapHint hint = {});
 
+// The brightest mix of the profile's channels whose light has exactly the
+// chromaticity (x, y), the brightest channel at 1: a colour given by its
+// chromaticity (a white by its colour temperature) made from the fixture's
+// own emitters, not moved into any gamut. Where no mix of the channels has
+// it, the nearest colour they mix, never black. All zeros for layouts of
+// fewer than three channels and for an undefined chromaticity.
+ChannelLevels mixForChromaticity(double x, double y, int colorType, int profileId, int variant);
+
 // The first channel of the profile whose u'v' distance to (x, y) is below
 // the snapping radius, with its closeness; (0, 0) when there is none.
 SnapHint nearestChannel(double x, double y, int colorType, int profileId, int variant);

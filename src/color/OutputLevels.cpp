@@ -136,16 +136,33 @@ private:
     Entry m_entries[1 << SlotBits];
 };
 
+// True where a colour's output levels are the values its own conversion
+// sends the fixture, not those of the form the fixture holds it in without
+// output levels. A colour given by its chromaticity is made from the
+// fixture's own emitters: converted into a held form first, it would be
+// translated from that form's mix, which a gamut mapping moves. A
+// colour-consistent fixture of more channels than red, green and blue
+// takes every other colour (but output levels) as its profile's
+// translation does: its held form is levels mixed as linear light, which
+// its values are not.
+bool convertsStraight(const VTColor &colour, const Layout &layout, bool huelock)
+{
+    if (colour.spec == VTColor::Yxy)
+        return true;
+    return huelock && !layout.heldAsRgb && colour.spec != VTColor::Invalid && !isOutputLevelsType(colour.colorType);
+}
+
 // The colour's output levels worked out afresh (see OutputLevels::of), with
 // the alpha of a colour at full.
 VTColor levelsOf(const VTColor &colour, int type, int profileId, bool huelock)
 {
     const Layout layout = layoutOf(type);
-    const VTColor held = heldForm(colour, layout, profileId, huelock);
+    const VTColor source =
+            convertsStraight(colour, layout, huelock) ? colour : heldForm(colour, layout, profileId, huelock);
     char bytes[MaxBytes] = {};
     const int width = layout.wide ? 2 : 1;
     const int written =
-            held.toProfileDmx(bytes, MaxBytes, profileId, huelock, width, layout.curve, layout.footprint) / width;
+            source.toProfileDmx(bytes, MaxBytes, profileId, huelock, width, layout.curve, layout.footprint) / width;
 
     VTColor levels;
     levels.spec = VTColor::Nchannel;
@@ -207,7 +224,10 @@ int typeFor(const FixtureLayout &layout)
     target.sixteenBit = bytesPerChannel != 1;
     target.dimmingCurve = dimmingCurve;
     target.channelCount = dmxChannelCount;
-    if (translationPassesThrough(source, target))
+    // A colour-consistent fixture's values are quadratic light, not the
+    // light its held levels are mixed as: it holds the values it is sent
+    // even where they pass untranslated.
+    if (!huelockEnabled && translationPassesThrough(source, target))
         return 0;
     const int levels = profileForFlag(profile, huelockEnabled)->channelCount();
     if (levels < 1 || levels > OutputLevelsCountMask + 1 || levels > VTColor::MaxChannels)

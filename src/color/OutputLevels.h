@@ -6,12 +6,14 @@
 
 // A fixture whose colours are translated on their way out (into another
 // variant, resolution, dimming curve or channel count than the layout its
-// colours are held in) holds its colour as the values it is sent: its
-// output levels. Colours laid over each other on it (fades, cross-fades,
-// equal priorities averaged) then blend channel by channel between the
-// values each of them is sent, as on a fixture whose colours pass through;
-// translated after the blend, the chromaticity of every step could land on
-// another mix of the channels and make one leap.
+// colours are held in), and every colour-consistent fixture, whose values
+// are quadratic light even where they pass untranslated, holds its colour
+// as the values it is sent: its output levels. Colours laid over each
+// other on it (fades, cross-fades, equal priorities averaged) then blend
+// channel by channel between the values each of them is sent, as on a
+// fixture whose colours pass through; translated after the blend, the
+// chromaticity of every step could land on another mix of the channels and
+// make one leap.
 //
 // Output levels are an N-channel colour of the fixture's profile and
 // colour-consistency flag whose colour type (isOutputLevelsType) names the
@@ -64,8 +66,8 @@ struct FixtureLayout
 };
 
 // The output-levels colour type of a fixture layout whose colours go
-// through a translation on their way out; 0 where they pass through as they
-// are held (or show no colour).
+// through a translation on their way out, or that is colour consistent; 0
+// where they pass through as they are held (or show no colour).
 int typeFor(const FixtureLayout &layout);
 
 // The all-zero colour a fixture of that layout starts every frame from,
@@ -78,9 +80,12 @@ VTColor zeroColour(const FixtureLayout &layout, bool profileOutput);
 // The colour as the output levels of that type: the values the colour
 // itself, laid over the fixture at full weight, is sent (exactly the values
 // a fixture of that layout is sent for it alone), with the colour's own
-// alpha (or intensity) kept as the weight it is laid on with. profileId and
-// variant are the fixture's. No allocation once the colour's translation
-// is known.
+// alpha (or intensity) kept as the weight it is laid on with. A colour given
+// by its chromaticity, and any colour on a colour-consistent fixture of more
+// than three channels, is sent the values its own conversion to the
+// fixture's profile gives (VTColor::toProfileDmx); others those of the form
+// the fixture would hold them in. profileId and variant are the fixture's.
+// No allocation once the colour's translation is known.
 VTColor of(const VTColor &colour, int type, int profileId, int variant);
 
 // Writes output levels as DMX bytes (bytesPerChannel 1, or 2 high byte

@@ -240,6 +240,11 @@ private:
     // convertTo for the layouts without special levels (colour types other
     // than 7 to 11).
     VTColor convertToKind(int kind, int type, int profile, int variant) const;
+    // A Yxy colour as the red, green and blue of a fixture profile (the
+    // variant's), made from its channels as toRgb makes it from the generic
+    // profile's: the values that show its chromaticity on such a fixture.
+    // toRgb for the generic profile and for profiles that show no colour.
+    VTColor yxyToRgbOf(int profile, int variant) const;
 };
 
 // Whether N-channel levels of the same profile and flag pair up as they

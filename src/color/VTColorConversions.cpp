@@ -6,6 +6,7 @@
 #include "color/ColorInLayouts.h"
 
 #include "color/ColorConstants.h"
+#include "color/ColorTranslation.h"
 #include "color/FixtureLevels.h"
 #include "color/FixtureProfile.h"
 #include "color/FixtureProfileDatabase.h"
@@ -522,6 +523,21 @@ VTColor VTColor::toNchannel(int type, int profile, int variant) const
     return result;
 }
 
+VTColor VTColor::yxyToRgbOf(int profile, int variant) const
+{
+    // The generic profile's red, green and blue are those toRgb solves on.
+    if (profile == GenericRgbProfile || !profileSupportsColor(profile))
+        return toRgb();
+    const ChannelLevels mix = mixForChromaticity(ct.yxy.x, ct.yxy.y, 1, profile, variant);
+    VTColor result;
+    // A luminance above 1 gives levels above 1: reported, and invalid.
+    result.setRgbF(ct.yxy.luminance * mix[0], ct.yxy.luminance * mix[1], ct.yxy.luminance * mix[2], toF(alpha),
+                   GenericRgbProfile);
+    result.profileId = profileId;
+    result.alpha = alpha;
+    return result;
+}
+
 VTColor VTColor::convertTo(int kind, int type, int profile, int variant) const
 {
     if (kind == spec && kind != Nchannel)
@@ -559,7 +575,7 @@ VTColor VTColor::convertToKind(int kind, int type, int profile, int variant) con
 {
     switch (kind) {
     case Rgb:
-        return toRgb();
+        return spec == Yxy ? yxyToRgbOf(profile, variant) : toRgb();
     case Hsv:
         return toHsv();
     case Yxy:

@@ -6,6 +6,8 @@
 #include "color/FixtureProfile.h"
 #include "color/FixtureProfileDatabase.h"
 #include "color/VTColor.h"
+#include "color/WhiteChromaticity.h"
+#include "EmittedLight.h"
 #include "SameColorMembers.h"
 
 #include <QRandomGenerator>
@@ -61,6 +63,19 @@ QList<int> sentFor(const FixtureLayout &layout, bool outputLevels, const Tops &.
     return sent(held, layout);
 }
 
+// The values a colour alone is sent: on a colour-consistent fixture of more
+// channels than red, green and blue those of its own conversion to the
+// fixture's profile, whose values are quadratic light; on others those of
+// the form the fixture holds it in without output levels.
+QList<int> sentAlone(const FixtureLayout &layout, const VTColor &colour)
+{
+    if (!layout.huelockEnabled || layout.colorChannelCount <= 3)
+        return sentFor(layout, false, colour);
+    VTColor full = colour;
+    full.alpha = VTColorStorage::MaxStored;
+    return sent(full, layout);
+}
+
 } // namespace
 
 class tst_OutputLevels : public QObject
@@ -68,16 +83,20 @@ class tst_OutputLevels : public QObject
     Q_OBJECT
 private slots:
     void initTestCase() { FixtureProfileDatabase::instance(); }
-    void onlyTranslatedLayoutsHoldOutputLevels_data();
-    void onlyTranslatedLayoutsHoldOutputLevels();
+    void translatedAndConsistentLayoutsHoldOutputLevels_data();
+    void translatedAndConsistentLayoutsHoldOutputLevels();
     void aColourAloneIsSentAsBefore();
     void levelsWrittenInEitherWidth();
     void rememberedLevelsMatchFresh();
     void crossFadesMoveEveryChannelSteadily_data();
     void crossFadesMoveEveryChannelSteadily();
+    void whitesComeOutAsAsked_data();
+    void whitesComeOutAsAsked();
+    void consistentFixturesSendTheirProfilesConversion_data();
+    void consistentFixturesSendTheirProfilesConversion();
 };
 
-void tst_OutputLevels::onlyTranslatedLayoutsHoldOutputLevels_data()
+void tst_OutputLevels::translatedAndConsistentLayoutsHoldOutputLevels_data()
 {
     QTest::addColumn<int>("profile");
     QTest::addColumn<bool>("huelock");
@@ -91,7 +110,7 @@ void tst_OutputLevels::onlyTranslatedLayoutsHoldOutputLevels_data()
     QTest::newRow("generic RGB, 16-bit") << 0 << false << 3 << 2 << 0 << true;
     QTest::newRow("RGB, colour consistent") << 7 << true << 3 << 1 << 0 << true;
     QTest::newRow("RGBAW, 8-bit") << 1 << false << 5 << 1 << 0 << false;
-    QTest::newRow("RGBAW, 8-bit, colour consistent") << 1 << true << 5 << 1 << 0 << false;
+    QTest::newRow("RGBAW, 8-bit, colour consistent") << 1 << true << 5 << 1 << 0 << true;
     QTest::newRow("RGBAW, 16-bit") << 1 << true << 5 << 2 << 0 << true;
     QTest::newRow("RGBW, three-piece curve") << 3 << false << 4 << 1 << 2 << true;
     QTest::newRow("two whites, 16-bit") << 27 << false << 2 << 2 << 0 << false;
@@ -99,10 +118,10 @@ void tst_OutputLevels::onlyTranslatedLayoutsHoldOutputLevels_data()
 }
 
 // Fixtures whose colours pass through as they hold them keep their own
-// colour (and so their bytes); only translated ones hold output levels, as
-// many as their profile has channels, and only while the colours go
-// through the profile at all.
-void tst_OutputLevels::onlyTranslatedLayoutsHoldOutputLevels()
+// colour (and so their bytes); translated and colour-consistent ones hold
+// output levels, as many as their profile has channels, and only while the
+// colours go through the profile at all.
+void tst_OutputLevels::translatedAndConsistentLayoutsHoldOutputLevels()
 {
     QFETCH(int, profile);
     QFETCH(bool, huelock);
@@ -134,8 +153,10 @@ void tst_OutputLevels::onlyTranslatedLayoutsHoldOutputLevels()
 
 // A colour laid over a fixture on its own (any alpha: the weight it lays on
 // with, which at full gives the colour itself) is sent exactly the values
-// it was sent before fixtures held output levels. Seeded sweep of layouts
-// and colours of every kind.
+// it is sent alone (sentAlone): as before fixtures held output levels, but
+// on colour-consistent fixtures of more than three channels, which are
+// sent its own conversion. Seeded sweep of layouts and colours of every
+// kind.
 void tst_OutputLevels::aColourAloneIsSentAsBefore()
 {
     QRandomGenerator random(20261217);
@@ -171,7 +192,7 @@ void tst_OutputLevels::aColourAloneIsSentAsBefore()
         }
         }
         translated += OutputLevels::typeFor(layout) != 0;
-        QCOMPARE(sentFor(layout, true, colour), sentFor(layout, false, colour));
+        QCOMPARE(sentFor(layout, true, colour), sentAlone(layout, colour));
     }
     QVERIFY(translated > 1000);
 }
@@ -314,8 +335,8 @@ void tst_OutputLevels::crossFadesMoveEveryChannelSteadily()
     QFETCH(VTColor, from);
     QFETCH(VTColor, to);
     const FixtureLayout layout = fixture(profile, huelock, width);
-    const QList<int> first = sentFor(layout, false, from);
-    const QList<int> last = sentFor(layout, false, to);
+    const QList<int> first = sentAlone(layout, from);
+    const QList<int> last = sentAlone(layout, to);
     const int slack = 2 * (width == 1 ? 1 : 257);
 
     for (bool rows : {false, true}) {
@@ -346,6 +367,93 @@ void tst_OutputLevels::crossFadesMoveEveryChannelSteadily()
         }
         QCOMPARE(previous, last);
     }
+}
+
+void tst_OutputLevels::whitesComeOutAsAsked_data()
+{
+    QTest::addColumn<int>("profile");
+    QTest::addColumn<bool>("huelock");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("kelvin");
+
+    QTest::newRow("RGBW calibrated, 2000 K") << 36 << true << 1 << 2000;
+    QTest::newRow("RGBW calibrated, 2000 K, 16-bit") << 36 << true << 2 << 2000;
+    QTest::newRow("RGB, 6000 K") << 7 << false << 1 << 6000;
+    QTest::newRow("RGB calibrated, 6000 K") << 7 << true << 1 << 6000;
+    QTest::newRow("RGBA, 2000 K, 16-bit") << 35 << false << 2 << 2000;
+    QTest::newRow("RGBAW calibrated, 9000 K") << 1 << true << 1 << 9000;
+    QTest::newRow("universal RGB, 3000 K") << 48 << false << 1 << 3000;
+}
+
+// A white by its colour temperature, laid over a fixture as the frame lays
+// it and converted straight to the fixture's profile: the light of the
+// values either way (the profile's emitters, each through the fixture's
+// curve, quadratic where it is colour consistent) has the temperature's
+// chromaticity, within 0.004 u'v' at 16 bits, and at 8 bits every value
+// lies within 1 of the brightest mix of the emitters with that
+// chromaticity, rounded. A colour-consistent fixture is sent the same
+// values either way (one that holds its own RGB at 8 bits reads each
+// level's top byte, the conversion rounds: they may differ by 1).
+void tst_OutputLevels::whitesComeOutAsAsked()
+{
+    QFETCH(int, profile);
+    QFETCH(bool, huelock);
+    QFETCH(int, width);
+    QFETCH(int, kelvin);
+    const FixtureLayout layout = fixture(profile, huelock, width);
+    double x = 0.0;
+    double y = 0.0;
+    QVERIFY(WhiteChromaticity::blackBodyXy(kelvin, x, y));
+    VTColor white;
+    white.setYxyF(1.0, x, y, 1.0, 0);
+
+    const QList<int> held = sentFor(layout, true, white);
+    const QList<int> direct = sent(white, layout);
+    const FixtureProfile &emitters = *profileForFlag(profile, huelock);
+    const bool wide = width == 2;
+    for (const QList<int> &values : {held, direct}) {
+        QCOMPARE(int(values.size()), emitters.channelCount());
+        const double error = EmittedLight::distance(EmittedLight::emitted(emitters, values, wide, huelock),
+                                                    EmittedLight::uvOfXy(x, y));
+        if (error > 0.004 || (!wide && EmittedLight::offIdealMix(emitters, values, x, y, false, huelock) > 1)) {
+            qWarning() << "sent" << values << "u'v' off" << error;
+            QFAIL("the white came out as another colour");
+        }
+    }
+    if (huelock)
+        QCOMPARE(held, direct);
+}
+
+void tst_OutputLevels::consistentFixturesSendTheirProfilesConversion_data()
+{
+    QTest::addColumn<int>("profile");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<VTColor>("colour");
+    QTest::addColumn<QList<int>>("expected");
+
+    QTest::newRow("RGBW, cyan") << 3 << 1 << VTColor::fromRgb(0, 255, 255) << QList<int> {0, 255, 141, 0};
+    QTest::newRow("RGBW, cyan, 16-bit") << 3 << 2 << VTColor::fromRgb(0, 255, 255) << QList<int>();
+    QTest::newRow("RGBW, warm orange") << 6 << 1 << VTColor::fromRgb(255, 120, 10) << QList<int>();
+    QTest::newRow("RGBAW, violet, as hue") << 1 << 1 << VTColor::fromHsv(270, 255, 255) << QList<int>();
+    QTest::newRow("RGBA, levels of another profile")
+            << 14 << 1 << VTColor::fromNchannelF({1.0, 0.2, 0.9, 0.4}, 1, 7, false) << QList<int>();
+}
+
+// A colour on a colour-consistent fixture of more channels than red, green
+// and blue is sent, through the frame, the values its own conversion to the
+// fixture's profile gives: the same colour gives the same bytes by either
+// way, which reads the fixture's values as quadratic light.
+void tst_OutputLevels::consistentFixturesSendTheirProfilesConversion()
+{
+    QFETCH(int, profile);
+    QFETCH(int, width);
+    QFETCH(VTColor, colour);
+    QFETCH(QList<int>, expected);
+    const FixtureLayout layout = fixture(profile, true, width);
+    const QList<int> direct = sent(colour, layout);
+    if (!expected.isEmpty())
+        QCOMPARE(direct, expected);
+    QCOMPARE(sentFor(layout, true, colour), direct);
 }
 
 QTEST_GUILESS_MAIN(tst_OutputLevels)

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "EmittedLight.h"
 #include "ModelBuilder.h"
 #include "color/ColorInLayouts.h"
 #include "color/ColorUtils.h"
@@ -8,6 +9,7 @@
 #include "color/FixtureProfile.h"
 #include "color/FixtureProfileDatabase.h"
 #include "color/OutputLevels.h"
+#include "color/WhiteChromaticity.h"
 #include "model/DeviceDictionary.h"
 #include "model/DmxBytesCache.h"
 #include "model/Light.h"
@@ -43,6 +45,25 @@ QByteArray written(Light &light, int from, int count)
     QByteArray universe(Light::UniverseSize, char(0x5A));
     light.writeDmx(universe.data(), Light::UniverseSize);
     return universe.mid(from, count);
+}
+
+// A fixture of the model at channel 0 whose colours the model sends through
+// its profile, made from the children of a light element.
+Light *addProfileLight(MapModel &model, const QString &light)
+{
+    model.setProfileOutput(true);
+    return addLight(model, 1, 0, 0, "<ch>0</ch>" + light);
+}
+
+// The values of the first `channels` channels the light writes from channel
+// 0 on, each of `width` bytes (high byte first).
+QList<int> writtenValues(Light &light, int channels, int width)
+{
+    const QByteArray out = written(light, 0, channels * width);
+    QList<int> values;
+    for (int i = 0; i < channels; ++i)
+        values.append(width == 1 ? quint8(out[i]) : quint8(out[2 * i]) << 8 | quint8(out[2 * i + 1]));
+    return values;
 }
 
 QByteArray bytes(std::initializer_list<int> values)
@@ -82,6 +103,8 @@ private slots:
     void crossFadesThroughTheProfileNeverLeap();
     void dimsKeepTheirHue_data();
     void dimsKeepTheirHue();
+    void whitesByTemperatureComeOutAsAsked_data();
+    void whitesByTemperatureComeOutAsAsked();
     void profileOutputChangeConverts();
     void layoutChangeConverts();
     void cacheCostRule();
@@ -388,8 +411,7 @@ void tst_LightColor::fadesThroughTheProfileNeverLeap()
     QFETCH(QString, light);
     QFETCH(VTColor, colour);
     MapModel model;
-    model.setProfileOutput(true);
-    Light *fixture = addLight(model, 1, 0, 0, "<ch>0</ch>" + light);
+    Light *fixture = addProfileLight(model, light);
     const int width = fixture->bytesPerChannel();
     const int channels = fixture->dmxChannelCount() / width;
     QCOMPARE(width, 2);
@@ -399,10 +421,7 @@ void tst_LightColor::fadesThroughTheProfileNeverLeap()
         faded.setAlphaF(k / 255.0);
         fixture->resetColor();
         fixture->setColor(faded, 1);
-        const QByteArray out = written(*fixture, 0, channels * width);
-        QList<int> values;
-        for (int i = 0; i < channels; ++i)
-            values.append(width == 1 ? quint8(out[i]) : quint8(out[2 * i]) << 8 | quint8(out[2 * i + 1]));
+        const QList<int> values = writtenValues(*fixture, channels, width);
         for (int i = 0; i < channels; ++i) {
             if (values[i] < previous[i] || values[i] - previous[i] > 2 * (width == 1 ? 1 : 257)) {
                 qWarning() << "frame" << k - 1 << previous << "->" << k << values;
@@ -450,22 +469,18 @@ void tst_LightColor::crossFadesThroughTheProfileNeverLeap()
     QFETCH(VTColor, to);
     QFETCH(bool, translated);
     MapModel model;
-    model.setProfileOutput(true);
-    Light *fixture = addLight(model, 1, 0, 0, "<ch>0</ch>" + light);
+    Light *fixture = addProfileLight(model, light);
     const int width = fixture->bytesPerChannel();
     const int channels = fixture->dmxChannelCount() / width;
     QVERIFY(channels >= 3);
     // Translated fixtures hold the values they are sent.
     QCOMPARE(isOutputLevelsType(fixture->color().colorType), translated);
-    const auto values = [&] {
-        const QByteArray out = written(*fixture, 0, channels * width);
-        QList<int> result;
-        for (int i = 0; i < channels; ++i)
-            result.append(width == 1 ? quint8(out[i]) : quint8(out[2 * i]) << 8 | quint8(out[2 * i + 1]));
-        return result;
-    };
+    const auto values = [&] { return writtenValues(*fixture, channels, width); };
     // The fixture's values for the colour alone, and the bytes its
-    // profile's conversion gives the colour by itself.
+    // profile's conversion gives the colour by itself: of the form the
+    // fixture holds it in without output levels, or on a colour-consistent
+    // fixture of more channels than red, green and blue, of the colour
+    // itself.
     const auto alone = [&](const VTColor &colour, QByteArray *expectedBytes) {
         fixture->resetColor();
         fixture->setColor(colour, 1);
@@ -479,6 +494,8 @@ void tst_LightColor::crossFadesThroughTheProfileNeverLeap()
         layout.colorChannelCount = fixture->colorChannelCount();
         VTColor held = OutputLevels::zeroColour(layout, false);
         VTColor::blendOver(colour, held, 1.0);
+        if (layout.huelockEnabled && layout.colorChannelCount > 3)
+            held = colour;
         char expected[32] = {};
         held.toProfileDmx(expected, sizeof expected, layout.profileId, layout.huelockEnabled, width,
                           layout.dimmingCurve, layout.dmxChannelCount);
@@ -551,6 +568,20 @@ void tst_LightColor::dimsKeepTheirHue_data()
     QTest::newRow("curve 1, 8 bit, master") << quadratic8 << VTColor::fromRgb(51, 204, 255) << Dim::Master;
     QTest::newRow("curve 2, 16 bit, faded") << threePiece16 << VTColor::fromRgb(102, 255, 51) << Dim::Fade;
     QTest::newRow("colour consistent RGB, 8 bit, faded") << consistentRgb << peach << Dim::Fade;
+    // Colour consistent at 8 bits with the layout of its profile, whose
+    // values once passed untranslated and were dimmed as if they were light.
+    const QString consistentRgbw = "<sn>285212672</sn><properties><LED_CHEMISTRY>2</LED_CHEMISTRY>"
+                                   "<HUELOCK_INPUT_MODE>3</HUELOCK_INPUT_MODE></properties>";
+    const VTColor cyan = VTColor::fromRgb(0, 255, 255);
+    QTest::newRow("colour consistent RGBW, 8 bit, faded") << consistentRgbw << cyan << Dim::Fade;
+    QTest::newRow("colour consistent RGBW, 8 bit, master") << consistentRgbw << cyan << Dim::Master;
+    QTest::newRow("colour consistent RGBW, 8 bit, cross-fade to black")
+            << consistentRgbw << cyan << Dim::CrossFadeToBlack;
+    QTest::newRow("colour consistent RGBW, 8 bit, own levels, master")
+            << consistentRgbw << VTColor::fromNchannelF({1.0, 0.0, 1.0, 117 / 255.0, 104 / 255.0}, 3, 6, true)
+            << Dim::Master;
+    QTest::newRow("colour consistent RGBAW, 8 bit, faded") << flood.arg("<HUELOCK_INPUT_MODE>3</HUELOCK_INPUT_MODE>")
+                                                           << peach << Dim::Fade;
 }
 
 // A colour dimmed frame by frame on a fixture whose values are not its light
@@ -567,8 +598,7 @@ void tst_LightColor::dimsKeepTheirHue()
     QFETCH(VTColor, colour);
     QFETCH(Dim, dim);
     MapModel model;
-    model.setProfileOutput(true);
-    Light *fixture = addLight(model, 1, 0, 0, "<ch>0</ch>" + light);
+    Light *fixture = addProfileLight(model, light);
     const int width = fixture->bytesPerChannel();
     const int channels = fixture->colorChannelCount();
     const bool wide = width == 2;
@@ -576,6 +606,15 @@ void tst_LightColor::dimsKeepTheirHue()
     QVERIFY(curve != DimmingCurveCode::Linear);
     const FixtureProfile &profile = *profileForFlag(fixture->huelockProfileId(), fixture->huelockEnabled());
     QCOMPARE(profile.channelCount(), channels);
+    // A value's light through the curve and back: from the quadratic
+    // curve's own constants, or the three-piece curve's continuum.
+    const bool quadratic = curve == DimmingCurveCode::Quadratic;
+    const auto lightOf = [&](double value) {
+        return quadratic ? EmittedLight::lightOf(value, wide, true) : dimmingCurveLight(value, wide, curve);
+    };
+    const auto valueOfLight = [&](double share) {
+        return quadratic ? EmittedLight::valueOf(share, wide, true) : dimmingCurveValue(share, wide, curve);
+    };
 
     const auto frame = [&](int k) {
         const double factor = k / 255.0;
@@ -597,17 +636,13 @@ void tst_LightColor::dimsKeepTheirHue()
             break;
         }
         }
-        const QByteArray out = written(*fixture, 0, channels * width);
-        QList<int> values;
-        for (int i = 0; i < channels; ++i)
-            values.append(wide ? quint8(out[2 * i]) << 8 | quint8(out[2 * i + 1]) : quint8(out[i]));
-        return values;
+        return writtenValues(*fixture, channels, width);
     };
     // u'v' of the light the values give.
     const auto chromaticity = [&](const QList<int> &values) {
         double x = 0.0, y = 0.0, z = 0.0;
         for (int i = 0; i < channels; ++i) {
-            const double level = forwardDimmingCurve(quint16(values[i]), wide, curve);
+            const double level = lightOf(values[i]);
             x += level * profile.xValues().at(i);
             y += level * profile.yValues().at(i);
             z += level * profile.zValues().at(i);
@@ -640,9 +675,9 @@ void tst_LightColor::dimsKeepTheirHue()
             continue;
         }
         // Every emitter's light scaled by as much as the brightest value's.
-        const double share = dimmingCurveLight(values[peak], false, curve) / dimmingCurveLight(full[peak], false, curve);
+        const double share = lightOf(values[peak]) / lightOf(full[peak]);
         for (int i = 0; i < channels; ++i) {
-            const long ideal = std::lround(dimmingCurveValue(dimmingCurveLight(full[i], false, curve) * share, false, curve));
+            const long ideal = std::lround(valueOfLight(lightOf(full[i]) * share));
             if (std::abs(values[i] - ideal) > 1) {
                 qWarning() << "frame" << k << values << "full" << full << "channel" << i << "ideal" << ideal;
                 QFAIL("a value left the mix of light");
@@ -650,6 +685,70 @@ void tst_LightColor::dimsKeepTheirHue()
         }
     }
     QCOMPARE(previous, QList<int>(channels, 0));
+}
+
+void tst_LightColor::whitesByTemperatureComeOutAsAsked_data()
+{
+    QTest::addColumn<QString>("light");
+    QTest::addColumn<int>("kelvin");
+
+    QTest::newRow("RGB wash, 6000 K") << "<sn>268435456</sn><properties><LED_CHEMISTRY>0</LED_CHEMISTRY></properties>"
+                                      << 6000;
+    QTest::newRow("RGBW wash, colour consistent, 2000 K")
+            << "<sn>285212672</sn><properties><LED_CHEMISTRY>2</LED_CHEMISTRY><HUELOCK_INPUT_MODE>3"
+               "</HUELOCK_INPUT_MODE></properties>"
+            << 2000;
+    QTest::newRow("RGBAW flood, colour consistent, 16 bit, 2000 K")
+            << "<sn>140685948747777</sn><properties><LED_CHEMISTRY>3</LED_CHEMISTRY><INPUT_RESOLUTION>0"
+               "</INPUT_RESOLUTION><HUELOCK_INPUT_MODE>3</HUELOCK_INPUT_MODE></properties>"
+            << 2000;
+}
+
+// A white by its colour temperature (as the white page of the colour picker
+// makes it) written into a fixture comes out with the temperature's
+// chromaticity: the light of the values sent (the profile's emitters, each
+// through the fixture's curve, quadratic where it is colour consistent)
+// lies within 0.004 u'v' of it, and at 8 bits every value within 1 of the
+// brightest mix of the emitters with that chromaticity, rounded. On a
+// colour-consistent fixture the bytes are those the white converted
+// straight to the fixture's profile gives.
+void tst_LightColor::whitesByTemperatureComeOutAsAsked()
+{
+    QFETCH(QString, light);
+    QFETCH(int, kelvin);
+    MapModel model;
+    Light *fixture = addProfileLight(model, light);
+    const int width = fixture->bytesPerChannel();
+    const int channels = fixture->colorChannelCount();
+    const bool wide = width == 2;
+    const bool quadratic = fixture->huelockEnabled();
+    QCOMPARE(int(fixture->dimmingCurve()), DimmingCurveCode::Linear);
+    double x = 0.0;
+    double y = 0.0;
+    QVERIFY(WhiteChromaticity::blackBodyXy(kelvin, x, y));
+    VTColor white;
+    white.setChromaX(x);
+    white.setChromaY(y);
+    white.setLuminance(1.0);
+
+    fixture->resetColor();
+    fixture->setColor(white, 1);
+    const QList<int> values = writtenValues(*fixture, channels, width);
+
+    const FixtureProfile &emitters = *profileForFlag(fixture->huelockProfileId(), fixture->huelockEnabled());
+    QCOMPARE(emitters.channelCount(), channels);
+    const double error = EmittedLight::distance(EmittedLight::emitted(emitters, values, wide, quadratic),
+                                                EmittedLight::uvOfXy(x, y));
+    if (error > 0.004 || (!wide && EmittedLight::offIdealMix(emitters, values, x, y, false, quadratic) > 1)) {
+        qWarning() << "sent" << values << "u'v' off" << error;
+        QFAIL("the white came out as another colour");
+    }
+    if (quadratic) {
+        char direct[32] = {};
+        white.toProfileDmx(direct, sizeof direct, fixture->huelockProfileId(), fixture->huelockEnabled(), width,
+                           int(fixture->dimmingCurve()), fixture->dmxChannelCount());
+        QCOMPARE(written(*fixture, 0, channels * width).toHex(' '), QByteArray(direct, channels * width).toHex(' '));
+    }
 }
 
 // A second light of the same layout showing the same colour takes the bytes
