@@ -7,6 +7,7 @@
 // time beside them, as the machine may be busy). The library lives in a
 // temporary home; the user's own is never touched.
 
+#include "../common/LoopProbe.h"
 #include "colorpicker/ColorMimeData.h"
 #include "colorpicker/VTColorLibrary.h"
 
@@ -21,7 +22,6 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <ctime>
 #include <memory>
 
 namespace {
@@ -31,13 +31,6 @@ QString loadAverage()
     QFile file(QStringLiteral("/proc/loadavg"));
     return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2)
                                           : QStringLiteral("?");
-}
-
-double processorMs()
-{
-    timespec now {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 QByteArray userFile(int colours)
@@ -118,10 +111,10 @@ int main(int argc, char *argv[])
     preset.close();
     const int listsBefore = library->rowCount(library->getRootIndex());
     timer.start();
-    const double presetStartMs = processorMs();
+    const double presetStartMs = threadCpuNs() / 1e6;
     library->loadPresetsFrom(presets.path());
     const qint64 presetNs = timer.nsecsElapsed();
-    const double presetCpuMs = processorMs() - presetStartMs;
+    const double presetCpuMs = threadCpuNs() / 1e6 - presetStartMs;
     const int imported = library->rowCount(library->getRootIndex()) - listsBefore;
     const int listsAtEnd = library->rowCount(library->getRootIndex());
     timer.start();

@@ -1,5 +1,6 @@
 #include "show/EngineClock.h"
 
+#include "network/MonotonicClock.h"
 #include "show/FrameLock.h"
 
 #include <QSocketNotifier>
@@ -122,7 +123,7 @@ QDateTime PreciseEngineClock::now() const
 
 qint64 PreciseEngineClock::monotonicMs() const
 {
-    return FrameThreadEngineClock::steadyMs();
+    return ::monotonicMs();
 }
 
 void PreciseEngineClock::start(int intervalMs)
@@ -195,7 +196,7 @@ QDateTime FrameThreadEngineClock::now() const
 
 qint64 FrameThreadEngineClock::monotonicMs() const
 {
-    return steadyMs();
+    return ::monotonicMs();
 }
 
 void FrameThreadEngineClock::arm(qint64 dueNs, quint64 generation)

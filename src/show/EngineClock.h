@@ -123,8 +123,6 @@ public:
     void setTimingObserver(std::function<void(const FrameTiming &)> observer);
 
     static qint64 monotonicNs();
-    // The same clock in milliseconds.
-    static qint64 steadyMs() { return monotonicNs() / 1000000; }
 
 private:
     void run();
