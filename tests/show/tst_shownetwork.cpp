@@ -113,14 +113,17 @@ private slots:
     void pausedStreamsRepeatThenKeepAlive_data();
     void pausedStreamsRepeatThenKeepAlive();
     void pausedSacnStreamOnTheWire();
+    void sharedPortNumberSendsOnePacketPerFrame_data();
+    void sharedPortNumberSendsOnePacketPerFrame();
     void endedOutputTerminatesStreams_data();
     void endedOutputTerminatesStreams();
     void keepAliveRunsOnItsTimer();
 
 private:
     // The stage, its session sending through the loopback senders; null
-    // when the receiver or the session cannot be set up.
-    std::unique_ptr<Stage> openStage(const QString &protocol);
+    // when the receiver or the session cannot be set up. portNumbers: the
+    // texts of its ports' numbers, when not 1 and 2.
+    std::unique_ptr<Stage> openStage(const QString &protocol, const QStringList &portNumbers = {});
     // Plays that many frames, FrameMs apart on both clocks.
     void playFrames(ShowSession &s, int frames);
     // Pauses the stage's show; returns what its receiver got meanwhile.
@@ -199,14 +202,16 @@ void TestShowNetwork::playingShowSendsEveryFramePerPort()
     QCOMPARE(dravo.waitFor(160).size(), 160);
 }
 
-std::unique_ptr<Stage> TestShowNetwork::openStage(const QString &protocol)
+std::unique_ptr<Stage> TestShowNetwork::openStage(const QString &protocol,
+                                                  const QStringList &portNumbers)
 {
     auto stage = std::make_unique<Stage>(protocol);
     stage->session = std::make_unique<ShowSession>(m_output->senders.get());
     ShowSession &s = *stage->session;
     const QString map = PerPortStageMap::write(DataDir + QStringLiteral("/show13_stage.map"),
                                                stage->wire.portType,
-                                               stage->dir.filePath(QStringLiteral("stage.map")));
+                                               stage->dir.filePath(QStringLiteral("stage.map")),
+                                               portNumbers);
     if (!stage->receiver.isBound() || map.isEmpty()
         || !s.model.loadMap(map, QStringLiteral("stage.map"), QString())
         || !s.open(DataDir + QStringLiteral("/show13_basic.sho")))
@@ -414,6 +419,57 @@ void TestShowNetwork::pausedSacnStreamOnTheWire()
             previousNs = packet.arrivedNs;
         }
     }
+}
+
+void TestShowNetwork::sharedPortNumberSendsOnePacketPerFrame_data()
+{
+    QTest::addColumn<QString>("protocol");
+    // The texts of the two ports' numbers: each pair reads as 1 and 1.
+    QTest::addColumn<QStringList>("numbers");
+    for (const QString &protocol : {QStringLiteral("sACN"), QStringLiteral("Art-Net")}) {
+        for (const QStringList &numbers : {QStringList {"0", "1"}, QStringList {"256", "1"},
+                                           QStringList {"257", "1"}, QStringList {"1", "0"}}) {
+            QTest::addRow("%s, %s and %s", qPrintable(protocol), qPrintable(numbers.at(0)),
+                          qPrintable(numbers.at(1)))
+                    << protocol << numbers;
+        }
+    }
+}
+
+// Both ports of the stage's output read as port 1: universe (or
+// Port-Address) 150 gets one packet a frame, carrying what it does when the
+// ports are numbered apart, the fixtures on port number 1; the fixtures on
+// port number 2 are routed nowhere and no other universe gets anything. The
+// log says once that the ports share the number.
+void TestShowNetwork::sharedPortNumberSendsOnePacketPerFrame()
+{
+    QFETCH(QString, protocol);
+    QFETCH(QStringList, numbers);
+    constexpr int Frames = 40;
+    QList<Packet> apart;
+    {
+        const auto stage = openStage(protocol);
+        QVERIFY(stage);
+        playFrames(*stage->session, Frames);
+        apart = ofUniverse(packetsOf(stage->receiver.settle(), stage->wire), 150);
+    }
+    QCOMPARE(apart.size(), Frames);
+
+    LoopbackLogCapture log;
+    const auto stage = openStage(protocol, numbers);
+    QVERIFY(stage);
+    playFrames(*stage->session, Frames);
+    const QList<Packet> shared = packetsOf(stage->receiver.settle(), stage->wire);
+    QCOMPARE(ofUniverse(shared, 150).size(), Frames);
+    QCOMPARE(shared.size(), Frames);
+    for (int i = 0; i < Frames; ++i) {
+        QCOMPARE(shared.at(i).dmx, apart.at(i).dmx);
+        if (i > 0)
+            QCOMPARE(shared.at(i).sequence, (shared.at(i - 1).sequence + 1) % 256);
+    }
+    const QStringList said = log.linesContaining(QStringLiteral("A80001"));
+    QCOMPARE(said.size(), 1);
+    QVERIFY2(said.first().contains(QStringLiteral("numbered 1;")), qPrintable(said.first()));
 }
 
 void TestShowNetwork::endedOutputTerminatesStreams_data()
