@@ -155,6 +155,7 @@ void Show::stopPlayback()
     if (m_rootEffect)
         m_rootEffect->setActive(false);
     m_smoothSeekTimer->stop();
+    m_senders->framesPaused();
 }
 
 bool Show::play()
@@ -208,6 +209,7 @@ void Show::renderStoppedFrame()
     m_rootEffect->setActive(false);
     // The frame re-armed the clock: the show stays stopped.
     m_engine->pause(true);
+    m_senders->framesPaused();
 }
 
 void Show::handleForwardButtonPressed(bool ctrlPressed)

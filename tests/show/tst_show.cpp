@@ -54,6 +54,7 @@ private slots:
     void forwardAndRewind();
     void forwardToEndStopsAtTheEnd();
     void autoPauseBeforeTheEnd();
+    void sendersHearWhenFramesStop();
     void loopWrapsToTheBeginning();
     void playNearTheEndPausesAtOnce();
     void endTimeFollowsTheRoot();
@@ -274,6 +275,26 @@ void TestShow::autoPauseBeforeTheEnd()
     QVERIFY(p.show.currentTime() >= 59900);
     QVERIFY(p.show.currentTime() < 60000);
     QCOMPARE(frames, 36);
+}
+
+// The senders hear that no frame follows, once the last one has ended: at a
+// pause, after a frame shown while stopped and at the pause before the end.
+void TestShow::sendersHearWhenFramesStop()
+{
+    Playback p;
+    p.add(0, 60000);
+    p.show.play();
+    p.frame();
+    p.frame();
+    p.show.pause();
+    QCOMPARE(p.senders.pausedAfter, QList<int>({2}));
+    p.show.setFrameOnSeek(true);
+    p.show.setSeekTime(59000);
+    QCOMPARE(p.senders.pausedAfter, QList<int>({2, 3}));
+    p.show.play();
+    while (p.show.isPlaying() && p.senders.begun < 100)
+        p.frame();
+    QCOMPARE(p.senders.pausedAfter, QList<int>({2, 3, p.senders.begun}));
 }
 
 void TestShow::loopWrapsToTheBeginning()

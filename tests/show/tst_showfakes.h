@@ -49,6 +49,8 @@ public:
     {
         inside = false;
     }
+    // Records how many engine frames had begun, or -1 inside one.
+    void framesPaused() override { pausedAfter.append(inside ? -1 : begun); }
 
     void sendDmxFrame(const QString &ip, const QByteArray &data, quint8 flags, quint8 port,
                       quint16 timer, quint32 universe) override
@@ -80,6 +82,7 @@ public:
     QList<Frame> frames;
     int begun = 0;
     bool inside = false;
+    QList<int> pausedAfter;
 };
 
 // Answers file dialogs with the next scripted name (cancel when none is
