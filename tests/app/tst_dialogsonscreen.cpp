@@ -13,6 +13,7 @@
 #include "model/MapModel.h"
 #include "panels/ColorPickerDialog.h"
 #include "panels/CreateGroupDialog.h"
+#include "panels/CreateGroupDialogForm.h"
 #include "panels/GenerateGroupsDialog.h"
 #include "panels/PaletteDialog.h"
 #include "panels/PaletteModel.h"
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QRadioButton>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -151,6 +153,7 @@ private slots:
     void dialogsOpenedAtTheScreensCorner_data();
     void dialogsOpenedAtTheScreensCorner();
     void aDialogTallerThanTheScreenScrolls();
+    void aShownDialogThatGrowsStaysOnScreen();
 
 private:
     // The window maximized on the Show page with the show open; the
@@ -349,6 +352,24 @@ void TestDialogsOnScreen::aDialogTallerThanTheScreenScrolls()
     QCOMPARE(area->verticalScrollBar()->maximum(),
              tall->parentWidget()->height() - area->viewport()->height());
     QVERIFY(area->verticalScrollBar()->maximum() > 0);
+}
+
+// The group dialog opened low on the screen grows by its re-order panel
+// when Re-order is chosen: it moves up to stay whole on the screen.
+void TestDialogsOnScreen::aShownDialogThatGrowsStaysOnScreen()
+{
+    m_window = openOnShowPage(m_dialogs, stageMapPath());
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    MapModel *model = m_window->mapModel();
+    CreateGroupDialog dialog(model, model->lights().keys(), m_window.get());
+    dialog.move(available().bottomLeft() - QPoint(0, 300));
+    const int before = shownPlacement(&dialog).frame.height();
+    dialog.ui()->reorderRadioButton->click();
+    const Placement grown = shownPlacement(&dialog);
+    QVERIFY2(grown.frame.height() > before, qPrintable(grown.describe()));
+    QVERIFY2(available().contains(grown.frame), qPrintable(grown.describe()));
+    QVERIFY2(grown.buttonReachable, qPrintable(grown.describe()));
 }
 
 QTEST_MAIN(TestDialogsOnScreen)
