@@ -133,6 +133,8 @@ private slots:
     void downloadIsOnlyA200WithContent();
     void answerUntilTheCloseNeedsACleanClose_data();
     void answerUntilTheCloseNeedsACleanClose();
+    void onlyChunkedAloneIsATransferCoding_data();
+    void onlyChunkedAloneIsATransferCoding();
 
 private:
     QString writeFile(const QString &name, const QByteArray &content);
@@ -999,6 +1001,64 @@ void TestControllerClient::answerUntilTheCloseNeedsACleanClose()
                                 .arg(int(QNetworkReply::RemoteHostClosedError));
     QTRY_VERIFY(controller.recorder->events.contains(clean ? version : cut));
     QVERIFY(!controller.recorder->events.contains(clean ? cut : version));
+}
+
+void TestControllerClient::onlyChunkedAloneIsATransferCoding_data()
+{
+    QTest::addColumn<QByteArray>("raw");
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<QByteArray>("saved");
+
+    const QByteArray chunkedBody = "a\r\n0123456789\r\n0\r\n\r\n";
+    const QString other = QStringLiteral("error %1 The controller's answer has a transfer coding "
+                                         "this client does not read: %2")
+                                  .arg(int(QNetworkReply::ProtocolFailure));
+    QTest::newRow("chunked alone")
+            << "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + chunkedBody
+            << QStringList{"download Map_and_Show_files.zip 10"} << QByteArray("0123456789");
+    // Read by its last line and framed by the length, this saved "a\r\n01".
+    QTest::newRow("chunked, then identity, then a length")
+            << "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nTransfer-Encoding: identity\r\n"
+               "Content-Length: 5\r\n\r\n" + chunkedBody
+            << QStringList{other.arg("chunked, identity")} << QByteArray();
+    QTest::newRow("identity with a length")
+            << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: identity\r\nContent-Length: 10\r\n\r\n"
+                          "0123456789")
+            << QStringList{other.arg("identity")} << QByteArray();
+    QTest::newRow("xchunked with a length")
+            << "HTTP/1.1 200 OK\r\nTransfer-Encoding: xchunked\r\nContent-Length: 5\r\n\r\n"
+                       + chunkedBody
+            << QStringList{other.arg("xchunked")} << QByteArray();
+    QTest::newRow("gzip, chunked")
+            << "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\n\r\n" + chunkedBody
+            << QStringList{other.arg("gzip, chunked")} << QByteArray();
+    QTest::newRow("chunked, gzip")
+            << "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked, gzip\r\n\r\n" + chunkedBody
+            << QStringList{other.arg("chunked, gzip")} << QByteArray();
+    QTest::newRow("chunked on HTTP/1.0")
+            << "HTTP/1.0 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + chunkedBody
+            << QStringList{QStringLiteral("error %1 The controller's HTTP/1.0 answer has a transfer "
+                                          "coding: chunked")
+                                   .arg(int(QNetworkReply::ProtocolFailure))}
+            << QByteArray();
+}
+
+void TestControllerClient::onlyChunkedAloneIsATransferCoding()
+{
+    QFETCH(QByteArray, raw);
+    QFETCH(QStringList, events);
+    QFETCH(QByteArray, saved);
+    Controller controller(*m_certificates);
+    Reply download;
+    download.raw = raw;
+    download.recordBytes = 7; // the head's lines cut across records
+    controller.server.script("GET", "/api/v2/content/download", download);
+    QVERIFY(controller.started);
+    controller.client->downloadContent();
+    QTRY_VERIFY(!controller.recorder->events.isEmpty());
+    QTest::qWait(100);
+    QCOMPARE(controller.recorder->events, events);
+    QCOMPARE(controller.recorder->downloaded, saved);
 }
 
 QTEST_GUILESS_MAIN(TestControllerClient)
