@@ -135,6 +135,8 @@ private slots:
     void answerUntilTheCloseNeedsACleanClose();
     void onlyChunkedAloneIsATransferCoding_data();
     void onlyChunkedAloneIsATransferCoding();
+    void unaskedAnswerEndsTheConnection_data();
+    void unaskedAnswerEndsTheConnection();
 
 private:
     QString writeFile(const QString &name, const QByteArray &content);
@@ -1059,6 +1061,46 @@ void TestControllerClient::onlyChunkedAloneIsATransferCoding()
     QTest::qWait(100);
     QCOMPARE(controller.recorder->events, events);
     QCOMPARE(controller.recorder->downloaded, saved);
+}
+
+void TestControllerClient::unaskedAnswerEndsTheConnection_data()
+{
+    QTest::addColumn<bool>("noticed");
+    // The client reads the answer while its connection is idle, or has not
+    // read it yet when the next request is to go out.
+    QTest::newRow("read while idle") << true;
+    QTest::newRow("not read yet") << false;
+}
+
+void TestControllerClient::unaskedAnswerEndsTheConnection()
+{
+    // An answer arrives on the login's kept connection after the login and
+    // what followed it are done: the next request on that connection would
+    // take it for its own.
+    QFETCH(bool, noticed);
+    Controller controller(*m_certificates);
+    const QByteArray content = QByteArray("PK\x03\x04", 4) + "the controller's own";
+    controller.server.setDownload(content, QByteArray());
+    Reply login = status(200);
+    login.recordBytes = 7;
+    login.unasked = "HTTP/1.1 200 OK\r\nContent-Length: 8\r\n\r\nSMUGGLED";
+    controller.server.script("HEAD", "/api/v1", login);
+    QVERIFY(controller.started);
+    QVERIFY(controller.login(0));
+    QCOMPARE(controller.server.unaskedConnectionsOpen(), 1);
+
+    // Written through to the client's side of the connection at once.
+    controller.server.release();
+    if (noticed)
+        QTRY_COMPARE(controller.server.unaskedConnectionsOpen(), 0);
+    controller.client->downloadContent();
+    QTRY_VERIFY(!controller.recorder->starting(QStringLiteral("download")).isEmpty());
+    QCOMPARE(controller.recorder->starting(QStringLiteral("download")),
+             QStringList{QStringLiteral("download Map_and_Show_files.zip %1").arg(content.size())});
+    QCOMPARE(controller.recorder->downloaded, content);
+    QCOMPARE(controller.recorder->starting(QStringLiteral("error")), QStringList());
+    // Closed, not merely passed over.
+    QTRY_COMPARE(controller.server.unaskedConnectionsOpen(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestControllerClient)
