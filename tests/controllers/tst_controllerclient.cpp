@@ -211,12 +211,17 @@ void TestControllerClient::login()
     QCOMPARE(requests.first().header("Authorization"),
              "Basic " + (User + QLatin1Char(':') + password).toUtf8().toBase64());
     if (loginRequests > 0) {
-        QTest::qWait(100);
-        int logins = 0;
-        for (const auto &request : controller.server.requests())
-            logins += request.method == method && request.path == path ? 1 : 0;
+        const auto logins = [&] {
+            int count = 0;
+            for (const auto &request : controller.server.requests())
+                count += request.method == method && request.path == path ? 1 : 0;
+            return count;
+        };
         // Vistro4 logs in with the request that also reads the version.
-        QCOMPARE(logins, loginRequests + (vistro4 && accepted ? 1 : 0));
+        const int expected = loginRequests + (vistro4 && accepted ? 1 : 0);
+        QTRY_COMPARE(logins(), expected);
+        QTest::qWait(100);
+        QCOMPARE(logins(), expected);
     }
 }
 
