@@ -1,6 +1,7 @@
 #include "tst_showfakes.h"
 
 #include "GrowthCheck.h"
+#include "StorableTextRows.h"
 
 #include "model/MapModel.h"
 #include "show/EffectEngine.h"
@@ -112,6 +113,8 @@ private slots:
     void fileNames_data();
     void fileNames();
     void newShowAndActivityButtons();
+    void textsSaveIntoShowsThatReadBack_data();
+    void textsSaveIntoShowsThatReadBack();
 
 private:
     // Opens the basic show's root with the given effects, loop set as given.
@@ -370,6 +373,13 @@ QByteArray showWithEffects(const QByteArray &effects)
 {
     const QByteArray basic = readAll(BasicShow);
     return basic.left(basic.indexOf("<rows>")) + effects + "</effect>\n";
+}
+
+// An effect of the type with only the elements every effect needs.
+QByteArray plainEffect(int eid, const QByteArray &type)
+{
+    return "<effect>\n<type>" + type + "</type>\n<name>Plain</name>\n<eid>" + QByteArray::number(eid)
+         + "</eid>\n<gid>512</gid>\n<begin>0</begin>\n<end>1000</end>\n</effect>\n";
 }
 
 QByteArray fixedColorEffect(int eid, const QByteArray &times)
@@ -833,6 +843,47 @@ void TestShowFile::newShowAndActivityButtons()
     s.dialogs.asked.clear();
     s.handler.handleActivityToolButtonClicked(3);
     QVERIFY(s.dialogs.asked.isEmpty());
+}
+
+void TestShowFile::textsSaveIntoShowsThatReadBack_data()
+{
+    StorableTextRows::add(StorableTextRows::Controls::Kept);
+}
+
+// Whatever an effect's texts are set to (its name, a picture's file, an
+// animation's folder), as the properties panel sets them: the effect keeps
+// them without the characters a show file cannot carry, and the show saved
+// with them opens again with the same texts. A name of blanks alone stays.
+void TestShowFile::textsSaveIntoShowsThatReadBack()
+{
+    const StorableTextRows::Between text;
+    QVERIFY(openWithEffects(plainEffect(1, "Image Scroll") + plainEffect(2, "Image Scroll")
+                                    + plainEffect(3, "Animation"),
+                            false));
+    ShowSession &s = *m_session;
+    QList<Effect *> effects = s.effects();
+    QCOMPARE(effects.size(), 3);
+    effects[0]->setName(text.made("Red", "Wash"));
+    effects[1]->setName(QStringLiteral("  "));
+    QVERIFY(effects[0]->setProperty("m_imageFile", text.made("/nonexistent/a", "b.png")));
+    QVERIFY(effects[1]->setProperty("m_imageFile", text.made("", "/nonexistent/c.png")));
+    QVERIFY(effects[2]->setProperty("m_animationDir", text.made("/nonexistent/", "frames")));
+    const auto texts = [&s] {
+        const QList<Effect *> effects = s.effects();
+        return QStringList{effects[0]->name(), effects[1]->name(), effects[0]->property("m_imageFile").toString(),
+                           effects[1]->property("m_imageFile").toString(),
+                           effects[2]->property("m_animationDir").toString()};
+    };
+    const QStringList stored = {text.stored("Red", "Wash"), QStringLiteral("  "),
+                                text.stored("/nonexistent/a", "b.png"), text.stored("", "/nonexistent/c.png"),
+                                text.stored("/nonexistent/", "frames")};
+    QCOMPARE(texts(), stored);
+
+    const QString path = m_dir->filePath(QStringLiteral("texts.sho"));
+    QVERIFY(s.saveAs(path));
+    QVERIFY2(s.open(path), qPrintable(s.handler.lastError()));
+    QCOMPARE(s.effects().size(), 3);
+    QCOMPARE(texts(), stored);
 }
 
 QTEST_GUILESS_MAIN(TestShowFile)
