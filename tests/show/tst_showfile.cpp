@@ -115,6 +115,7 @@ private slots:
     void newShowAndActivityButtons();
     void textsSaveIntoShowsThatReadBack_data();
     void textsSaveIntoShowsThatReadBack();
+    void rowsOfMissingGroupsSurviveASave();
 
 private:
     // Opens the basic show's root with the given effects, loop set as given.
@@ -884,6 +885,34 @@ void TestShowFile::textsSaveIntoShowsThatReadBack()
     QVERIFY2(s.open(path), qPrintable(s.handler.lastError()));
     QCOMPARE(s.effects().size(), 3);
     QCOMPARE(texts(), stored);
+}
+
+// A show whose rows name a group the map does not hold keeps those rows,
+// with their ids and effects, under the placeholder's label; saving it
+// writes the file it came from, and saving that again the same bytes.
+void TestShowFile::rowsOfMissingGroupsSurviveASave()
+{
+    QByteArray original = readAll(BasicShow);
+    original.replace("<gid>512</gid>", "<gid>777777</gid>");
+    const QString path = m_dir->filePath(QStringLiteral("missing.sho"));
+    QVERIFY(writeAll(path, original));
+
+    ShowSession &s = *m_session;
+    QVERIFY(s.open(path));
+    QCOMPARE(timelineRows.size(), 1);
+    const RowData *row = timelineRows.first();
+    QCOMPARE(row->getRowId(), QUuid(QStringLiteral("{3f2a9c4e-1b7d-4e8a-9c61-5d0e2f7a8b13}")));
+    QCOMPARE(row->getGroupId(), 777777u);
+    QCOMPARE(row->getName(), QStringLiteral("Dummy group "));
+    QCOMPARE(row->effects(), s.effects());
+
+    const QString first = m_dir->filePath(QStringLiteral("first.sho"));
+    QVERIFY(s.saveAs(first));
+    QCOMPARE(readAll(first), original);
+    QVERIFY(s.open(first));
+    const QString second = m_dir->filePath(QStringLiteral("second.sho"));
+    QVERIFY(s.saveAs(second));
+    QCOMPARE(readAll(second), original);
 }
 
 QTEST_GUILESS_MAIN(TestShowFile)
