@@ -36,18 +36,6 @@ const QString LinksShow = DataDir + QStringLiteral("/show13_links.sho");
 constexpr uint AllWashes = 0x200;
 constexpr uint Port2Washes = 0x201;
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeAll(const QString &path, const QByteArray &data)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
-
 // One effect as the show holds it, for comparisons across a reload.
 QString describe(const Effect *e)
 {
