@@ -93,6 +93,8 @@ void TestSavedFiles::aSecondSaveEqualsTheFirst_data()
         return writeAll(path, data) ? path : QString();
     };
     maps << generated("showtest.map", ShowTestMap::mapXml(ShowTestMap::grid(3, 2, 12.5)).toUtf8())
+         // Coordinates that six decimals round to zero from below.
+         << generated("nearzero.map", ShowTestMap::mapXml({{-1e-300, -1e-7}, {12.5, -4.99e-7}}).toUtf8())
          << generated("devicetest.map",
                       DeviceTestMap::mapXml(DeviceTestMap::standardSupplies(), DeviceTestMap::standardFixtures())
                               .toUtf8())
