@@ -204,6 +204,9 @@ inline constexpr int MaxPorts = 255;
 // A relative picture name that leaves the map's folder.
 inline constexpr QLatin1String ParentFolder("..");
 inline constexpr QLatin1String ParentFolderPrefix("../");
+// A real that rounds to zero, as written, and as it would be with its sign.
+inline constexpr QLatin1String ZeroReal("0.000000");
+inline constexpr QLatin1String NegativeZeroReal("-0.000000");
 }
 
 // What a map can hold. A file may carry any number; the reader keeps each

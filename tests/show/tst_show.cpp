@@ -406,12 +406,16 @@ void TestShow::rowsFromFile()
 
     const QUuid id = QUuid::createUuid();
     p.show.addRowFromFile(id, 5, -1, {quint64(b->eid()), 99, quint64(a->eid())});
-    // The group is gone from the map: the row is dropped.
-    p.show.addRowFromFile(QUuid::createUuid(), 6, 0, {});
+    // The group is gone from the map: the row stays, under the placeholder.
+    const QUuid placeholderId = QUuid::createUuid();
+    p.show.addRowFromFile(placeholderId, 6, 0, {});
 
-    QCOMPARE(timelineRows.size(), 1);
+    QCOMPARE(timelineRows.size(), 2);
     RowData *row = timelineRows.first();
-    QCOMPARE(created.count(), 1);
+    QCOMPARE(created.count(), 2);
+    QCOMPARE(timelineRows.last()->getRowId(), placeholderId);
+    QCOMPARE(timelineRows.last()->getGroupId(), 6u);
+    QCOMPARE(timelineRows.last()->getName(), QStringLiteral("Dummy group "));
     QCOMPARE(row->getRowId(), id);
     QCOMPARE(row->getName(), QStringLiteral("Five"));
     QCOMPARE(row->getPriority(), -1);
