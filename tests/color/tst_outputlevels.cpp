@@ -391,9 +391,7 @@ void tst_OutputLevels::whitesComeOutAsAsked_data()
 // curve, quadratic where it is colour consistent) has the temperature's
 // chromaticity, within 0.004 u'v' at 16 bits, and at 8 bits every value
 // lies within 1 of the brightest mix of the emitters with that
-// chromaticity, rounded. A colour-consistent fixture is sent the same
-// values either way (one that holds its own RGB at 8 bits reads each
-// level's top byte, the conversion rounds: they may differ by 1).
+// chromaticity, rounded. Either way sends the same values.
 void tst_OutputLevels::whitesComeOutAsAsked()
 {
     QFETCH(int, profile);
@@ -420,8 +418,7 @@ void tst_OutputLevels::whitesComeOutAsAsked()
             QFAIL("the white came out as another colour");
         }
     }
-    if (huelock)
-        QCOMPARE(held, direct);
+    QCOMPARE(held, direct);
 }
 
 void tst_OutputLevels::consistentFixturesSendTheirProfilesConversion_data()
