@@ -700,6 +700,8 @@ namespace {
 
 // The top's conversions for blendWith: made into `holder`, or kept by the
 // colour laid over many fixtures (no copy either way).
+// keepsOwnRgb: whether an RGB top of the bottom's profile is its own
+// conversion (not for a cross-fade's step, whose RGB is its ends').
 struct ConvertTop
 {
     const VTColor &top;
@@ -708,6 +710,7 @@ struct ConvertTop
         holder = top.convertTo(kind, type, profile, variant);
         return holder;
     }
+    bool keepsOwnRgb() const { return true; }
 };
 
 struct ConvertedInLayouts
@@ -717,6 +720,7 @@ struct ConvertedInLayouts
     {
         return top.convertedTo(kind, type, profile, variant);
     }
+    bool keepsOwnRgb() const { return !top.mixesItsEnds(); }
 };
 
 } // namespace
@@ -840,7 +844,7 @@ void VTColor::blendWith(const VTColor &top, const VTColor &bottom, double amount
     }
     case Rgb:
     case Hsv: {
-        const bool keepTop = top.spec == Rgb && top.profileId == bottom.profileId;
+        const bool keepTop = top.spec == Rgb && top.profileId == bottom.profileId && convert.keepsOwnRgb();
         VTColor holder;
         const VTColor &converted = keepTop || unweightedPlainTop
                 ? holder

@@ -320,6 +320,19 @@ void tst_OutputLevels::crossFadesMoveEveryChannelSteadily_data()
     QTest::newRow("RGB calibrated, blue to purple-blue, 16-bit")
             << 0 << true << 2 << rgb(0, 0, 255) << rgb(10, 0, 255);
     QTest::newRow("issue's neighbours, RGBAW") << 1 << false << 1 << rgb(144, 72, 36) << rgb(100, 50, 251);
+    // Whites by colour temperature, on fixtures that hold their own red,
+    // green and blue.
+    const auto white = [](int kelvin) {
+        double x = 0.0;
+        double y = 0.0;
+        WhiteChromaticity::blackBodyXy(kelvin, x, y);
+        VTColor colour;
+        colour.setYxyF(1.0, x, y, 1.0, 0);
+        return colour;
+    };
+    QTest::newRow("universal RGB, red to 2700 K") << 48 << false << 1 << rgb(255, 0, 0) << white(2700);
+    QTest::newRow("RGB, 10000 K to yellow") << 10 << false << 1 << white(10000) << rgb(255, 255, 0);
+    QTest::newRow("generic RGB, 2000 K to 10000 K") << 0 << false << 1 << white(2000) << white(10000);
 }
 
 // A cross-fade, as the effect writes its steps and as a row fading in over

@@ -123,6 +123,8 @@ private slots:
     void dimsKeepTheirHue();
     void whitesByTemperatureComeOutAsAsked_data();
     void whitesByTemperatureComeOutAsAsked();
+    void crossFadesWithAWhiteEndOnTheirEnds_data();
+    void crossFadesWithAWhiteEndOnTheirEnds();
     void dimWhitesSendTheirDirectConversion_data();
     void dimWhitesSendTheirDirectConversion();
     void profileOutputChangeConverts();
@@ -766,6 +768,90 @@ void tst_LightColor::whitesByTemperatureComeOutAsAsked()
     white.toProfileDmx(direct, sizeof direct, fixture->huelockProfileId(), fixture->huelockEnabled(), width,
                        int(fixture->dimmingCurve()), fixture->dmxChannelCount());
     QCOMPARE(written(*fixture, 0, channels * width).toHex(' '), QByteArray(direct, channels * width).toHex(' '));
+}
+
+void tst_LightColor::crossFadesWithAWhiteEndOnTheirEnds_data()
+{
+    QTest::addColumn<QString>("light");
+    QTest::addColumn<VTColor>("from");
+    QTest::addColumn<VTColor>("to");
+
+    const QString rgb = NominalRgbWash;
+    const QString rgbw = NominalRgbwWash;
+    const VTColor teal = VTColor::fromRgb(0, 201, 187);
+    QTest::newRow("RGB, red to 2700 K") << rgb << VTColor::fromRgb(255, 0, 0) << whiteOf(2700);
+    QTest::newRow("RGB, 2700 K to teal") << rgb << whiteOf(2700) << teal;
+    QTest::newRow("RGB, teal to 2700 K") << rgb << teal << whiteOf(2700);
+    QTest::newRow("RGB, 2700 K to 6500 K") << rgb << whiteOf(2700) << whiteOf(6500);
+    // A hue of the fixture's own profile: the step is RGB of that profile.
+    QTest::newRow("RGB, its own red as a hue to 2700 K") << rgb << VTColor::fromHsv(0, 255, 255, 255, 7)
+                                                         << whiteOf(2700);
+    QTest::newRow("RGBW, 2700 K to teal") << rgbw << whiteOf(2700) << teal;
+}
+
+// A cross-fade with a white by its colour temperature at either end,
+// written frame by frame as the Cross Fade effect writes its steps (the
+// mix with its two ends): its first step sends exactly what its first end
+// sends alone, its last step what its last end sends alone, and no channel
+// moves against the direction from the one to the other. A white alone
+// lies within 1 level of the brightest mix of the fixture's emitters with
+// the temperature's chromaticity (worked out from the profile's emitter
+// X, Y and Z), so the fade ends on the white's own light.
+void tst_LightColor::crossFadesWithAWhiteEndOnTheirEnds()
+{
+    QFETCH(QString, light);
+    QFETCH(VTColor, from);
+    QFETCH(VTColor, to);
+    MapModel model;
+    Light *fixture = addProfileLight(model, light);
+    QCOMPARE(fixture->bytesPerChannel(), 1);
+    QVERIFY(!fixture->huelockEnabled());
+    const int channels = fixture->colorChannelCount();
+    const FixtureProfile &emitters = *profileForFlag(fixture->huelockProfileId(), false);
+    QCOMPARE(emitters.channelCount(), channels);
+    const auto alone = [&](const VTColor &colour) {
+        fixture->resetColor();
+        fixture->setColor(colour, 1);
+        const QList<int> values = writtenValues(*fixture, channels, 1);
+        if (colour.spec == VTColor::Yxy) {
+            const int off = EmittedLight::offIdealMix(emitters, values, colour.chromaX(), colour.chromaY(), false,
+                                                      false);
+            if (off < 0 || off > 1) {
+                qWarning() << "white alone" << values << "levels off the ideal mix" << off;
+                return QList<int>();
+            }
+        }
+        return values;
+    };
+    const QList<int> first = alone(from);
+    const QList<int> last = alone(to);
+    QVERIFY(!first.isEmpty() && !last.isEmpty());
+    QVERIFY(first != last);
+
+    QList<int> previous;
+    for (int k = 0; k <= 255; ++k) {
+        const double amount = k / 255.0;
+        fixture->resetColor();
+        fixture->setColor(ColorInLayouts(VTColor::mix(from, to, amount), from, to, amount), 1);
+        const QList<int> values = writtenValues(*fixture, channels, 1);
+        if (k == 0)
+            QCOMPARE(values, first);
+        for (int i = 0; k > 0 && i < channels; ++i) {
+            const int step = values[i] - previous[i];
+            if (last[i] > first[i] ? step < 0 : last[i] < first[i] ? step > 0 : step != 0) {
+                qWarning() << "frame" << k - 1 << previous << "->" << k << values << "ends" << first << last;
+                QFAIL("a channel moved against the fade");
+            }
+        }
+        previous = values;
+    }
+    if (previous != last) {
+        qWarning() << "last step" << previous << "u'v'"
+                   << EmittedLight::distance(EmittedLight::emitted(emitters, previous, false, false),
+                                             EmittedLight::emitted(emitters, last, false, false))
+                   << "from the last end alone" << last;
+    }
+    QCOMPARE(previous, last);
 }
 
 void tst_LightColor::dimWhitesSendTheirDirectConversion_data()
