@@ -652,6 +652,10 @@ void TestNetworkPage::downloadSavesWhereTheUserChose()
     QCOMPARE(f.dialogs.saves.first().text, folder.path() + QStringLiteral("//") + proposedName);
     QCOMPARE(f.dialogs.saves.first().okText, QStringLiteral("Zip(*.zip)"));
 
+    // The answer only starts the download: the file is whole once the page
+    // tells how it ended.
+    if (!answer.isEmpty())
+        QTRY_COMPARE(f.statuses.size(), 1);
     if (saved) {
         QFile file(f.dialogs.saveAnswer);
         QVERIFY(file.open(QIODevice::ReadOnly));
