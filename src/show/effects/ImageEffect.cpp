@@ -3,6 +3,7 @@
 #include "color/DisplayColor.h"
 #include "model/FrameWorkers.h"
 #include "model/Light.h"
+#include "model/StorableText.h"
 #include "show/EffectType.h"
 #include "show/EffectXml.h"
 #include "show/LightPrefetch.h"
@@ -133,7 +134,7 @@ void ImageEffect::fromXml(const QDomNode *node)
 
 void ImageEffect::setImageFile(const QString &path)
 {
-    m_imageFile = path;
+    m_imageFile = StorableText::forXml(path);
     loadImage();
 }
 
