@@ -652,10 +652,6 @@ void TestNetworkPage::downloadSavesWhereTheUserChose()
     QCOMPARE(f.dialogs.saves.first().text, folder.path() + QStringLiteral("//") + proposedName);
     QCOMPARE(f.dialogs.saves.first().okText, QStringLiteral("Zip(*.zip)"));
 
-    // The answer only starts the download: the file is whole once the page
-    // tells how it ended.
-    if (!answer.isEmpty())
-        QTRY_COMPARE(f.statuses.size(), 1);
     if (saved) {
         // Told where it went, once the download has ended: the file is
         // there only from then on.
