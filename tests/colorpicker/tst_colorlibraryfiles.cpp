@@ -57,6 +57,15 @@ void writeListsPreset(const QTemporaryDir &folder, int lists)
     file.write(text.toUtf8());
 }
 
+// Libraries of many lists or colours are timed from a few thousand items
+// up: a smaller library still sits in the processor's caches where the
+// larger does not, and reaching items scattered over the heap then costs
+// each one several times as much at the larger size for the same work.
+// Four times a size that leaves the caches stops work that grows with its
+// square sooner than sixteen times a size that fits.
+inline constexpr int ManyItems = 4000;
+inline constexpr int ManyItemsFactor = 4;
+
 QByteArray fileBytes(const QString &path)
 {
     QFile file(path);
@@ -435,9 +444,9 @@ private slots:
             ColorLibraryTestHome::reset();
             return Growth::timeNs([&] { VTColorLibrary::instance()->loadPresetsFrom(folder.path()); });
         };
-        const Growth::Times growth = Growth::measure(1000, 16, importLists);
+        const Growth::Times growth = Growth::measure(ManyItems, ManyItemsFactor, importLists);
         VTColorLibrary *lib = library();
-        const int lists = 16000;
+        const int lists = ManyItems * ManyItemsFactor;
         QCOMPARE(lib->rowCount(lib->getRootIndex()), 2 + lists);
         const QString last = QStringLiteral("Preset %1").arg(lists - 1);
         QCOMPARE(lib->indexOfList(last).row(), 2 + lists - 1);
@@ -459,7 +468,7 @@ private slots:
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             });
         };
-        LW_VERIFY_LINEAR_GROWTH(Growth::measure(1000, 16, closeLists));
+        LW_VERIFY_LINEAR_GROWTH(Growth::measure(ManyItems, ManyItemsFactor, closeLists));
     }
 
     // A save is one short line on the log, however large the library.
@@ -499,8 +508,8 @@ private slots:
             QLoggingCategory::setFilterRules(QString());
             return ns;
         };
-        const Growth::Times growth = Growth::measure(1250, 16, loadColours);
-        const int count = 20000;
+        const Growth::Times growth = Growth::measure(ManyItems * 5 / 4, ManyItemsFactor, loadColours);
+        const int count = ManyItems * 5 / 4 * ManyItemsFactor;
         VTColorLibrary *lib = library();
         const QModelIndex big = lib->indexOfList(QStringLiteral("Big"));
         QCOMPARE(lib->rowCount(big), count);

@@ -6,6 +6,9 @@
 #include <limits>
 
 #include <time.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 // Work that must grow with its size, not with its square, checked without
 // asking how fast the machine is: the same operation at a size and at a
@@ -63,17 +66,75 @@ qint64 timeNs(Work &&work)
     return processorNs() - start;
 }
 
+// Memory touched for the first time costs a fault for every page, charged
+// to this process, and on a busy machine a fault costs far more than the
+// work done in the page. The allocator gives a block above its threshold
+// fresh pages each time and hands them back when it is freed, while smaller
+// blocks reuse pages touched before: left so, the larger size pays for first
+// touches that the smaller does not, and the check reads them as growth.
+// While this lives, the allocator keeps what it was given and serves blocks
+// up to its largest threshold from it.
+class KeptMemory
+{
+public:
+    KeptMemory() { set(MostKeptBytes, NeverGiveBack); }
+    ~KeptMemory() { set(DefaultBytes, DefaultBytes); }
+    KeptMemory(const KeptMemory &) = delete;
+    KeptMemory &operator=(const KeptMemory &) = delete;
+
+private:
+    static constexpr int MostKeptBytes = 32 * 1024 * 1024;
+    static constexpr int DefaultBytes = 128 * 1024;
+    static constexpr int NeverGiveBack = -1;
+
+    static void set([[maybe_unused]] int mapAbove, [[maybe_unused]] int giveBackAbove)
+    {
+#if defined(__GLIBC__)
+        mallopt(M_MMAP_THRESHOLD, mapAbove);
+        mallopt(M_TRIM_THRESHOLD, giveBackAbove);
+#endif
+    }
+};
+
+// A run shorter than this is too short to time on its own (starting and
+// reading the clock, and the caches its input left, weigh as much as its
+// work): it is run again, up to MostRunsPerSample times, and the sample is
+// the mean of the runs.
+inline constexpr qint64 ShortestSampleNs = 2000000;
+inline constexpr int MostRunsPerSample = 16;
+
+// The mean time of run(size), over enough runs to measure; a negative time
+// (a run that failed its own check) is the sample.
+template<typename Run>
+qint64 sampleNs(int size, Run &run)
+{
+    qint64 total = 0;
+    int runs = 0;
+    do {
+        const qint64 ns = run(size);
+        if (ns < 0)
+            return ns;
+        total += ns;
+        ++runs;
+    } while (total < ShortestSampleNs && runs < MostRunsPerSample);
+    return total / runs;
+}
+
 // run(n) does the work once at size n and returns the ns it took, measured
-// with timeNs (so that making its input stays out of the figure).
+// with timeNs (so that making its input stays out of the figure). The larger
+// size is run once first, untimed, so that the memory every run needs has
+// been touched; the last run is always one of the larger size.
 template<typename Run>
 Times measure(int size, int factor, Run &&run, int repeats = 3)
 {
+    const KeptMemory kept;
     Times times;
     times.size = size;
     times.factor = factor;
+    run(size * factor);
     for (int i = 0; i < repeats; ++i) {
-        times.smallNs = std::min<qint64>(times.smallNs, run(size));
-        times.largeNs = std::min<qint64>(times.largeNs, run(size * factor));
+        times.smallNs = std::min<qint64>(times.smallNs, sampleNs(size, run));
+        times.largeNs = std::min<qint64>(times.largeNs, sampleNs(size * factor, run));
     }
     return times;
 }

@@ -17,6 +17,19 @@
 // message type (fixed seed, so a failure repeats) and exercises each parsed
 // message: text and JSON forms, writing back and parsing the written form
 // again. Run under AddressSanitizer, any read past a buffer fails the test.
+
+#if defined(__SANITIZE_ADDRESS__)
+// Every datagram frees its message and text forms a moment after making
+// them, so a use after free is caught by a short quarantine as well as by
+// the default 256 MB one; the default would hold over a gigabyte of freed
+// blocks here, and on a busy machine the program spends most of its time on
+// page faults and cache misses cycling through them.
+extern "C" const char *__asan_default_options()
+{
+    return "quarantine_size_mb=16";
+}
+#endif
+
 namespace {
 constexpr quint32 kSeed = 0x4C573401;
 constexpr int kRandomDatagramsPerType = 400;
