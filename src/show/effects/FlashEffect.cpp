@@ -303,6 +303,18 @@ const FlashEffect::FrameTable &FlashEffect::playbackTable(int index)
     return oldest->table;
 }
 
+LightRuns FlashEffect::writtenLights() const
+{
+    return m_targets.runs();
+}
+
+bool FlashEffect::paintsOpaque(double transparency) const
+{
+    // Every frame's table is sampled for the target list as it stands, so
+    // that a loaded animation paints every fixture.
+    return m_framesLoaded && !(transparency > 0.0) && !m_transparentEnabled;
+}
+
 void FlashEffect::render()
 {
     if (m_targets.isStale()) {
