@@ -85,6 +85,11 @@ bool Effect::paintsOpaque(double) const
     return false;
 }
 
+bool Effect::changesTimesInFrame() const
+{
+    return false;
+}
+
 bool Effect::renderCovered()
 {
     return false;

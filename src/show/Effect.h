@@ -61,6 +61,10 @@ public:
     // opaque display colour into every fixture of writtenLights, at the
     // effect's priority (FrameCover). False by default.
     virtual bool paintsOpaque(double transparency) const;
+    // True where this frame's render may change the effect's cycle time, and
+    // with it the show times of the effects linked to it (an animation that
+    // reloads its frames). False by default.
+    virtual bool changesTimesInFrame() const;
 
 public slots:
     virtual void updateEndTime();

@@ -30,11 +30,14 @@ bool coveredAfter(const FrameCover::Entry *entries, qsizetype below, qsizetype l
 void FrameCover::mark(Entry *entries, qsizetype count)
 {
     // Only an opaque effect covers: none after the last of them is covered
-    // by it, and a frame without any (the most) costs one pass.
+    // by it, and a frame without any (the most) costs one pass. Nor does one
+    // from the first effect on whose frame may change the times planned on.
     qsizetype last = -1;
+    bool timesKept = true;
     for (qsizetype i = 0; i < count; ++i) {
         entries[i].covered = false;
-        if (entries[i].opaque)
+        timesKept = timesKept && entries[i].keepsTimes;
+        if (timesKept && entries[i].opaque)
             last = i;
     }
     for (qsizetype i = 0; i < last; ++i) {

@@ -11,7 +11,9 @@
 // when a later effect of a higher priority writes an opaque colour into
 // every one of the same fixtures, and no effect that plays between the two
 // writes at that priority or above: a write there could be laid over the
-// covered one first, or turn the opaque write into one averaged in.
+// covered one first, or turn the opaque write into one averaged in. The
+// frame is planned on the show times at its start: from the first effect
+// whose frame may change them on, nothing is covered.
 namespace FrameCover {
 
 // One effect that renders in the frame, in the order the effects write.
@@ -22,6 +24,9 @@ struct Entry
     // False where its writes may take other priorities (a meta effect's
     // children take their own raised by the meta effect's).
     bool ownPriorityOnly = true;
+    // False where its frame may change the show times (Effect::
+    // changesTimesInFrame): which effects play after it, and how faded.
+    bool keepsTimes = true;
     // It writes an opaque colour and an opaque display colour into every
     // fixture of `lights`.
     bool opaque = false;

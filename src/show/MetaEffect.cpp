@@ -169,6 +169,12 @@ void MetaEffect::render()
     emit internalUpdateLightsComplete();
 }
 
+bool MetaEffect::changesTimesInFrame() const
+{
+    return std::any_of(m_children.cbegin(), m_children.cend(),
+                       [](const Effect *child) { return child && child->changesTimesInFrame(); });
+}
+
 int MetaEffect::raisedPriority(int own) const
 {
     return int(quint32(own) + quint32(m_priority));
@@ -186,6 +192,7 @@ void MetaEffect::markCoveredChildren(qint64 t)
         entry.priority = raisedPriority(child->priority());
         // A nested meta effect's children write at their own priorities.
         entry.ownPriorityOnly = !qobject_cast<const MetaEffect *>(child);
+        entry.keepsTimes = !child->changesTimesInFrame();
         entry.lights = child->writtenLights();
         entry.opaque = entry.lights.isKnown()
                 && child->paintsOpaque(playingTransparency(*child, t, m_transparency));

@@ -31,6 +31,8 @@ public:
     void setLightsTransparency(double alpha) override;
     bool resolveTargets() override;
     void render() override;
+    // Where a child's does: its cycle time changes this effect's end.
+    bool changesTimesInFrame() const override;
     void updateEndTime() override;
     void fromXml(const QDomNode *node) override;
     virtual QList<quint64> childGroupIds() const;

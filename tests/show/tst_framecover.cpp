@@ -70,8 +70,9 @@ struct Runs
 
 } // namespace
 
-// Each entry: its priority, its fixtures, then '*' for an opaque write and
-// 'm' for a meta effect (whose children write at other priorities).
+// Each entry: its priority, its fixtures, then '*' for an opaque write,
+// 'm' for a meta effect (whose children write at other priorities) and 't'
+// for one whose frame may change the show times.
 void tst_FrameCover::rule_data()
 {
     QTest::addColumn<QString>("entries");
@@ -93,6 +94,9 @@ void tst_FrameCover::rule_data()
     QTest::newRow("meta effect between") << "1A 1Um 2A*" << "000";
     QTest::newRow("write at the cover's priority first") << "1A 2P 2A*" << "000";
     QTest::newRow("higher write between") << "1A 3P 2A*" << "000";
+    QTest::newRow("times may change between") << "1A 1Pt 2A*" << "000";
+    QTest::newRow("times may change first") << "1Pt 1A 2A*" << "000";
+    QTest::newRow("times may change after the cover") << "1A 2A* 1Pt 2S 3S*" << "10000";
 }
 
 void tst_FrameCover::rule()
@@ -108,6 +112,7 @@ void tst_FrameCover::rule()
         entry.lights = runs.of(text.at(1));
         entry.opaque = text.contains(QLatin1Char('*'));
         entry.ownPriorityOnly = !text.contains(QLatin1Char('m'));
+        entry.keepsTimes = !text.contains(QLatin1Char('t'));
         entry.index = qsizetype(frame.size()) - 1;
     }
     FrameCover::mark(frame.data(), qsizetype(frame.size()));
@@ -166,6 +171,9 @@ struct Stage
     quint64 firstSegment = 0;
     MetaEffect root {&map.model, 0};
     std::function<int()> renders;
+    // The frame before which the animation loses frames and must load again.
+    qint64 reloadAt = -1;
+    QDir animationFrames;
 
     Stage(const QString &under, const QString &over, bool leaveOut, const QDir &pictures)
     {
@@ -261,6 +269,28 @@ struct Stage
         add(animation, 2, CoverBegin, CoverEnd);
     }
 
+    // An animation of the first segment, at the priority of the effect
+    // under it, plays its three frames 30 times; an opaque colour above both
+    // ends with it. In the frame at 2 s the animation loads again, with one
+    // frame left, and the colour ends before that frame's time.
+    void reloadingAnimation(const QDir &pictures)
+    {
+        animationFrames = QDir(pictures.filePath(QStringLiteral("animation")));
+        auto *animation = new FlashEffect(&map.model, firstSegment);
+        animation->setFps(20);
+        animation->setAnimationDir(animationFrames.path());
+        add(animation, 1, 0, int(ShowMs));
+        animation->setEndType(Effect::EndCycles);
+        animation->setEndCycleCount(30);
+        auto *colour = add(new FixedColorEffect(&map.model, map.group), 2, CoverBegin, CoverEnd);
+        colour->setColor(VTColor(Qt::cyan));
+        colour->setEndType(Effect::EndLinked);
+        colour->setEndLinkEid(animation->eid());
+        colour->setEndLinkStart(false);
+        root.updateEffectTimes();
+        reloadAt = 2000;
+    }
+
     void addOver(const QString &over, const QDir &pictures)
     {
         const QString imageFile = pictures.filePath(QStringLiteral("picture.png"));
@@ -303,6 +333,8 @@ struct Stage
             animation(pictures.filePath(QStringLiteral("animation")), false);
         } else if (over == QLatin1String("animation with black transparent")) {
             animation(pictures.filePath(QStringLiteral("animation")), true);
+        } else if (over == QLatin1String("reloading animation, then opaque colour")) {
+            reloadingAnimation(pictures);
         }
     }
 
@@ -310,6 +342,13 @@ struct Stage
     // and display colours, as text; the fixtures are reset for the next one.
     QByteArray frame(qint64 ms)
     {
+        if (ms == reloadAt) {
+            // The folder is shared: the first stage here takes the frames.
+            animationFrames.remove(QStringLiteral("frame_2.png"));
+            animationFrames.remove(QStringLiteral("frame_3.png"));
+            Group *first = map.model.getGroup(firstSegment);
+            first->setChildren(first->children());
+        }
         root.tick(T0.addMSecs(ms));
         QByteArray bytes(Segments * PerSegment * 3, 0);
         QByteArray colours;
@@ -350,6 +389,9 @@ void tst_FrameCover::sameFrames_data()
     QTest::newRow("meta effect between") << "fixed" << "meta effect, then burst" << 60;
     QTest::newRow("image on a translucent background") << "fixed" << "image on a translucent background" << 60;
     QTest::newRow("animation with black transparent") << "fixed" << "animation with black transparent" << 60;
+    // Covered from 1 s; at 2 s the animation between loads again and ends
+    // the cover in that frame.
+    QTest::newRow("animation between ending the cover") << "fixed" << "reloading animation, then opaque colour" << 50;
 }
 
 void tst_FrameCover::sameFrames()

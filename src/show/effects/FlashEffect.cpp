@@ -315,6 +315,11 @@ bool FlashEffect::paintsOpaque(double transparency) const
     return m_framesLoaded && !(transparency > 0.0) && !m_transparentEnabled;
 }
 
+bool FlashEffect::changesTimesInFrame() const
+{
+    return m_targets.isStale();
+}
+
 void FlashEffect::render()
 {
     if (m_targets.isStale()) {

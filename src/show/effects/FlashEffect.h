@@ -49,6 +49,9 @@ public:
     LightRuns writtenLights() const override;
     // Pixels are opaque; the colour taken for transparent is not.
     bool paintsOpaque(double transparency) const override;
+    // Stale targets: the frame reloads the frames, which may change their
+    // count.
+    bool changesTimesInFrame() const override;
     void fromXml(const QDomNode *node) override;
 
     // Each writer does nothing when the value is unchanged.
