@@ -3,7 +3,6 @@
 #include "FrameFixture.h"
 #include "ProfileVariants.h"
 
-#include "color/ColorInLayouts.h"
 #include "color/ColorTranslation.h"
 #include "color/ColorUtils.h"
 #include "color/DmxValues.h"
@@ -83,13 +82,6 @@ QList<QPair<VTColor, VTColor>> crossFadePairs()
                 }
             }
     return pairs;
-}
-
-// A step of a cross-fade as the effect writes it over the fixture.
-void layCrossFadeStep(const VTColor &from, const VTColor &to, double amount, VTColor &held)
-{
-    const ColorInLayouts step(VTColor::mix(from, to, amount), from, to, amount);
-    VTColor::blendOver(step, held, 1.0);
 }
 
 // Ramp step k of a colour at full: its components scaled, or (a held

@@ -2,6 +2,7 @@
 
 #include "ProfileVariants.h"
 
+#include "color/ColorInLayouts.h"
 #include "color/DmxValues.h"
 #include "color/FixtureProfile.h"
 #include "color/FixtureProfileDatabase.h"
@@ -31,6 +32,12 @@ VTColor heldBy(const VTColor &colour, const Fixture &f)
     VTColor held = zeroOf(f);
     VTColor::blendOver(colour, held, 1.0);
     return held;
+}
+
+void layCrossFadeStep(const VTColor &from, const VTColor &to, double amount, VTColor &held)
+{
+    const ColorInLayouts step(VTColor::mix(from, to, amount), from, to, amount);
+    VTColor::blendOver(step, held, 1.0);
 }
 
 int sentValues(const VTColor &held, const Fixture &f, int *values)

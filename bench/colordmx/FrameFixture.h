@@ -30,6 +30,11 @@ VTColor zeroOf(const Fixture &f);
 // first write of a frame lays it.
 VTColor heldBy(const VTColor &colour, const Fixture &f);
 
+// A step of a cross-fade from `from` to `to` (amount 0..1) laid over the
+// colour a fixture holds, as the cross-fade effects write it: the mix, with
+// its two ends.
+void layCrossFadeStep(const VTColor &from, const VTColor &to, double amount, VTColor &held);
+
 // The values the fixture is sent for the colour it holds; their count.
 int sentValues(const VTColor &held, const Fixture &f, int *values);
 

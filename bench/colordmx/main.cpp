@@ -5,10 +5,13 @@
 // --dim-bounds, where dims delivered as 8-bit colours can step within 3
 // levels at all while colours at full convert as now; with --whites, how
 // close whites by colour temperature come out, and how dims of colours held
-// in a fixture's own layout drift.
+// in a fixture's own layout drift; with --white-fades, whether cross-fades
+// that hold a white end on their ends and move steadily, and whether dim
+// whites through the frame path send what they are converted to directly.
 
 #include "DimBounds.h"
 #include "FadeSteps.h"
+#include "WhiteFades.h"
 #include "Whites.h"
 
 #include "color/FixtureProfileDatabase.h"
@@ -148,6 +151,10 @@ int main(int argc, char **argv)
     }
     if (app.arguments().contains(QStringLiteral("--whites"))) {
         printWhites();
+        return 0;
+    }
+    if (app.arguments().contains(QStringLiteral("--white-fades"))) {
+        printWhiteFades();
         return 0;
     }
     const QList<VTColor> colours = rgbColours();

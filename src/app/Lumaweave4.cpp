@@ -13,6 +13,7 @@
 #include "colorpicker/VTColorLibrary.h"
 #include "controllers/NetworkPage.h"
 #include "controllers/Vistro4Interface.h"
+#include "guicommon/ScreenFit.h"
 #include "mapeditor/BackgroundCustomToolButtonToolTip.h"
 #include "mapeditor/MapView.h"
 #include "mapeditor/MapViewNavigation.h"
@@ -35,6 +36,7 @@
 
 #include <QActionGroup>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -57,6 +59,8 @@ Lumaweave4::Lumaweave4(QWidget *parent, MainWindowDialogs *dialogs)
         m_dialogs = m_ownDialogs.get();
     }
     VTColorLibrary::instance()->setIconProvider(colorSwatchIcon);
+    // Every dialog and pop-up opens within its screen, wherever it is asked for.
+    QCoreApplication::instance()->installEventFilter(new ScreenFitFilter(this));
 
     form->setupUi(this);
     form->centralWidget->layout()->setContentsMargins(0, 0, 0, 0);

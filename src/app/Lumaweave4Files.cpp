@@ -1,4 +1,5 @@
 #include "guicommon/DialogWindowFlags.h"
+#include "guicommon/FileExtension.h"
 #include "guicommon/SaveFolder.h"
 #include "app/Lumaweave4.h"
 #include "app/Lumaweave4Form.h"
@@ -189,10 +190,11 @@ bool Lumaweave4::handleSaveMapAs()
 {
     if (!m_mapModel)
         return false;
-    const QString path = m_dialogs->getSaveFileName(tr(MainWindowTexts::SaveMapCaption), SaveFolder::proposed(),
-                                                    tr(MainWindowTexts::SaveMapFilter));
-    if (path.isEmpty())
+    const QString chosen = m_dialogs->getSaveFileName(tr(MainWindowTexts::SaveMapCaption), SaveFolder::proposed(),
+                                                      tr(MainWindowTexts::SaveMapFilter));
+    if (chosen.isEmpty())
         return false;
+    const QString path = FileExtension::ensured(chosen, MainWindowTexts::MapExtension);
     QDir::setCurrent(QFileInfo(path).absolutePath());
     return saveMapTo(path);
 }

@@ -58,6 +58,8 @@ inline constexpr const char *SelectMap = "Select a Map";
 inline constexpr const char *MapFilter = "Map Files (*.map)";
 inline constexpr const char *SaveMapCaption = "Save map";
 inline constexpr const char *SaveMapFilter = "Map(*.map)";
+// A map saved under a name typed without it gets it.
+inline constexpr QLatin1String MapExtension(".map");
 inline constexpr const char *InvalidFileTitle = "Invalid File";
 inline constexpr const char *InvalidFileText = "This is not a valid map. Please try again.";
 // Under that text: the file, and why it was refused.

@@ -2,6 +2,7 @@
 
 #include "app/MainWindowConstants.h"
 #include "guicommon/DialogWindowFlags.h"
+#include "guicommon/FileExtension.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -21,6 +22,10 @@ std::unique_ptr<QFileDialog> WidgetShowFileDialogs::createFileDialog(
     dialog->setAcceptMode(mode);
     dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                         : QFileDialog::AnyFile);
+    // A name typed without the extension gets it before the dialog asks
+    // whether to replace a file of that name.
+    if (mode == QFileDialog::AcceptSave)
+        dialog->setDefaultSuffix(FileExtension::ofFilter(filter));
     return dialog;
 }
 

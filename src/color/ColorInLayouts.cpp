@@ -75,7 +75,7 @@ bool ColorInLayouts::layOverAsLight(VTColor &bottom, double amount) const
 
 VTColor ColorInLayouts::converted(qint32 kind, qint32 type, qint32 profile, qint32 variant) const
 {
-    if (!m_fade.on || kind != VTColor::Nchannel)
+    if (!m_fade.on || (kind != VTColor::Nchannel && kind != VTColor::Rgb))
         return m_color.convertTo(kind, type, profile, variant);
     VTColor step = VTColor::mix(m_fade.from.convertTo(kind, type, profile, variant),
                                 m_fade.to.convertTo(kind, type, profile, variant), m_fade.amount);

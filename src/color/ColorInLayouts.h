@@ -18,11 +18,15 @@ public:
     explicit ColorInLayouts(const VTColor &color) : m_color(color) {}
     // A step of a cross-fade: `color` is the step as the fade writes it
     // (VTColor::mix(from, to, amount), with the alpha it is written with),
-    // but in a layout of fixture levels (N-channel) the step is the two
-    // ends' levels mixed channel by channel. Every channel then moves
-    // steadily from one end's level to the other's, where the mix of the
-    // two ends' chromaticities could take another mix of the channels at
-    // each step. RGB layouts convert `color` itself.
+    // but in a fixture's layout (its levels, or its red, green and blue) the
+    // step is the two ends' values in that layout, mixed channel by channel.
+    // Every channel then moves steadily from what the one end alone is
+    // given to what the other is: the mix of the two ends' chromaticities
+    // could take another mix of the channels at each step, and a white (a
+    // colour given by its chromaticity) mixed into a colour of another kind
+    // first would no longer be solved on the fixture's own profile. Two
+    // colours given by red, green and blue or by hue give the same step
+    // either way.
     ColorInLayouts(const VTColor &color, const VTColor &from, const VTColor &to, double amount)
         : m_color(color)
     {
@@ -33,6 +37,9 @@ public:
     }
 
     const VTColor &color() const { return m_color; }
+    // True for a step of a cross-fade: its RGB in a fixture's layout is its
+    // ends', even where color() is RGB of that fixture's profile.
+    bool mixesItsEnds() const { return m_fade.on; }
     // Starts over with another colour: no conversion kept, no cross-fade.
     void reset(const VTColor &color)
     {
@@ -125,7 +132,7 @@ public:
                                            variantForHuelock(bottom.huelockEnabled));
                     return holder;
                 },
-                plainChannelCount);
+                plainChannelCount, true);
     }
 
     // True for a top that layOverInPlace lays over with no weight, whatever
@@ -179,7 +186,7 @@ private:
     // convertedTo for a layout other than the last.
     const VTColor &searchedOrConverted(qint32 kind, qint32 type, qint32 profile, qint32 variant) const;
     // The colour in that layout, converted afresh (a cross-fade's step from
-    // its ends in a layout of levels).
+    // its ends in a fixture's layout).
     VTColor converted(qint32 kind, qint32 type, qint32 profile, qint32 variant) const;
     // The index of that layout among those kept, -1 when not kept.
     int keptIndexOf(qint32 kind, qint32 type, qint32 profile, qint32 variant) const;
@@ -192,7 +199,7 @@ private:
                     return convertedTo(kind, bottom.colorType, bottom.profileId,
                                        variantForHuelock(bottom.huelockEnabled));
                 },
-                [this](int type) { return plainChannelCountOf(type); });
+                [this](int type) { return plainChannelCountOf(type); }, !m_fade.on);
     }
     // layOverInPlace of a write that blendsAsLight, the last one's result
     // taken again for the same bottom and amount.
@@ -245,10 +252,11 @@ private:
         return m_plainCount;
     }
     // convert(kind) gives top.convertTo(kind, ...) in the bottom's layout;
-    // plainCount(type) gives plainChannelCount(type).
+    // plainCount(type) gives plainChannelCount(type). keepsOwnRgb: an RGB
+    // top of the bottom's profile is its own conversion.
     template<typename Convert, typename PlainCount>
     Q_ALWAYS_INLINE static bool layOverInPlace(const VTColor &top, VTColor &bottom, double amount, const Convert &convert,
-                               const PlainCount &plainCount);
+                               const PlainCount &plainCount, bool keepsOwnRgb);
     // The bottom in the plain form of its layout, as a top of no weight
     // leaves it.
     template<typename PlainCount>
@@ -319,7 +327,7 @@ private:
 
 template<typename Convert, typename PlainCount>
 Q_ALWAYS_INLINE bool ColorInLayouts::layOverInPlace(const VTColor &top, VTColor &bottom, double amount, const Convert &convert,
-                                    const PlainCount &plainCount)
+                                    const PlainCount &plainCount, bool keepsOwnRgb)
 {
     using namespace VTColorStorage;
     constexpr int Max = VTColor::MaxChannels;
@@ -368,7 +376,7 @@ Q_ALWAYS_INLINE bool ColorInLayouts::layOverInPlace(const VTColor &top, VTColor 
         return true;
     }
 
-    const bool keepTop = top.spec == VTColor::Rgb && top.profileId == bottom.profileId;
+    const bool keepTop = keepsOwnRgb && top.spec == VTColor::Rgb && top.profileId == bottom.profileId;
     const VTColor &source = keepTop ? top : convert(VTColor::Rgb);
     // Components of another kind would need the general way's conversion.
     if (source.spec != VTColor::Rgb && source.spec != VTColor::Invalid)

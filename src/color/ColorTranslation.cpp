@@ -466,20 +466,28 @@ QList<quint16> translateChannels(QList<quint16> values, const TranslationSide &s
     return translateChannelsAtPeak(std::move(values), source, target, normalise, peak);
 }
 
-void appendChromaticityValues(double x, double y, double peak, const TranslationSide &target,
-                              QList<quint16> &values)
+int chromaticityValues(double x, double y, double peak, const TranslationSide &target, quint16 *values)
 {
-    using namespace ColorTranslation;
     if (!profileSupportsColor(target.profileId))
-        return;
-    const int count = std::min(profileOf(target).channelCount(), int(VTColor::MaxChannels));
+        return 0;
+    const int count = std::clamp(profileOf(target).channelCount(), 0, int(VTColor::MaxChannels));
     const int colorType = FixtureProfileInfoTable::instance()->colorType(target.profileId);
     const ChannelLevels mix =
             mixForChromaticity(x, y, colorType, target.profileId, variantForHuelock(target.huelockEnabled));
+    return mixValues(mix.data(), count, peak, target, values);
+}
+
+int mixValues(const double *mix, int count, double peak, const TranslationSide &target, quint16 *values)
+{
+    using namespace ColorTranslation;
     // The brightest value's share of full on the 16-bit scale (NaN: none).
     const double share = peak > 0.0 ? std::min(peak, 1.0) : 0.0;
     const double intensity = intensityOfPeak(quint16(std::lround(share * FullLevel)), target);
-    appendTargetValues(scaleToLevels16(intensity, mix.data(), std::max(count, 0)), target, values);
+    const Level16List levels = scaleToLevels16(intensity, mix, count);
+    const int curve = valueCurve(target);
+    for (int i = 0; i < count; ++i)
+        values[i] = inverseDimmingCurve(levels[i], target.sixteenBit, curve);
+    return count;
 }
 
 QList<quint16> translateChannelsAtPeak(QList<quint16> values, const TranslationSide &source,

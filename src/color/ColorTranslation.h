@@ -53,10 +53,17 @@ QList<quint16> translateChannelsAtPeak(QList<quint16> values, const TranslationS
 // gamut mapping, which places a colour relative to the gamut of the profile
 // it comes from; at the intensity translateChannels gives a source whose
 // brightest value is `peak` (0..1) of full; through the target's curve (the
-// quadratic one where it is colour consistent). Appended to `values`, one
-// per target profile channel; nothing for a target that shows no colour.
-void appendChromaticityValues(double x, double y, double peak, const TranslationSide &target,
-                              QList<quint16> &values);
+// quadratic one where it is colour consistent). Written to `values`, one
+// per target profile channel (at most VTColor::MaxChannels); returns their
+// number, 0 for a target that shows no colour. No allocation: fixtures
+// that hold their colours in their own layout are given such colours as
+// these values, in every frame.
+int chromaticityValues(double x, double y, double peak, const TranslationSide &target, quint16 *values);
+
+// The target's values for a mix of `count` of its channels (the brightest at
+// 1) whose brightest value is `peak` (0..1) of full, as chromaticityValues
+// gives them for the mix it finds; returns `count`.
+int mixValues(const double *mix, int count, double peak, const TranslationSide &target, quint16 *values);
 
 // False for single-channel and white-only layouts (colour types 4, 7 to 11).
 bool profileSupportsColor(int profileId);

@@ -361,9 +361,9 @@ int VTColor::toProfileDmx(char *dst, int dstSize, int targetProfile, bool target
     // and read as the values of another, as colours of channel values are,
     // it would show another chromaticity.
     if (spec == Yxy && profileSupportsColor(universalIfGeneric(targetProfile))) {
-        values.clear();
-        appendChromaticityValues(ct.yxy.x, ct.yxy.y, ct.yxy.luminance, targetSide(), values);
-        return writeValues(values.constData(), int(values.size()), dst, dstSize, bytesPerChannel, false);
+        quint16 own[MaxChannels];
+        const int count = chromaticityValues(ct.yxy.x, ct.yxy.y, ct.yxy.luminance, targetSide(), own);
+        return writeValues(own, count, dst, dstSize, bytesPerChannel, false);
     }
     const int n = std::clamp(channelCountForType(colorType), 3, int(MaxChannels));
     const bool sourceHuelock = spec == Nchannel && huelockEnabled;

@@ -333,6 +333,44 @@ LayoutLevels cctWhiteLevels(const VTColor &colour, int profile)
 
 namespace {
 
+// The levels of a profile's own layout (its red, green and blue, or the
+// levels of its colour type) that hold a colour given by its chromaticity
+// (a white by its colour temperature) on the profile's nominal variant: the
+// values an 8-bit fixture of that layout is sent for the colour converted
+// straight, as 8-bit levels. Such a fixture sends the levels it holds as
+// they are, each level's top byte: the mix itself, scaled by the luminance,
+// would come out a level off at full and, dimmed, lose channels that the
+// conversion lights, or all of them. Generic red, green and blue are the
+// display's: there the mix is the one toRgb solves, rounded as the
+// conversion rounds its own. False, with nothing written, for a calibrated
+// variant (whose levels are light, not values), a luminance outside 0..1, a
+// profile that shows no colour and a layout that is not the profile's.
+bool ownLayoutValues(const VTColor &colour, int profile, int variant, int count, quint32 *levels)
+{
+    const double luminance = colour.ct.yxy.luminance;
+    if (variant == CalibratedVariant || !VTColorStorage::inUnit(luminance) || !profileSupportsColor(profile))
+        return false;
+    TranslationSide eightBit;
+    eightBit.profileId = profile;
+    eightBit.sixteenBit = false;
+    eightBit.dimmingCurve = DimmingCurveCode::Linear;
+    eightBit.channelCount = count;
+    quint16 values[VTColor::MaxChannels];
+    int written = 0;
+    if (profile == GenericRgbProfile) {
+        const ChannelLevels mix =
+                channelsForXy({1.0, colour.ct.yxy.x, colour.ct.yxy.y}, 1, GenericRgbProfile, CalibratedVariant, false);
+        written = mixValues(mix.data(), 3, luminance, eightBit, values);
+    } else {
+        written = chromaticityValues(colour.ct.yxy.x, colour.ct.yxy.y, luminance, eightBit, values);
+    }
+    if (written != count)
+        return false;
+    for (int i = 0; i < count; ++i)
+        levels[i] = from8(values[i]);
+    return true;
+}
+
 // The latest levels of plain colours in fixture layouts. Effects write one
 // colour into every fixture of a group, and transparent backgrounds the same
 // colour frame after frame, so the same conversions come again and again.
@@ -490,6 +528,9 @@ VTColor VTColor::toNchannel(int type, int profile, int variant) const
     ChannelLevels levels {};
     bool huelock = variant == CalibratedVariant;
     quint32 fromXy = 0;
+    // A colour given by its chromaticity in a nominal own layout: its values.
+    quint32 values[MaxChannels] = {};
+    bool ownValues = false;
     switch (spec) {
     case Rgb:
     case Hsv:
@@ -505,10 +546,12 @@ VTColor VTColor::toNchannel(int type, int profile, int variant) const
         break;
     }
     case Yxy:
-        levels = channelsForXy({ct.yxy.luminance, ct.yxy.x, ct.yxy.y}, type, profile, variant,
-                               false);
         huelock = huelockEnabled;
         fromXy = 1;
+        ownValues = type == FixtureProfileInfoTable::instance()->colorType(profile)
+                && ownLayoutValues(*this, profile, variant, count, values);
+        if (!ownValues)
+            levels = channelsForXy({ct.yxy.luminance, ct.yxy.x, ct.yxy.y}, type, profile, variant, false);
         break;
     case Invalid:
         count = 0;
@@ -516,6 +559,8 @@ VTColor VTColor::toNchannel(int type, int profile, int variant) const
     }
     VTColor result;
     result.storeNchannelF(toF(alpha), levels.data(), count, type, profile, huelock);
+    if (ownValues)
+        std::copy(values, values + count, result.ct.nchannel.channels);
     result.ct.nchannel.fromChromaticity = fromXy;
     result.alpha = alpha;
     if (memoised)
@@ -525,6 +570,12 @@ VTColor VTColor::toNchannel(int type, int profile, int variant) const
 
 VTColor VTColor::yxyToRgbOf(int profile, int variant) const
 {
+    quint32 values[3];
+    if (ownLayoutValues(*this, profile, variant, 3, values)) {
+        VTColor result;
+        result.storeRgb(values[0], values[1], values[2], alpha, profileId);
+        return result;
+    }
     // The generic profile's red, green and blue are those toRgb solves on.
     if (profile == GenericRgbProfile || !profileSupportsColor(profile))
         return toRgb();
@@ -649,6 +700,8 @@ namespace {
 
 // The top's conversions for blendWith: made into `holder`, or kept by the
 // colour laid over many fixtures (no copy either way).
+// keepsOwnRgb: whether an RGB top of the bottom's profile is its own
+// conversion (not for a cross-fade's step, whose RGB is its ends').
 struct ConvertTop
 {
     const VTColor &top;
@@ -657,6 +710,7 @@ struct ConvertTop
         holder = top.convertTo(kind, type, profile, variant);
         return holder;
     }
+    bool keepsOwnRgb() const { return true; }
 };
 
 struct ConvertedInLayouts
@@ -666,6 +720,7 @@ struct ConvertedInLayouts
     {
         return top.convertedTo(kind, type, profile, variant);
     }
+    bool keepsOwnRgb() const { return !top.mixesItsEnds(); }
 };
 
 } // namespace
@@ -789,7 +844,7 @@ void VTColor::blendWith(const VTColor &top, const VTColor &bottom, double amount
     }
     case Rgb:
     case Hsv: {
-        const bool keepTop = top.spec == Rgb && top.profileId == bottom.profileId;
+        const bool keepTop = top.spec == Rgb && top.profileId == bottom.profileId && convert.keepsOwnRgb();
         VTColor holder;
         const VTColor &converted = keepTop || unweightedPlainTop
                 ? holder

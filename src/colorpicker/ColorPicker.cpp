@@ -165,8 +165,13 @@ ColorPicker::ColorPicker(QWidget *parent) : QWidget(parent)
 ColorPicker::~ColorPicker()
 {
     // Without a parent widget nobody else would delete the panel.
-    if (!m_preview->parentWidget())
+    if (m_preview && !m_preview->parentWidget())
         delete m_preview;
+}
+
+FixturePreviewPanel *ColorPicker::previewPanel() const
+{
+    return m_preview;
 }
 
 void ColorPicker::setColor(VTColor color)

@@ -3,6 +3,7 @@
 #include "color/VTColor.h"
 
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 class QAbstractButton;
@@ -68,7 +69,7 @@ public:
     ColorControlWidget *colorControlPage() const { return m_colorControl; }
     ChannelControlWidget *channelControlPage() const { return m_channelControl; }
     FavoritesWidget *favoritesPage() const { return m_favorites; }
-    FixturePreviewPanel *previewPanel() const { return m_preview; }
+    FixturePreviewPanel *previewPanel() const;
 
 signals:
     void signalSetColor(VTColor color);
@@ -93,7 +94,9 @@ private:
     ColorControlWidget *m_colorControl = nullptr;
     ChannelControlWidget *m_channelControl = nullptr;
     FavoritesWidget *m_favorites = nullptr;
-    FixturePreviewPanel *m_preview = nullptr;
+    // Owned by the picker's parent while it has one, which may delete it
+    // first (the picker moved into a page of that parent that scrolls).
+    QPointer<FixturePreviewPanel> m_preview;
 };
 
 } // namespace ColorPickerLib

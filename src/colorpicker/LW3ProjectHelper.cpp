@@ -41,7 +41,8 @@ QDomElement LW3ProjectHelper::writeColorLibraryElement(QDomDocument &document,
     return library;
 }
 
-bool LW3ProjectHelper::readColorLibraries(const QDomDocument &document, QString &errorText)
+bool LW3ProjectHelper::readColorLibraries(const QDomDocument &document, QString &errorText,
+                                          const QString &unnamedListName)
 {
     const QString colorTag = QString::fromLatin1(ColorElement);
     const QString userAttribute = QString::fromLatin1(IsUserLibraryAttribute);
@@ -66,8 +67,10 @@ bool LW3ProjectHelper::readColorLibraries(const QDomDocument &document, QString 
         }
         // Unreadable numbers count as 0: not a user list.
         const bool isUser = library.attribute(userAttribute).toInt() != 0;
-        const QString name =
-            VTColorLibrary::instance()->uniqueListName(library.attribute(nameAttribute));
+        QString stored = StorableText::cleaned(library.attribute(nameAttribute));
+        if (stored.isEmpty())
+            stored = unnamedListName;
+        const QString name = VTColorLibrary::instance()->uniqueListName(stored);
         emit insertList(name, isUser);
 
         QDomElement color = library.firstChildElement(colorTag);

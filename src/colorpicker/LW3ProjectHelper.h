@@ -40,8 +40,10 @@ public:
                                                 const QStringList &colorIds);
 
     // Emits the lists and colours of every ColorLibrary element, wherever it
-    // stands; errorText keeps the last error met. Always true.
-    bool readColorLibraries(const QDomDocument &document, QString &errorText);
+    // stands; errorText keeps the last error met. A list whose name is empty
+    // (or holds nothing a name can) is named unnamedListName. Always true.
+    bool readColorLibraries(const QDomDocument &document, QString &errorText,
+                            const QString &unnamedListName);
 
 signals:
     void insertList(const QString &name, bool isUserList);

@@ -618,11 +618,24 @@ void VTColorLibrary::loadLibraryFile(const QString &path)
     auto *reader = new LW3ProjectHelper;
     connectReader(reader);
     QString errorText;
-    reader->readColorLibraries(document, errorText);
+    reader->readColorLibraries(document, errorText, listNameOfFile(file));
     reader->deleteLater();
     if (userFile)
         m_userFileLoaded = savingAllowed;
     setBatchMode(false);
+}
+
+QString VTColorLibrary::listNameOfFile(const QString &path)
+{
+    const QFileInfo file(path);
+    // A name of only an extension (".vtcolors") keeps it; a name of only
+    // characters a list name cannot hold takes the name of a new list.
+    for (const QString &name : {file.completeBaseName(), file.fileName()}) {
+        const QString storable = StorableText::cleaned(name);
+        if (!storable.isEmpty())
+            return storable;
+    }
+    return latin(UnnamedListName);
 }
 
 void VTColorLibrary::loadPresets()
@@ -646,7 +659,7 @@ void VTColorLibrary::loadPresetsFrom(const QString &folder)
         if (!parseFile(info.filePath(), document, false))
             continue;
         QString errorText;
-        reader->readColorLibraries(document, errorText);
+        reader->readColorLibraries(document, errorText, listNameOfFile(info.filePath()));
     }
     reader->deleteLater();
     resumeSaves(wasBatchMode);

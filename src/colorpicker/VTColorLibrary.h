@@ -90,6 +90,10 @@ public:
     // Reads a library file into the library; an empty path reads the user
     // file and from then on saving is on.
     void loadLibraryFile(const QString &path);
+    // The name a list takes from the colour file at path: the file's name
+    // without its last extension, so "my.list.v2.vtcolors" gives
+    // "my.list.v2"; never empty.
+    static QString listNameOfFile(const QString &path);
     // Imports every preset file of the presets folder (or of `folder`).
     void loadPresets();
     void loadPresetsFrom(const QString &folder);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "colorpicker/ColorLibraryConstants.h"
+
 #include <QtGlobal>
 
 // Captions, tooltips, object names, resource paths, settings keys and
@@ -446,7 +448,7 @@ inline constexpr char ExportActionText[] = "Export...";
 inline constexpr char ExportCaption[] = "Export Colors to a File";
 inline constexpr char ImportCaption[] = "Load Color Group From File";
 inline constexpr char ColorFilesFilter[] = "VT Color Files (*.vtcolors);;All Files (*.* *)";
-inline constexpr char NewColorGroupName[] = "New Color Group";
+inline constexpr const char *NewColorGroupName = ColorLibraryConstants::UnnamedListName;
 inline constexpr char ExportFailedLog[] = "could not export colours to";
 // One short line per export and per drop or paste, never the data itself.
 inline constexpr char ExportedLog[] = "colours exported to";

@@ -545,7 +545,7 @@ void VTColorLibraryTreeView::handleExportRequest()
 bool VTColorLibraryTreeView::writeExport(const QString &path, const QModelIndexList &colors)
 {
     const QDomDocument document =
-            library()->exportColorsDocument(colors, QFileInfo(path).baseName());
+            library()->exportColorsDocument(colors, VTColorLibrary::listNameOfFile(path));
     const QString text = document.toString(ColorLibraryConstants::DocumentIndent);
     // Written aside and renamed into place: a failed export never leaves a
     // half-written file, nor spoils one that was there.

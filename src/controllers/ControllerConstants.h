@@ -132,6 +132,10 @@ inline constexpr const char *ReplyTooLargeText = "The controller's answer is lar
 inline constexpr const char *HeadTooLargeText =
         "The controller's answer has a head larger than %1 bytes";
 inline constexpr const char *UnexpectedAnswerText = "The controller's answer is not valid HTTP";
+inline constexpr const char *TransferCodingText =
+        "The controller's answer has a transfer coding this client does not read: %1";
+inline constexpr const char *Http10TransferCodingText =
+        "The controller's HTTP/1.0 answer has a transfer coding: %1";
 inline constexpr const char *AnswerCutShortText =
         "The controller closed the connection before its answer was complete";
 inline constexpr const char *StatusErrorText = "Error transferring %1 - server replied: %2";

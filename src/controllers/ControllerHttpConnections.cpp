@@ -10,6 +10,12 @@
 
 #include <optional>
 
+#ifdef Q_OS_WIN
+#include <winsock2.h>
+#else
+#include <sys/ioctl.h>
+#endif
+
 using namespace ControllerConstants;
 
 namespace {
@@ -42,6 +48,19 @@ QNetworkReply::NetworkError networkErrorOf(QAbstractSocket::SocketError error)
     default:
         return QNetworkReply::UnknownNetworkError;
     }
+}
+
+// Bytes the system has received on the connection and the socket has not
+// read yet; -1 when it cannot tell.
+qint64 unreadBytesOf(qintptr descriptor)
+{
+#ifdef Q_OS_WIN
+    u_long pending = 0;
+    return ::ioctlsocket(SOCKET(descriptor), FIONREAD, &pending) == 0 ? qint64(pending) : -1;
+#else
+    int pending = 0;
+    return ::ioctl(int(descriptor), FIONREAD, &pending) == 0 ? qint64(pending) : -1;
+#endif
 }
 
 } // namespace
@@ -92,6 +111,15 @@ public:
     ~ControllerHttpChannel() override { disconnect(m_socket, nullptr, this, nullptr); }
 
     bool idle() const { return !m_reply && !m_dropped; }
+    // Something arrived on the kept connection while it carried no request,
+    // and is perhaps not read yet: an answer to no request, which the next
+    // request on it would take for its own.
+    bool heardUnasked() const
+    {
+        return m_ready
+                && (m_socket->bytesAvailable() > 0 || m_socket->encryptedBytesAvailable() > 0
+                    || unreadBytesOf(m_socket->socketDescriptor()) != 0);
+    }
     ControllerHttpReply *reply() const { return m_reply; }
     QSslCertificate peerCertificate() const { return m_socket->peerCertificate(); }
     void ignoreSslErrors(const QList<QSslError> &errors) { m_socket->ignoreSslErrors(errors); }
@@ -631,6 +659,10 @@ void ControllerHttpConnections::dispatch()
                 channel = candidate;
                 break;
             }
+        }
+        if (channel && channel->heardUnasked()) {
+            channel->drop();
+            continue;
         }
         if (!channel) {
             if (m_channels.size() >= m_maximum)

@@ -25,6 +25,22 @@ bool hasToken(const QByteArray &value, const char *token)
     return false;
 }
 
+// The one transfer coding read: chunked, alone. Empty list elements count
+// for nothing.
+bool isChunkedAlone(const QByteArray &codings)
+{
+    int count = 0;
+    bool chunked = false;
+    for (const QByteArray &part : codings.split(',')) {
+        const QByteArray coding = part.trimmed();
+        if (coding.isEmpty())
+            continue;
+        ++count;
+        chunked = coding.compare("chunked", Qt::CaseInsensitive) == 0;
+    }
+    return count == 1 && chunked;
+}
+
 bool isHexDigit(char c)
 {
     const char lower = char(c | 0x20);
@@ -198,6 +214,24 @@ ResponseParser::Progress ResponseParser::headDone()
     m_keepAlive = m_minorVersion == 1 ? !hasToken(connection, "close")
                                       : hasToken(connection, "keep-alive");
 
+    // Every Transfer-Encoding line counts, as one list: read by its last
+    // line alone, an answer could be framed otherwise than the controller
+    // framed it. With any coding, the length frames nothing.
+    bool coded = false;
+    QByteArray codings;
+    for (const auto &field : std::as_const(m_headers)) {
+        if (field.first.compare("Transfer-Encoding", Qt::CaseInsensitive) != 0)
+            continue;
+        if (coded)
+            codings += ", ";
+        codings += field.second;
+        coded = true;
+    }
+    if (coded && m_minorVersion == 0)
+        return fail(QString::fromLatin1(Http10TransferCodingText).arg(QString::fromLatin1(codings)));
+    if (coded && !isChunkedAlone(codings))
+        return fail(QString::fromLatin1(TransferCodingText).arg(QString::fromLatin1(codings)));
+
     QByteArray length;
     for (const auto &field : std::as_const(m_headers)) {
         if (field.first.compare("Content-Length", Qt::CaseInsensitive) != 0)
@@ -212,7 +246,7 @@ ResponseParser::Progress ResponseParser::headDone()
 
     if (m_headRequest || m_status == 204 || m_status == 304) {
         m_state = Done;
-    } else if (hasToken(header("Transfer-Encoding"), "chunked")) {
+    } else if (coded) {
         m_contentLength = -1;
         m_headBytes = 0; // the trailers have a budget of their own
         m_state = ChunkSize;

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHash>
 #include <QLabel>
@@ -41,11 +42,11 @@ QString baseName(const QString &path, QLatin1String suffix)
     return name;
 }
 
+// The file listed by the name the upload gives it: the file's own name.
 void showFileName(QLabel *label, const QString &path, QLatin1String suffix)
 {
-    const QString name = baseName(path, suffix);
-    label->setText(name + suffix);
-    label->setToolTip(name);
+    label->setText(QFileInfo(path).fileName());
+    label->setToolTip(baseName(path, suffix));
 }
 
 } // namespace

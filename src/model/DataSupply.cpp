@@ -9,6 +9,7 @@
 #include "model/ModelConstants.h"
 #include "model/PropertyMapper.h"
 
+#include <QDebug>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -227,6 +228,12 @@ void DataSupply::buildPortMap()
         if (m_ports[i].number != 0)
             m_portMap[m_ports[i].number - 1u] = quint8(i);
     }
+}
+
+bool DataSupply::routesItsNumber(size_t index) const
+{
+    const quint8 number = m_ports[index].number;
+    return number != 0 && m_portMap[number - 1u] == index;
 }
 
 int DataSupply::routedPort(const Light &light) const
@@ -502,9 +509,31 @@ bool DataSupply::readElement(const Node &node, QString *error)
         return true;
     });
     m_lightsResolved = false;
-    if (readable)
+    if (readable) {
+        announceSharedPortNumbers();
         emit updatedDataSupply(m_uid);
+    }
     return readable;
+}
+
+// Read as the map format says, ports can end up sharing a number (0 and 256
+// read as 1, others keep their low byte). Said once per load, with the whole
+// element read, so that the interface is named.
+void DataSupply::announceSharedPortNumbers()
+{
+    std::array<int, MapFileValues::MaxPorts + 1> counts {};
+    for (const Port &port : m_ports)
+        ++counts[port.number];
+    for (size_t number = 1; number < counts.size(); ++number) {
+        if (counts[number] < 2)
+            continue;
+        const QString text = QString(MapTexts::SharedPortNumber)
+                                     .arg(MapXml::hexText(m_uid), m_name)
+                                     .arg(counts[number])
+                                     .arg(int(number));
+        qDebug().noquote() << text;
+        emit msg(text);
+    }
 }
 
 bool DataSupply::fromXml(const QDomNode &node, QString *error)

@@ -185,6 +185,11 @@ private:
     void moveLight(Light *light, qint64 channel);
     // Port index a fixture's 0-based port number routes to, or -1.
     int routedPort(const Light &light) const;
+    // Whether the port map routes the port's own number to it: of ports
+    // that share a number only the last does, and only it sends frames.
+    bool routesItsNumber(size_t index) const;
+    // Logs each port number that more than one port carries.
+    void announceSharedPortNumbers();
     // Frame sizes from the fixtures' last channels; with refreshLayouts the
     // fixtures recompute their channel layouts first.
     void sizeFrames(bool refreshLayouts);

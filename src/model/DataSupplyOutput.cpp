@@ -139,9 +139,17 @@ void DataSupply::emitFrames()
     case PerPortProtocol:
         for (size_t i = 0; i < m_ports.size(); ++i) {
             const Port &port = m_ports[i];
-            if (m_type == UsbDevice)
+            // Sent by index: every port is an output of its own.
+            if (m_type == UsbDevice) {
                 emit signalSendBufferByUSBPortIndex(m_serialNumber, int(i), port.frame);
-            else if (port.type == SacnPortType)
+                continue;
+            }
+            // Ports that share a number share a universe: each of them would
+            // send it in every frame, the fixtures on one and black on the
+            // rest, and receivers would flicker between the two.
+            if (!routesItsNumber(i))
+                continue;
+            if (port.type == SacnPortType)
                 emit signalSendSACNData(ip, port.frame, port.number);
             else if (port.type == ArtNetPortType)
                 emit signalSendArtNetData(ip, port.frame, port.number);
@@ -160,7 +168,9 @@ void DataSupply::emitFrames()
         for (size_t i = 0; i < m_ports.size(); ++i) {
             const Port &port = m_ports[i];
             if (m_type == DravoBroadcast) {
-                if (!m_missing)
+                // One frame per port number, as above (a port the number
+                // does not route to carries no fixture).
+                if (!m_missing && routesItsNumber(i))
                     emit signalSendBroadcastPortOut(AnyUniverse, port.number, quint16(port.flags),
                                                     port.startCode, port.frame);
             } else if (port.frameSize != 0) {

@@ -29,8 +29,8 @@ QString signedHexText(qint64 value)
 
 // Both this and QString::number round correctly, and so agree, except on
 // an exact tie at the sixth decimal (an odd multiple of 1/128), which they
-// may round differently; those, negative values that round to zero, and
-// values without six-decimal form go through QString::number.
+// may round differently; those and values without six-decimal form go
+// through QString::number, and none of them rounds to zero.
 QString realText(double value)
 {
     constexpr double Plain = 1e15;
@@ -39,10 +39,12 @@ QString realText(double value)
     if (std::isfinite(value) && std::fabs(value) < Plain && !tie) {
         char text[32];
         const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6);
-        // How a negative value that rounds to zero is signed is left to Qt.
-        const QLatin1String written(text, result.ptr - text);
-        if (result.ec == std::errc() && written != QLatin1String("-0.000000"))
-            return written;
+        if (result.ec == std::errc()) {
+            // A negative value that rounds to zero would read back as -0,
+            // which is written unsigned: the sign would go at the next save.
+            const QLatin1String written(text, result.ptr - text);
+            return written == MapFileValues::NegativeZeroReal ? QString(MapFileValues::ZeroReal) : QString(written);
+        }
     }
     return QString::number(value, 'f', 6).toUpper();
 }

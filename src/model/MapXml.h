@@ -26,7 +26,8 @@ namespace MapXml {
 QString hexText(quint64 value);
 // Signed value as upper-case hexadecimal (a minus sign for negatives).
 QString signedHexText(qint64 value);
-// Fixed notation with six decimals.
+// Fixed notation with six decimals; a value that rounds to zero is "0.000000",
+// without a sign, whatever side of zero it lies on.
 QString realText(double value);
 
 // An element's value: the text of its first child node. Read from a QDom

@@ -204,6 +204,9 @@ inline constexpr int MaxPorts = 255;
 // A relative picture name that leaves the map's folder.
 inline constexpr QLatin1String ParentFolder("..");
 inline constexpr QLatin1String ParentFolderPrefix("../");
+// A real that rounds to zero, as written, and as it would be with its sign.
+inline constexpr QLatin1String ZeroReal("0.000000");
+inline constexpr QLatin1String NegativeZeroReal("-0.000000");
 }
 
 // What a map can hold. A file may carry any number; the reader keeps each
@@ -251,6 +254,8 @@ inline constexpr QLatin1String LoadingDravoIp("Loading a Dravo IP DataSupply.");
 inline constexpr QLatin1String LoadingDravoBroadcast("Loading a Dravo Broadcast DataSupply.");
 inline constexpr QLatin1String LoadingSacn("Loading a SACN DataSupply.");
 inline constexpr QLatin1String TooManyPorts("interface %1 lists %2 ports, at most 255 are possible");
+inline constexpr QLatin1String SharedPortNumber("Interface %1 (%2): %3 ports are numbered %4; only the last "
+                                                "of them sends, with the fixtures on that number.");
 inline constexpr QLatin1String PoseNotFinite("fixture %1 has a position or rotation that is not a finite number");
 inline constexpr QLatin1String BufferTooLarge("interface %1 has a DMX buffer size of %2, at most 512 is possible");
 // Groups of this name hold a transient selection and are never saved.

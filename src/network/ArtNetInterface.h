@@ -1,6 +1,7 @@
 #pragma once
 
 #include "network/LightDataStreams.h"
+#include "network/NetworkConstants.h"
 #include "network/PacketSequence.h"
 
 #include <QByteArray>
@@ -19,7 +20,8 @@ class ArtNetInterface : public QObject
 {
     Q_OBJECT
 public:
-    using Streams = LightDataStreams<ArtNetSequenceCounter>;
+    using Streams = LightDataStreams<ArtNetSequenceCounter, kArtNetRepeatPackets,
+                                     kArtNetKeepAliveIntervalMs>;
 
     explicit ArtNetInterface(NetworkManager *manager, QObject *parent = nullptr);
     ~ArtNetInterface() override;
@@ -34,6 +36,8 @@ public:
     // One keep-alive check, as SACNInterface::keepStreamsAlive; a stream that
     // ends just stops (ArtDmx has no way of saying so).
     void keepStreamsAlive(bool framesRan);
+    // As SACNInterface::msUntilKeepAlive.
+    qint64 msUntilKeepAlive() const { return m_streams.msUntilDue(); }
     // As SACNInterface::setClockForTesting.
     void setClockForTesting(Streams::Clock clock);
     // Output stops: no stream is kept alive until a frame carries it again.

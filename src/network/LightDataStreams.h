@@ -6,6 +6,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -20,19 +21,23 @@
 //
 // Used on the sending thread only, which holds the frame lock (frames, and
 // the keep-alive and the ending of output, which run between them).
-template <typename Counter>
+//
+// While no frame carries a live stream, its last slots go out Repeats more
+// times, RepeatSpacingMs apart, and then once every IntervalMs, each counted
+// from when the packet before went out.
+template <typename Counter, int Repeats, qint64 IntervalMs>
 class LightDataStreams
 {
 public:
-    // How long an idle stream goes without a packet: E1.31 asks for a packet
-    // every 800 to 1000 ms while the data stays the same, and Art-Net
-    // receivers time out as well. Counted from the stream's last packet and
-    // checked every KeepAliveCheckMs, which the caller keeps, so that a
-    // stream goes 800 to 900 ms without one.
-    static constexpr qint64 KeepAliveIntervalMs = 800;
+    static constexpr int KeepAliveRepeats = Repeats;
+    static constexpr qint64 KeepAliveIntervalMs = IntervalMs;
+    // The frames' spacing at the show's 40 frames a second.
+    static constexpr qint64 RepeatSpacingMs = 25;
+    // The caller checks at least this often; between checks it may ask
+    // msUntilDue when the next packet is due.
     static constexpr qint64 KeepAliveCheckMs = 100;
 
-    // Milliseconds of a monotonic clock, which the packets are timed by.
+    // Nanoseconds of a monotonic clock, which the packets are timed by.
     using Clock = qint64 (*)();
 
     struct Stream {
@@ -47,8 +52,10 @@ public:
         bool live = false;
         // Carried by a frame since the last keep-alive check.
         bool fresh = false;
-        // When the stream's last packet went out.
-        qint64 lastPacketMs = 0;
+        // Repeats of the last frame still to go before the keep-alives.
+        int repeatsLeft = 0;
+        // When its next packet is due while no frame carries it.
+        qint64 dueNs = 0;
     };
 
     // The stream of (address on the wire, universe); made on first use.
@@ -64,11 +71,11 @@ public:
     }
 
     // The clock the packets are timed by; null restores the monotonic clock.
-    void setClock(Clock clock) { m_clock = clock ? clock : &monotonicMs; }
+    void setClock(Clock clock) { m_clock = clock ? clock : &monotonicNs; }
 
     // A frame carried the slots to the stream; sent: a packet of it went
-    // out (its number then counts up, and the keep-alive counts from it).
-    // Allocates nothing once the stream has carried a frame.
+    // out (its number then counts up, and the repeats and keep-alives count
+    // from it). Allocates nothing once the stream has carried a frame.
     void carried(Stream &stream, const char *data, qsizetype size, qsizetype maxSlots, bool sent)
     {
         const size_t count = size_t(qBound<qsizetype>(0, size, maxSlots));
@@ -81,20 +88,20 @@ public:
         if (sent) {
             stream.sequence.advance();
             stream.live = true;
-            stream.lastPacketMs = m_clock();
+            stream.repeatsLeft = Repeats;
+            stream.dueNs = m_clock() + nextSpacingNs(stream);
         }
     }
 
-    // One keep-alive check (every KeepAliveCheckMs). A live stream that
-    // frames went on without has ended: end(stream) is called and it is live
-    // no more. One whose last packet went out KeepAliveIntervalMs ago or
-    // more, while no frame carried it or ran, is due: resend(stream), true
-    // when a packet went out. framesRan: a frame was computed since the check
-    // before.
+    // One keep-alive check. A live stream that frames went on without has
+    // ended: end(stream) is called and it is live no more. One that no frame
+    // carried since the check before, while none ran, and whose next packet
+    // is due: resend(stream), true when a packet went out. framesRan: a
+    // frame was computed since the check before.
     template <typename Resend, typename End>
     void keepAlive(bool framesRan, Resend &&resend, End &&end)
     {
-        const qint64 nowMs = m_clock();
+        const qint64 nowNs = m_clock();
         for (Stream &stream : m_streams) {
             const bool fresh = stream.fresh;
             stream.fresh = false;
@@ -104,9 +111,31 @@ public:
                 finish(stream, end);
                 continue;
             }
-            if (nowMs - stream.lastPacketMs >= KeepAliveIntervalMs && resend(stream))
-                stream.lastPacketMs = nowMs;
+            if (nowNs < stream.dueNs)
+                continue;
+            if (!resend(stream)) {
+                stream.dueNs = nowNs + KeepAliveCheckMs * NsPerMs;
+                continue;
+            }
+            if (stream.repeatsLeft > 0)
+                --stream.repeatsLeft;
+            // Read once the packet is out, so that the gap on the wire is
+            // never shorter than the one asked for.
+            stream.dueNs = m_clock() + nextSpacingNs(stream);
         }
+    }
+
+    // Milliseconds, rounded up, until the earliest live stream's next packet
+    // is due (0: one is due now), at most KeepAliveCheckMs.
+    qint64 msUntilDue() const
+    {
+        const qint64 nowNs = m_clock();
+        qint64 untilNs = KeepAliveCheckMs * NsPerMs;
+        for (const Stream &stream : m_streams) {
+            if (stream.live)
+                untilNs = std::min(untilNs, stream.dueNs - nowNs);
+        }
+        return untilNs <= 0 ? 0 : (untilNs + NsPerMs - 1) / NsPerMs;
     }
 
     // Every live stream's output ends: end(stream) for each. Their numbers
@@ -122,6 +151,13 @@ public:
     }
 
 private:
+    static constexpr qint64 NsPerMs = 1000 * 1000;
+
+    static qint64 nextSpacingNs(const Stream &stream)
+    {
+        return (stream.repeatsLeft > 0 ? RepeatSpacingMs : IntervalMs) * NsPerMs;
+    }
+
     static quint64 key(quint32 wireIPv4, quint16 universe)
     {
         return quint64(wireIPv4) << 16 | universe;
@@ -138,5 +174,5 @@ private:
     }
 
     QHash<quint64, Stream> m_streams;
-    Clock m_clock = &monotonicMs;
+    Clock m_clock = &monotonicNs;
 };

@@ -12,3 +12,12 @@ inline qint64 monotonicMs()
                    std::chrono::steady_clock::now().time_since_epoch())
             .count();
 }
+
+// Nanoseconds of the same clock: for deadlines that whole milliseconds would
+// blur by up to one.
+inline qint64 monotonicNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+}

@@ -67,6 +67,14 @@ inline constexpr quint8 kSACNFirstSequence = 1; // then on modulo 256, 0 include
 // data-loss time-out. Sent kSACNTerminatedPackets times.
 inline constexpr quint8 kSACNOptionStreamTerminated = 0x40;
 inline constexpr int kSACNTerminatedPackets = 3;
+// While no new frame comes, an sACN stream sends its last frame
+// kSACNRepeatPackets more times, a frame apart, so that one lost datagram
+// does not leave the wrong look on stage; then a packet every
+// kSACNKeepAliveIntervalMs. E1.31 asks for 800 to 1000 ms between those:
+// aimed low in that range, so that a packet held up by a busy event loop
+// still comes within 1000 ms.
+inline constexpr int kSACNRepeatPackets = 3;
+inline constexpr qint64 kSACNKeepAliveIntervalMs = 850;
 
 // Art-Net packets (protocol revision 14).
 inline constexpr quint16 kArtNetOpDmx = 0x5000;
@@ -78,6 +86,10 @@ inline constexpr quint16 kArtNetPortAddress = 150;
 inline constexpr quint8 kArtNetSubUni = quint8(kArtNetPortAddress & 0xFF);
 inline constexpr quint8 kArtNetNet = quint8(kArtNetPortAddress >> 8);
 inline constexpr int kArtNetDmxSlots = 512;
+// While no new frame comes, an Art-Net stream sends its last frame again this
+// often, before its receivers time out; it repeats nothing before that.
+inline constexpr int kArtNetRepeatPackets = 0;
+inline constexpr qint64 kArtNetKeepAliveIntervalMs = 800;
 inline constexpr int kArtDmxPacketSize = 18 + kArtNetDmxSlots;
 inline constexpr int kArtSyncPacketSize = 14;
 inline constexpr quint8 kArtNetFirstSequence = 0; // only the very first packet carries 0

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "network/LightDataStreams.h"
+#include "network/NetworkConstants.h"
 #include "network/PacketSequence.h"
 
 #include <QByteArray>
@@ -14,13 +15,15 @@ class NetworkManager;
 // Turns one port buffer of an sACN output interface into an sACN data packet
 // and sends it unicast through the network manager (protocol code 1). Port n
 // of an interface sends universe 150 + n - 1; every address and universe is
-// a stream with a sequence of its own, kept alive while no frame comes and
-// ended with terminating packets when its output stops.
+// a stream with a sequence of its own; while no frame comes its last frame
+// is repeated and then kept alive, and it is ended with terminating packets
+// when its output stops.
 class SACNInterface : public QObject
 {
     Q_OBJECT
 public:
-    using Streams = LightDataStreams<SACNSequenceCounter>;
+    using Streams =
+            LightDataStreams<SACNSequenceCounter, kSACNRepeatPackets, kSACNKeepAliveIntervalMs>;
 
     // cid: the source identity every packet carries; the installation's own
     // (kept in the settings store) when null.
@@ -37,12 +40,17 @@ public:
     // number. An empty destination sends nothing and returns false.
     bool sendSACNData(const QString &destination, const QByteArray &data, quint8 port = 1);
 
-    // One keep-alive check (every Streams::KeepAliveCheckMs): a stream whose
-    // last packet went out Streams::KeepAliveIntervalMs ago, while no frame
-    // ran, sends its last slots again; one that frames went on without is
+    // One keep-alive check (at least every Streams::KeepAliveCheckMs): a
+    // stream that no frame carried since the check before, while none ran,
+    // sends its last slots again when due: Streams::KeepAliveRepeats times
+    // Streams::RepeatSpacingMs apart, then every
+    // Streams::KeepAliveIntervalMs. One that frames went on without is
     // ended. framesRan: a frame was computed since the check before.
     void keepStreamsAlive(bool framesRan);
-    // The monotonic clock in milliseconds that packets are timed by, for the
+    // Milliseconds until a stream's next packet is due, at most
+    // Streams::KeepAliveCheckMs: when to check again while no frame runs.
+    qint64 msUntilKeepAlive() const { return m_streams.msUntilDue(); }
+    // The monotonic clock in nanoseconds that packets are timed by, for the
     // keep-alive; a test puts its own in place (null restores the real one).
     void setClockForTesting(Streams::Clock clock);
     // Output stops: every live stream sends its last slots

@@ -2,6 +2,7 @@
 
 #include "color/DisplayColor.h"
 #include "color/VTColor.h"
+#include "model/StorableText.h"
 #include "show/EffectXml.h"
 #include "show/TimeArithmetic.h"
 
@@ -157,6 +158,16 @@ QDateTime Effect::lastTick() const
     return fromMs(m_lastTick);
 }
 
+void Effect::setType(const QString &type)
+{
+    m_type = StorableText::forXml(type);
+}
+
+void Effect::setName(const QString &name)
+{
+    m_name = StorableText::forXml(name);
+}
+
 void Effect::setBegin(int begin)
 {
     m_begin = begin;
@@ -253,8 +264,8 @@ void Effect::readCommonXml(const QDomNode *node)
     using T = EffectXmlTag;
     forEachChild(node, [this](int code, const QDomElement &, const QString &text) {
         switch (code) {
-        case T::Type: m_type = text; break;
-        case T::Name: m_name = text; break;
+        case T::Type: setType(text); break;
+        case T::Name: setName(text); break;
         case T::Eid: m_eid = int(toUInt(text, quint32(EffectDefaults::NoEid))); break;
         case T::Gid:
             // Read with the 64 bits it is written with, so that groups with

@@ -103,10 +103,12 @@ public:
 
     // --- Values ---------------------------------------------------------
     MapModel *model() const { return m_model; }
+    // The type and the name, as every text of the show file, are stored
+    // without the characters XML cannot carry (StorableText).
     QString type() const { return m_type; }
-    void setType(const QString &type) { m_type = type; }
+    void setType(const QString &type);
     QString name() const { return m_name; }
-    void setName(const QString &name) { m_name = name; }
+    void setName(const QString &name);
     int eid() const { return m_eid; }
     void setEid(int eid) { m_eid = eid; }
     quint64 groupId() const { return m_groupId; }

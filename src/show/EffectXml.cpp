@@ -1,6 +1,7 @@
 #include "show/EffectXml.h"
 
 #include "color/VTColor.h"
+#include "model/MapXml.h"
 #include "show/ShowConstants.h"
 
 namespace EffectXml {
@@ -18,9 +19,7 @@ QString flag(bool value)
 void appendText(QDomElement &element, const QString &name, const QString &text)
 {
     QDomDocument document = element.ownerDocument();
-    QDomElement child = document.createElement(name);
-    child.appendChild(document.createTextNode(text));
-    element.appendChild(child);
+    MapXml::appendText(document, element, name, text);
 }
 
 void appendText(QDomElement &element, int tagCode, const QString &text)

@@ -18,7 +18,10 @@ QString number(double value);
 // A flag as the show file writes it: "1" or "0".
 QString flag(bool value);
 
-// Appends <name>text</name> to the element.
+// Appends <name>text</name> to the element, by the rule of the map's texts
+// (MapXml::appendText): without the characters XML cannot carry, and a text
+// of blanks alone as a CDATA section, so that every show written opens again
+// with its texts.
 void appendText(QDomElement &element, const QString &name, const QString &text);
 void appendText(QDomElement &element, int tagCode, const QString &text);
 

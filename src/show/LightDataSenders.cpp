@@ -22,16 +22,16 @@ NetworkLightDataSenders::NetworkLightDataSenders(DravoLightDataInterface *dravo,
     , m_sacnInterface(sacn)
     , m_artNetInterface(artNet)
 {
-    // Both protocols' streams share the interval.
+    // Both protocols' streams share the checks.
     static_assert(SACNInterface::Streams::KeepAliveCheckMs
                   == ArtNetInterface::Streams::KeepAliveCheckMs);
-    m_keepAliveTimer.setInterval(int(SACNInterface::Streams::KeepAliveCheckMs));
     // A coarse timer may fire up to 5 % late: an idle stream would wait that
     // much longer for its packet.
     m_keepAliveTimer.setTimerType(Qt::PreciseTimer);
+    m_keepAliveTimer.setSingleShot(true);
     QObject::connect(&m_keepAliveTimer, &QTimer::timeout, &m_keepAliveTimer,
                      [this] { keepStreamsAlive(); });
-    m_keepAliveTimer.start();
+    m_keepAliveTimer.start(int(SACNInterface::Streams::KeepAliveCheckMs));
 }
 
 void NetworkLightDataSenders::setClockForTesting(Clock clock)
@@ -103,16 +103,42 @@ void NetworkLightDataSenders::endFrame()
 
 void NetworkLightDataSenders::keepStreamsAlive()
 {
+    FrameLocker frame;
+    scheduleCheck(checkStreams());
+}
+
+void NetworkLightDataSenders::framesPaused()
+{
+    FrameLocker frame;
+    checkStreams();
+    scheduleCheck(false);
+}
+
+bool NetworkLightDataSenders::checkStreams()
+{
     // Between frames: a frame on a thread of its own holds the lock for its
     // whole tick. What a check sends is written at once, outside any frame's
     // write-out and its time limit, so that none of it is dropped.
-    FrameLocker frame;
     const bool framesRan = m_framesRan;
     m_framesRan = false;
     if (m_sacnInterface)
         m_sacnInterface->keepStreamsAlive(framesRan);
     if (m_artNetInterface)
         m_artNetInterface->keepStreamsAlive(framesRan);
+    return framesRan;
+}
+
+void NetworkLightDataSenders::scheduleCheck(bool framesRunning)
+{
+    qint64 delayMs = SACNInterface::Streams::KeepAliveCheckMs;
+    // Frames carry the streams: only those they stop carrying are looked for.
+    if (!framesRunning) {
+        if (m_sacnInterface)
+            delayMs = std::min(delayMs, m_sacnInterface->msUntilKeepAlive());
+        if (m_artNetInterface)
+            delayMs = std::min(delayMs, m_artNetInterface->msUntilKeepAlive());
+    }
+    m_keepAliveTimer.start(int(delayMs));
 }
 
 void NetworkLightDataSenders::endOutput()

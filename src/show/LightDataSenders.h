@@ -26,6 +26,10 @@ public:
     // the program ending): streams that receivers follow are ended now,
     // rather than left for the receivers to time out.
     virtual void endOutput() {}
+    // No frame follows the last one until the show plays or shows a frame
+    // again (it paused or stopped, or showed one frame while stopped):
+    // streams that receivers follow repeat that frame and keep it alive.
+    virtual void framesPaused() {}
 
     virtual void sendDmxFrame(const QString &ip, const QByteArray &data, quint8 flags, quint8 port,
                               quint16 timer, quint32 universe) = 0;
@@ -43,8 +47,10 @@ public:
 //
 // While no new frame is computed (the show paused or stopped at a frame),
 // a timer keeps the sACN and Art-Net streams alive with their last slots, so
-// that receivers hold the look instead of timing out; see
-// LightDataStreams::KeepAliveIntervalMs.
+// that receivers hold the look instead of timing out; see LightDataStreams.
+// While frames run it checks every LightDataStreams::KeepAliveCheckMs for
+// streams they no longer carry; once they pause it fires when the next
+// packet is due.
 class NetworkLightDataSenders : public LightDataSenders
 {
 public:
@@ -63,19 +69,28 @@ public:
     void endFrame() override;
     // sACN streams send their terminating packets; no stream is kept alive.
     void endOutput() override;
+    // A keep-alive check at once (streams the last frames did not carry
+    // end), then the timer is set for the first repeat.
+    void framesPaused() override;
 
-    // One keep-alive check, as the timer runs it every
-    // LightDataStreams::KeepAliveCheckMs: between frames, under the frame lock.
+    // One keep-alive check, as the timer runs it: between frames, under the
+    // frame lock; then the timer is set for the next one.
     void keepStreamsAlive();
     const QTimer &keepAliveTimer() const { return m_keepAliveTimer; }
 
-    // Milliseconds of a monotonic clock, which the sACN and Art-Net
+    // Nanoseconds of a monotonic clock, which the sACN and Art-Net
     // interfaces time their packets and the keep-alive by; a test puts its
     // own in place (null restores the real one).
     using Clock = qint64 (*)();
     void setClockForTesting(Clock clock);
 
 private:
+    // The check itself; answers whether frames ran since the one before.
+    bool checkStreams();
+    // The next check: after KeepAliveCheckMs while frames run, else when
+    // the next packet is due (within as long).
+    void scheduleCheck(bool framesRunning);
+
     QPointer<DravoLightDataInterface> m_dravoInterface;
     QPointer<SACNInterface> m_sacnInterface;
     QPointer<ArtNetInterface> m_artNetInterface;

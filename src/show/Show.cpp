@@ -155,6 +155,7 @@ void Show::stopPlayback()
     if (m_rootEffect)
         m_rootEffect->setActive(false);
     m_smoothSeekTimer->stop();
+    m_senders->framesPaused();
 }
 
 bool Show::play()
@@ -208,6 +209,7 @@ void Show::renderStoppedFrame()
     m_rootEffect->setActive(false);
     // The frame re-armed the clock: the show stays stopped.
     m_engine->pause(true);
+    m_senders->framesPaused();
 }
 
 void Show::handleForwardButtonPressed(bool ctrlPressed)
@@ -386,10 +388,7 @@ void Show::addLoadedEffects(const QList<Effect *> &effects)
 RowData *Show::rowFromFile(const QUuid &rowId, quint64 groupId, int priority,
                            const QList<quint64> &effectIds, const QHash<int, Effect *> *byEid)
 {
-    const Group *group = m_model ? m_model->getGroup(groupId) : nullptr;
-    if (!group)
-        return nullptr;
-    auto *row = new RowData(groupId, priority, group->getName());
+    auto *row = new RowData(groupId, priority, rowLabel(groupId));
     row->setRowId(rowId);
     for (quint64 id : effectIds) {
         Effect *effect = nullptr;
@@ -407,8 +406,7 @@ RowData *Show::rowFromFile(const QUuid &rowId, quint64 groupId, int priority,
 void Show::addRowFromFile(const QUuid &rowId, quint64 groupId, int priority,
                           const QList<quint64> &effectIds)
 {
-    if (RowData *row = rowFromFile(rowId, groupId, priority, effectIds, nullptr))
-        emit createNewRow(row);
+    emit createNewRow(rowFromFile(rowId, groupId, priority, effectIds, nullptr));
 }
 
 void Show::addRowsFromFile(const QList<ShowFileRow> &rows)
@@ -425,10 +423,9 @@ void Show::addRowsFromFile(const QList<ShowFileRow> &rows)
         }
     }
     QList<RowData *> created;
-    for (const ShowFileRow &row : rows) {
-        if (RowData *made = rowFromFile(row.rowId, row.groupId, row.priority, row.effectIds, &byEid))
-            created.append(made);
-    }
+    created.reserve(rows.size());
+    for (const ShowFileRow &row : rows)
+        created.append(rowFromFile(row.rowId, row.groupId, row.priority, row.effectIds, &byEid));
     if (!created.isEmpty())
         emit signalNewRows(created);
 }

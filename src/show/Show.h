@@ -81,8 +81,10 @@ public:
     void addLoadedEffect(Effect *effect);
     // Puts all effects read from a show file into the show at once.
     void addLoadedEffects(const QList<Effect *> &effects);
-    // Restores a row read from a show file; a row whose group the map no
-    // longer holds is dropped, and effect ids without an effect are skipped.
+    // Restores a row read from a show file, with its id; effect ids without
+    // an effect are skipped. A row whose group the map does not hold keeps
+    // its group, labelled with the placeholder (rowLabel), so that its
+    // effects keep their row and the show saves as it was opened.
     void addRowFromFile(const QUuid &rowId, quint64 groupId, int priority,
                         const QList<quint64> &effectIds);
     // Restores every row read from a show file, in file order, each as
@@ -234,8 +236,8 @@ private:
     QString rowLabel(quint64 groupId) const;
     void connectProgressSignals(Effect *effect);
     Effect *childByEid(quint64 eid) const;
-    // addRowFromFile without the announcement; the row, or null when it was
-    // dropped. byEid, when given, finds the effects instead of the root.
+    // addRowFromFile without the announcement; the row. byEid, when given,
+    // finds the effects instead of the root.
     RowData *rowFromFile(const QUuid &rowId, quint64 groupId, int priority,
                          const QList<quint64> &effectIds, const QHash<int, Effect *> *byEid);
     // A new row for the effect's group and priority, holding the effect,

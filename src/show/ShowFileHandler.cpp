@@ -1,5 +1,6 @@
 #include "show/ShowFileHandler.h"
 
+#include "guicommon/FileExtension.h"
 #include "guicommon/SaveFolder.h"
 #include "model/WriteFailure.h"
 #include "model/XmlLimits.h"
@@ -173,8 +174,7 @@ bool ShowFileHandler::getNameAndPathOfShowFile(bool mustPopulate, bool openExist
     }
     if (m_showFilePath.isEmpty())
         return false;
-    if (!m_showFilePath.endsWith(ShowFileValues::Extension))
-        m_showFilePath += ShowFileValues::Extension;
+    m_showFilePath = FileExtension::ensured(m_showFilePath, ShowFileValues::Extension);
     // The next show or map dialog starts in this file's folder.
     QDir::setCurrent(QFileInfo(m_showFilePath).absolutePath());
     return true;

@@ -1,8 +1,10 @@
 #include "MainWindowTestSupport.h"
 
 #include "app/Lumaweave4Form.h"
+#include "app/WidgetShowFileDialogs.h"
 #include "controllers/NetworkPage.h"
 #include "controllers/NetworkPageDialogs.h"
+#include "controllers/UploadToController.h"
 #include "mapeditor/BackgroundImageSettings.h"
 #include "mapeditor/MapGraphicsScene.h"
 #include "mapeditor/MapView.h"
@@ -13,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QToolButton>
@@ -127,6 +130,9 @@ private slots:
     void aMapThatCannotBeOpenedSaysWhy();
     void saveDialogsStayOutOfTheExamples_data();
     void saveDialogsStayOutOfTheExamples();
+    void aNameTypedWithoutItsExtensionGetsIt_data();
+    void aNameTypedWithoutItsExtensionGetsIt();
+    void theSaveDialogAddsTheExtensionItLists();
 
 private:
     Lumaweave4Form *form() const { return m_window->ui(); }
@@ -135,6 +141,16 @@ private:
     {
         m_dialogs.openAnswer = path;
         form()->actionLoad_Map->trigger();
+    }
+    // The example map, and with show the example show on the Show page.
+    void openExample(bool show)
+    {
+        openMap(ExampleMap);
+        if (!show)
+            return;
+        form()->actionShow->trigger();
+        m_dialogs.openAnswer = ExampleShow;
+        form()->actionOpen_show->trigger();
     }
     void restart()
     {
@@ -260,12 +276,7 @@ void TestMainWindowMapFiles::aFailedSaveSaysWhy()
     QFETCH(QString, target);
     QFETCH(QString, reason);
 
-    openMap(ExampleMap);
-    if (show) {
-        form()->actionShow->trigger();
-        m_dialogs.openAnswer = ExampleShow;
-        form()->actionOpen_show->trigger();
-    }
+    openExample(show);
     m_dialogs.errors.clear();
     m_dialogs.saveAnswer = sandboxPath(target);
     {
@@ -386,6 +397,61 @@ void TestMainWindowMapFiles::saveDialogsStayOutOfTheExamples()
              qPrintable(networkDialogs.proposed.first()));
     // Nothing was written next to the example.
     QVERIFY(QFileInfo(ExampleMap).exists());
+}
+
+void TestMainWindowMapFiles::aNameTypedWithoutItsExtensionGetsIt_data()
+{
+    QTest::addColumn<bool>("show");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("map") << false << "renamed" << "renamed.map";
+    QTest::newRow("map with its extension") << false << "renamed.map" << "renamed.map";
+    QTest::newRow("map with dots") << false << "my.map.v2" << "my.map.v2.map";
+    QTest::newRow("show") << true << "renamed" << "renamed.sho";
+    QTest::newRow("show with its extension") << true << "renamed.sho" << "renamed.sho";
+    QTest::newRow("show with dots") << true << "my.sho.v2" << "my.sho.v2.sho";
+}
+
+// Saved as under a name typed without the file type's extension, the map or
+// show is written with it: the open dialogs list it, and the upload dialog
+// lists it by the name it is uploaded under.
+void TestMainWindowMapFiles::aNameTypedWithoutItsExtensionGetsIt()
+{
+    QFETCH(bool, show);
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+
+    openExample(show);
+    m_dialogs.saveAnswer = sandboxPath(typed);
+    (show ? form()->actionSave_as : form()->actionSave_Map_As)->trigger();
+    QVERIFY2(m_dialogs.errors.isEmpty(), qPrintable(m_dialogs.errors.join(QLatin1Char('\n'))));
+
+    const QString filter = show ? QStringLiteral("*.sho") : QStringLiteral("*.map");
+    const QDir sandbox(m_sandbox->dir.path());
+    QCOMPARE(sandbox.entryList({filter}, QDir::Files), QStringList{written});
+    QCOMPARE(sandbox.exists(typed), typed == written);
+    const QString path = sandboxPath(written);
+    QCOMPARE(show ? m_window->showFileHandler()->showFilePath() : m_window->mapFilePath(), path);
+
+    const UploadToController *upload = form()->networkWidget->uploadToController();
+    QCOMPARE(show ? upload->showPath() : upload->mapPath(), path);
+    const QLabel *listed = show ? upload->ui()->showNamelabel : upload->ui()->mapNamelabel;
+    QCOMPARE(listed->text(), written);
+}
+
+// The real save dialog adds the extension itself, so that it asks before it
+// replaces a file of the full name; the open dialog takes names as they are.
+void TestMainWindowMapFiles::theSaveDialogAddsTheExtensionItLists()
+{
+    const QString folder = m_sandbox->dir.path();
+    for (const auto mode : {QFileDialog::AcceptSave, QFileDialog::AcceptOpen}) {
+        const auto dialog = WidgetShowFileDialogs::createFileDialog(
+                nullptr, QStringLiteral("Save map"), folder, QStringLiteral("Map(*.map)"), mode);
+        dialog->selectFile(QStringLiteral("renamed"));
+        const QString chosen = mode == QFileDialog::AcceptSave ? QStringLiteral("renamed.map")
+                                                               : QStringLiteral("renamed");
+        QCOMPARE(dialog->selectedFiles(), QStringList{QDir(folder).filePath(chosen)});
+    }
 }
 
 QTEST_MAIN(TestMainWindowMapFiles)

@@ -320,6 +320,19 @@ void tst_OutputLevels::crossFadesMoveEveryChannelSteadily_data()
     QTest::newRow("RGB calibrated, blue to purple-blue, 16-bit")
             << 0 << true << 2 << rgb(0, 0, 255) << rgb(10, 0, 255);
     QTest::newRow("issue's neighbours, RGBAW") << 1 << false << 1 << rgb(144, 72, 36) << rgb(100, 50, 251);
+    // Whites by colour temperature, on fixtures that hold their own red,
+    // green and blue.
+    const auto white = [](int kelvin) {
+        double x = 0.0;
+        double y = 0.0;
+        WhiteChromaticity::blackBodyXy(kelvin, x, y);
+        VTColor colour;
+        colour.setYxyF(1.0, x, y, 1.0, 0);
+        return colour;
+    };
+    QTest::newRow("universal RGB, red to 2700 K") << 48 << false << 1 << rgb(255, 0, 0) << white(2700);
+    QTest::newRow("RGB, 10000 K to yellow") << 10 << false << 1 << white(10000) << rgb(255, 255, 0);
+    QTest::newRow("generic RGB, 2000 K to 10000 K") << 0 << false << 1 << white(2000) << white(10000);
 }
 
 // A cross-fade, as the effect writes its steps and as a row fading in over
@@ -391,9 +404,7 @@ void tst_OutputLevels::whitesComeOutAsAsked_data()
 // curve, quadratic where it is colour consistent) has the temperature's
 // chromaticity, within 0.004 u'v' at 16 bits, and at 8 bits every value
 // lies within 1 of the brightest mix of the emitters with that
-// chromaticity, rounded. A colour-consistent fixture is sent the same
-// values either way (one that holds its own RGB at 8 bits reads each
-// level's top byte, the conversion rounds: they may differ by 1).
+// chromaticity, rounded. Either way sends the same values.
 void tst_OutputLevels::whitesComeOutAsAsked()
 {
     QFETCH(int, profile);
@@ -420,8 +431,7 @@ void tst_OutputLevels::whitesComeOutAsAsked()
             QFAIL("the white came out as another colour");
         }
     }
-    if (huelock)
-        QCOMPARE(held, direct);
+    QCOMPARE(held, direct);
 }
 
 void tst_OutputLevels::consistentFixturesSendTheirProfilesConversion_data()

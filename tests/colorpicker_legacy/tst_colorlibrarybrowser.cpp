@@ -581,6 +581,49 @@ private slots:
         QCOMPARE(colorNames(library(), QStringLiteral("Oddname")), (QStringList{"Deep", "Sun"}));
     }
 
+    // A list comes back named after its whole file name but the last
+    // extension, dots and all; a file that names no list (one exported
+    // under a name of only dots before) names it itself.
+    void dottedFileNamesNameTheWholeList_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("exported"); // else written with an empty list name
+        QTest::addColumn<QString>("list");
+        QTest::newRow("dots inside") << "x-a.b.c.vtcolors" << true << "x-a.b.c";
+        QTest::newRow("a version") << "my.list.v2.vtcolors" << true << "my.list.v2";
+        QTest::newRow("a leading dot") << ".hidden.vtcolors" << true << ".hidden";
+        QTest::newRow("only the extension") << ".vtcolors" << true << ".vtcolors";
+        QTest::newRow("an unnamed list") << "old.export.vtcolors" << false << "old.export";
+    }
+    void dottedFileNamesNameTheWholeList()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, exported);
+        QFETCH(QString, list);
+        ShownBrowser shown;
+        shown.chosenExport = m_files.filePath(QStringLiteral("dotted/") + file);
+        QVERIFY(QDir().mkpath(QFileInfo(shown.chosenExport).absolutePath()));
+        QFile::remove(shown.chosenExport);
+        shown.click(listOf(other));
+        shown.browser.exportButton()->click();
+        QVERIFY(QFile::exists(shown.chosenExport));
+        if (!exported) {
+            QFile written(shown.chosenExport);
+            QVERIFY(written.open(QIODevice::ReadWrite));
+            QByteArray text = written.readAll();
+            text.replace(file.left(file.lastIndexOf(QLatin1Char('.'))).toUtf8(), QByteArray());
+            QVERIFY(text.contains(" name=\"\""));
+            QVERIFY(written.resize(0) && written.write(text) == text.size());
+        }
+        shown.browser.setOpenFileChooser([&](QWidget *, const QString &, const QString &,
+                                             const QString &) { return shown.chosenExport; });
+        shown.browser.loadGroupButton()->click();
+        QCOMPARE(colorNames(library(), list), (QStringList{"Deep", "Sun"}));
+        const QModelIndex root = library()->getRootIndex();
+        for (int row = 0; row < library()->rowCount(root); ++row)
+            QVERIFY(!library()->index(row, 0, root).data(Qt::EditRole).toString().isEmpty());
+    }
+
     // Dropping and pasting many colours, and exporting them, log one short
     // line each, never the data.
     void logLinesStayShort()

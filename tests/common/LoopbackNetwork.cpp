@@ -8,9 +8,11 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstring>
 
 namespace LoopbackNetwork {
@@ -66,6 +68,7 @@ LoopbackReceiver::LoopbackReceiver(const QHostAddress &address, quint16 port)
     // Large enough for a burst that the reading thread has not caught up with.
     const int bufferSize = 4 * 1024 * 1024;
     ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bufferSize, sizeof(bufferSize));
+    ::setsockopt(fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof(on));
     sockaddr_in local;
     std::memset(&local, 0, sizeof(local));
     local.sin_family = AF_INET;
@@ -156,14 +159,28 @@ void LoopbackReceiver::run()
         // Drain everything that is queued before waiting again.
         for (;;) {
             sockaddr_in from;
-            socklen_t fromSize = sizeof(from);
-            const ssize_t size = ::recvfrom(m_descriptor, buffer.data(), size_t(buffer.size()),
-                                            MSG_DONTWAIT, reinterpret_cast<sockaddr *>(&from),
-                                            &fromSize);
+            iovec data{buffer.data(), size_t(buffer.size())};
+            alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec))];
+            msghdr message{};
+            message.msg_name = &from;
+            message.msg_namelen = sizeof(from);
+            message.msg_iov = &data;
+            message.msg_iovlen = 1;
+            message.msg_control = control;
+            message.msg_controllen = sizeof(control);
+            const ssize_t size = ::recvmsg(m_descriptor, &message, MSG_DONTWAIT);
             if (size < 0)
                 break;
             Datagram datagram{QByteArray(buffer.constData(), size),
                               QHostAddress(ntohl(from.sin_addr.s_addr)), ntohs(from.sin_port)};
+            for (cmsghdr *header = CMSG_FIRSTHDR(&message); header;
+                 header = CMSG_NXTHDR(&message, header)) {
+                if (header->cmsg_level == SOL_SOCKET && header->cmsg_type == SCM_TIMESTAMPNS) {
+                    timespec stamp;
+                    std::memcpy(&stamp, CMSG_DATA(header), sizeof(stamp));
+                    datagram.arrivedNs = qint64(stamp.tv_sec) * 1000000000 + stamp.tv_nsec;
+                }
+            }
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 m_datagrams.append(std::move(datagram));

@@ -79,6 +79,11 @@ public:
         QByteArray data;
         QHostAddress sender;
         quint16 senderPort = 0;
+        // When the system took it in, in nanoseconds of its real-time clock
+        // (0 when it gave no time): only differences tell anything. Gaps
+        // between datagrams as on the wire, however late the receiving
+        // thread ran.
+        qint64 arrivedNs = 0;
     };
 
     LoopbackReceiver(const QHostAddress &address, quint16 port);

@@ -8,8 +8,12 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QRegularExpression>
 #include <QString>
+#include <QStringList>
 #include <QtEndian>
+
+#include <algorithm>
 
 namespace PerPortStageMap {
 
@@ -18,8 +22,10 @@ inline constexpr int SacnPorts = 6;
 inline constexpr int ArtNetPorts = 7;
 
 // Writes the stage map read from stagePath with ports of that type to path;
-// returns path, or an empty text when either file fails.
-inline QString write(const QString &stagePath, int portType, const QString &path)
+// returns path, or an empty text when either file fails. portNumbers, when
+// given, are the texts of the two ports' numbers in their list.
+inline QString write(const QString &stagePath, int portType, const QString &path,
+                     const QStringList &portNumbers = {})
 {
     QFile stage(stagePath);
     if (!stage.open(QIODevice::ReadOnly))
@@ -27,6 +33,14 @@ inline QString write(const QString &stagePath, int portType, const QString &path
     QString xml = QString::fromUtf8(stage.readAll());
     xml.replace(QStringLiteral("<v>2</v>"), QStringLiteral("<v>0</v>"));
     xml.replace(QStringLiteral("<pt>1</pt>"), QStringLiteral("<pt>%1</pt>").arg(portType));
+    // The port list's numbers follow "<p>"; the fixtures' follow their names.
+    // From the last port to the first, so that the places found stay put.
+    static const QRegularExpression portNumber(QStringLiteral("<p>\\s*<pn>(\\d+)</pn>"));
+    QList<QRegularExpressionMatch> ports;
+    for (auto it = portNumber.globalMatch(xml); it.hasNext();)
+        ports.append(it.next());
+    for (qsizetype i = std::min(ports.size(), portNumbers.size()) - 1; i >= 0; --i)
+        xml.replace(ports.at(i).capturedStart(1), ports.at(i).capturedLength(1), portNumbers.at(i));
     QFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(xml.toUtf8()) < 0)
         return {};

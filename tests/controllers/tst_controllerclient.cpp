@@ -133,6 +133,10 @@ private slots:
     void downloadIsOnlyA200WithContent();
     void answerUntilTheCloseNeedsACleanClose_data();
     void answerUntilTheCloseNeedsACleanClose();
+    void onlyChunkedAloneIsATransferCoding_data();
+    void onlyChunkedAloneIsATransferCoding();
+    void unaskedAnswerEndsTheConnection_data();
+    void unaskedAnswerEndsTheConnection();
 
 private:
     QString writeFile(const QString &name, const QByteArray &content);
@@ -207,12 +211,17 @@ void TestControllerClient::login()
     QCOMPARE(requests.first().header("Authorization"),
              "Basic " + (User + QLatin1Char(':') + password).toUtf8().toBase64());
     if (loginRequests > 0) {
-        QTest::qWait(100);
-        int logins = 0;
-        for (const auto &request : controller.server.requests())
-            logins += request.method == method && request.path == path ? 1 : 0;
+        const auto logins = [&] {
+            int count = 0;
+            for (const auto &request : controller.server.requests())
+                count += request.method == method && request.path == path ? 1 : 0;
+            return count;
+        };
         // Vistro4 logs in with the request that also reads the version.
-        QCOMPARE(logins, loginRequests + (vistro4 && accepted ? 1 : 0));
+        const int expected = loginRequests + (vistro4 && accepted ? 1 : 0);
+        QTRY_COMPARE(logins(), expected);
+        QTest::qWait(100);
+        QCOMPARE(logins(), expected);
     }
 }
 
@@ -999,6 +1008,104 @@ void TestControllerClient::answerUntilTheCloseNeedsACleanClose()
                                 .arg(int(QNetworkReply::RemoteHostClosedError));
     QTRY_VERIFY(controller.recorder->events.contains(clean ? version : cut));
     QVERIFY(!controller.recorder->events.contains(clean ? cut : version));
+}
+
+void TestControllerClient::onlyChunkedAloneIsATransferCoding_data()
+{
+    QTest::addColumn<QByteArray>("raw");
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<QByteArray>("saved");
+
+    const QByteArray chunkedBody = "a\r\n0123456789\r\n0\r\n\r\n";
+    const QString other = QStringLiteral("error %1 The controller's answer has a transfer coding "
+                                         "this client does not read: %2")
+                                  .arg(int(QNetworkReply::ProtocolFailure));
+    QTest::newRow("chunked alone")
+            << "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + chunkedBody
+            << QStringList{"download Map_and_Show_files.zip 10"} << QByteArray("0123456789");
+    // Read by its last line and framed by the length, this saved "a\r\n01".
+    QTest::newRow("chunked, then identity, then a length")
+            << "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nTransfer-Encoding: identity\r\n"
+               "Content-Length: 5\r\n\r\n" + chunkedBody
+            << QStringList{other.arg("chunked, identity")} << QByteArray();
+    QTest::newRow("identity with a length")
+            << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: identity\r\nContent-Length: 10\r\n\r\n"
+                          "0123456789")
+            << QStringList{other.arg("identity")} << QByteArray();
+    QTest::newRow("xchunked with a length")
+            << "HTTP/1.1 200 OK\r\nTransfer-Encoding: xchunked\r\nContent-Length: 5\r\n\r\n"
+                       + chunkedBody
+            << QStringList{other.arg("xchunked")} << QByteArray();
+    QTest::newRow("gzip, chunked")
+            << "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\n\r\n" + chunkedBody
+            << QStringList{other.arg("gzip, chunked")} << QByteArray();
+    QTest::newRow("chunked, gzip")
+            << "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked, gzip\r\n\r\n" + chunkedBody
+            << QStringList{other.arg("chunked, gzip")} << QByteArray();
+    QTest::newRow("chunked on HTTP/1.0")
+            << "HTTP/1.0 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + chunkedBody
+            << QStringList{QStringLiteral("error %1 The controller's HTTP/1.0 answer has a transfer "
+                                          "coding: chunked")
+                                   .arg(int(QNetworkReply::ProtocolFailure))}
+            << QByteArray();
+}
+
+void TestControllerClient::onlyChunkedAloneIsATransferCoding()
+{
+    QFETCH(QByteArray, raw);
+    QFETCH(QStringList, events);
+    QFETCH(QByteArray, saved);
+    Controller controller(*m_certificates);
+    Reply download;
+    download.raw = raw;
+    download.recordBytes = 7; // the head's lines cut across records
+    controller.server.script("GET", "/api/v2/content/download", download);
+    QVERIFY(controller.started);
+    controller.client->downloadContent();
+    QTRY_VERIFY(!controller.recorder->events.isEmpty());
+    QTest::qWait(100);
+    QCOMPARE(controller.recorder->events, events);
+    QCOMPARE(controller.recorder->downloaded, saved);
+}
+
+void TestControllerClient::unaskedAnswerEndsTheConnection_data()
+{
+    QTest::addColumn<bool>("noticed");
+    // The client reads the answer while its connection is idle, or has not
+    // read it yet when the next request is to go out.
+    QTest::newRow("read while idle") << true;
+    QTest::newRow("not read yet") << false;
+}
+
+void TestControllerClient::unaskedAnswerEndsTheConnection()
+{
+    // An answer arrives on the login's kept connection after the login and
+    // what followed it are done: the next request on that connection would
+    // take it for its own.
+    QFETCH(bool, noticed);
+    Controller controller(*m_certificates);
+    const QByteArray content = QByteArray("PK\x03\x04", 4) + "the controller's own";
+    controller.server.setDownload(content, QByteArray());
+    Reply login = status(200);
+    login.recordBytes = 7;
+    login.unasked = "HTTP/1.1 200 OK\r\nContent-Length: 8\r\n\r\nSMUGGLED";
+    controller.server.script("HEAD", "/api/v1", login);
+    QVERIFY(controller.started);
+    QVERIFY(controller.login(0));
+    QCOMPARE(controller.server.unaskedConnectionsOpen(), 1);
+
+    // Written through to the client's side of the connection at once.
+    controller.server.release();
+    if (noticed)
+        QTRY_COMPARE(controller.server.unaskedConnectionsOpen(), 0);
+    controller.client->downloadContent();
+    QTRY_VERIFY(!controller.recorder->starting(QStringLiteral("download")).isEmpty());
+    QCOMPARE(controller.recorder->starting(QStringLiteral("download")),
+             QStringList{QStringLiteral("download Map_and_Show_files.zip %1").arg(content.size())});
+    QCOMPARE(controller.recorder->downloaded, content);
+    QCOMPARE(controller.recorder->starting(QStringLiteral("error")), QStringList());
+    // Closed, not merely passed over.
+    QTRY_COMPARE(controller.server.unaskedConnectionsOpen(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestControllerClient)

@@ -258,6 +258,56 @@ void TestControllerHttpMessages::parse_data()
     QTest::newRow("chunk without its line end")
             << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nhiXX\r\n") << false
             << false << failed << 200 << QByteArray("hi") << false << invalid;
+    // Every Transfer-Encoding line counts; the one coding read is chunked
+    // alone, on HTTP/1.1, and with any coding the length frames nothing.
+    const QString coding = QStringLiteral(
+            "The controller's answer has a transfer coding this client does not read: %1");
+    const QByteArray body = "a\r\n0123456789\r\n0\r\n\r\n";
+    QTest::newRow("chunked in capitals") << "HTTP/1.1 200 OK\r\nTransfer-Encoding: CHUNKED\r\n\r\n" + body
+                                         << false << false << complete << 200
+                                         << QByteArray("0123456789") << true << QString();
+    QTest::newRow("chunked after an empty element")
+            << "HTTP/1.1 200 OK\r\nTransfer-Encoding: ,chunked\r\n\r\n" + body << false << false
+            << complete << 200 << QByteArray("0123456789") << true << QString();
+    QTest::newRow("chunked on a HEAD answer")
+            << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n") << true << false
+            << complete << 200 << QByteArray() << true << QString();
+    QTest::newRow("chunked, then identity, then a length")
+            << "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nTransfer-Encoding: identity\r\n"
+               "Content-Length: 5\r\n\r\n" + body
+            << false << false << failed << 200 << QByteArray() << false
+            << coding.arg("chunked, identity");
+    QTest::newRow("identity with a length")
+            << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: identity\r\nContent-Length: 2\r\n\r\nhi")
+            << false << false << failed << 200 << QByteArray() << false << coding.arg("identity");
+    QTest::newRow("xchunked with a length")
+            << "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nTransfer-Encoding: xchunked\r\n\r\n" + body
+            << false << false << failed << 200 << QByteArray() << false << coding.arg("xchunked");
+    QTest::newRow("gzip, chunked") << "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\n\r\n" + body
+                                   << false << false << failed << 200 << QByteArray() << false
+                                   << coding.arg("gzip, chunked");
+    QTest::newRow("chunked, gzip") << "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked, gzip\r\n\r\n" + body
+                                   << false << false << failed << 200 << QByteArray() << false
+                                   << coding.arg("chunked, gzip");
+    QTest::newRow("gzip, then chunked, on two lines")
+            << "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n" + body
+            << false << false << failed << 200 << QByteArray() << false
+            << coding.arg("gzip, chunked");
+    QTest::newRow("chunked twice")
+            << "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n\r\n" + body
+            << false << false << failed << 200 << QByteArray() << false
+            << coding.arg("chunked, chunked");
+    QTest::newRow("coding left empty")
+            << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: \r\nContent-Length: 2\r\n\r\nhi")
+            << false << false << failed << 200 << QByteArray() << false << coding.arg("");
+    const QString http10 = QStringLiteral("The controller's HTTP/1.0 answer has a transfer coding: %1");
+    QTest::newRow("chunked on HTTP/1.0")
+            << "HTTP/1.0 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + body << false << false
+            << failed << 200 << QByteArray() << false << http10.arg("chunked");
+    QTest::newRow("identity on HTTP/1.0 with a length")
+            << QByteArray("HTTP/1.0 200 OK\r\nConnection: keep-alive\r\nTransfer-Encoding: identity\r\n"
+                          "Content-Length: 2\r\n\r\nhi")
+            << false << false << failed << 200 << QByteArray() << false << http10.arg("identity");
     QTest::newRow("cut short") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nabc") << false
                                << true << failed << 200 << QByteArray("abc") << false << cut;
     QTest::newRow("waiting for more") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nabc")
@@ -421,7 +471,7 @@ public:
         if (framing == 0)
             headers.append("Content-Length: " + lengthOf(body));
         else if (framing == 1)
-            headers.append("Transfer-Encoding: chunked");
+            headers.append(transferEncoding());
         if (chance(20))
             headers.append("Connection: " + QByteArray(chance(50) ? "close" : "keep-alive"));
         if (chance(10))
@@ -474,6 +524,19 @@ private:
             return QByteArray::number(body.size()) + m_end + "Content-Length: 0";
         const int off = chance(10) ? int(m_random.bounded(3)) - 1 : 0;
         return QByteArray::number(qMax(0, int(body.size()) + off));
+    }
+
+    // Mostly chunked alone; else codings beside it, around it or instead of
+    // it, on one line or several, perhaps with a length.
+    QByteArray transferEncoding()
+    {
+        static const QByteArrayList odd{"gzip, chunked", "chunked, gzip", "identity", "xchunked",
+                                        "chunked|identity", "gzip|chunked"};
+        QByteArray value = chance(85) ? QByteArray("chunked") : odd.at(m_random.bounded(int(odd.size())));
+        value.replace('|', m_end + "Transfer-Encoding: ");
+        if (chance(10))
+            value += m_end + "Content-Length: 3";
+        return "Transfer-Encoding: " + value;
     }
 
     QByteArray chunkSize(qsizetype size)

@@ -653,13 +653,14 @@ void TestNetworkPage::downloadSavesWhereTheUserChose()
     QCOMPARE(f.dialogs.saves.first().okText, QStringLiteral("Zip(*.zip)"));
 
     if (saved) {
+        // Told where it went, once the download has ended: the file is
+        // there only from then on.
+        const QString told = QStringLiteral("Controller files saved to %1").arg(f.dialogs.saveAnswer);
+        QTRY_COMPARE(f.statusTexts(), QStringList{told});
         QFile file(f.dialogs.saveAnswer);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("PK\x03\x04 zone files"));
         QCOMPARE(QDir::currentPath(), folder.filePath(QStringLiteral("out")));
-        // Told where it went.
-        const QString told = QStringLiteral("Controller files saved to %1").arg(f.dialogs.saveAnswer);
-        QCOMPARE(f.statusTexts(), QStringList{told});
         QCOMPARE(f.statuses.first().at(1).value<StatusMessageType>(), StatusMessageSuccess);
         QCOMPARE(logTexts(f.page).constLast(), told);
     } else if (answer.isEmpty()) {

@@ -24,6 +24,8 @@ private slots:
     void readProperties();
     void writeElement();
     void portMap();
+    void sharedPortNumbers_data();
+    void sharedPortNumbers();
     void portListLimits_data();
     void portListLimits();
     void bufferSizeLimit_data();
@@ -261,6 +263,52 @@ void tst_DataSupply::portMap()
     supply->setPortCount(3);
     QCOMPARE(supply->portCount(), 3);
     QCOMPARE(supply->portMap(), (std::vector<quint8>{0, 1, 2}));
+}
+
+void tst_DataSupply::sharedPortNumbers_data()
+{
+    QTest::addColumn<QStringList>("texts");       // of the ports' numbers
+    QTest::addColumn<QList<int>>("numbers");      // read from them
+    QTest::addColumn<QList<int>>("shared");       // said to be shared: number, ports
+    QTest::newRow("0 and 1") << QStringList{"0", "1"} << QList<int>{1, 1} << QList<int>{1, 2};
+    QTest::newRow("256 and 1") << QStringList{"256", "1"} << QList<int>{1, 1} << QList<int>{1, 2};
+    QTest::newRow("257 and 1") << QStringList{"257", "1"} << QList<int>{1, 1} << QList<int>{1, 2};
+    QTest::newRow("1, 0 and 258, 2") << QStringList{"1", "0", "258", "2"} << QList<int>{1, 1, 2, 2}
+                                     << QList<int>{1, 2, 2, 2};
+    QTest::newRow("three of 7") << QStringList{"7", "263", "7"} << QList<int>{7, 7, 7} << QList<int>{7, 3};
+    QTest::newRow("2 and 258") << QStringList{"1", "2", "258"} << QList<int>{1, 2, 2} << QList<int>{2, 2};
+    QTest::newRow("apart") << QStringList{"2", "1", "3"} << QList<int>{2, 1, 3} << QList<int>{};
+}
+
+// Port numbers read as the map format says, even where ports then share a
+// number (the port map routes it to the last of them); the reader says so
+// once per shared number, naming the interface.
+void tst_DataSupply::sharedPortNumbers()
+{
+    QFETCH(QStringList, texts);
+    QFETCH(QList<int>, numbers);
+    QFETCH(QList<int>, shared);
+    QString list;
+    for (const QString &text : std::as_const(texts))
+        list += QString("<p><pn>%1</pn><pt>6</pt></p>").arg(text);
+    QDomDocument document;
+    DataSupply supply(DataSupply::Sacn);
+    QSignalSpy messages(&supply, &DataSupply::msg);
+    QVERIFY(supply.fromXml(element(document, "<c><pl>" + list + "</pl><s>A80001</s><n>Truss</n></c>")));
+    QList<int> read;
+    for (int i = 0; i < supply.portCount(); ++i)
+        read.append(supply.portNumber(uint(i)));
+    QCOMPARE(read, numbers);
+    QStringList said;
+    for (const QList<QVariant> &message : std::as_const(messages))
+        said.append(message.at(0).toString());
+    QStringList expected;
+    for (qsizetype i = 0; i + 1 < shared.size(); i += 2)
+        expected.append(QString("Interface A80001 (Truss): %1 ports are numbered %2; only the last of them "
+                                "sends, with the fixtures on that number.")
+                                .arg(shared.at(i + 1))
+                                .arg(shared.at(i)));
+    QCOMPARE(said, expected);
 }
 
 // The port count is eight bits wide: a longer list is refused.

@@ -191,6 +191,8 @@ private slots:
     void fills();
     void emission_data();
     void emission();
+    void sharedPortNumberSendsOnce_data();
+    void sharedPortNumberSendsOnce();
     void unroutedFixtureKeepsColour();
     void laterFixtureWinsOverlap();
     void lastChannelsOfTheUniverse();
@@ -421,6 +423,49 @@ void tst_FrameOutput::emission()
         QCOMPARE(recorder.requests.first().target, 9ull);
     for (Light *light : std::as_const(map.lights))
         QVERIFY(isReset(*light));
+}
+
+void tst_FrameOutput::sharedPortNumberSendsOnce_data()
+{
+    QTest::addColumn<QString>("supply");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QStringList>("requests");
+
+    const QString ports = "<pl><p><pn>%1</pn><pt>%2</pt></p><p><pn>%3</pn><pt>%4</pt></p></pl>";
+    const int ip = DataSupply::DravoIp;
+    QTest::newRow("sACN, 0 and 1") << "<v>0</v>" + ports.arg(0).arg(6).arg(1).arg(6) << ip
+                                   << QStringList{"sacn 24"};
+    QTest::newRow("Art-Net, 257 and 1") << "<v>0</v>" + ports.arg(257).arg(7).arg(1).arg(7) << ip
+                                        << QStringList{"artnet 24"};
+    QTest::newRow("sACN and Art-Net, 256 and 1") << "<v>0</v>" + ports.arg(256).arg(6).arg(1).arg(7) << ip
+                                                 << QStringList{"artnet 24"};
+    QTest::newRow("port-out, 0 and 1") << "<v>2</v>" + ports.arg(0).arg(1).arg(1).arg(1) << ip
+                                       << QStringList{"port out 24"};
+    QTest::newRow("broadcast port-out, 1 and 257") << "<v>3</v>" + ports.arg(1).arg(1).arg(257).arg(1)
+                                                   << int(DataSupply::DravoBroadcast)
+                                                   << QStringList{"broadcast port out 512"};
+    // By index: each port is an output of its own.
+    QTest::newRow("USB, 0 and 1") << "<v>0</v>" + ports.arg(0).arg(1).arg(1).arg(1)
+                                  << int(DataSupply::UsbDevice) << QStringList{"usb 0", "usb 24"};
+}
+
+// Ports numbered alike (as the map format reads 0, 256 and 257) would each
+// send the number's frame: only the last, which the port map routes the
+// fixtures to, does; its frame carries them.
+void tst_FrameOutput::sharedPortNumberSendsOnce()
+{
+    QFETCH(QString, supply);
+    QFETCH(int, type);
+    QFETCH(QStringList, requests);
+    SmallMap map("<t>" + QString::number(type) + "</t>" + supply, {"0:0"}, type);
+    Recorder recorder(map.model);
+    map.lights.first()->setColor(VTColor::fromRgb(255, 255, 255), 1);
+    QVERIFY(map.supply->updateLights());
+    QCOMPARE(recorder.kinds(), requests);
+    const Request &lit = recorder.requests.last();
+    QVERIFY(lit.data.left(3) != bytes({0, 0, 0}));
+    if (lit.kind != "usb")
+        QCOMPARE(lit.port, 1);
 }
 
 // A fixture on a port number past the highest is neither written nor reset;

@@ -16,6 +16,7 @@
 #include "model/MapModel.h"
 #include "model/PropertyMapper.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -66,6 +67,23 @@ QList<int> writtenValues(Light &light, int channels, int width)
     return values;
 }
 
+// Built-in RGB (profile 7) and RGBW (profile 6) washes, nominal, 8-bit:
+// they hold their colours in their own layout.
+constexpr char NominalRgbWash[] = "<sn>268435456</sn><properties><LED_CHEMISTRY>0</LED_CHEMISTRY></properties>";
+constexpr char NominalRgbwWash[] = "<sn>285212672</sn><properties><LED_CHEMISTRY>2</LED_CHEMISTRY></properties>";
+
+// A white by its colour temperature at a brightness, as the white page of
+// the colour picker makes it.
+VTColor whiteOf(int kelvin, double brightness = 1.0)
+{
+    double x = 0.0;
+    double y = 0.0;
+    WhiteChromaticity::blackBodyXy(kelvin, x, y);
+    VTColor white;
+    white.setYxyF(brightness, x, y, 1.0, 0);
+    return white;
+}
+
 QByteArray bytes(std::initializer_list<int> values)
 {
     QByteArray result;
@@ -105,6 +123,10 @@ private slots:
     void dimsKeepTheirHue();
     void whitesByTemperatureComeOutAsAsked_data();
     void whitesByTemperatureComeOutAsAsked();
+    void crossFadesWithAWhiteEndOnTheirEnds_data();
+    void crossFadesWithAWhiteEndOnTheirEnds();
+    void dimWhitesSendTheirDirectConversion_data();
+    void dimWhitesSendTheirDirectConversion();
     void profileOutputChangeConverts();
     void layoutChangeConverts();
     void cacheCostRule();
@@ -709,9 +731,8 @@ void tst_LightColor::whitesByTemperatureComeOutAsAsked_data()
 // chromaticity: the light of the values sent (the profile's emitters, each
 // through the fixture's curve, quadratic where it is colour consistent)
 // lies within 0.004 u'v' of it, and at 8 bits every value within 1 of the
-// brightest mix of the emitters with that chromaticity, rounded. On a
-// colour-consistent fixture the bytes are those the white converted
-// straight to the fixture's profile gives.
+// brightest mix of the emitters with that chromaticity, rounded. The bytes
+// are those the white converted straight to the fixture's profile gives.
 void tst_LightColor::whitesByTemperatureComeOutAsAsked()
 {
     QFETCH(QString, light);
@@ -743,12 +764,147 @@ void tst_LightColor::whitesByTemperatureComeOutAsAsked()
         qWarning() << "sent" << values << "u'v' off" << error;
         QFAIL("the white came out as another colour");
     }
-    if (quadratic) {
-        char direct[32] = {};
-        white.toProfileDmx(direct, sizeof direct, fixture->huelockProfileId(), fixture->huelockEnabled(), width,
-                           int(fixture->dimmingCurve()), fixture->dmxChannelCount());
-        QCOMPARE(written(*fixture, 0, channels * width).toHex(' '), QByteArray(direct, channels * width).toHex(' '));
+    char direct[32] = {};
+    white.toProfileDmx(direct, sizeof direct, fixture->huelockProfileId(), fixture->huelockEnabled(), width,
+                       int(fixture->dimmingCurve()), fixture->dmxChannelCount());
+    QCOMPARE(written(*fixture, 0, channels * width).toHex(' '), QByteArray(direct, channels * width).toHex(' '));
+}
+
+void tst_LightColor::crossFadesWithAWhiteEndOnTheirEnds_data()
+{
+    QTest::addColumn<QString>("light");
+    QTest::addColumn<VTColor>("from");
+    QTest::addColumn<VTColor>("to");
+
+    const QString rgb = NominalRgbWash;
+    const QString rgbw = NominalRgbwWash;
+    const VTColor teal = VTColor::fromRgb(0, 201, 187);
+    QTest::newRow("RGB, red to 2700 K") << rgb << VTColor::fromRgb(255, 0, 0) << whiteOf(2700);
+    QTest::newRow("RGB, 2700 K to teal") << rgb << whiteOf(2700) << teal;
+    QTest::newRow("RGB, teal to 2700 K") << rgb << teal << whiteOf(2700);
+    QTest::newRow("RGB, 2700 K to 6500 K") << rgb << whiteOf(2700) << whiteOf(6500);
+    // A hue of the fixture's own profile: the step is RGB of that profile.
+    QTest::newRow("RGB, its own red as a hue to 2700 K") << rgb << VTColor::fromHsv(0, 255, 255, 255, 7)
+                                                         << whiteOf(2700);
+    QTest::newRow("RGBW, 2700 K to teal") << rgbw << whiteOf(2700) << teal;
+}
+
+// A cross-fade with a white by its colour temperature at either end,
+// written frame by frame as the Cross Fade effect writes its steps (the
+// mix with its two ends): its first step sends exactly what its first end
+// sends alone, its last step what its last end sends alone, and no channel
+// moves against the direction from the one to the other. A white alone
+// lies within 1 level of the brightest mix of the fixture's emitters with
+// the temperature's chromaticity (worked out from the profile's emitter
+// X, Y and Z), so the fade ends on the white's own light.
+void tst_LightColor::crossFadesWithAWhiteEndOnTheirEnds()
+{
+    QFETCH(QString, light);
+    QFETCH(VTColor, from);
+    QFETCH(VTColor, to);
+    MapModel model;
+    Light *fixture = addProfileLight(model, light);
+    QCOMPARE(fixture->bytesPerChannel(), 1);
+    QVERIFY(!fixture->huelockEnabled());
+    const int channels = fixture->colorChannelCount();
+    const FixtureProfile &emitters = *profileForFlag(fixture->huelockProfileId(), false);
+    QCOMPARE(emitters.channelCount(), channels);
+    const auto alone = [&](const VTColor &colour) {
+        fixture->resetColor();
+        fixture->setColor(colour, 1);
+        const QList<int> values = writtenValues(*fixture, channels, 1);
+        if (colour.spec == VTColor::Yxy) {
+            const int off = EmittedLight::offIdealMix(emitters, values, colour.chromaX(), colour.chromaY(), false,
+                                                      false);
+            if (off < 0 || off > 1) {
+                qWarning() << "white alone" << values << "levels off the ideal mix" << off;
+                return QList<int>();
+            }
+        }
+        return values;
+    };
+    const QList<int> first = alone(from);
+    const QList<int> last = alone(to);
+    QVERIFY(!first.isEmpty() && !last.isEmpty());
+    QVERIFY(first != last);
+
+    QList<int> previous;
+    for (int k = 0; k <= 255; ++k) {
+        const double amount = k / 255.0;
+        fixture->resetColor();
+        fixture->setColor(ColorInLayouts(VTColor::mix(from, to, amount), from, to, amount), 1);
+        const QList<int> values = writtenValues(*fixture, channels, 1);
+        if (k == 0)
+            QCOMPARE(values, first);
+        for (int i = 0; k > 0 && i < channels; ++i) {
+            const int step = values[i] - previous[i];
+            if (last[i] > first[i] ? step < 0 : last[i] < first[i] ? step > 0 : step != 0) {
+                qWarning() << "frame" << k - 1 << previous << "->" << k << values << "ends" << first << last;
+                QFAIL("a channel moved against the fade");
+            }
+        }
+        previous = values;
     }
+    if (previous != last) {
+        qWarning() << "last step" << previous << "u'v'"
+                   << EmittedLight::distance(EmittedLight::emitted(emitters, previous, false, false),
+                                             EmittedLight::emitted(emitters, last, false, false))
+                   << "from the last end alone" << last;
+    }
+    QCOMPARE(previous, last);
+}
+
+void tst_LightColor::dimWhitesSendTheirDirectConversion_data()
+{
+    QTest::addColumn<QString>("light");
+    QTest::addColumn<int>("kelvin");
+    QTest::addColumn<double>("brightness");
+
+    const QString rgb = NominalRgbWash;
+    const QString rgbw = NominalRgbwWash;
+    QTest::newRow("RGB, 2000 K at 0.003") << rgb << 2000 << 0.003;
+    QTest::newRow("RGB, 2000 K at 0.004") << rgb << 2000 << 0.004;
+    QTest::newRow("RGB, 4000 K at 0.02") << rgb << 4000 << 0.02;
+    QTest::newRow("RGB, 2700 K at full") << rgb << 2700 << 1.0;
+    QTest::newRow("RGBW, 2000 K at 0.003") << rgbw << 2000 << 0.003;
+}
+
+// A white by its colour temperature at a brightness of its own, written
+// into a fixture that holds its colours in its own layout, is sent the
+// bytes it is converted to straight for the fixture's profile; those are
+// the brightest mix of the emitters with the temperature's chromaticity
+// (worked out from the profile's emitter X, Y and Z), its brightest value
+// at the brightness, every value rounded: never black where that mix
+// lights a channel, never a single channel where it lights more.
+void tst_LightColor::dimWhitesSendTheirDirectConversion()
+{
+    QFETCH(QString, light);
+    QFETCH(int, kelvin);
+    QFETCH(double, brightness);
+    MapModel model;
+    Light *fixture = addProfileLight(model, light);
+    QCOMPARE(fixture->bytesPerChannel(), 1);
+    QCOMPARE(int(fixture->dimmingCurve()), DimmingCurveCode::Linear);
+    const int channels = fixture->colorChannelCount();
+    const VTColor white = whiteOf(kelvin, brightness);
+
+    fixture->resetColor();
+    fixture->setColor(white, 1);
+    const QList<int> frame = writtenValues(*fixture, channels, 1);
+    char direct[32] = {};
+    white.toProfileDmx(direct, sizeof direct, fixture->huelockProfileId(), false, 1, DimmingCurveCode::Linear,
+                       fixture->dmxChannelCount());
+
+    const FixtureProfile &emitters = *profileForFlag(fixture->huelockProfileId(), false);
+    const QList<double> ideal = EmittedLight::idealMix(emitters, white.chromaX(), white.chromaY());
+    QCOMPARE(int(ideal.size()), channels);
+    const double brightest = *std::max_element(ideal.cbegin(), ideal.cend());
+    const double peak = std::round(brightness * 255.0);
+    QList<int> expected;
+    for (double level : ideal)
+        expected.append(int(std::lround(level / brightest * peak)));
+    QCOMPARE(written(*fixture, 0, channels).toHex(' '), QByteArray(direct, channels).toHex(' '));
+    QCOMPARE(frame, expected);
 }
 
 // A second light of the same layout showing the same colour takes the bytes

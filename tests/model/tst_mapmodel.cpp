@@ -67,6 +67,8 @@ private slots:
     void boundedValues();
     void acceptedMapsSaveIntoMapsThatLoad_data();
     void acceptedMapsSaveIntoMapsThatLoad();
+    void valuesRoundingToZeroSaveStable_data();
+    void valuesRoundingToZeroSaveStable();
     void hostileXmlInLinearTime_data();
     void hostileXmlInLinearTime();
     void deepNestingIsRefusedWithItsReason_data();
@@ -777,7 +779,8 @@ void tst_MapModel::elementNumbersMatchQString()
 }
 
 // Values are written in the text QString::number gives: reals with six
-// decimals, ids in upper-case hexadecimal.
+// decimals (but a real that rounds to zero without a sign), ids in
+// upper-case hexadecimal.
 void tst_MapModel::numberTextsMatchQString()
 {
     QList<double> reals = {0.0, -0.0, 1e-9, -1e-9, 4e-7, -4e-7, 5e-7, -5e-7, 6e-7, 0.0078125, -0.0078125,
@@ -789,8 +792,10 @@ void tst_MapModel::numberTextsMatchQString()
         reals << (random.generateDouble() - 0.5) * std::pow(10.0, random.bounded(-9, 16));
         reals << double(random.bounded(-100000, 100000)) / 128 + double(random.bounded(0, 2)) / 1e6;
     }
-    for (double value : std::as_const(reals))
-        QCOMPARE(MapXml::realText(value), QString::number(value, 'f', 6).toUpper());
+    for (double value : std::as_const(reals)) {
+        const QString text = QString::number(value, 'f', 6).toUpper();
+        QCOMPARE(MapXml::realText(value), text == "-0.000000" ? QString("0.000000") : text);
+    }
     QList<quint64> ids = {0, 1, 9, 10, 15, 16, 255, 0xA80001, 0xFFFFFFFF, 0x123456789ABCDEF0, ~quint64(0)};
     for (int i = 0; i < 1000; ++i)
         ids << (random.generate64() >> random.bounded(0, 64));
@@ -1360,6 +1365,44 @@ void tst_MapModel::acceptedMapsSaveIntoMapsThatLoad()
     const QString second = dir.filePath("second.map");
     QVERIFY(reloaded.saveMap(second));
     QCOMPARE(readAll(second).split('\n'), readAll(first).split('\n'));
+}
+
+void tst_MapModel::valuesRoundingToZeroSaveStable_data()
+{
+    QTest::addColumn<QByteArray>("element");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("x of -1e-300") << QByteArray("<x>-1e-300</x>") << QByteArray("<x>0.000000</x>");
+    QTest::newRow("y of -0.0000001") << QByteArray("<y>-0.0000001</y>") << QByteArray("<y>0.000000</y>");
+    QTest::newRow("z just above -0.0000005") << QByteArray("<z>-4.99e-7</z>") << QByteArray("<z>0.000000</z>");
+    QTest::newRow("q2 of -0") << QByteArray("<q2>-0</q2>") << QByteArray("<q2>0.000000</q2>");
+    QTest::newRow("q0 signed by an older save")
+            << QByteArray("<q0>-0.000000</q0>") << QByteArray("<q0>0.000000</q0>");
+    QTest::newRow("x of -0.0000006 keeps its sign") << QByteArray("<x>-0.0000006</x>") << QByteArray("<x>-0.000001</x>");
+}
+
+// A fixture's coordinate that six decimals round to zero is written as
+// zero without a sign, so that the file a save writes saves again into the
+// same bytes.
+void tst_MapModel::valuesRoundingToZeroSaveStable()
+{
+    QFETCH(QByteArray, element);
+    QFETCH(QByteArray, written);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("zero.map");
+    writeFile(path, "<map><c><t>2</t><s>A1</s><sn>A1</sn><l>77</l></c><l><s>77</s><c>A1</c><sn>268435457</sn>"
+                            + element + "</l></map>");
+    MapModel original;
+    QVERIFY(original.loadMap(path, "zero.map", ""));
+    const QString first = dir.filePath("first.map");
+    QVERIFY(original.saveMap(first));
+    const QByteArray once = readAll(first);
+    QVERIFY2(once.contains(written), once.constData());
+
+    MapModel reloaded;
+    QVERIFY(reloaded.loadMap(first, "first.map", ""));
+    const QString second = dir.filePath("second.map");
+    QVERIFY(reloaded.saveMap(second));
+    QCOMPARE(readAll(second), once);
 }
 
 // Nesting, entities and external references: each file is read or refused

@@ -53,18 +53,19 @@ QByteArray artDmxGolden(quint8 sequence)
             + QByteArray::fromHex("00 97 00 0200 01080f16") + QByteArray(508, '\0');
 }
 
-// The clock the keep-alive tests time packets and checks by.
-qint64 s_nowMs = 0;
+// The clock the keep-alive tests time packets and checks by, in nanoseconds.
+constexpr qint64 NsPerMs = 1000 * 1000;
+qint64 s_nowNs = 0;
 qint64 testClock()
 {
-    return s_nowMs;
+    return s_nowNs;
 }
 
-// One keep-alive check at ms on the test clock.
+// One keep-alive check at ns on the test clock.
 template <typename Interface>
-void checkAt(Interface &sender, qint64 ms, bool framesRan)
+void checkAt(Interface &sender, qint64 ns, bool framesRan)
 {
-    s_nowMs = ms;
+    s_nowNs = ns;
     sender.keepStreamsAlive(framesRan);
 }
 
@@ -95,7 +96,7 @@ private slots:
     void streamSequencesWrap_data();
     void streamSequencesWrap();
     void sacnPacketAtTheWrap();
-    void sacnKeepAliveThenTerminatingPackets();
+    void sacnRepeatsKeepAliveThenTerminatingPackets();
     void artNetKeepAliveThenNothing();
     void artNetCountsPerStreamOnTheWire();
     void adapterChangeEndsStreamsOnTheOldAdapter();
@@ -326,41 +327,59 @@ void TestLightData::sacnPacketAtTheWrap()
     QCOMPARE(received.last().data.toHex(' '), sacnGolden(0, 0, 150).toHex(' '));
 }
 
-// A stream that no frame carries for the keep-alive interval, while no
-// frame runs, sends its last slots again with its next number; when its
-// output ends, three packets with the Stream_Terminated option, then
-// nothing, however long the checks go on.
-void TestLightData::sacnKeepAliveThenTerminatingPackets()
+// While no frame runs, a stream sends its last slots again with its next
+// numbers: three times a frame apart, so that one lost datagram does not
+// leave the wrong look, then every keep-alive interval (E1.31: 800 to
+// 1000 ms), each counted to the nanosecond from the packet before, so that
+// a check a nanosecond early sends nothing; when its output ends, three
+// packets with the Stream_Terminated option, then nothing, however long the
+// checks go on.
+void TestLightData::sacnRepeatsKeepAliveThenTerminatingPackets()
 {
+    using Streams = SACNInterface::Streams;
+    QCOMPARE(Streams::KeepAliveRepeats, 3);
+    QVERIFY(Streams::KeepAliveIntervalMs >= 800 && Streams::KeepAliveIntervalMs < 1000);
     LoopbackReceiver receiver{Fixture, SacnPort};
     SACNInterface sacn(m_manager.get(), TestCid);
     sacn.setClockForTesting(&testClock);
-    using Streams = SACNInterface::Streams;
-    constexpr qint64 FrameMs = 10000;
-    s_nowMs = FrameMs;
+    // Off the whole millisecond: the keep-alive must not round it away.
+    constexpr qint64 FrameNs = 10000 * NsPerMs + 900 * 1000;
+    s_nowNs = FrameNs;
     QVERIFY(sacn.sendSACNData(FixtureText, ramp(4), 2));
-    checkAt(sacn, FrameMs, true);
-    checkAt(sacn, FrameMs + Streams::KeepAliveIntervalMs - 1, false);
+    checkAt(sacn, FrameNs, true);
     QCOMPARE(payloads(receiver.settle()), QList<QByteArray>({sacnGolden(1, 0)}));
-    checkAt(sacn, FrameMs + Streams::KeepAliveIntervalMs, false);
-    QCOMPARE(payloads(receiver.settle()), QList<QByteArray>({sacnGolden(2, 0)}));
+
+    qint64 lastNs = FrameNs;
+    quint8 sequence = 2;
+    for (int packet = 0; packet < Streams::KeepAliveRepeats + 3; ++packet) {
+        const qint64 gapNs = (packet < Streams::KeepAliveRepeats ? Streams::RepeatSpacingMs
+                                                                  : Streams::KeepAliveIntervalMs)
+                * NsPerMs;
+        checkAt(sacn, lastNs + gapNs - 1, false);
+        QCOMPARE(payloads(receiver.settle()), QList<QByteArray>());
+        // The timer is set for the rest, rounded up.
+        QCOMPARE(sacn.msUntilKeepAlive(), 1);
+        lastNs += gapNs;
+        checkAt(sacn, lastNs, false);
+        QCOMPARE(payloads(receiver.settle()), QList<QByteArray>({sacnGolden(sequence++, 0)}));
+    }
 
     sacn.endStreams();
-    const QList<QByteArray> terminating {sacnGolden(3, 0x40), sacnGolden(4, 0x40),
-                                         sacnGolden(5, 0x40)};
+    const QList<QByteArray> terminating {sacnGolden(sequence, 0x40), sacnGolden(sequence + 1, 0x40),
+                                         sacnGolden(sequence + 2, 0x40)};
     QCOMPARE(payloads(receiver.settle()), terminating);
-    for (qint64 ms = FrameMs + 1000; ms < FrameMs + 10000; ms += Streams::KeepAliveCheckMs)
-        checkAt(sacn, ms, false);
+    for (qint64 ms = 1000; ms < 10000; ms += Streams::KeepAliveCheckMs)
+        checkAt(sacn, lastNs + ms * NsPerMs, false);
     sacn.endStreams();
     QCOMPARE(payloads(receiver.settle()), QList<QByteArray>());
 
     // A frame starts the stream again, its numbers going on.
     QVERIFY(sacn.sendSACNData(FixtureText, ramp(4), 2));
-    QCOMPARE(payloads(receiver.settle()), QList<QByteArray>({sacnGolden(6, 0)}));
+    QCOMPARE(payloads(receiver.settle()), QList<QByteArray>({sacnGolden(sequence + 3, 0)}));
 }
 
-// Art-Net receivers time out as well: the same keep-alive; an ending
-// stream just stops.
+// Art-Net receivers time out as well: a keep-alive every interval, with no
+// repeats before it; an ending stream just stops.
 void TestLightData::artNetKeepAliveThenNothing()
 {
     LoopbackReceiver receiver{Fixture, ArtNetPort};
@@ -368,17 +387,17 @@ void TestLightData::artNetKeepAliveThenNothing()
     artNet.setClockForTesting(&testClock);
     using Streams = ArtNetInterface::Streams;
     constexpr qint64 FrameMs = 10000;
-    s_nowMs = FrameMs;
+    s_nowNs = FrameMs * NsPerMs;
     QVERIFY(artNet.sendArtNetData(FixtureText, ramp(4), 2));
     qint64 ms = FrameMs;
     for (; ms <= FrameMs + 2 * Streams::KeepAliveIntervalMs; ms += Streams::KeepAliveCheckMs)
-        checkAt(artNet, ms, ms == FrameMs);
+        checkAt(artNet, ms * NsPerMs, ms == FrameMs);
     QCOMPARE(payloads(receiver.settle()),
              QList<QByteArray>({artDmxGolden(0), artDmxGolden(1), artDmxGolden(2)}));
 
     artNet.endStreams();
     for (; ms < FrameMs + 10000; ms += Streams::KeepAliveCheckMs)
-        checkAt(artNet, ms, false);
+        checkAt(artNet, ms * NsPerMs, false);
     QCOMPARE(payloads(receiver.settle()), QList<QByteArray>());
 }
 
@@ -420,16 +439,16 @@ void TestLightData::adapterChangeEndsStreamsOnTheOldAdapter()
     ArtNetInterface artNet(&manager);
     sacn.setClockForTesting(&testClock);
     artNet.setClockForTesting(&testClock);
-    s_nowMs = 0;
+    s_nowNs = 0;
     QVERIFY(sacn.sendSACNData(FixtureText, ramp(4), 2));
     QVERIFY(artNet.sendArtNetData(FixtureText, ramp(4), 2));
     checkAt(sacn, 0, true);
     checkAt(artNet, 0, true);
 
     manager.selectInterface(second);
-    for (qint64 ms = 100; ms < 5000; ms += SACNInterface::Streams::KeepAliveCheckMs) {
-        checkAt(sacn, ms, false);
-        checkAt(artNet, ms, false);
+    for (qint64 ms = 10; ms < 5000; ms += 10) {
+        checkAt(sacn, ms * NsPerMs, false);
+        checkAt(artNet, ms * NsPerMs, false);
     }
     const auto sacnDatagrams = sacnReceiver.settle();
     QCOMPARE(payloads(sacnDatagrams),

@@ -64,6 +64,8 @@ private slots:
     void smoothFadeIsTheGeneralTransparency();
     void notLoadedWritesNothing();
     void failedReloadShowsBackground();
+    void fileNamesLosingCharactersAreNotFound_data();
+    void fileNamesLosingCharactersAreNotFound();
     void loadButtonReloads();
     void xml();
     void unparsableValues();
@@ -338,6 +340,40 @@ void tst_ImageEffect::failedReloadShowsBackground()
     frame(model, *effect, Start, 0);
     for (int i = 0; i < 4; ++i)
         QCOMPARE(rgbOf(light(model, i)), QColor(10, 20, 30));
+}
+
+void tst_ImageEffect::fileNamesLosingCharactersAreNotFound_data()
+{
+    QTest::addColumn<QString>("name");   // of the picture on disk
+    QTest::addColumn<QString>("stored"); // the name the effect keeps
+    QTest::addColumn<bool>("loaded");
+    QTest::newRow("U+0001 inside") << QStringLiteral("a\u0001b.png") << QStringLiteral("ab.png") << false;
+    QTest::newRow("U+FFFE first") << QStringLiteral("\uFFFEc.png") << QStringLiteral("c.png") << false;
+    QTest::newRow("U+001B before the suffix") << QStringLiteral("d\u001B.png") << QStringLiteral("d.png") << false;
+    QTest::newRow("tab, which a file carries") << QStringLiteral("e\tf.png") << QStringLiteral("e\tf.png") << true;
+}
+
+// A picture whose file name holds characters a show file cannot carry is
+// named without them, as the file will name it: the effect shows what that
+// name finds, here nothing, as for any picture that is not found.
+void tst_ImageEffect::fileNamesLosingCharactersAreNotFound()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, stored);
+    QFETCH(bool, loaded);
+    QTemporaryDir dir;
+    QVERIFY(!writeStrip(dir, name).isEmpty());
+    MapModel model;
+    QVERIFY(load(model, FourInARow));
+    ImageEffect effect(&model, AllGroup);
+    QSignalSpy sizeSpy(&effect, &ImageEffect::updateImageSizeLabel);
+    QVERIFY(effect.setProperty("m_imageFile", dir.filePath(name)));
+    effect.resolveTargets();
+    QCOMPARE(effect.imageFile(), dir.filePath(stored));
+    QCOMPARE(effect.imageLoaded(), loaded);
+    QCOMPARE(sizeSpy.size(), loaded ? 1 : 0);
+    frame(model, effect, Start, 0);
+    QCOMPARE(alphaOf(light(model, 0)), loaded ? 1.0 : 0.0);
 }
 
 void tst_ImageEffect::loadButtonReloads()

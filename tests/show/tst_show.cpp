@@ -54,6 +54,7 @@ private slots:
     void forwardAndRewind();
     void forwardToEndStopsAtTheEnd();
     void autoPauseBeforeTheEnd();
+    void sendersHearWhenFramesStop();
     void loopWrapsToTheBeginning();
     void playNearTheEndPausesAtOnce();
     void endTimeFollowsTheRoot();
@@ -276,6 +277,26 @@ void TestShow::autoPauseBeforeTheEnd()
     QCOMPARE(frames, 36);
 }
 
+// The senders hear that no frame follows, once the last one has ended: at a
+// pause, after a frame shown while stopped and at the pause before the end.
+void TestShow::sendersHearWhenFramesStop()
+{
+    Playback p;
+    p.add(0, 60000);
+    p.show.play();
+    p.frame();
+    p.frame();
+    p.show.pause();
+    QCOMPARE(p.senders.pausedAfter, QList<int>({2}));
+    p.show.setFrameOnSeek(true);
+    p.show.setSeekTime(59000);
+    QCOMPARE(p.senders.pausedAfter, QList<int>({2, 3}));
+    p.show.play();
+    while (p.show.isPlaying() && p.senders.begun < 100)
+        p.frame();
+    QCOMPARE(p.senders.pausedAfter, QList<int>({2, 3, p.senders.begun}));
+}
+
 void TestShow::loopWrapsToTheBeginning()
 {
     Playback p;
@@ -385,12 +406,16 @@ void TestShow::rowsFromFile()
 
     const QUuid id = QUuid::createUuid();
     p.show.addRowFromFile(id, 5, -1, {quint64(b->eid()), 99, quint64(a->eid())});
-    // The group is gone from the map: the row is dropped.
-    p.show.addRowFromFile(QUuid::createUuid(), 6, 0, {});
+    // The group is gone from the map: the row stays, under the placeholder.
+    const QUuid placeholderId = QUuid::createUuid();
+    p.show.addRowFromFile(placeholderId, 6, 0, {});
 
-    QCOMPARE(timelineRows.size(), 1);
+    QCOMPARE(timelineRows.size(), 2);
     RowData *row = timelineRows.first();
-    QCOMPARE(created.count(), 1);
+    QCOMPARE(created.count(), 2);
+    QCOMPARE(timelineRows.last()->getRowId(), placeholderId);
+    QCOMPARE(timelineRows.last()->getGroupId(), 6u);
+    QCOMPARE(timelineRows.last()->getName(), QStringLiteral("Dummy group "));
     QCOMPARE(row->getRowId(), id);
     QCOMPARE(row->getName(), QStringLiteral("Five"));
     QCOMPARE(row->getPriority(), -1);

@@ -1,8 +1,8 @@
 #pragma once
 
 // Test doubles of the show's seams: senders that record every frame, and
-// dialogs that answer from a script; and a show session wired as the
-// application wires it.
+// dialogs that answer from a script; a show session wired as the
+// application wires it; and the bytes of the files it reads and writes.
 
 #include "ManualEngineClock.h"
 
@@ -16,6 +16,7 @@
 #include "show/TimelineRows.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -49,6 +50,8 @@ public:
     {
         inside = false;
     }
+    // Records how many engine frames had begun, or -1 inside one.
+    void framesPaused() override { pausedAfter.append(inside ? -1 : begun); }
 
     void sendDmxFrame(const QString &ip, const QByteArray &data, quint8 flags, quint8 port,
                       quint16 timer, quint32 universe) override
@@ -80,6 +83,7 @@ public:
     QList<Frame> frames;
     int begun = 0;
     bool inside = false;
+    QList<int> pausedAfter;
 };
 
 // Answers file dialogs with the next scripted name (cancel when none is
@@ -178,3 +182,16 @@ struct ShowSession
     ScriptedDialogs dialogs;
     ShowFileHandler handler {&show, &dialogs};
 };
+
+// A file's bytes, empty when it cannot be read.
+inline QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline bool writeAll(const QString &path, const QByteArray &data)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}

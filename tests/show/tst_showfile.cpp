@@ -1,6 +1,7 @@
 #include "tst_showfakes.h"
 
 #include "GrowthCheck.h"
+#include "StorableTextRows.h"
 
 #include "model/MapModel.h"
 #include "show/EffectEngine.h"
@@ -34,18 +35,6 @@ const QString LinksShow = DataDir + QStringLiteral("/show13_links.sho");
 // Group ids of the map fixture.
 constexpr uint AllWashes = 0x200;
 constexpr uint Port2Washes = 0x201;
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeAll(const QString &path, const QByteArray &data)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
 
 // One effect as the show holds it, for comparisons across a reload.
 QString describe(const Effect *e)
@@ -112,6 +101,9 @@ private slots:
     void fileNames_data();
     void fileNames();
     void newShowAndActivityButtons();
+    void textsSaveIntoShowsThatReadBack_data();
+    void textsSaveIntoShowsThatReadBack();
+    void rowsOfMissingGroupsSurviveASave();
 
 private:
     // Opens the basic show's root with the given effects, loop set as given.
@@ -370,6 +362,13 @@ QByteArray showWithEffects(const QByteArray &effects)
 {
     const QByteArray basic = readAll(BasicShow);
     return basic.left(basic.indexOf("<rows>")) + effects + "</effect>\n";
+}
+
+// An effect of the type with only the elements every effect needs.
+QByteArray plainEffect(int eid, const QByteArray &type)
+{
+    return "<effect>\n<type>" + type + "</type>\n<name>Plain</name>\n<eid>" + QByteArray::number(eid)
+         + "</eid>\n<gid>512</gid>\n<begin>0</begin>\n<end>1000</end>\n</effect>\n";
 }
 
 QByteArray fixedColorEffect(int eid, const QByteArray &times)
@@ -833,6 +832,75 @@ void TestShowFile::newShowAndActivityButtons()
     s.dialogs.asked.clear();
     s.handler.handleActivityToolButtonClicked(3);
     QVERIFY(s.dialogs.asked.isEmpty());
+}
+
+void TestShowFile::textsSaveIntoShowsThatReadBack_data()
+{
+    StorableTextRows::add(StorableTextRows::Controls::Kept);
+}
+
+// Whatever an effect's texts are set to (its name, a picture's file, an
+// animation's folder), as the properties panel sets them: the effect keeps
+// them without the characters a show file cannot carry, and the show saved
+// with them opens again with the same texts. A name of blanks alone stays.
+void TestShowFile::textsSaveIntoShowsThatReadBack()
+{
+    const StorableTextRows::Between text;
+    QVERIFY(openWithEffects(plainEffect(1, "Image Scroll") + plainEffect(2, "Image Scroll")
+                                    + plainEffect(3, "Animation"),
+                            false));
+    ShowSession &s = *m_session;
+    QList<Effect *> effects = s.effects();
+    QCOMPARE(effects.size(), 3);
+    effects[0]->setName(text.made("Red", "Wash"));
+    effects[1]->setName(QStringLiteral("  "));
+    QVERIFY(effects[0]->setProperty("m_imageFile", text.made("/nonexistent/a", "b.png")));
+    QVERIFY(effects[1]->setProperty("m_imageFile", text.made("", "/nonexistent/c.png")));
+    QVERIFY(effects[2]->setProperty("m_animationDir", text.made("/nonexistent/", "frames")));
+    const auto texts = [&s] {
+        const QList<Effect *> effects = s.effects();
+        return QStringList{effects[0]->name(), effects[1]->name(), effects[0]->property("m_imageFile").toString(),
+                           effects[1]->property("m_imageFile").toString(),
+                           effects[2]->property("m_animationDir").toString()};
+    };
+    const QStringList stored = {text.stored("Red", "Wash"), QStringLiteral("  "),
+                                text.stored("/nonexistent/a", "b.png"), text.stored("", "/nonexistent/c.png"),
+                                text.stored("/nonexistent/", "frames")};
+    QCOMPARE(texts(), stored);
+
+    const QString path = m_dir->filePath(QStringLiteral("texts.sho"));
+    QVERIFY(s.saveAs(path));
+    QVERIFY2(s.open(path), qPrintable(s.handler.lastError()));
+    QCOMPARE(s.effects().size(), 3);
+    QCOMPARE(texts(), stored);
+}
+
+// A show whose rows name a group the map does not hold keeps those rows,
+// with their ids and effects, under the placeholder's label; saving it
+// writes the file it came from, and saving that again the same bytes.
+void TestShowFile::rowsOfMissingGroupsSurviveASave()
+{
+    QByteArray original = readAll(BasicShow);
+    original.replace("<gid>512</gid>", "<gid>777777</gid>");
+    const QString path = m_dir->filePath(QStringLiteral("missing.sho"));
+    QVERIFY(writeAll(path, original));
+
+    ShowSession &s = *m_session;
+    QVERIFY(s.open(path));
+    QCOMPARE(timelineRows.size(), 1);
+    const RowData *row = timelineRows.first();
+    QCOMPARE(row->getRowId(), QUuid(QStringLiteral("{3f2a9c4e-1b7d-4e8a-9c61-5d0e2f7a8b13}")));
+    QCOMPARE(row->getGroupId(), 777777u);
+    QCOMPARE(row->getName(), QStringLiteral("Dummy group "));
+    QCOMPARE(row->effects(), s.effects());
+
+    const QString first = m_dir->filePath(QStringLiteral("first.sho"));
+    QVERIFY(s.saveAs(first));
+    QCOMPARE(readAll(first), original);
+    QVERIFY(s.open(first));
+    const QString second = m_dir->filePath(QStringLiteral("second.sho"));
+    QVERIFY(s.saveAs(second));
+    QCOMPARE(readAll(second), original);
 }
 
 QTEST_GUILESS_MAIN(TestShowFile)

@@ -20,21 +20,29 @@ const QString SupplyText = QStringLiteral("127.0.0.9");
 const QString DataDir = QStringLiteral(LW_TEST_DATA_DIR);
 
 constexpr qint64 FrameMs = 25;
-constexpr qint64 CheckMs = SACNInterface::Streams::KeepAliveCheckMs;
 // What a receiver allows between two packets of a stream before it lets go.
 constexpr qint64 ReceiverPatienceMs = 1000;
+// What E1.31 asks of the gaps between the packets of a stream whose data
+// stays the same.
+constexpr qint64 KeepAliveLeastMs = 800;
+constexpr qint64 KeepAliveMostMs = 1000;
+// How long an sACN receiver waits for a packet before it lets go of the
+// source (E1.31's network data loss time-out).
+constexpr qint64 DataLossMs = 2500;
+constexpr qint64 NsPerMs = 1000 * 1000;
 
-// The keep-alive's clock, moved by the tests.
-qint64 s_nowMs = 0;
+// The keep-alive's clock, moved by the tests, in nanoseconds.
+qint64 s_nowNs = 0;
 qint64 testClock()
 {
-    return s_nowMs;
+    return s_nowNs;
 }
 
 using PerPortStageMap::Wire;
 using PerPortStageMap::wireOf;
 
-// One packet as its receiver saw it, and when it arrived on the test clock.
+// One packet as its receiver saw it, and when it arrived: on the test
+// clock, and as the receiving system stamped it.
 struct Packet
 {
     qint64 ms = 0;
@@ -42,18 +50,20 @@ struct Packet
     int sequence = 0;
     int options = 0;
     QByteArray dmx;
+    qint64 arrivedNs = 0;
 };
 
 QList<Packet> packetsOf(const QList<LoopbackReceiver::Datagram> &datagrams, const Wire &wire)
 {
     QList<Packet> packets;
+    const qint64 nowMs = s_nowNs / NsPerMs;
     for (const auto &datagram : datagrams) {
         const QByteArray &data = datagram.data;
         if (data.size() <= wire.slotsOffset)
-            packets.append({s_nowMs, -1, -1, -1, data});
+            packets.append({nowMs, -1, -1, -1, data, datagram.arrivedNs});
         else
-            packets.append({s_nowMs, wire.universe(data), wire.sequence(data),
-                            wire.options(data), data.mid(wire.slotsOffset)});
+            packets.append({nowMs, wire.universe(data), wire.sequence(data), wire.options(data),
+                            data.mid(wire.slotsOffset), datagram.arrivedNs});
     }
     return packets;
 }
@@ -100,24 +110,35 @@ private slots:
     void playingShowSendsEveryFramePerPort();
     void pausedShowKeepsStreamsAlive_data();
     void pausedShowKeepsStreamsAlive();
-    void keepAliveCountsFromTheLastPacket_data();
-    void keepAliveCountsFromTheLastPacket();
+    void pausedStreamsRepeatThenKeepAlive_data();
+    void pausedStreamsRepeatThenKeepAlive();
+    void pausedSacnStreamOnTheWire();
+    void sharedPortNumberSendsOnePacketPerFrame_data();
+    void sharedPortNumberSendsOnePacketPerFrame();
     void endedOutputTerminatesStreams_data();
     void endedOutputTerminatesStreams();
     void keepAliveRunsOnItsTimer();
 
 private:
     // The stage, its session sending through the loopback senders; null
-    // when the receiver or the session cannot be set up.
-    std::unique_ptr<Stage> openStage(const QString &protocol);
+    // when the receiver or the session cannot be set up. portNumbers: the
+    // texts of its ports' numbers, when not 1 and 2.
+    std::unique_ptr<Stage> openStage(const QString &protocol, const QStringList &portNumbers = {});
     // Plays that many frames, FrameMs apart on both clocks.
     void playFrames(ShowSession &s, int frames);
-    // Moves the test clock on, with a keep-alive check at every multiple of
-    // CheckMs, as the timer runs them.
-    void passTime(qint64 ms);
+    // Pauses the stage's show; returns what its receiver got meanwhile.
+    QList<Packet> pause(Stage &stage);
+    // Moves the test clock on, with a keep-alive check wherever the timer
+    // fires: once the interval it was last set to is over, m_lateMs late.
+    // Returns what the watched stage's receiver got, as of each check.
+    QList<Packet> passTime(qint64 ms, Stage *watched = nullptr);
 
     std::unique_ptr<LoopbackSenders> m_output;
     qint64 m_lastFrameMs = 0;
+    // When the keep-alive timer was last set, on the test clock, and how
+    // late it fires, as a busy event loop holds it up.
+    qint64 m_timerSetNs = 0;
+    qint64 m_lateMs = 0;
 };
 
 void TestShowNetwork::initTestCase()
@@ -132,7 +153,9 @@ void TestShowNetwork::init()
     m_output = std::make_unique<LoopbackSenders>();
     // The keep-alive goes by the tests' clock, unless a test says otherwise.
     m_output->senders->setClockForTesting(&testClock);
-    s_nowMs = 0;
+    s_nowNs = 0;
+    m_timerSetNs = 0;
+    m_lateMs = 0;
 }
 
 void TestShowNetwork::cleanup()
@@ -179,14 +202,16 @@ void TestShowNetwork::playingShowSendsEveryFramePerPort()
     QCOMPARE(dravo.waitFor(160).size(), 160);
 }
 
-std::unique_ptr<Stage> TestShowNetwork::openStage(const QString &protocol)
+std::unique_ptr<Stage> TestShowNetwork::openStage(const QString &protocol,
+                                                  const QStringList &portNumbers)
 {
     auto stage = std::make_unique<Stage>(protocol);
     stage->session = std::make_unique<ShowSession>(m_output->senders.get());
     ShowSession &s = *stage->session;
     const QString map = PerPortStageMap::write(DataDir + QStringLiteral("/show13_stage.map"),
                                                stage->wire.portType,
-                                               stage->dir.filePath(QStringLiteral("stage.map")));
+                                               stage->dir.filePath(QStringLiteral("stage.map")),
+                                               portNumbers);
     if (!stage->receiver.isBound() || map.isEmpty()
         || !s.model.loadMap(map, QStringLiteral("stage.map"), QString())
         || !s.open(DataDir + QStringLiteral("/show13_basic.sho")))
@@ -199,20 +224,37 @@ void TestShowNetwork::playFrames(ShowSession &s, int frames)
     if (!s.show.isPlaying())
         s.show.play();
     for (int i = 0; i < frames; ++i) {
-        m_lastFrameMs = s_nowMs;
+        m_lastFrameMs = s_nowNs / NsPerMs;
         s.clock()->fire();
         passTime(FrameMs);
     }
 }
 
-void TestShowNetwork::passTime(qint64 ms)
+QList<Packet> TestShowNetwork::pause(Stage &stage)
 {
-    const qint64 end = s_nowMs + ms;
-    for (qint64 check = (s_nowMs / CheckMs + 1) * CheckMs; check <= end; check += CheckMs) {
-        s_nowMs = check;
+    // The pause checks the streams at once and sets the timer.
+    stage.session->show.pause();
+    m_timerSetNs = s_nowNs;
+    return packetsOf(stage.receiver.settle(), stage.wire);
+}
+
+QList<Packet> TestShowNetwork::passTime(qint64 ms, Stage *watched)
+{
+    QList<Packet> packets;
+    const qint64 endNs = s_nowNs + ms * NsPerMs;
+    const QTimer &timer = m_output->senders->keepAliveTimer();
+    for (;;) {
+        const qint64 checkNs = m_timerSetNs + (timer.interval() + m_lateMs) * NsPerMs;
+        if (checkNs > endNs)
+            break;
+        s_nowNs = checkNs;
         m_output->senders->keepStreamsAlive();
+        m_timerSetNs = s_nowNs;
+        if (watched)
+            packets += packetsOf(watched->receiver.settle(), watched->wire);
     }
-    s_nowMs = end;
+    s_nowNs = endNs;
+    return packets;
 }
 
 void TestShowNetwork::pausedShowKeepsStreamsAlive_data()
@@ -245,12 +287,8 @@ void TestShowNetwork::pausedShowKeepsStreamsAlive()
             QCOMPARE(stream.at(i).sequence, stream.at(i - 1).sequence + 1);
     }
 
-    s->show.pause();
-    QList<Packet> paused;
-    for (int check = 0; check < 5000 / CheckMs; ++check) {
-        passTime(CheckMs);
-        paused += packetsOf(receiver.settle(), wire);
-    }
+    QList<Packet> paused = pause(*stage);
+    paused += passTime(5000, stage.get());
     for (const int universe : {150, 151}) {
         const Packet last = ofUniverse(played, universe).last();
         QVERIFY2(last.dmx.contains(char(0xFF)), "the red wash");
@@ -266,70 +304,172 @@ void TestShowNetwork::pausedShowKeepsStreamsAlive()
             QCOMPARE(packet.dmx, last.dmx);
             previousMs = packet.ms;
         }
-        QVERIFY(s_nowMs - previousMs <= ReceiverPatienceMs);
+        QVERIFY(s_nowNs / NsPerMs - previousMs <= ReceiverPatienceMs);
     }
     QCOMPARE(ofUniverse(paused, 150).size() + ofUniverse(paused, 151).size(), paused.size());
 }
 
-void TestShowNetwork::keepAliveCountsFromTheLastPacket_data()
+void TestShowNetwork::pausedStreamsRepeatThenKeepAlive_data()
 {
     QTest::addColumn<QString>("protocol");
-    // When the first check comes after the last frame, and how far apart
-    // the checks are then: a coarse timer fires up to 5 % early, a busy one
-    // late.
-    QTest::addColumn<qint64>("firstCheckMs");
-    QTest::addColumn<qint64>("spacingMs");
-    QTest::newRow("sACN, checks on time") << "sACN" << qint64(50) << CheckMs;
-    QTest::newRow("sACN, checks early") << "sACN" << qint64(90) << CheckMs * 95 / 100;
-    QTest::newRow("sACN, checks late") << "sACN" << qint64(99) << CheckMs * 110 / 100;
-    QTest::newRow("Art-Net, checks early") << "Art-Net" << qint64(90) << CheckMs * 95 / 100;
+    // How late the keep-alive timer fires.
+    QTest::addColumn<qint64>("lateMs");
+    QTest::newRow("sACN, timer on time") << "sACN" << qint64(0);
+    QTest::newRow("sACN, timer 30 ms late") << "sACN" << qint64(30);
+    QTest::newRow("sACN, timer 140 ms late") << "sACN" << qint64(140);
+    QTest::newRow("Art-Net, timer on time") << "Art-Net" << qint64(0);
+    QTest::newRow("Art-Net, timer 30 ms late") << "Art-Net" << qint64(30);
 }
 
-// Paused, each universe's keep-alive is counted from its last packet
-// (the last frame's, then each keep-alive's), whenever the checks come: it
-// goes out at the first check at least KeepAliveIntervalMs after that
-// packet, so a universe goes less than that plus one check's spacing
-// without a packet.
-void TestShowNetwork::keepAliveCountsFromTheLastPacket()
+// Paused, each sACN universe sends its last frame three more times, a frame
+// apart, so that one lost datagram does not leave the wrong look; then
+// keep-alives, each counted from the packet before, 800 to 1000 ms apart
+// even when the timer fires 140 ms late. Art-Net goes straight to its
+// keep-alives.
+void TestShowNetwork::pausedStreamsRepeatThenKeepAlive()
 {
     QFETCH(QString, protocol);
-    QFETCH(qint64, firstCheckMs);
-    QFETCH(qint64, spacingMs);
+    QFETCH(qint64, lateMs);
     const auto stage = openStage(protocol);
+    QVERIFY(stage);
+    const Wire &wire = stage->wire;
+    m_lateMs = lateMs;
+
+    constexpr int Frames = 40;
+    playFrames(*stage->session, Frames);
+    const QList<Packet> played = packetsOf(stage->receiver.settle(), wire);
+    QCOMPARE(played.size(), 2 * Frames);
+    QList<Packet> paused = pause(*stage);
+    paused += passTime(5000, stage.get());
+
+    const int repeats = wire.sacn ? SACNInterface::Streams::KeepAliveRepeats : 0;
+    const qint64 spacingMs = SACNInterface::Streams::RepeatSpacingMs;
+    const qint64 intervalMs = wire.sacn ? SACNInterface::Streams::KeepAliveIntervalMs
+                                        : ArtNetInterface::Streams::KeepAliveIntervalMs;
+    for (const int universe : {150, 151}) {
+        const Packet last = ofUniverse(played, universe).last();
+        const QList<Packet> stream = ofUniverse(paused, universe);
+        QVERIFY(stream.size() >= repeats + 4);
+        qint64 previousMs = m_lastFrameMs;
+        int sequence = last.sequence;
+        for (int i = 0; i < stream.size(); ++i) {
+            const Packet &packet = stream.at(i);
+            const qint64 gapMs = packet.ms - previousMs;
+            const qint64 wantedMs = i < repeats ? spacingMs : intervalMs;
+            const bool keepAlive = i >= repeats;
+            QVERIFY2(gapMs >= wantedMs && gapMs <= wantedMs + lateMs
+                             && (!keepAlive || (gapMs >= KeepAliveLeastMs && gapMs <= KeepAliveMostMs)),
+                     qPrintable(QStringLiteral("universe %1, packet %2 after the last frame: %3 ms "
+                                               "after the one before")
+                                        .arg(universe).arg(i + 1).arg(gapMs)));
+            QCOMPARE(packet.sequence, ++sequence % 256);
+            QCOMPARE(packet.options, 0);
+            QCOMPARE(packet.dmx, last.dmx);
+            previousMs = packet.ms;
+        }
+    }
+}
+
+// The same on the wire, with the real clocks and timer, timed as the
+// receiving system took the packets in: after the last frame each sACN
+// universe gets it three more times, then keep-alives never less than
+// 800 ms apart. (A loaded machine may hold the timer up: the test allows a
+// keep-alive up to the receivers' data-loss time-out.)
+void TestShowNetwork::pausedSacnStreamOnTheWire()
+{
+    m_output->senders->setClockForTesting(nullptr);
+    const auto stage = openStage(QStringLiteral("sACN"));
     QVERIFY(stage);
     const Wire &wire = stage->wire;
     LoopbackReceiver &receiver = stage->receiver;
     auto &s = stage->session;
 
-    // Frames with no check between them; the last at m_lastFrameMs.
     s->show.play();
-    for (int frame = 0; frame < 40; ++frame) {
-        s_nowMs += frame > 0 ? FrameMs : 0;
-        m_lastFrameMs = s_nowMs;
+    for (int frame = 0; frame < 8; ++frame) {
+        if (frame > 0)
+            QTest::qWait(int(FrameMs));
         s->clock()->fire();
     }
+    const QList<Packet> played = packetsOf(receiver.settle(), wire);
     s->show.pause();
-    QCOMPARE(packetsOf(receiver.settle(), wire).size(), 2 * 40);
+    const int repeats = SACNInterface::Streams::KeepAliveRepeats;
+    constexpr int KeepAlives = 3;
+    QTRY_VERIFY_WITH_TIMEOUT(receiver.count() >= 2 * (repeats + KeepAlives), 30000);
+    const QList<Packet> paused = packetsOf(receiver.settle(), wire);
 
-    QList<Packet> paused;
-    for (s_nowMs = m_lastFrameMs + firstCheckMs; s_nowMs < m_lastFrameMs + 4000;
-         s_nowMs += spacingMs) {
-        m_output->senders->keepStreamsAlive();
-        paused += packetsOf(receiver.settle(), wire);
-    }
-    constexpr qint64 IntervalMs = SACNInterface::Streams::KeepAliveIntervalMs;
     for (const int universe : {150, 151}) {
+        const Packet last = ofUniverse(played, universe).last();
         const QList<Packet> stream = ofUniverse(paused, universe);
-        QCOMPARE(stream.size(), 4);
-        qint64 previousMs = m_lastFrameMs;
-        for (const Packet &packet : stream) {
-            const qint64 gapMs = packet.ms - previousMs;
-            QVERIFY2(gapMs >= IntervalMs && gapMs < IntervalMs + spacingMs,
-                     qPrintable(QStringLiteral("universe %1: %2 ms without a packet")
-                                        .arg(universe).arg(gapMs)));
-            previousMs = packet.ms;
+        QVERIFY(stream.size() >= repeats + KeepAlives);
+        QVERIFY(last.arrivedNs != 0);
+        qint64 previousNs = last.arrivedNs;
+        int sequence = last.sequence;
+        for (int i = 0; i < repeats + KeepAlives; ++i) {
+            const Packet &packet = stream.at(i);
+            const qint64 gapNs = packet.arrivedNs - previousNs;
+            const bool repeat = i < repeats;
+            QVERIFY2(repeat ? gapNs < KeepAliveLeastMs * NsPerMs
+                            : gapNs >= KeepAliveLeastMs * NsPerMs && gapNs < DataLossMs * NsPerMs,
+                     qPrintable(QStringLiteral("universe %1, packet %2 after the last frame: "
+                                               "%3 ms after the one before")
+                                        .arg(universe).arg(i + 1).arg(double(gapNs) / NsPerMs)));
+            QCOMPARE(packet.sequence, ++sequence % 256);
+            QCOMPARE(packet.options, 0);
+            QCOMPARE(packet.dmx, last.dmx);
+            previousNs = packet.arrivedNs;
         }
     }
+}
+
+void TestShowNetwork::sharedPortNumberSendsOnePacketPerFrame_data()
+{
+    QTest::addColumn<QString>("protocol");
+    // The texts of the two ports' numbers: each pair reads as 1 and 1.
+    QTest::addColumn<QStringList>("numbers");
+    for (const QString &protocol : {QStringLiteral("sACN"), QStringLiteral("Art-Net")}) {
+        for (const QStringList &numbers : {QStringList {"0", "1"}, QStringList {"256", "1"},
+                                           QStringList {"257", "1"}, QStringList {"1", "0"}}) {
+            QTest::addRow("%s, %s and %s", qPrintable(protocol), qPrintable(numbers.at(0)),
+                          qPrintable(numbers.at(1)))
+                    << protocol << numbers;
+        }
+    }
+}
+
+// Both ports of the stage's output read as port 1: universe (or
+// Port-Address) 150 gets one packet a frame, carrying what it does when the
+// ports are numbered apart, the fixtures on port number 1; the fixtures on
+// port number 2 are routed nowhere and no other universe gets anything. The
+// log says once that the ports share the number.
+void TestShowNetwork::sharedPortNumberSendsOnePacketPerFrame()
+{
+    QFETCH(QString, protocol);
+    QFETCH(QStringList, numbers);
+    constexpr int Frames = 40;
+    QList<Packet> apart;
+    {
+        const auto stage = openStage(protocol);
+        QVERIFY(stage);
+        playFrames(*stage->session, Frames);
+        apart = ofUniverse(packetsOf(stage->receiver.settle(), stage->wire), 150);
+    }
+    QCOMPARE(apart.size(), Frames);
+
+    LoopbackLogCapture log;
+    const auto stage = openStage(protocol, numbers);
+    QVERIFY(stage);
+    playFrames(*stage->session, Frames);
+    const QList<Packet> shared = packetsOf(stage->receiver.settle(), stage->wire);
+    QCOMPARE(ofUniverse(shared, 150).size(), Frames);
+    QCOMPARE(shared.size(), Frames);
+    for (int i = 0; i < Frames; ++i) {
+        QCOMPARE(shared.at(i).dmx, apart.at(i).dmx);
+        if (i > 0)
+            QCOMPARE(shared.at(i).sequence, (shared.at(i - 1).sequence + 1) % 256);
+    }
+    const QStringList said = log.linesContaining(QStringLiteral("A80001"));
+    QCOMPARE(said.size(), 1);
+    QVERIFY2(said.first().contains(QStringLiteral("numbered 1;")), qPrintable(said.first()));
 }
 
 void TestShowNetwork::endedOutputTerminatesStreams_data()
@@ -363,11 +503,12 @@ void TestShowNetwork::endedOutputTerminatesStreams()
 
     playFrames(*s, 40);
     const bool playing = end.endsWith(QLatin1String("playing"));
+    QList<Packet> before;
     if (!playing) {
-        s->show.pause();
+        before = pause(*stage);
         passTime(2000);
     }
-    const QList<Packet> before = packetsOf(receiver.settle(), wire);
+    before += packetsOf(receiver.settle(), wire);
 
     if (end.startsWith(QLatin1String("preview off"))) {
         // As the main window does when Live Preview goes off.

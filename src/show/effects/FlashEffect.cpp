@@ -2,6 +2,7 @@
 
 #include "model/FrameWorkers.h"
 #include "model/Light.h"
+#include "model/StorableText.h"
 #include "show/LightPrefetch.h"
 #include "show/EffectType.h"
 #include "show/EffectXml.h"
@@ -94,9 +95,10 @@ void FlashEffect::fromXml(const QDomNode *node)
 
 void FlashEffect::setAnimationDir(const QString &folder)
 {
-    if (folder == m_animationDir)
+    const QString stored = StorableText::forXml(folder);
+    if (stored == m_animationDir)
         return;
-    m_animationDir = folder;
+    m_animationDir = stored;
     cycleTimeWasChanged();
 }
 

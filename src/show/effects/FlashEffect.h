@@ -56,6 +56,7 @@ public:
 
     // Each writer does nothing when the value is unchanged.
     QString animationDir() const { return m_animationDir; }
+    // Stored without the characters a show file cannot carry (StorableText).
     void setAnimationDir(const QString &folder);
     // Reads as the frames-loaded flag; any write reloads the frames.
     QVariant loadButton() const { return m_framesLoaded; }

@@ -4,6 +4,7 @@
 #include "color/VTColorStorage.h"
 #include "model/FrameWorkers.h"
 #include "model/Light.h"
+#include "model/StorableText.h"
 #include "show/EffectType.h"
 #include "show/EffectXml.h"
 #include "show/LightPrefetch.h"
@@ -134,7 +135,7 @@ void ImageEffect::fromXml(const QDomNode *node)
 
 void ImageEffect::setImageFile(const QString &path)
 {
-    m_imageFile = path;
+    m_imageFile = StorableText::forXml(path);
     loadImage();
 }
 

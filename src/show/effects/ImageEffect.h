@@ -52,7 +52,11 @@ public:
     void fromXml(const QDomNode *node) override;
 
     QString imageFile() const { return m_imageFile; }
-    // Stores the path and loads the image.
+    // Stores the path and loads the image. The path is stored without the
+    // characters a show file cannot carry (StorableText), and the image is
+    // looked for under the name stored, as the saved show will name it: a
+    // name that loses characters so finds no picture, like any other
+    // missing one.
     void setImageFile(const QString &path);
     QString imageSize() const { return m_imageSize; }
     // Reads as the image-loaded flag; any write reloads the image.

@@ -3,6 +3,7 @@
 #include "color/VTColor.h"
 #include "model/FrameWorkers.h"
 #include "model/Light.h"
+#include "model/StorableText.h"
 #include "show/EffectType.h"
 #include "show/EffectXml.h"
 #include "show/effects/CycleTime.h"
@@ -99,8 +100,10 @@ void XYTextEffect::fromXml(const QDomNode *node)
         case T::BgTrans: m_bgTransparency = toFlag(text, false); break;
         case T::Bold: m_bold = toFlag(text, false); m_rasterDirty = true; break;
         case T::Italic: m_italic = toFlag(text, false); m_rasterDirty = true; break;
-        case T::Text: m_text = text; m_rasterDirty = true; break;
-        case T::Font: m_fontName = text; m_rasterDirty = true; break;
+        // Stored, as every text of the show file, without what XML cannot
+        // carry (StorableText).
+        case T::Text: m_text = StorableText::forXml(text); m_rasterDirty = true; break;
+        case T::Font: m_fontName = StorableText::forXml(text); m_rasterDirty = true; break;
         case T::FontSize: m_fontSize = toInt(text, DefaultFontSize); m_rasterDirty = true; break;
         default:
             return;

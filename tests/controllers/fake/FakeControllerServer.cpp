@@ -88,6 +88,9 @@ QByteArray reasonOf(int status)
     }
 }
 
+// Between the records of an answer, so that they arrive one by one.
+constexpr int RecordGapMs = 2;
+
 const QRegularExpression ZonePattern(QStringLiteral("^/api/v1/zones/(-?\\d+)$"));
 const QRegularExpression ZoneShowsPattern(QStringLiteral("^/api/v1/zones/(-?\\d+)/shows$"));
 
@@ -302,9 +305,21 @@ void FakeControllerServer::release()
 {
     const auto held = std::exchange(m_held, {});
     for (const auto &answer : held) {
-        if (answer.first)
+        if (answer.first) {
+            // At once: the client's side of the connection holds the bytes
+            // when this returns, whether or not the client has read them.
             answer.first->write(answer.second);
+            answer.first->flush();
+        }
     }
+}
+
+int FakeControllerServer::unaskedConnectionsOpen() const
+{
+    int open = 0;
+    for (const QPointer<QSslSocket> &socket : m_unasked)
+        open += socket && socket->state() == QAbstractSocket::ConnectedState ? 1 : 0;
+    return open;
 }
 
 void FakeControllerServer::answer(QSslSocket *socket, const Request &request)
@@ -324,13 +339,14 @@ void FakeControllerServer::answer(QSslSocket *socket, const Request &request)
             m_open.remove(socket);
         return;
     }
-    write(socket, request, reply);
-    const auto it = m_open.find(socket);
-    if (it == m_open.end())
-        return;
-    it->answering = false;
-    if (!it->buffer.isEmpty())
-        QTimer::singleShot(0, socket, [this, socket] { readRequests(socket); });
+    write(socket, request, reply, [this, socket] {
+        const auto it = m_open.find(socket);
+        if (it == m_open.end())
+            return;
+        it->answering = false;
+        if (!it->buffer.isEmpty())
+            QTimer::singleShot(0, socket, [this, socket] { readRequests(socket); });
+    });
 }
 
 FakeControllerServer::Reply FakeControllerServer::replyTo(const Request &request)
@@ -441,9 +457,42 @@ QByteArray FakeControllerServer::compose(const Request &request, const Reply &re
     return head;
 }
 
-void FakeControllerServer::write(QSslSocket *socket, const Request &request, const Reply &reply)
+void FakeControllerServer::write(QSslSocket *socket, const Request &request, const Reply &reply,
+                                 const std::function<void()> &then)
 {
-    socket->write(compose(request, reply));
+    const QByteArray bytes = compose(request, reply);
+    const auto written = [this, socket, unasked = reply.unasked, then] {
+        if (!unasked.isEmpty()) {
+            m_held.append({QPointer<QSslSocket>(socket), unasked});
+            m_unasked.append(socket);
+        }
+        then();
+    };
+    if (reply.recordBytes <= 0) {
+        socket->write(bytes);
+        written();
+        return;
+    }
+    // From the event loop: not from within the socket's own reading.
+    QTimer::singleShot(0, socket, [socket, bytes, size = reply.recordBytes, written] {
+        writeRecords(socket, bytes, size, written);
+    });
+}
+
+void FakeControllerServer::writeRecords(QSslSocket *socket, const QByteArray &bytes,
+                                        qsizetype recordBytes, const std::function<void()> &then)
+{
+    // Flushed at once, the piece is encrypted as a record of its own.
+    socket->write(bytes.left(recordBytes));
+    socket->flush();
+    if (bytes.size() <= recordBytes) {
+        then();
+        return;
+    }
+    QTimer::singleShot(RecordGapMs, socket,
+                       [socket, rest = bytes.mid(recordBytes), recordBytes, then] {
+                           writeRecords(socket, rest, recordBytes, then);
+                       });
 }
 
 void FakeControllerServer::dropWhenWritten(QSslSocket *socket, Drop how)

@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <QTcpServer>
 
+#include <functional>
+
 class QSslSocket;
 
 using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
@@ -49,6 +51,9 @@ public:
     // after them endless written again and again (up to endlessBytes) while
     // the connection lasts; only the first holdAfter bytes until release();
     // the connection dropped as dropAs says once dropAfter bytes have gone.
+    // An answer may go out in TLS records of recordBytes each, a moment
+    // apart, and be followed by bytes no request asked for, held until
+    // release().
     struct Reply {
         int status = 200;
         QByteArray body;
@@ -63,6 +68,8 @@ public:
         qint64 holdAfter = -1;
         qint64 dropAfter = -1;
         Drop dropAs = Drop::CloseNotify;
+        int recordBytes = 0;
+        QByteArray unasked;
     };
 
     explicit FakeControllerServer(const TestIdentity &identity, QObject *parent = nullptr);
@@ -96,8 +103,10 @@ public:
     // Answers to this path wait so long; a path ending in '*' stands for
     // every path it begins.
     void setDelay(const QByteArray &path, int milliseconds) { m_delays.insert(path, milliseconds); }
-    // Writes the rest of the answers held back.
+    // Writes the rest of the answers held back, and the unasked bytes.
     void release();
+    // Connections that were sent unasked bytes and are still open.
+    int unaskedConnectionsOpen() const;
 
     QList<Request> requests() const { return m_requests; }
     QList<Request> requestsTo(const QByteArray &path) const;
@@ -134,7 +143,12 @@ private:
     void answer(QSslSocket *socket, const Request &request);
     Reply replyTo(const Request &request);
     Reply stateReply(const Request &request);
-    void write(QSslSocket *socket, const Request &request, const Reply &reply);
+    // Writes the answer, then runs `then` (at once or once the last record has gone).
+    void write(QSslSocket *socket, const Request &request, const Reply &reply,
+               const std::function<void()> &then);
+    // Writes the bytes in records of recordBytes each, a moment apart.
+    static void writeRecords(QSslSocket *socket, const QByteArray &bytes, qsizetype recordBytes,
+                             const std::function<void()> &then);
     QByteArray compose(const Request &request, const Reply &reply) const;
     // Drops the connection so once all written has gone out.
     static void dropWhenWritten(QSslSocket *socket, Drop how);
@@ -163,4 +177,5 @@ private:
     qint64 m_hostileWritten = 0;
     // Held answers: the connection and what is left to write.
     QList<QPair<QPointer<QSslSocket>, QByteArray>> m_held;
+    QList<QPointer<QSslSocket>> m_unasked;
 };

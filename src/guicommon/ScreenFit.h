@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QObject>
+#include <QRect>
+
+class QWidget;
+
+// Dialogs and pop-ups lie within the available area of the screen they
+// open on (the screen less its task bars and docks), whatever place their
+// opener asks for: moved in, and where one is larger than that area, made
+// as large as it is with its content scrolling, so that every control
+// (OK and Cancel too) can be reached.
+namespace ScreenFit {
+
+// The frame moved the least that puts it inside available; a frame larger
+// than available first loses what it has too much on the right and at the
+// bottom, so that its title bar stays in reach.
+QRect fitted(const QRect &frame, const QRect &available);
+
+// Fits a shown top-level widget into its screen's available area. A window
+// whose minimum size is larger gets its layout into a scroll area first;
+// a dialog button box at the end of that layout stays below it, in view.
+void fitToScreen(QWidget *window);
+
+// Whether windows of this kind are fitted: dialogs, tool windows, pop-ups
+// and splash windows, not tooltips or the main windows.
+bool isFitted(const QWidget *widget);
+
+} // namespace ScreenFit
+
+// Fits every dialog and pop-up of the application as it is shown, and a
+// shown one again when it grows. Installed on the application object.
+class ScreenFitFilter : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool m_fitting = false;
+};

@@ -1,0 +1,376 @@
+#include "MainWindowTestSupport.h"
+
+#include "app/AboutDialog.h"
+#include "app/Lumaweave4Form.h"
+#include "app/MainWindowDialogs.h"
+#include "app/WidgetShowFileDialogs.h"
+#include "controllers/AddLocalControllerDialog.h"
+#include "controllers/LoginToController.h"
+#include "controllers/UploadToController.h"
+#include "mapeditor/CloningSelectionDialog.h"
+#include "mapeditor/FormGridDialog.h"
+#include "mapeditor/RotateDevicesDialog.h"
+#include "model/MapModel.h"
+#include "panels/ColorPickerDialog.h"
+#include "panels/CreateGroupDialog.h"
+#include "panels/CreateGroupDialogForm.h"
+#include "panels/GenerateGroupsDialog.h"
+#include "panels/PaletteDialog.h"
+#include "panels/PaletteModel.h"
+#include "panels/PropertiesWidget.h"
+#include "panels/PropertiesWidgetDialogs.h"
+#include "panels/SelectGroupDialog.h"
+#include "show/MetaEffect.h"
+#include "show/Show.h"
+
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QRadioButton>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+// Every dialog and pop-up the program opens lies within the available area
+// of its screen. CTest runs this twice, on a screen of 1366 x 768 and on one
+// of 1920 x 1080 (LW_SCREEN_SIZE names it, CMakeLists.txt sets both up). The
+// window's map sends its frames through the NetworkManager to loopback
+// fixtures, so the test holds the lighting ports as the network tests do.
+
+// Makes one of the program's dialogs, over the window and its map.
+using DialogFactory = std::function<QDialog *(Lumaweave4 *, MapModel *)>;
+Q_DECLARE_METATYPE(DialogFactory)
+
+namespace {
+
+const QString LinksShow = QDir::cleanPath(QStringLiteral(LW_TEST_DATA_DIR "/../../show/data/show13_links.sho"));
+const QString PaletteShow = QStringLiteral(LW_TEST_DATA_DIR "/palette.sho");
+constexpr int ColorEid = 1; // a Fixed Color effect in the links show
+constexpr int PaletteEid = 1; // a Custom Rainbow in the palette show
+
+QRect available()
+{
+    return QGuiApplication::primaryScreen()->availableGeometry();
+}
+
+// Where a shown window lies, and whether its OK (or first) button can be
+// reached: on screen and not scrolled out of view.
+struct Placement
+{
+    QString name;
+    QRect frame;
+    bool buttonReachable = true;
+
+    QString describe() const
+    {
+        const QRect a = available();
+        return QStringLiteral("%1 at %2,%3 %4x%5 on %6x%7")
+                .arg(name)
+                .arg(frame.x())
+                .arg(frame.y())
+                .arg(frame.width())
+                .arg(frame.height())
+                .arg(a.width())
+                .arg(a.height());
+    }
+};
+
+bool buttonInView(const QDialog *dialog)
+{
+    const auto *box = dialog->findChild<QDialogButtonBox *>();
+    if (!box || box->buttons().isEmpty())
+        return true;
+    const QPushButton *ok = box->button(QDialogButtonBox::Ok);
+    const QAbstractButton *button = ok ? ok : box->buttons().first();
+    const QRect global(button->mapToGlobal(QPoint(0, 0)), button->size());
+    return button->isVisible() && available().contains(global)
+            && button->visibleRegion().boundingRect().size() == button->size();
+}
+
+// Shown, waited for until its window is on screen and every widget moved
+// on the way is shown, then noted.
+Placement shownPlacement(QDialog *dialog)
+{
+    if (!dialog->isVisible())
+        dialog->show();
+    if (!QTest::qWaitForWindowExposed(dialog))
+        return {dialog->metaObject()->className(), {}, false};
+    QCoreApplication::processEvents();
+    return {dialog->metaObject()->className(), dialog->frameGeometry(), buttonInView(dialog)};
+}
+
+// The panel's colour and palette dialogs shown where the program places
+// them, noted and declined; in the palette dialog, its own colour dialog is
+// opened too.
+class ShowingPropertiesDialogs : public PropertiesWidgetDialogs
+{
+public:
+    bool runColorDialog(ColorPickerDialog *dialog) override
+    {
+        shown.append(shownPlacement(dialog));
+        dialog->reject();
+        return false;
+    }
+    bool runPaletteDialog(PaletteDialog *dialog) override
+    {
+        shown.append(shownPlacement(dialog));
+        dialog->handleEditColor(dialog->model()->index(0, 1));
+        dialog->reject();
+        return false;
+    }
+    bool askYesNo(QWidget *, const QString &, const QString &) override { return false; }
+    QString getExistingDirectory(QWidget *, const QString &, const QString &) override { return {}; }
+    QString getOpenFileName(QWidget *, const QString &, const QString &, const QString &) override
+    {
+        return {};
+    }
+    bool chooseMenuAction(QWidget *, const QString &, const QPoint &) override { return false; }
+
+    QList<Placement> shown;
+};
+
+} // namespace
+
+class TestDialogsOnScreen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void propertyDialogs_data();
+    void propertyDialogs();
+    void dialogsOpenedAtTheScreensCorner_data();
+    void dialogsOpenedAtTheScreensCorner();
+    void aDialogTallerThanTheScreenScrolls();
+    void aShownDialogThatGrowsStaysOnScreen();
+
+private:
+    // The window maximized on the Show page with the show open; the
+    // properties panel's dialogs shown by the returned script.
+    ShowingPropertiesDialogs *openShow(const QString &show);
+    void clickProperty(const QString &caption);
+
+    std::unique_ptr<SettingsSandbox> m_sandbox;
+    ScriptedDialogs m_dialogs;
+    std::unique_ptr<Lumaweave4> m_window;
+};
+
+void TestDialogsOnScreen::initTestCase()
+{
+    const QString size = qEnvironmentVariable("LW_SCREEN_SIZE");
+    QVERIFY2(!size.isEmpty(), "LW_SCREEN_SIZE names the screen size the test runs on");
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    QCOMPARE(QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height()), size);
+}
+
+void TestDialogsOnScreen::init()
+{
+    m_sandbox = std::make_unique<SettingsSandbox>();
+    m_dialogs = ScriptedDialogs();
+}
+
+void TestDialogsOnScreen::cleanup()
+{
+    m_window.reset();
+    m_sandbox.reset();
+}
+
+ShowingPropertiesDialogs *TestDialogsOnScreen::openShow(const QString &show)
+{
+    m_window = openOnShowPage(m_dialogs, stageMapPath());
+    m_dialogs.openAnswer = show;
+    m_window->ui()->actionOpen_show->trigger();
+    auto script = std::make_unique<ShowingPropertiesDialogs>();
+    ShowingPropertiesDialogs *dialogs = script.get();
+    m_window->propertiesWidget()->setDialogs(std::move(script));
+    m_window->showMaximized();
+    if (!QTest::qWaitForWindowExposed(m_window.get()))
+        return nullptr;
+    return dialogs;
+}
+
+void TestDialogsOnScreen::clickProperty(const QString &caption)
+{
+    QTableView *table = m_window->propertiesWidget()->tableView();
+    const QAbstractItemModel *model = table->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (model->index(row, 0).data().toString() != caption)
+            continue;
+        const QModelIndex cell = model->index(row, 1);
+        table->scrollTo(cell);
+        const QPoint centre = table->visualRect(cell).center();
+        QTest::mousePress(table->viewport(), Qt::LeftButton, {}, centre);
+        QTest::mouseRelease(table->viewport(), Qt::LeftButton, {}, centre);
+        return;
+    }
+    QFAIL(qPrintable(QStringLiteral("no property %1").arg(caption)));
+}
+
+void TestDialogsOnScreen::propertyDialogs_data()
+{
+    QTest::addColumn<QString>("show");
+    QTest::addColumn<int>("eid");
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<int>("dialogs");
+    QTest::newRow("colour dialog of a Color property") << LinksShow << ColorEid << "Color" << 1;
+    // The palette editor, and the colour dialog it opens beside itself.
+    QTest::newRow("palette dialog") << PaletteShow << PaletteEid << "Palette" << 2;
+}
+
+// The properties panel opens its dialogs beside itself, at its own height:
+// on a low screen they are moved up into it, and OK stays in reach.
+void TestDialogsOnScreen::propertyDialogs()
+{
+    QFETCH(QString, show);
+    QFETCH(int, eid);
+    QFETCH(QString, property);
+    QFETCH(int, dialogs);
+    ShowingPropertiesDialogs *script = openShow(show);
+    QVERIFY(script);
+    m_window->currentShow()->handleEffectItemSelected(eid);
+    clickProperty(property);
+    QCOMPARE(script->shown.size(), dialogs);
+    for (const Placement &placement : std::as_const(script->shown)) {
+        QVERIFY2(available().contains(placement.frame), qPrintable(placement.describe()));
+        QVERIFY2(placement.buttonReachable, qPrintable(placement.describe()));
+    }
+}
+
+void TestDialogsOnScreen::dialogsOpenedAtTheScreensCorner_data()
+{
+    using Factory = DialogFactory;
+    QTest::addColumn<Factory>("make");
+    const QString text = QStringLiteral("A message long enough to take a few lines in its box. ").repeated(6);
+    QTest::newRow("error box") << Factory([text](Lumaweave4 *w, MapModel *) {
+        return WidgetShowFileDialogs::createErrorBox(w, QStringLiteral("Error"), text).release();
+    });
+    QTest::newRow("question box") << Factory([text](Lumaweave4 *w, MapModel *) {
+        return WidgetShowFileDialogs::createQuestionBox(w, QStringLiteral("Question"), text).release();
+    });
+    QTest::newRow("close box") << Factory([text](Lumaweave4 *w, MapModel *) {
+        return WidgetMainWindowDialogs::createCloseBox(w, QStringLiteral("Close"), text).release();
+    });
+    QTest::newRow("file dialog") << Factory([](Lumaweave4 *w, MapModel *) {
+        return WidgetShowFileDialogs::createFileDialog(w, QStringLiteral("Save map"), QDir::tempPath(),
+                                                       QStringLiteral("Map(*.map)"), QFileDialog::AcceptSave)
+                .release();
+    });
+    QTest::newRow("progress dialog") << Factory([](Lumaweave4 *w, MapModel *) {
+        auto *progress = new QProgressDialog(w);
+        progress->setMinimumDuration(0);
+        return progress;
+    });
+    QTest::newRow("colour dialog") << Factory([](Lumaweave4 *w, MapModel *) {
+        return new ColorPickerDialog(w);
+    });
+    QTest::newRow("palette dialog") << Factory([](Lumaweave4 *w, MapModel *) {
+        return new PaletteDialog(w);
+    });
+    QTest::newRow("create group dialog") << Factory([](Lumaweave4 *w, MapModel *model) {
+        return new CreateGroupDialog(model, model->lights().keys(), w);
+    });
+    QTest::newRow("generate groups dialog") << Factory([](Lumaweave4 *w, MapModel *) {
+        return new GenerateGroupsDialog(w);
+    });
+    QTest::newRow("select group dialog") << Factory([](Lumaweave4 *w, MapModel *model) {
+        return new SelectGroupDialog(model, w);
+    });
+    QTest::newRow("upload dialog") << Factory([](Lumaweave4 *w, MapModel *) {
+        return new UploadToController(w);
+    });
+    QTest::newRow("login dialog") << Factory([](Lumaweave4 *w, MapModel *) {
+        return new LoginToController(QStringLiteral("Halvo"), w);
+    });
+    QTest::newRow("add controller dialog") << Factory([](Lumaweave4 *w, MapModel *) {
+        return new AddLocalControllerDialog(w);
+    });
+    QTest::newRow("about box") << Factory([](Lumaweave4 *w, MapModel *) {
+        return new AboutDialog(w);
+    });
+    QTest::newRow("form grid dialog") << Factory([](Lumaweave4 *w, MapModel *) {
+        return new FormGridDialog(w);
+    });
+    QTest::newRow("rotate dialog") << Factory([](Lumaweave4 *w, MapModel *) {
+        return new RotateDevicesDialog(w);
+    });
+    QTest::newRow("cloning dialog") << Factory([](Lumaweave4 *w, MapModel *) {
+        return new CloningSelectionDialog(w);
+    });
+}
+
+// A dialog asked for at the screen's bottom right corner (as one placed
+// beside a control at the edge is) opens within the screen, whole.
+void TestDialogsOnScreen::dialogsOpenedAtTheScreensCorner()
+{
+    QFETCH(DialogFactory, make);
+    m_window = openOnShowPage(m_dialogs, stageMapPath());
+    m_window->showMaximized();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    std::unique_ptr<QDialog> dialog(make(m_window.get(), m_window->mapModel()));
+    dialog->move(available().bottomRight() - QPoint(40, 40));
+    const Placement placement = shownPlacement(dialog.get());
+    QVERIFY2(available().contains(placement.frame), qPrintable(placement.describe()));
+    QVERIFY2(placement.buttonReachable, qPrintable(placement.describe()));
+}
+
+// A dialog that cannot be made smaller than the screen scrolls within it,
+// its buttons staying in view below what scrolls.
+void TestDialogsOnScreen::aDialogTallerThanTheScreenScrolls()
+{
+    m_window = openOnShowPage(m_dialogs, stageMapPath());
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QDialog dialog(m_window.get());
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *tall = new QLabel(QStringLiteral("Tall"), &dialog);
+    tall->setMinimumHeight(available().height() + 100);
+    layout->addWidget(tall);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    layout->addWidget(buttons);
+    dialog.setFixedSize(400, available().height() + 200);
+    dialog.move(available().topLeft() + QPoint(100, 50));
+
+    const Placement placement = shownPlacement(&dialog);
+    QVERIFY2(available().contains(placement.frame), qPrintable(placement.describe()));
+    QVERIFY2(placement.buttonReachable, qPrintable(placement.describe()));
+    auto *area = dialog.findChild<QScrollArea *>();
+    QVERIFY(area);
+    QVERIFY(area->isAncestorOf(tall));
+    QVERIFY(!area->isAncestorOf(buttons));
+    // All of it can be scrolled to.
+    QCOMPARE(area->verticalScrollBar()->maximum(),
+             tall->parentWidget()->height() - area->viewport()->height());
+    QVERIFY(area->verticalScrollBar()->maximum() > 0);
+}
+
+// The group dialog opened low on the screen grows by its re-order panel
+// when Re-order is chosen: it moves up to stay whole on the screen.
+void TestDialogsOnScreen::aShownDialogThatGrowsStaysOnScreen()
+{
+    m_window = openOnShowPage(m_dialogs, stageMapPath());
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    MapModel *model = m_window->mapModel();
+    CreateGroupDialog dialog(model, model->lights().keys(), m_window.get());
+    dialog.move(available().bottomLeft() - QPoint(0, 300));
+    const int before = shownPlacement(&dialog).frame.height();
+    dialog.ui()->reorderRadioButton->click();
+    const Placement grown = shownPlacement(&dialog);
+    QVERIFY2(grown.frame.height() > before, qPrintable(grown.describe()));
+    QVERIFY2(available().contains(grown.frame), qPrintable(grown.describe()));
+    QVERIFY2(grown.buttonReachable, qPrintable(grown.describe()));
+}
+
+QTEST_MAIN(TestDialogsOnScreen)
+#include "tst_dialogsonscreen.moc"
