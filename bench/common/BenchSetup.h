@@ -43,11 +43,20 @@ inline bool writeFile(const QString &path, const QByteArray &data)
     return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
 
-// The folder a benchmark writes its files to: the one given, made when
-// missing, or else the temporary one; empty (and told) when it cannot be made.
+// A path of the command line as an absolute one, read from the folder the
+// program was started in: opening a show makes the show's folder current,
+// and a relative path would then name a file there. Empty stays empty.
+inline QString fromStartFolder(const QString &path)
+{
+    return path.isEmpty() ? path : QDir::current().absoluteFilePath(path);
+}
+
+// The folder a benchmark writes its files to: the one given (read from the
+// start folder), made when missing, or else the temporary one; empty (and
+// told) when it cannot be made.
 inline QString workFolder(const QString &given, const QTemporaryDir &temporary)
 {
-    const QString dir = given.isEmpty() ? temporary.path() : given;
+    const QString dir = given.isEmpty() ? temporary.path() : fromStartFolder(given);
     if (!QDir().mkpath(dir)) {
         std::fprintf(stderr, "cannot create %s\n", qPrintable(dir));
         return {};

@@ -181,13 +181,14 @@ bool parseOptions(const QCoreApplication &app, Options *options)
     options->timer = parser.isSet(timer);
     options->outputDir = parser.value(output);
     options->checksum = parser.isSet(checksum);
-    options->fixtureChecksums = parser.value(fixtureChecksums);
+    // Read before the show is opened, which changes the current folder.
+    options->fixtureChecksums = BenchSetup::fromStartFolder(parser.value(fixtureChecksums));
     all &= options->fixtureChecksums.isEmpty() || options->checksum;
     options->displayEvery = options->checksum ? 1 : parser.value(displayEvery).toInt(&ok);
     all &= ok && options->displayEvery > 0;
     options->threads = parser.value(threads).toInt(&ok);
     all &= ok && options->threads > 0 && options->threads <= MapModel::MaxOutputThreads;
-    options->frameTimes = parser.value(frameTimes);
+    options->frameTimes = BenchSetup::fromStartFolder(parser.value(frameTimes));
     if (parser.isSet(receiverCpu)) {
         options->receiverCpu = parser.value(receiverCpu).toInt(&ok);
         all &= ok && options->receiverCpu >= 0;
@@ -674,10 +675,16 @@ int main(int argc, char *argv[])
                 s_logLines.load(), qPrintable(output.adapterAddress()),
                 static_cast<unsigned long long>(adapter.sent),
                 static_cast<unsigned long long>(adapter.failed), output.outputChanges());
-    if (fixtureSums && !fixtureSums->write(options.fixtureChecksums))
+    // A file asked for and not written fails the run.
+    bool written = true;
+    if (fixtureSums && !fixtureSums->write(options.fixtureChecksums)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(options.fixtureChecksums));
-    if (!options.frameTimes.isEmpty() && !frames.write(options.frameTimes))
+        written = false;
+    }
+    if (!options.frameTimes.isEmpty() && !frames.write(options.frameTimes)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(options.frameTimes));
+        written = false;
+    }
     clearTimelineRows();
-    return 0;
+    return written ? 0 : 1;
 }

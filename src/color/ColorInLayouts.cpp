@@ -52,6 +52,27 @@ const VTColor &ColorInLayouts::searchedOrConverted(qint32 kind, qint32 type, qin
     return kept;
 }
 
+bool ColorInLayouts::layOverAsLight(VTColor &bottom, double amount) const
+{
+    // The result hangs on nothing but this colour, the bottom and the
+    // amount: the fixtures of a paint mostly meet the same bottom (their
+    // layout's zero colour, the same earlier write), and take the last
+    // result as it is.
+    if (m_blend.kept && sameAmount(m_blend.amount, amount) && sameBits(bottom, m_blend.bottom)) {
+        bottom = m_blend.result;
+        return true;
+    }
+    m_blend.bottom = bottom;
+    if (!layOverNow(bottom, amount)) {
+        m_blend.kept = false;
+        return false;
+    }
+    m_blend.kept = true;
+    m_blend.amount = amount;
+    m_blend.result = bottom;
+    return true;
+}
+
 VTColor ColorInLayouts::converted(qint32 kind, qint32 type, qint32 profile, qint32 variant) const
 {
     if (!m_fade.on || (kind != VTColor::Nchannel && kind != VTColor::Rgb))

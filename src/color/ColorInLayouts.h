@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 // One colour that is laid over many fixtures' colours (an effect painting a
 // whole group in one colour): its conversion into each fixture layout it
@@ -45,6 +46,7 @@ public:
         m_color = color;
         m_count = 0;
         m_fade.on = false;
+        m_blend.kept = false;
     }
     // The same colour (and cross-fade) with no conversion kept: for another
     // thread, which converts it into the layouts it meets itself.
@@ -61,6 +63,7 @@ public:
     void setAlpha(quint32 alpha)
     {
         m_color.alpha = alpha;
+        m_blend.kept = false;
         for (int i = 0; i < m_count; ++i) {
             const qint32 kind = m_layouts[size_t(i)].kind;
             if (kind < VTColor::Rgb || kind > VTColor::Nchannel) {
@@ -113,13 +116,9 @@ public:
     // `bottom` is not color().
     Q_ALWAYS_INLINE bool layOverInPlace(VTColor &bottom, double amount) const
     {
-        return layOverInPlace(
-                m_color, bottom, amount,
-                [this, &bottom](int kind) -> const VTColor & {
-                    return convertedTo(kind, bottom.colorType, bottom.profileId,
-                                       variantForHuelock(bottom.huelockEnabled));
-                },
-                [this](int type) { return plainChannelCountOf(type); }, !m_fade.on);
+        if (blendsAsLight(bottom, amount))
+            return layOverAsLight(bottom, amount);
+        return layOverNow(bottom, amount);
     }
     // The same for a colour laid over one fixture, converted for it alone.
     // `bottom` is not `top`.
@@ -191,6 +190,58 @@ private:
     VTColor converted(qint32 kind, qint32 type, qint32 profile, qint32 variant) const;
     // The index of that layout among those kept, -1 when not kept.
     int keptIndexOf(qint32 kind, qint32 type, qint32 profile, qint32 variant) const;
+    // layOverInPlace worked out in full.
+    Q_ALWAYS_INLINE bool layOverNow(VTColor &bottom, double amount) const
+    {
+        return layOverInPlace(
+                m_color, bottom, amount,
+                [this, &bottom](int kind) -> const VTColor & {
+                    return convertedTo(kind, bottom.colorType, bottom.profileId,
+                                       variantForHuelock(bottom.huelockEnabled));
+                },
+                [this](int type) { return plainChannelCountOf(type); }, !m_fade.on);
+    }
+    // layOverInPlace of a write that blendsAsLight, the last one's result
+    // taken again for the same bottom and amount.
+    bool layOverAsLight(VTColor &bottom, double amount) const;
+    // A write of this colour over `bottom` that blends output levels as
+    // light (OutputLevels::blendLight), the longest the frame makes: one of
+    // part weight into levels held as light. (An opaque replacing write
+    // copies levels.)
+    Q_ALWAYS_INLINE bool blendsAsLight(const VTColor &bottom, double amount) const
+    {
+        return bottom.spec == VTColor::Nchannel && isOutputLevelsType(bottom.colorType)
+                && !(amount == 1.0 && m_color.alpha == VTColorStorage::MaxStored)
+                && OutputLevels::heldAsLight(bottom);
+    }
+    // The same bits: 0 and -0 compare equal but need not weigh alike.
+    Q_ALWAYS_INLINE static bool sameAmount(double a, double b)
+    {
+        quint64 u;
+        quint64 v;
+        std::memcpy(&u, &a, sizeof u);
+        std::memcpy(&v, &b, sizeof v);
+        return u == v;
+    }
+    // Every member of both colours alike (the bytes of their components).
+    Q_ALWAYS_INLINE static bool sameBits(const VTColor &a, const VTColor &b)
+    {
+        constexpr size_t Words = sizeof(VTColor::Components) / sizeof(quint64);
+        static_assert(sizeof(VTColor::Components) % sizeof(quint64) == 0, "components are whole words");
+        quint64 difference = quint64(quint32(a.colorType ^ b.colorType) | quint32(a.profileId ^ b.profileId))
+                | quint64(a.huelockEnabled != b.huelockEnabled) | quint64(quint32(a.spec ^ b.spec))
+                | quint64(a.alpha ^ b.alpha);
+        const char *x = reinterpret_cast<const char *>(&a.ct);
+        const char *y = reinterpret_cast<const char *>(&b.ct);
+        for (size_t i = 0; i < Words; ++i) {
+            quint64 u;
+            quint64 v;
+            std::memcpy(&u, x + 8 * i, 8);
+            std::memcpy(&v, y + 8 * i, 8);
+            difference |= u ^ v;
+        }
+        return difference == 0;
+    }
     // plainChannelCount, kept for the colour type asked for last.
     int plainChannelCountOf(int colorType) const
     {
@@ -247,6 +298,21 @@ private:
     alignas(64) mutable std::array<Converted, KeptLayouts> m_converted;
     // The conversion into a layout beyond those kept.
     mutable VTColor m_other;
+    // The last blend as light (blendsAsLight): the bottom before and after,
+    // at that amount. Left unset until used.
+    struct Blend
+    {
+        Blend() {}
+        bool kept = false;
+        double amount = 0.0;
+        union {
+            VTColor bottom;
+        };
+        union {
+            VTColor result;
+        };
+    };
+    mutable Blend m_blend;
     // The ends of the cross-fade this colour is a step of, when it is one.
     struct Fade
     {

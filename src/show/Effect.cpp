@@ -76,6 +76,26 @@ void Effect::updateEndTime()
 {
 }
 
+LightRuns Effect::writtenLights() const
+{
+    return {};
+}
+
+bool Effect::paintsOpaque(double) const
+{
+    return false;
+}
+
+bool Effect::changesTimesInFrame() const
+{
+    return false;
+}
+
+bool Effect::renderCovered()
+{
+    return false;
+}
+
 void Effect::tick(const QDateTime &now)
 {
     tickAt(toMs(now));
@@ -85,6 +105,14 @@ void Effect::tickAt(qint64 nowMs)
 {
     m_currentTick = nowMs;
     if (m_active)
+        render();
+    m_lastTick = nowMs;
+}
+
+void Effect::tickCoveredAt(qint64 nowMs)
+{
+    m_currentTick = nowMs;
+    if (m_active && !renderCovered())
         render();
     m_lastTick = nowMs;
 }

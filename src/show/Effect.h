@@ -1,5 +1,6 @@
 #pragma once
 
+#include "show/LightRuns.h"
 #include "show/ShowConstants.h"
 
 #include <QDateTime>
@@ -53,6 +54,17 @@ public:
     virtual bool resolveTargets() = 0;
     // Writes this frame's colours into the target lights.
     virtual void render() = 0;
+    // The fixtures render writes, as the lists it walks; unknown where the
+    // effect cannot tell (the default).
+    virtual LightRuns writtenLights() const;
+    // True when render, at that transparency, writes an opaque colour and an
+    // opaque display colour into every fixture of writtenLights, at the
+    // effect's priority (FrameCover). False by default.
+    virtual bool paintsOpaque(double transparency) const;
+    // True where this frame's render may change the effect's cycle time, and
+    // with it the show times of the effects linked to it (an animation that
+    // reloads its frames). False by default.
+    virtual bool changesTimesInFrame() const;
 
 public slots:
     virtual void updateEndTime();
@@ -65,6 +77,10 @@ public:
     // One frame: renders when active; the clock advances either way.
     void tick(const QDateTime &now);
     void tickAt(qint64 nowMs);
+    // A frame whose writes a higher priority covers (FrameCover): the clock
+    // advances as with tickAt; an effect that can leave its writes out
+    // (renderCovered) does the rest of its frame alone, any other renders.
+    void tickCoveredAt(qint64 nowMs);
     // Milliseconds from the start time to the current tick, never negative.
     qint64 getElapsedMs() const;
     // Milliseconds from the previous tick to the current one, never negative.
@@ -156,6 +172,10 @@ signals:
     void endChanged();
 
 protected:
+    // What render leaves of the effect besides its writes, without them:
+    // true when done, false (the default) where the effect cannot leave its
+    // writes out.
+    virtual bool renderCovered();
     // The element every toXml starts from: "effect" with the common elements.
     QDomElement createXmlElement(QDomDocument &document) const;
     // Applies this effect's transparency t to the colours it writes: when

@@ -30,6 +30,25 @@ void forEachLight(const QList<Light *> &list, Write write)
         }
     });
 }
+
+// A child plays while show time t lies in its window.
+bool playsAt(const Effect &child, qint64 t)
+{
+    return t >= qint64(child.beginU()) && t < qint64(child.endU());
+}
+
+// The transparency a child playing at show time t takes: its fade's while
+// it fades in or out (the fade out's where both), else the given one.
+double playingTransparency(const Effect &child, qint64 t, double transparency)
+{
+    const quint32 sinceBegin = quint32(t - qint64(child.beginU()));
+    if (sinceBegin < child.fadeIn())
+        transparency = 1.0 - double(sinceBegin) / child.fadeIn();
+    const quint32 untilEnd = quint32(qint64(child.endU()) - t);
+    if (untilEnd < child.fadeOut())
+        transparency = 1.0 - double(untilEnd) / child.fadeOut();
+    return transparency;
+}
 } // namespace
 
 MetaEffect::MetaEffect(MapModel *model, quint64 groupId, const QDomElement *node)
@@ -107,39 +126,38 @@ void MetaEffect::render()
     // previous frame, not 0.
     const qint64 t = getElapsedMs();
 
-    for (Effect *child : std::as_const(m_children)) {
+    markCoveredChildren(t);
+    qsizetype nextEntry = 0;
+    for (qsizetype i = 0; i < m_children.size(); ++i) {
+        Effect *child = m_children.at(i);
         if (!child)
             continue;
         if (restarting)
             child->setStartTimeMs(m_currentTick);
-        child->setTransparency(m_transparency);
 
-        const qint64 begin = child->beginU();
-        const qint64 end = child->endU();
-        if (t < begin || t >= end) {
-            if (child->isActive())
-                child->setTransparency(0.0);
+        bool covered = false;
+        if (!playsAt(*child, t)) {
+            child->setTransparency(child->isActive() ? 0.0 : m_transparency);
             child->setActive(false);
         } else {
             if (!child->isActive()) {
                 // Its elapsed time becomes t - begin.
-                child->setStartTimeMs(TimeMs::subtract(m_currentTick, t - begin));
+                child->setStartTimeMs(TimeMs::subtract(m_currentTick, t - qint64(child->beginU())));
                 child->setActive(true);
             }
-            const quint32 fadeIn = child->fadeIn();
-            const quint32 fadeOut = child->fadeOut();
-            const quint32 sinceBegin = quint32(t - begin);
-            if (sinceBegin < fadeIn)
-                child->setTransparency(1.0 - double(sinceBegin) / fadeIn);
-            const quint32 untilEnd = quint32(end - t);
-            if (untilEnd < fadeOut)
-                child->setTransparency(1.0 - double(untilEnd) / fadeOut);
+            child->setTransparency(playingTransparency(*child, t, m_transparency));
+            // The entries are the playing children in order.
+            if (nextEntry < qsizetype(m_cover.size()) && m_cover[size_t(nextEntry)].index == i)
+                covered = m_cover[size_t(nextEntry++)].covered;
         }
 
         // The child writes with its own priority raised by this effect's.
         const int own = child->priority();
-        child->setPriority(int(quint32(own) + quint32(m_priority)));
-        child->tickAt(m_currentTick);
+        child->setPriority(raisedPriority(own));
+        if (covered)
+            child->tickCoveredAt(m_currentTick);
+        else
+            child->tickAt(m_currentTick);
         child->setPriority(own);
     }
 
@@ -149,6 +167,37 @@ void MetaEffect::render()
         forEachLight(m_allLights, [brightness](Light *light) { light->scaleBrightness(brightness); });
     }
     emit internalUpdateLightsComplete();
+}
+
+bool MetaEffect::changesTimesInFrame() const
+{
+    return std::any_of(m_children.cbegin(), m_children.cend(),
+                       [](const Effect *child) { return child && child->changesTimesInFrame(); });
+}
+
+int MetaEffect::raisedPriority(int own) const
+{
+    return int(quint32(own) + quint32(m_priority));
+}
+
+void MetaEffect::markCoveredChildren(qint64 t)
+{
+    m_cover.clear();
+    for (qsizetype i = 0; i < m_children.size(); ++i) {
+        const Effect *child = m_children.at(i);
+        if (!child || !playsAt(*child, t))
+            continue;
+        FrameCover::Entry &entry = m_cover.emplace_back();
+        entry.index = i;
+        entry.priority = raisedPriority(child->priority());
+        // A nested meta effect's children write at their own priorities.
+        entry.ownPriorityOnly = !qobject_cast<const MetaEffect *>(child);
+        entry.keepsTimes = !child->changesTimesInFrame();
+        entry.lights = child->writtenLights();
+        entry.opaque = entry.lights.isKnown()
+                && child->paintsOpaque(playingTransparency(*child, t, m_transparency));
+    }
+    FrameCover::mark(m_cover.data(), qsizetype(m_cover.size()));
 }
 
 quint32 MetaEffect::childrenEnd() const

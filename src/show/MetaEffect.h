@@ -1,10 +1,13 @@
 #pragma once
 
 #include "show/Effect.h"
+#include "show/FrameCover.h"
 
 #include <QHash>
 #include <QList>
 #include <QSet>
+
+#include <vector>
 
 class Light;
 
@@ -28,6 +31,8 @@ public:
     void setLightsTransparency(double alpha) override;
     bool resolveTargets() override;
     void render() override;
+    // Where a child's does: its cycle time changes this effect's end.
+    bool changesTimesInFrame() const override;
     void updateEndTime() override;
     void fromXml(const QDomNode *node) override;
     virtual QList<quint64> childGroupIds() const;
@@ -63,6 +68,11 @@ signals:
     void internalUpdateLightsComplete();
 
 private:
+    // A child's priority as it writes: raised by this effect's.
+    int raisedPriority(int own) const;
+    // The frame's entries of the children playing at show time t, with the
+    // covered ones marked.
+    void markCoveredChildren(qint64 t);
     // The largest end among the children, unsigned; 0 without children.
     quint32 childrenEnd() const;
     // The other effect's begin or end after resolving it first.
@@ -80,4 +90,6 @@ private:
     // one of them closes a cycle.
     QSet<const Effect *> m_timesInProgress;
     QList<Light *> m_allLights;
+    // Kept from frame to frame, so that frames allocate nothing.
+    std::vector<FrameCover::Entry> m_cover;
 };

@@ -1,6 +1,9 @@
 #include "color/ColorInLayouts.h"
 
+#include "color/ColorTranslation.h"
+#include "color/FixtureProfile.h"
 #include "color/FixtureProfileDatabase.h"
+#include "color/OutputLevels.h"
 #include "color/VTColor.h"
 
 #include <QRandomGenerator>
@@ -25,6 +28,7 @@ private slots:
     void blendOverIsTheGeneralBlend();
     void setAlphaKeepsTheConversions_data();
     void setAlphaKeepsTheConversions();
+    void keptBlendsAsLightAreTheBlends();
 };
 
 void tst_ColorInLayouts::sameAsConvertingEachTime_data()
@@ -278,6 +282,85 @@ void tst_ColorInLayouts::setAlphaKeepsTheConversions()
         for (const Layout &l : layouts) {
             QVERIFY(sameMembers(kept.convertedTo(l.kind, l.type, l.profile, l.variant),
                                 expected.convertTo(l.kind, l.type, l.profile, l.variant)));
+        }
+    }
+}
+
+// A paint lays one colour over many fixtures that hold output levels, most
+// of them the same bottom: each write, found among those kept or not, must
+// give every member as the same write of a colour that keeps nothing, over
+// bottoms that repeat, differ in one member or alpha, at amounts that
+// repeat and change, and after the colour's alpha changed.
+void tst_ColorInLayouts::keptBlendsAsLightAreTheBlends()
+{
+    QRandomGenerator random(1216);
+    // Layouts whose output levels are held as light, narrow and wide.
+    QList<VTColor> zeros;
+    for (int profile : {1, 3, 7, 23, 47}) {
+        for (bool huelock : {false, true}) {
+            for (int width : {1, 2}) {
+                for (int curve : {DimmingCurveCode::Quadratic, DimmingCurveCode::ThreePieceQuadratic}) {
+                    OutputLevels::FixtureLayout layout;
+                    layout.profileId = profile;
+                    layout.huelockEnabled = huelock;
+                    layout.bytesPerChannel = width;
+                    layout.dimmingCurve = curve;
+                    layout.colorChannelCount = profileForFlag(profile, huelock)->channelCount();
+                    layout.dmxChannelCount = width * layout.colorChannelCount;
+                    const VTColor zero = OutputLevels::zeroColour(layout, true);
+                    if (isOutputLevelsType(zero.colorType) && OutputLevels::heldAsLight(zero))
+                        zeros.append(zero);
+                }
+            }
+        }
+    }
+    QVERIFY(zeros.size() >= 8);
+    const auto anyTop = [&random](quint32 alpha) {
+        VTColor top;
+        if (random.bounded(2) == 0)
+            top = VTColor::fromRgb(int(random.bounded(256)), int(random.bounded(256)), int(random.bounded(256)));
+        else
+            top = VTColor::fromHsv(int(random.bounded(360)), 255, int(random.bounded(256)));
+        top.alpha = alpha;
+        return top;
+    };
+    const double amounts[] = {1.0, 0.5, 1.0 / 3.0};
+
+    for (int round = 0; round < 200; ++round) {
+        const VTColor topColour = anyTop(random.generate());
+        const bool fade = round % 2 == 1;
+        const VTColor from = anyTop(VTColorStorage::MaxStored);
+        const VTColor to = anyTop(VTColorStorage::MaxStored);
+        const double step = random.generateDouble();
+        const auto make = [&](const VTColor &colour) {
+            return fade ? ColorInLayouts(colour, from, to, step) : ColorInLayouts(colour);
+        };
+        ColorInLayouts kept = make(topColour);
+        // The bottoms met: zero colours, then what writes left on them.
+        QList<VTColor> bottoms = {zeros.at(int(random.bounded(zeros.size()))),
+                                  zeros.at(int(random.bounded(zeros.size())))};
+        for (int write = 0; write < 60; ++write) {
+            if (write == 30) {
+                // A fade's next frame: another alpha for the same colour.
+                kept.setAlpha(random.generate());
+            }
+            VTColor bottom = bottoms.at(int(random.bounded(bottoms.size())));
+            if (random.bounded(6) == 0)
+                bottom.alpha ^= 1;
+            else if (random.bounded(6) == 0)
+                bottom.ct.nchannel.channels[0] ^= 0x100;
+            const double amount = amounts[random.bounded(3)];
+            VTColor expected = bottom;
+            const bool expectedTaken = make(kept.color()).layOverInPlace(expected, amount);
+            VTColor result = bottom;
+            const bool taken = kept.layOverInPlace(result, amount);
+            if (taken != expectedTaken || !sameMembers(result, expected)) {
+                qWarning() << "top" << kept.color() << "bottom" << bottom << "amount" << amount << "expected"
+                           << expectedTaken << expected << "got" << taken << result;
+                QFAIL("a write of a colour that keeps its blends differs from one that keeps nothing");
+            }
+            if (taken && bottoms.size() < 6)
+                bottoms.append(result);
         }
     }
 }

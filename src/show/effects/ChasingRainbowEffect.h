@@ -50,6 +50,10 @@ public:
     // applied; false as for hueAt.
     bool colorAt(quint32 elapsedMs, int segment, VTColor *out, QColor *shown) const;
 
+protected:
+    // Its frame is its writes: the hues come from the elapsed time alone.
+    bool renderCovered() override { return true; }
+
 private:
     void takeStartHsv();
     // The hue of the first segment at an elapsed time, within the turn (-1

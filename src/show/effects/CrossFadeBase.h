@@ -47,6 +47,8 @@ public:
     virtual bool stepAt(quint32 elapsedMs, VTColor *out, QColor *shown, Ends *ends) const = 0;
 
 protected:
+    // Its frame is its writes: the step comes from the elapsed time alone.
+    bool renderCovered() override { return true; }
     // Appends starttrans, endtrans and time, in this order.
     void writeFadeXml(QDomElement &element) const;
     // Reads starttrans, endtrans or time; false for other elements.

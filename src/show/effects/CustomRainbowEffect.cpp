@@ -170,17 +170,31 @@ bool CustomRainbowEffect::colorAtPosition(quint32 positionMs, VTColor *out, QCol
     return true;
 }
 
+bool CustomRainbowEffect::advanceRun(quint32 *elapsed)
+{
+    if (!m_target.segments() || m_cycleLengthMs == 0 || m_palette.isEmpty())
+        return false;
+    *elapsed = quint32(getElapsedMs());
+    // The next run starts from this frame's clock; this frame still uses it.
+    if (*elapsed >= m_cycleLengthMs)
+        restartFromLastTick();
+    return true;
+}
+
+bool CustomRainbowEffect::renderCovered()
+{
+    quint32 elapsed = 0;
+    advanceRun(&elapsed);
+    return true;
+}
+
 void CustomRainbowEffect::render()
 {
+    quint32 elapsed = 0;
+    if (!advanceRun(&elapsed))
+        return;
     const GroupSegments *segments = m_target.segments();
     const quint32 length = m_cycleLengthMs;
-    if (!segments || length == 0 || m_palette.isEmpty())
-        return;
-
-    const quint32 elapsed = quint32(getElapsedMs());
-    // The next run starts from this frame's clock; this frame still uses it.
-    if (elapsed >= length)
-        restartFromLastTick();
     const double offsetMs = std::isfinite(m_groupOffset) ? m_groupOffset * 1000.0 : 0.0;
 
     // The position is carried from segment to segment, so that each runs

@@ -67,7 +67,15 @@ public:
     // transparency applied; false for a position past the run.
     bool colorAtPosition(quint32 positionMs, VTColor *out, QColor *shown) const;
 
+protected:
+    // The restart of the run, which is all its frame keeps.
+    bool renderCovered() override;
+
 private:
+    // The elapsed time the frame paints, after starting the next run from
+    // this frame's clock where it is past the run's end; false when there
+    // is nothing to paint.
+    bool advanceRun(quint32 *elapsed);
     void readPaletteElement(const QString &name, const QString &text);
     void reservePositions(qsizetype segments);
 

@@ -1,5 +1,7 @@
 #include "show/effects/FixedColorEffect.h"
 
+#include "color/DisplayColor.h"
+#include "color/VTColorStorage.h"
 #include "show/EffectType.h"
 #include "show/EffectXml.h"
 
@@ -35,6 +37,13 @@ quint32 FixedColorEffect::cycleTimeMs() const
 void FixedColorEffect::render()
 {
     paintUniform(m_color, alphaF(m_color));
+}
+
+bool FixedColorEffect::paintsOpaque(double transparency) const
+{
+    // A transparency above 0 lowers the alpha of both colours.
+    return !(transparency > 0.0) && m_color.alpha == VTColorStorage::MaxStored
+            && toDisplayColor(m_color).alpha() == 255;
 }
 
 void FixedColorEffect::fromXml(const QDomNode *node)

@@ -15,10 +15,15 @@ public:
     int typeId() const override;
     quint32 cycleTimeMs() const override;
     void render() override;
+    bool paintsOpaque(double transparency) const override;
     void fromXml(const QDomNode *node) override;
 
     VTColor color() const { return m_color; }
     void setColor(const VTColor &color) { m_color = color; }
+
+protected:
+    // Its frame is its writes.
+    bool renderCovered() override { return true; }
 
 private:
     VTColor m_color;

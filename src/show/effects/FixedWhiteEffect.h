@@ -20,6 +20,10 @@ public:
 
     const WhiteSetting &white() const { return m_white; }
 
+protected:
+    // Its frame is its writes.
+    bool renderCovered() override { return true; }
+
 private:
     WhiteSetting m_white;
 };

@@ -305,6 +305,23 @@ const FlashEffect::FrameTable &FlashEffect::playbackTable(int index)
     return oldest->table;
 }
 
+LightRuns FlashEffect::writtenLights() const
+{
+    return m_targets.runs();
+}
+
+bool FlashEffect::paintsOpaque(double transparency) const
+{
+    // Every frame's table is sampled for the target list as it stands, so
+    // that a loaded animation paints every fixture.
+    return m_framesLoaded && !(transparency > 0.0) && !m_transparentEnabled;
+}
+
+bool FlashEffect::changesTimesInFrame() const
+{
+    return m_targets.isStale();
+}
+
 void FlashEffect::render()
 {
     if (m_targets.isStale()) {

@@ -45,6 +45,13 @@ public:
     quint32 cycleTimeMs() const override;
     bool resolveTargets() override;
     void render() override;
+    // The target list (GroupLights::runs).
+    LightRuns writtenLights() const override;
+    // Pixels are opaque; the colour taken for transparent is not.
+    bool paintsOpaque(double transparency) const override;
+    // Stale targets: the frame reloads the frames, which may change their
+    // count.
+    bool changesTimesInFrame() const override;
     void fromXml(const QDomNode *node) override;
 
     // Each writer does nothing when the value is unchanged.

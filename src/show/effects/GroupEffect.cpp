@@ -12,6 +12,12 @@ bool GroupEffect::resolveTargets()
     return true;
 }
 
+LightRuns GroupEffect::writtenLights() const
+{
+    const GroupSegments *segments = m_target.segments();
+    return segments ? LightRuns(*segments) : LightRuns();
+}
+
 void GroupEffect::paintUniform(const VTColor &color, double alphaF) const
 {
     if (!m_target.segments())

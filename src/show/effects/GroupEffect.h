@@ -13,6 +13,9 @@ public:
 
     // Finds the target group; true in every case (no group: nothing to draw).
     bool resolveTargets() override;
+    // The group's segments, every one of which the types that paint them
+    // all walk.
+    LightRuns writtenLights() const override;
     const GroupTarget &target() const { return m_target; }
 
 protected:

@@ -51,6 +51,13 @@ bool GroupLights::isStale() const
     return m_model->membershipRevision() != m_revision || (m_hadGroup && !m_target.group());
 }
 
+LightRuns GroupLights::runs() const
+{
+    if (isStale())
+        return {};
+    return LightRuns(m_lights.constData(), m_lights.size());
+}
+
 void GroupLights::bounds(double &minX, double &minY, double &maxX, double &maxY) const
 {
     minX = minY = EmptyMin;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "show/GroupTarget.h"
+#include "show/LightRuns.h"
 
 #include <QVector>
 
@@ -24,6 +25,9 @@ public:
     // The group went away or the model's membership changed since the list
     // was taken (a list never taken is not stale).
     bool isStale() const;
+    // The list as taken, for the frame's cover (FrameCover); unknown while
+    // it is stale, since the frame takes it again before painting.
+    LightRuns runs() const;
 
     Group *group() const { return m_target.group(); }
     // The fixtures, null where the model holds no fixture of a member id.

@@ -1,6 +1,7 @@
 #include "show/effects/ImageEffect.h"
 
 #include "color/DisplayColor.h"
+#include "color/VTColorStorage.h"
 #include "model/FrameWorkers.h"
 #include "model/Light.h"
 #include "model/StorableText.h"
@@ -285,6 +286,20 @@ void ImageEffect::sampleSmooth(double u, double v, Sample &sample) const
     if (alpha != 1.0)
         sample.shown.setAlphaF(alpha);
     applyTransparency(sample.output, sample.shown, alpha);
+}
+
+LightRuns ImageEffect::writtenLights() const
+{
+    return m_targets.runs();
+}
+
+bool ImageEffect::paintsOpaque(double transparency) const
+{
+    if (!m_imageLoaded || transparency > 0.0 || m_transparentEnabled)
+        return false;
+    // Smooth sampling takes the background's components alone, nearest
+    // sampling the background colour as it is.
+    return m_smooth || m_bgColor.alpha == VTColorStorage::MaxStored;
 }
 
 void ImageEffect::render()

@@ -44,6 +44,11 @@ public:
     quint32 cycleTimeMs() const override;
     bool resolveTargets() override;
     void render() override;
+    // The target list (GroupLights::runs).
+    LightRuns writtenLights() const override;
+    // Pixels are opaque; the background may not be, nor the colour taken
+    // for transparent.
+    bool paintsOpaque(double transparency) const override;
     void fromXml(const QDomNode *node) override;
 
     QString imageFile() const { return m_imageFile; }

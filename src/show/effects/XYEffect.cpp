@@ -116,6 +116,16 @@ void XYEffect::takeTargets()
     preparePattern();
 }
 
+LightRuns XYEffect::writtenLights() const
+{
+    return m_targets.runs();
+}
+
+bool XYEffect::paintsOpaque(double transparency) const
+{
+    return !(transparency > 0.0);
+}
+
 bool XYEffect::targetsReady()
 {
     if (m_targets.isStale())

@@ -31,6 +31,10 @@ public:
     // Takes the group's fixtures and bounds and prepares the per-fixture
     // pattern; true in every case (no group: nothing to draw).
     bool resolveTargets() override;
+    // The target list (GroupLights::runs).
+    LightRuns writtenLights() const override;
+    // Every hue is fully opaque: the frame is where it is not transparent.
+    bool paintsOpaque(double transparency) const override;
 
     double period() const { return m_period; }
     void setPeriod(double seconds);
