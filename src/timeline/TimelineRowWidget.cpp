@@ -234,7 +234,10 @@ void TimelineRowWidget::addRowWidgetToList(RowData *row)
         return;
     takePlaceholder();
     TimelineRowListWidgetItem *item = createRowWidget(row);
-    m_list->addItem(item);
+    // The entries follow the rows list: a row put back where it stood gets
+    // its entry there too.
+    const qsizetype at = timelineRows.indexOf(row);
+    m_list->insertItem(at >= 0 && at < m_list->count() ? int(at) : m_list->count(), item);
     m_list->setItemWidget(item, item);
     addPlaceholderItem();
 }
