@@ -5,6 +5,8 @@
 // screen, modal or not, the entry chosen is clicked on the menu itself, so
 // the action runs inside the menu's own event loop as it does for a user.
 
+#include "PatientWaits.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -93,9 +95,9 @@ using Chooser = std::function<QAction *(QMenu *menu, int depth)>;
 // chooser's entry is clicked (a sub-menu's entry opens it, and the chooser
 // is asked again there); with no entry, or a disabled one, the menus are
 // closed with Escape. Works for modal menus (open returns once the menu has
-// gone) and for menus that pop up and return at once. Waits up to waitMs
-// for a menu to come.
-inline Visit run(const std::function<void()> &open, const Chooser &choose, int waitMs = 2000)
+// gone) and for menus that pop up and return at once; a menu that is not on
+// screen when open returns never came.
+inline Visit run(const std::function<void()> &open, const Chooser &choose)
 {
     Visit visit;
     QList<QPointer<QMenu>> handled;
@@ -140,7 +142,7 @@ inline Visit run(const std::function<void()> &open, const Chooser &choose, int w
     open();
     QElapsedTimer waited;
     waited.start();
-    while (!done && waited.elapsed() < waitMs && (!visit.shown || shownMenu() || submenuPending))
+    while (!done && waited.elapsed() < PatientWaitMs && (shownMenu() || submenuPending))
         QTest::qWait(5);
     poll.stop();
     // Whatever is still open goes, so that no menu outlives the visit.
@@ -150,7 +152,7 @@ inline Visit run(const std::function<void()> &open, const Chooser &choose, int w
 }
 
 // The entry at the path of indices into actions(), one per level.
-inline Visit run(const std::function<void()> &open, const QList<int> &path, int waitMs = 2000)
+inline Visit run(const std::function<void()> &open, const QList<int> &path)
 {
     return run(
             open,
@@ -159,12 +161,11 @@ inline Visit run(const std::function<void()> &open, const QList<int> &path, int 
                 return depth < path.size() && path.at(depth) < actions.size()
                         ? actions.at(path.at(depth))
                         : nullptr;
-            },
-            waitMs);
+            });
 }
 
 // The entry of the top menu shown with the text.
-inline Visit run(const std::function<void()> &open, const QString &text, int waitMs = 2000)
+inline Visit run(const std::function<void()> &open, const QString &text)
 {
     return run(
             open,
@@ -174,12 +175,12 @@ inline Visit run(const std::function<void()> &open, const QString &text, int wai
                         return action;
                 }
                 return nullptr;
-            },
-            waitMs);
+            });
 }
 
 // A right-click at the point of the widget, sent through its window as the
 // platform sends it, so that the context menu comes as it does for a user.
+// The widget must be what is on screen there.
 inline void rightClick(QWidget *widget, QPoint pos = {})
 {
     if (pos.isNull())
@@ -192,8 +193,11 @@ inline void rightClick(QWidget *widget, QPoint pos = {})
         QWidget *there = top->childAt(at);
         return there == widget || widget->isAncestorOf(there);
     };
-    if (!onTop())
-        QTest::qWaitFor(onTop, 1000);
+    const QString hidden = QStringLiteral("%1 is not on screen at (%2, %3)")
+                                   .arg(QLatin1String(widget->metaObject()->className()))
+                                   .arg(at.x())
+                                   .arg(at.y());
+    QVERIFY2(onTop() || QTest::qWaitFor(onTop), qPrintable(hidden));
     QTest::mouseClick(top->windowHandle(), Qt::RightButton, Qt::NoModifier, at);
 }
 
