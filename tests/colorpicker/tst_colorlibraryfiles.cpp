@@ -37,6 +37,16 @@ QStringList savedListNames()
     return names;
 }
 
+// Names of the library's lists, in row order.
+QStringList listNames(VTColorLibrary *library)
+{
+    const QModelIndex root = library->getRootIndex();
+    QStringList names;
+    for (int row = 0; row < library->rowCount(root); ++row)
+        names << library->index(row, 0, root).data(Qt::EditRole).toString();
+    return names;
+}
+
 Item *itemAt(const QModelIndex &index)
 {
     return static_cast<Item *>(index.internalPointer());
@@ -168,6 +178,49 @@ private slots:
                  VTColor::Invalid);
         // Loading wrote the file again, unchanged.
         QCOMPARE(ColorLibraryTestHome::readUserFile(), written);
+    }
+
+    // A list is made under the name it is given (made unique), and the user
+    // file gives it back under that name: saved, loaded and saved again,
+    // the file is the same to the byte. A name of nothing storable makes
+    // no list.
+    void listNamesReadBackAsSaved_data()
+    {
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<QString>("made"); // empty: no list
+        QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("control characters") << QStringLiteral("\x01\n") << QString();
+        QTest::newRow("a blank") << QStringLiteral(" ") << QStringLiteral(" ");
+        QTest::newRow("the user file's name") << QStringLiteral("userColors") << QStringLiteral("userColors");
+        QTest::newRow("the new group's name") << QStringLiteral("New Color Group")
+                                              << QStringLiteral("New Color Group");
+        QTest::newRow("taken") << mine << QStringLiteral("Mine 2");
+    }
+
+    void listNamesReadBackAsSaved()
+    {
+        QFETCH(QString, asked);
+        QFETCH(QString, made);
+        VTColorLibrary *lib = library();
+        lib->loadLibraryFile(QString());
+        lib->createColorList(mine, true);
+        lib->addColor(red, QStringLiteral("Red"), {}, mine);
+        QCOMPARE(lib->createColorList(asked, true), !made.isEmpty());
+        if (!made.isEmpty())
+            lib->addColor(VTColor(Qt::blue), QStringLiteral("Blue"), {}, made);
+        QStringList lists {"Explicit Colors", "Project Swatches", mine};
+        if (!made.isEmpty())
+            lists << made;
+        QCOMPARE(listNames(lib), lists);
+        const QByteArray saved = fileBytes(VTColorLibrary::userFilePath());
+
+        ColorLibraryTestHome::reset();
+        ColorLibraryTestHome::writeUserFile(saved);
+        lib = library();
+        lib->loadLibraryFile(QString());
+        QCOMPARE(listNames(lib), lists);
+        lib->saveUserFile();
+        QCOMPARE(fileBytes(VTColorLibrary::userFilePath()), saved);
     }
 
     void readerTakesEveryColorLibrary()
