@@ -631,7 +631,10 @@ void VTColorLibrary::loadLibraryFile(const QString &path)
     auto *reader = new LW3ProjectHelper;
     connectReader(reader);
     QString errorText;
-    reader->readColorLibraries(document, errorText, listNameOfFile(file));
+    // The file's own name names lists of imported files only: a list of the
+    // user file without a name (none is written now) is a new group.
+    reader->readColorLibraries(document, errorText,
+                               userFile ? latin(UnnamedListName) : listNameOfFile(file));
     reader->deleteLater();
     if (userFile)
         m_userFileLoaded = savingAllowed;

@@ -96,9 +96,10 @@ public:
     // Reads a library file into the library; an empty path reads the user
     // file and from then on saving is on.
     void loadLibraryFile(const QString &path);
-    // The name a list takes from the colour file at path: the file's name
-    // without its last extension, so "my.list.v2.vtcolors" gives
-    // "my.list.v2"; never empty.
+    // The name a list of an imported colour file at path takes when it has
+    // none: the file's name without its last extension, so
+    // "my.list.v2.vtcolors" gives "my.list.v2"; never empty. (A nameless
+    // list of the user file is named UnnamedListName instead.)
     static QString listNameOfFile(const QString &path);
     // Imports every preset file of the presets folder (or of `folder`).
     void loadPresets();

@@ -223,6 +223,44 @@ private slots:
         QCOMPARE(fileBytes(VTColorLibrary::userFilePath()), saved);
     }
 
+    // A user file written before lists needed a name may hold lists without
+    // one: they come back as new groups, not under the file's own name, and
+    // are saved under that name from then on.
+    void namelessListsOfTheUserFileAreNewGroups_data()
+    {
+        QTest::addColumn<QByteArray>("lists");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("empty name") << QByteArray("<ColorLibrary name=\"\" isUserLibrary=\"1\"/>")
+                                    << QStringList {"New Color Group"};
+        QTest::newRow("no name") << QByteArray("<ColorLibrary isUserLibrary=\"1\"/>")
+                                 << QStringList {"New Color Group"};
+        QTest::newRow("a blank and control characters")
+            << QByteArray("<ColorLibrary name=\" \" isUserLibrary=\"1\"/>"
+                          "<ColorLibrary name=\"&#9;&#10;\" isUserLibrary=\"1\"/>"
+                          "<ColorLibrary name=\"\" isUserLibrary=\"1\"/>")
+            << QStringList {" ", "New Color Group", "New Color Group 2"};
+    }
+
+    void namelessListsOfTheUserFileAreNewGroups()
+    {
+        QFETCH(QByteArray, lists);
+        QFETCH(QStringList, names);
+        ColorLibraryTestHome::writeUserFile("<ColorLibraryList>" + lists + "</ColorLibraryList>");
+        VTColorLibrary *lib = library();
+        lib->loadLibraryFile(QString());
+        QCOMPARE(listNames(lib).mid(2), names);
+        lib->saveUserFile();
+        QCOMPARE(savedListNames(), names);
+        const QByteArray saved = fileBytes(VTColorLibrary::userFilePath());
+
+        ColorLibraryTestHome::reset();
+        ColorLibraryTestHome::writeUserFile(saved);
+        lib = library();
+        lib->loadLibraryFile(QString());
+        lib->saveUserFile();
+        QCOMPARE(fileBytes(VTColorLibrary::userFilePath()), saved);
+    }
+
     void readerTakesEveryColorLibrary()
     {
         VTColorLibrary *lib = library();
