@@ -1,6 +1,7 @@
 #include "controllers/ControllerHttpConnections.h"
 
 #include "controllers/ControllerConstants.h"
+#include "controllers/ControllerDisplayText.h"
 
 #include <QIODevice>
 #include <QNetworkProxy>
@@ -308,7 +309,8 @@ private:
         else if (error != QNetworkReply::NoError)
             text = QString::fromLatin1(StatusErrorText)
                            .arg(QString::fromLatin1(reply->m_url),
-                                QString::fromLatin1(reply->reasonPhrase()));
+                                ControllerDisplayText::oneLine(
+                                        QString::fromLatin1(reply->reasonPhrase())));
         reply->finish(error, text);
     }
 

@@ -137,6 +137,8 @@ private slots:
     void onlyChunkedAloneIsATransferCoding();
     void unaskedAnswerEndsTheConnection_data();
     void unaskedAnswerEndsTheConnection();
+    void reasonPhraseIsShownEscaped_data();
+    void reasonPhraseIsShownEscaped();
 
 private:
     QString writeFile(const QString &name, const QByteArray &content);
@@ -1048,6 +1050,25 @@ void TestControllerClient::onlyChunkedAloneIsATransferCoding_data()
                                           "coding: chunked")
                                    .arg(int(QNetworkReply::ProtocolFailure))}
             << QByteArray();
+    // The controller's codings as they read, whatever bytes they hold, and
+    // one left empty named so.
+    const QByteArray length = "Content-Length: 10\r\n\r\n0123456789";
+    QTest::newRow("coding left empty")
+            << "HTTP/1.1 200 OK\r\nTransfer-Encoding: \r\n" + length
+            << QStringList{other.arg("(empty)")} << QByteArray();
+    QTest::newRow("coding with a bare carriage return")
+            << "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip\rchunked\r\n" + length
+            << QStringList{other.arg("gzip\\x0Dchunked")} << QByteArray();
+    QTest::newRow("coding with a NUL")
+            << "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked" + QByteArray(1, '\0') + "\r\n"
+                       + length
+            << QStringList{other.arg("chunked\\x00")} << QByteArray();
+    QTest::newRow("coding left empty on HTTP/1.0")
+            << "HTTP/1.0 200 OK\r\nTransfer-Encoding:\r\n" + length
+            << QStringList{QStringLiteral("error %1 The controller's HTTP/1.0 answer has a transfer "
+                                          "coding: (empty)")
+                                   .arg(int(QNetworkReply::ProtocolFailure))}
+            << QByteArray();
 }
 
 void TestControllerClient::onlyChunkedAloneIsATransferCoding()
@@ -1106,6 +1127,36 @@ void TestControllerClient::unaskedAnswerEndsTheConnection()
     QCOMPARE(controller.recorder->starting(QStringLiteral("error")), QStringList());
     // Closed, not merely passed over.
     QTRY_COMPARE(controller.server.unaskedConnectionsOpen(), 0);
+}
+
+void TestControllerClient::reasonPhraseIsShownEscaped_data()
+{
+    QTest::addColumn<QByteArray>("reason");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("bare carriage return") << QByteArray("Bad\rGateway")
+                                          << QStringLiteral("Bad\\x0DGateway");
+    QTest::newRow("NUL") << QByteArray("Bad\0Gateway", 11) << QStringLiteral("Bad\\x00Gateway");
+}
+
+void TestControllerClient::reasonPhraseIsShownEscaped()
+{
+    // The controller's words go into the client's reason texts, and from
+    // there into the log and the status line: not as the bytes it sent.
+    QFETCH(QByteArray, reason);
+    QFETCH(QString, shown);
+    Controller controller(*m_certificates);
+    Reply failed;
+    failed.raw = "HTTP/1.1 500 " + reason + "\r\nContent-Length: 0\r\n\r\n";
+    controller.server.script("GET", "/api/v1/about", failed);
+    QVERIFY(controller.started);
+    controller.client->authenticate();
+    QTRY_COMPARE(controller.recorder->starting(QStringLiteral("error")).size(), 1);
+    QCOMPARE(controller.recorder->starting(QStringLiteral("error")).first(),
+             QStringLiteral("error %1 Error transferring https://127.0.0.1:%2/api/v1/about - "
+                            "server replied: %3")
+                     .arg(int(QNetworkReply::InternalServerError))
+                     .arg(controller.server.port())
+                     .arg(shown));
 }
 
 QTEST_GUILESS_MAIN(TestControllerClient)
