@@ -204,6 +204,18 @@ struct Page {
                                30000);
     }
 
+    // Logged into controller A, found on the first adapter, with the save
+    // dialog to answer target and no status told yet.
+    bool loginToDownload(const QString &target)
+    {
+        discovered({ControllerA});
+        if (!login(ControllerA))
+            return false;
+        dialogs.saveAnswer = target;
+        statuses.clear();
+        return true;
+    }
+
     NetworkPage page;
     ScriptedPageDialogs dialogs;
     MemoryTrustStore store;
@@ -826,10 +838,7 @@ void TestNetworkPage::downloadStreamsBesideTheChosenFile()
         old.write("the files saved last week");
     }
     Page f(a.server.port());
-    f.discovered({ControllerA});
-    QVERIFY(f.login(ControllerA));
-    f.dialogs.saveAnswer = target;
-    f.statuses.clear();
+    QVERIFY(f.loginToDownload(target));
     Reply part;
     part.body = content;
     part.headers.append({QByteArray("Content-Disposition"),
@@ -892,10 +901,7 @@ void TestNetworkPage::downloadUntilTheCloseNeedsACleanClose()
     QTemporaryDir folder;
     const QString target = folder.filePath(QStringLiteral("c.zip"));
     Page f(a.server.port());
-    f.discovered({ControllerA});
-    QVERIFY(f.login(ControllerA));
-    f.dialogs.saveAnswer = target;
-    f.statuses.clear();
+    QVERIFY(f.loginToDownload(target));
     const QByteArray content = "PK\x03\x04" + QByteArray(4996, 'z');
     Reply untilClose;
     untilClose.raw = "HTTP/1.1 200 OK\r\nContent-Disposition: attachment; filename=\"c.zip\"\r\n\r\n"
@@ -992,10 +998,7 @@ void TestNetworkPage::downloadOnAConnectionClosedAsItIsReused()
     QTemporaryDir folder;
     const QString target = folder.filePath(QStringLiteral("Content.zip"));
     Page f(a.server.port());
-    f.discovered({ControllerA});
-    QVERIFY(f.login(ControllerA));
-    f.dialogs.saveAnswer = target;
-    f.statuses.clear();
+    QVERIFY(f.loginToDownload(target));
 
     const int login = a.server.requestsTo("/api/v1").constLast().connection;
     QList<int> others;
