@@ -1,5 +1,6 @@
 #include "AppWidgetTestSupport.h"
 #include "MainWindowTestSupport.h"
+#include "PopupMenuDriver.h"
 
 #include "app/Lumaweave4Form.h"
 #include "mapeditor/MapEditorConstants.h"
@@ -16,14 +17,22 @@
 #include "show/EngineClock.h"
 #include "show/MetaEffect.h"
 #include "show/Show.h"
+#include "show/ShowFile.h"
+#include "show/ShowFileHandler.h"
+#include "show/ShowPlaybackConstants.h"
+#include "show/TimelineRows.h"
 #include "timeline/TimelineDockWidget.h"
 #include "timeline/TimelineLocation.h"
+#include "timeline/TimelineRowWidget.h"
 #include "timeline/TimelineStripWidget.h"
+#include "undo/UndoFramework.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSplitter>
+#include <QUndoStack>
 #include <QTableView>
 #include <QToolButton>
 #include <QtTest>
@@ -68,6 +77,8 @@ private slots:
     void missingGroupsAreTold();
     void transportButtonsHaveHoverAndPressedPictures_data();
     void transportButtonsHaveHoverAndPressedPictures();
+    void aRowsMenuEditsTheRowInOneStep_data();
+    void aRowsMenuEditsTheRowInOneStep();
 
 private:
     Lumaweave4Form *form() const { return m_window->ui(); }
@@ -394,6 +405,60 @@ void TestMainWindowShowPage::transportButtonsHaveHoverAndPressedPictures()
     QVERIFY(shows("#5a5a5f"));
     QVERIFY(!shows("#ffffff"));
     qApp->setStyleSheet(QString());
+}
+
+void TestMainWindowShowPage::aRowsMenuEditsTheRowInOneStep_data()
+{
+    QTest::addColumn<bool>("groupInMap");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<int>("rowsAdded");
+    QTest::addColumn<int>("steps");
+    QTest::newRow("remove row") << true << "Remove row" << -1 << 1;
+    QTest::newRow("clone group") << true << "Clone group" << 1 << 1;
+    QTest::newRow("remove a Dummy group row") << false << "Remove row" << -1 << 1;
+    // Nothing to clone: the entry is there but cannot be chosen.
+    QTest::newRow("clone a Dummy group row") << false << "Clone group" << 0 << 0;
+}
+
+// The row's own menu, shown and clicked as a designer does: the entry runs
+// while the menu is still on screen, and the menu never goes with the row.
+void TestMainWindowShowPage::aRowsMenuEditsTheRowInOneStep()
+{
+    QFETCH(bool, groupInMap);
+    QFETCH(QString, entry);
+    QFETCH(int, rowsAdded);
+    QFETCH(int, steps);
+    m_window->resize(1400, 750);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    open(groupInMap ? StageMap : m_sandbox->writeMap(3), BasicShow);
+    QCOMPARE(timelineRows.size(), 1);
+    QCOMPARE(timelineRows.at(0)->getName() == ShowTexts::PlaceholderRowLabel, !groupInMap);
+    ShowFileHandler *file = m_window->showFileHandler();
+    QVERIFY(file->isSaved());
+    QUndoStack *history = UndoFramework::instance()->history(UndoFramework::ShowPage);
+    const int before = history->count();
+    auto written = [&] { return ShowFile::write(*m_window->currentShow()->rootEffect(), timelineRows); };
+    const QByteArray opened = written();
+
+    TimelineRowWidget *rows = m_window->timelineDock()->rowList();
+    const PopupMenus::Visit visit =
+            PopupMenus::run([&] { PopupMenus::rightClick(rows->entry(0)->label()); }, entry);
+    QVERIFY(visit.shown);
+    QCOMPARE(timelineRows.size(), 1 + rowsAdded);
+    QCOMPARE(rows->list()->count(), timelineRows.isEmpty() ? 0 : int(timelineRows.size()) + 1);
+    QCOMPARE(history->count(), before + steps);
+    QCOMPARE(file->isSaved(), steps == 0);
+    QCOMPARE(visit.clicked, steps > 0);
+    if (steps == 0)
+        return;
+    const QByteArray edited = written();
+    history->undo();
+    QCOMPARE(written(), opened);
+    QCOMPARE(rows->list()->count(), 2);
+    history->redo();
+    QCOMPARE(written(), edited);
+    QCOMPARE(timelineRows.size(), 1 + rowsAdded);
 }
 
 QTEST_MAIN(TestMainWindowShowPage)
