@@ -57,6 +57,9 @@ public:
     // text; null for an empty text, a size below 1, or without a GUI
     // application to draw fonts with.
     const QImage &textImage() const { return m_textImage; }
+    // How often the raster has been drawn: once each time the effect reads
+    // settings that change it, however many of them the element holds.
+    int rasterDraws() const { return m_rasterDraws; }
     int lightCount() const { return m_targets.count(); }
     // Each fixture's sample column and row within the window.
     const std::vector<int> &gridX() const { return m_gridX; }
@@ -84,8 +87,11 @@ private:
     bool m_bgTransparency = false;
     QFont m_font;
     QImage m_textImage;
-    // The raster is drawn again only when what it shows changed.
+    // The raster is drawn again only when what it shows changed, and while
+    // an element is read only once, from all of its settings.
     bool m_rasterDirty = true;
+    bool m_readingXml = false;
+    int m_rasterDraws = 0;
     GroupLights m_targets;
     std::vector<int> m_gridX;
     std::vector<int> m_gridY;
