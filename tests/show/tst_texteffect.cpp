@@ -112,6 +112,8 @@ private slots:
     void rasterAsOneCallDrawsIt();
     void rasterDrawnOncePerRead();
     void drawingGrowsWithTheLength();
+    void tooLargeTextsAreRefused_data();
+    void tooLargeTextsAreRefused();
     void lightsUnderTheGlyphs_data();
     void lightsUnderTheGlyphs();
     void emptyRasterPaintsBackground();
@@ -274,6 +276,35 @@ void tst_TextEffect::drawingGrowsWithTheLength()
     const Growth::Times growth = Growth::measure(64, 16, read);
     QVERIFY(drawn);
     LW_VERIFY_LINEAR_GROWTH(growth);
+}
+
+void tst_TextEffect::tooLargeTextsAreRefused_data()
+{
+    QTest::addColumn<int>("letters");
+    QTest::addColumn<int>("fontSize");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("empty") << 0 << 10 << false;
+    QTest::newRow("font size 0") << 10 << 0 << false;
+    QTest::newRow("longest") << int(XYTextEffect::MaxTextLength) << 1 << false;
+    QTest::newRow("one letter longer") << int(XYTextEffect::MaxTextLength + 1) << 1 << true;
+    QTest::newRow("raster too large") << 2000 << 1000 << true;
+}
+
+// A text too long, or whose raster would hold too many pixels, is not
+// drawn: the effect shows its background and says it refused the text.
+void tst_TextEffect::tooLargeTextsAreRefused()
+{
+    QFETCH(int, letters);
+    QFETCH(int, fontSize);
+    QFETCH(bool, refused);
+    auto effect = readEffect<XYTextEffect>(
+            QStringLiteral("<text>%1</text><fontsize>%2</fontsize>").arg(QString(letters, QLatin1Char('W'))).arg(fontSize));
+    QVERIFY(effect);
+    QCOMPARE(effect->rasterRefused(), refused);
+    QCOMPARE(effect->text().size(), letters);
+    const bool drawable = letters > 0 && fontSize > 0 && !refused;
+    QCOMPARE(effect->textImage().isNull(), !drawable);
+    QCOMPARE(effect->rasterDraws(), 1);
 }
 
 void tst_TextEffect::lightsUnderTheGlyphs_data()

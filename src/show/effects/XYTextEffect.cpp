@@ -131,6 +131,7 @@ bool XYTextEffect::resolveTargets()
 void XYTextEffect::drawRaster()
 {
     m_rasterDirty = false;
+    m_rasterRefused = false;
     ++m_rasterDraws;
     m_textImage = QImage();
     // Fonts need the GUI application's font database.
@@ -141,6 +142,10 @@ void XYTextEffect::drawRaster()
     m_font.setItalic(m_italic);
     if (m_text.isEmpty() || m_fontSize < 1)
         return;
+    if (m_text.size() > MaxTextLength) {
+        m_rasterRefused = true;
+        return;
+    }
     // The whole line, ascenders and descenders included, must fit the
     // raster's height.
     m_font.setPixelSize(m_fontSize);
@@ -150,8 +155,12 @@ void XYTextEffect::drawRaster()
         metrics = QFontMetrics(m_font);
     }
     const int width = metrics.horizontalAdvance(m_text);
-    if (width < 1 || qint64(width) * m_fontSize > MaxRasterPixels)
+    if (width < 1)
         return;
+    if (qint64(width) * m_fontSize > MaxRasterPixels) {
+        m_rasterRefused = true;
+        return;
+    }
     QImage image(width, m_fontSize, QImage::Format_RGB32);
     if (image.isNull())
         return;
