@@ -131,8 +131,8 @@ void drawWindows(QPainter &painter, const QTextLayout &layout, QPointF origin, c
             const qreal right = x + std::max<qreal>(0, box->right()) + reach;
             if (right < 0 || left >= width)
                 continue;
-            const int first = std::max(0, int(left / windowWidth));
-            const int last = std::min(windows - 1, int(right / windowWidth));
+            const int first = int(std::max<qreal>(0, left) / windowWidth);
+            const int last = int(std::min<qreal>(width - 1, right) / windowWidth);
             for (int w = first; w <= last; ++w)
                 windowGlyphs[size_t(w)].push_back({r, g});
         }
