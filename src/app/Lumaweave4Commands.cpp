@@ -20,6 +20,7 @@
 #include "show/RowData.h"
 #include "show/Show.h"
 #include "show/TimelineRows.h"
+#include "show/effects/XYTextEffect.h"
 #include "timeline/TimelineDockWidget.h"
 #include "timeline/TimelineTitleWidget.h"
 
@@ -216,27 +217,36 @@ void Lumaweave4::handleTimeChangeRefused(const Effect *effect, const Effect *ove
                       StatusMessageWarning);
 }
 
-// Rows of groups the map does not hold still load, as placeholders: the user
-// hears how many groups are missing.
+// Rows of groups the map does not hold still load, as placeholders, and a
+// text too large to draw loads without its raster: the user hears how many
+// groups are missing and how many texts are not drawn.
 void Lumaweave4::handleShowLoaded()
 {
     const MetaEffect *root = m_show->rootEffect();
     if (!root)
         return;
     QSet<quint64> missing;
+    int refusedTexts = 0;
     for (const Effect *effect : root->children()) {
-        if (effect && !m_mapModel->getGroup(effect->groupId()))
+        if (!effect)
+            continue;
+        if (!m_mapModel->getGroup(effect->groupId()))
             missing.insert(effect->groupId());
+        const auto *text = qobject_cast<const XYTextEffect *>(effect);
+        if (text && text->rasterRefused())
+            ++refusedTexts;
     }
     for (const RowData *row : std::as_const(timelineRows)) {
         if (!m_mapModel->getGroup(row->getGroupId()))
             missing.insert(row->getGroupId());
     }
-    if (missing.isEmpty())
-        return;
     using namespace ShowWarningTexts;
-    const QString text = missing.size() == 1 ? tr(GroupMissing) : tr(GroupsMissing).arg(missing.size());
-    showStatusMessage(text, StatusMessageWarning);
+    if (!missing.isEmpty())
+        showStatusMessage(missing.size() == 1 ? tr(GroupMissing) : tr(GroupsMissing).arg(missing.size()),
+                          StatusMessageWarning);
+    if (refusedTexts > 0)
+        showStatusMessage(refusedTexts == 1 ? tr(TextRefused) : tr(TextsRefused).arg(refusedTexts),
+                          StatusMessageWarning);
 }
 
 void Lumaweave4::showStatusMessage(QString message, StatusMessageType statusMessageType)

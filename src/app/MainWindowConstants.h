@@ -182,4 +182,8 @@ inline constexpr const char *GroupMissing =
         "1 group of this show is not in the open map: its rows show as \"Dummy group\".";
 inline constexpr const char *GroupsMissing =
         "%1 groups of this show are not in the open map: their rows show as \"Dummy group\".";
+inline constexpr const char *TextRefused =
+        "1 text effect of this show is too large to draw: it shows only its background color.";
+inline constexpr const char *TextsRefused =
+        "%1 text effects of this show are too large to draw: they show only their background color.";
 }

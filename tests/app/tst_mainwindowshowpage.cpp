@@ -28,7 +28,9 @@
 #include "undo/UndoFramework.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QUuid>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSplitter>
@@ -75,6 +77,8 @@ private slots:
     void aRefusedEndTimeIsTold();
     void missingGroupsAreTold_data();
     void missingGroupsAreTold();
+    void textsTooLargeToDrawAreTold_data();
+    void textsTooLargeToDrawAreTold();
     void transportButtonsHaveHoverAndPressedPictures_data();
     void transportButtonsHaveHoverAndPressedPictures();
     void aRowsMenuEditsTheRowInOneStep_data();
@@ -104,6 +108,46 @@ private:
         return colours;
     }
     QStringList warnings() const { return statusWarnings(*m_window); }
+    // The basic show with `count` Text effects more, each on a row of its
+    // own on the washed group, their texts at the font size.
+    QString writeTextShow(int count, int fontSize) const
+    {
+        QFile basic(BasicShow);
+        if (!basic.open(QIODevice::ReadOnly))
+            return {};
+        QString show = QString::fromUtf8(basic.readAll());
+        QString rows;
+        QString effects;
+        for (int i = 0; i < count; ++i) {
+            const int eid = 10 + i;
+            rows += QStringLiteral("<row><rowID>%1</rowID><gid>%2</gid><priority>%3</priority>"
+                                   "<effectID>%4</effectID></row>")
+                            .arg(QUuid::createUuid().toString())
+                            .arg(WashedGroup)
+                            .arg(i + 1)
+                            .arg(eid);
+            effects += QStringLiteral(
+                    "<effect><type>Text</type><name>Text %1</name><eid>%1</eid><gid>%2</gid>"
+                    "<transparency>0</transparency><priority>0</priority><begin>0</begin><end>10000</end>"
+                    "<fadein>0</fadein><fadeout>0</fadeout><starttype>0</starttype>"
+                    "<startfixedtime>0</startfixedtime><startlinkeid>4294967295</startlinkeid>"
+                    "<startlinkstart>1</startlinkstart><startlinkoffset>0</startlinkoffset><endtype>0</endtype>"
+                    "<endfixedtime>10000</endfixedtime><endlinkeid>4294967295</endlinkeid>"
+                    "<endlinkstart>1</endlinkstart><endlinkoffset>0</endlinkoffset>"
+                    "<endcyclecount>1</endcyclecount><text>WWWW</text><font></font>"
+                    "<fontsize>%3</fontsize></effect>")
+                               .arg(eid)
+                               .arg(WashedGroup)
+                               .arg(fontSize);
+        }
+        show.replace(QStringLiteral("</rows>"), rows + QStringLiteral("</rows>"));
+        show.insert(show.lastIndexOf(QStringLiteral("</effect>")), effects);
+        const QString path = m_sandbox->dir.filePath(QStringLiteral("texts.sho"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(show.toUtf8()) < 0)
+            return {};
+        return path;
+    }
     QModelIndex propertyCell(const QString &caption) const
     {
         const QAbstractItemModel *model = m_window->propertiesWidget()->tableView()->model();
@@ -346,6 +390,34 @@ void TestMainWindowShowPage::missingGroupsAreTold()
     QFETCH(QStringList, expected);
     open(stage ? StageMap : m_sandbox->writeMap(3), show);
     QVERIFY(!m_window->currentShow()->rootEffect()->children().isEmpty());
+    QCOMPARE(warnings(), expected);
+}
+
+void TestMainWindowShowPage::textsTooLargeToDrawAreTold_data()
+{
+    QTest::addColumn<int>("texts");
+    QTest::addColumn<int>("fontSize");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("drawn") << 2 << 20 << QStringList();
+    QTest::newRow("one too large") << 1 << 30000
+                                   << QStringList({"1 text effect of this show is too large to draw: it shows only "
+                                                   "its background color."});
+    QTest::newRow("two too large") << 2 << 30000
+                                   << QStringList({"2 text effects of this show are too large to draw: they show "
+                                                   "only their background color."});
+}
+
+// A text whose raster would not fit in memory still opens, without its
+// raster, and the user hears of it.
+void TestMainWindowShowPage::textsTooLargeToDrawAreTold()
+{
+    QFETCH(int, texts);
+    QFETCH(int, fontSize);
+    QFETCH(QStringList, expected);
+    const QString show = writeTextShow(texts, fontSize);
+    QVERIFY(!show.isEmpty());
+    open(StageMap, show);
+    QCOMPARE(m_window->currentShow()->rootEffect()->children().size(), 2 + texts);
     QCOMPARE(warnings(), expected);
 }
 
