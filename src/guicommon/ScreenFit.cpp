@@ -4,11 +4,13 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -16,13 +18,24 @@ namespace {
 
 // The scroll area a window's content moves into, once.
 constexpr char ScrollAreaName[] = "screenFitScrollArea";
+// The frame margins a window was last fitted with, once they were the ones
+// the window system reported for it (unset while they were estimated).
+constexpr char FittedMarginsName[] = "screenFitMargins";
 
-QMargins marginsOf(const QWidget *window)
+// The margins of the window's frame as the window system reports them now;
+// none while it has not framed the window. A window manager frames a window
+// only after it is mapped, and the widget learns of it only with its next
+// move or resize, so its native window is asked.
+QMargins reportedMargins(const QWidget *window)
 {
-    const QRect frame = window->frameGeometry();
-    const QRect client = window->geometry();
-    return QMargins(client.left() - frame.left(), client.top() - frame.top(),
-                    frame.right() - client.right(), frame.bottom() - client.bottom());
+    const QWindow *handle = window->windowHandle();
+    if (!handle)
+        return {};
+    const QMargins margins = handle->frameMargins();
+    // Read while the window manager reparents the window, they can be nonsense.
+    if (margins.left() < 0 || margins.top() < 0 || margins.right() < 0 || margins.bottom() < 0)
+        return {};
+    return margins;
 }
 
 bool isDecorated(const QWidget *window)
@@ -32,14 +45,20 @@ bool isDecorated(const QWidget *window)
             && type != Qt::SplashScreen;
 }
 
-// A window just shown may not know its frame yet (the window manager adds
-// it later): its parent's frame stands in for it.
+// Whether the window's frame is the one the window system reports: not
+// while a window manager is still to frame it.
+bool frameReported(const QWidget *window)
+{
+    return !reportedMargins(window).isNull() || !isDecorated(window);
+}
+
+// A window just shown may not have its frame yet (the window manager adds
+// it later): its parent's, framed already, stands in for it until it has.
 QMargins frameMarginsOf(const QWidget *window)
 {
-    const QMargins own = marginsOf(window);
-    if (!own.isNull() || !isDecorated(window) || !window->parentWidget())
-        return own;
-    return marginsOf(window->parentWidget()->window());
+    if (frameReported(window) || !window->parentWidget())
+        return reportedMargins(window);
+    return reportedMargins(window->parentWidget()->window());
 }
 
 QScreen *screenOf(const QWidget *window)
@@ -120,6 +139,8 @@ void ScreenFit::fitToScreen(QWidget *window)
         return;
     const QRect available = screen->availableGeometry();
     const QMargins margins = frameMarginsOf(window);
+    window->setProperty(FittedMarginsName,
+                        frameReported(window) ? QVariant::fromValue(margins) : QVariant());
     const QRect frame = window->geometry().marginsAdded(margins);
     if (available.contains(frame))
         return;
@@ -140,8 +161,18 @@ void ScreenFit::fitToScreen(QWidget *window)
         window->setMaximumSize(window->maximumSize().expandedTo(size));
         window->resize(size);
     }
-    // A window's position is that of its frame.
-    window->move(fitted(QRect(frame.topLeft(), size.grownBy(margins)), available).topLeft());
+    // Placed by its client area, inside the frame that fits: until a window
+    // manager has framed the window, moving it would put its client area
+    // where the frame belongs, and the title bar above that.
+    const QRect placed = fitted(QRect(frame.topLeft(), size.grownBy(margins)), available);
+    window->setGeometry(placed.marginsRemoved(margins));
+}
+
+bool ScreenFit::frameChanged(const QWidget *window)
+{
+    const QVariant fittedWith = window->property(FittedMarginsName);
+    return frameReported(window)
+            && (!fittedWith.isValid() || fittedWith.value<QMargins>() != reportedMargins(window));
 }
 
 bool ScreenFit::isFitted(const QWidget *widget)
@@ -162,17 +193,47 @@ bool ScreenFit::isFitted(const QWidget *widget)
 
 bool ScreenFitFilter::eventFilter(QObject *watched, QEvent *event)
 {
-    // Once a window is shown its place and frame are known: fitted then,
-    // before its first paint; grown later, it is fitted again.
     const QEvent::Type type = event->type();
-    if ((type == QEvent::ShowToParent || type == QEvent::Resize) && !m_fitting
-        && watched->isWidgetType()) {
+    // Grown while shown: fitted again.
+    if (type == QEvent::Resize && watched->isWidgetType()) {
         auto *widget = static_cast<QWidget *>(watched);
-        if (widget->isVisible() && ScreenFit::isFitted(widget)) {
-            m_fitting = true;
-            ScreenFit::fitToScreen(widget);
-            m_fitting = false;
-        }
+        if (widget->isVisible() && ScreenFit::isFitted(widget))
+            fit(widget);
+        return QObject::eventFilter(watched, event);
+    }
+    if (!watched->isWindowType()
+        || (type != QEvent::Show && type != QEvent::Move && type != QEvent::Resize
+            && type != QEvent::Expose))
+        return QObject::eventFilter(watched, event);
+    auto *handle = static_cast<QWindow *>(watched);
+    QWidget *widget = handle->handle() ? QWidget::find(handle->winId()) : nullptr;
+    if (!widget || widget->windowHandle() != handle || !widget->isVisible()
+        || !ScreenFit::isFitted(widget))
+        return QObject::eventFilter(watched, event);
+    if (type == QEvent::Show) {
+        // Its native window about to be mapped: fitted now, so that a window
+        // manager frames it where it fits, before its first paint.
+        fit(widget);
+    } else if (ScreenFit::frameChanged(widget)) {
+        // The frame a window manager gives comes later, with a move, resize
+        // or exposure of the native window: fitted again with it, once the
+        // widget has taken in the event.
+        QMetaObject::invokeMethod(
+                this,
+                [this, target = QPointer<QWidget>(widget)] {
+                    if (target && target->isVisible() && ScreenFit::frameChanged(target))
+                        fit(target);
+                },
+                Qt::QueuedConnection);
     }
     return QObject::eventFilter(watched, event);
+}
+
+void ScreenFitFilter::fit(QWidget *window)
+{
+    if (m_fitting)
+        return;
+    m_fitting = true;
+    ScreenFit::fitToScreen(window);
+    m_fitting = false;
 }

@@ -17,10 +17,16 @@ namespace ScreenFit {
 // bottom, so that its title bar stays in reach.
 QRect fitted(const QRect &frame, const QRect &available);
 
-// Fits a shown top-level widget into its screen's available area. A window
-// whose minimum size is larger gets its layout into a scroll area first;
-// a dialog button box at the end of that layout stays below it, in view.
+// Fits a shown top-level widget, its frame included, into its screen's
+// available area. A window whose minimum size is larger gets its layout into
+// a scroll area first; a dialog button box at the end of that layout stays
+// below it, in view. A window a window manager has not framed yet is fitted
+// with its parent's frame in place of its own.
 void fitToScreen(QWidget *window);
+
+// Whether the window system now reports a frame for the window other than
+// the one it was last fitted with: a window manager has framed it since.
+bool frameChanged(const QWidget *window);
 
 // Whether windows of this kind are fitted: dialogs, tool windows, pop-ups
 // and splash windows, not tooltips or the main windows.
@@ -28,8 +34,9 @@ bool isFitted(const QWidget *widget);
 
 } // namespace ScreenFit
 
-// Fits every dialog and pop-up of the application as it is shown, and a
-// shown one again when it grows. Installed on the application object.
+// Fits every dialog and pop-up of the application as it is shown, a shown
+// one again when it grows, and once more when a window manager has framed
+// it. Installed on the application object.
 class ScreenFitFilter : public QObject
 {
     Q_OBJECT
@@ -40,5 +47,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void fit(QWidget *window);
+
     bool m_fitting = false;
 };

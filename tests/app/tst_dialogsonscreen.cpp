@@ -22,6 +22,8 @@
 #include "panels/SelectGroupDialog.h"
 #include "show/MetaEffect.h"
 #include "show/Show.h"
+#include "timeline/TimelineDockWidget.h"
+#include "timeline/TimelineTitleWidget.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -34,6 +36,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -41,10 +44,14 @@
 #include <memory>
 
 // Every dialog and pop-up the program opens lies within the available area
-// of its screen. CTest runs this twice, on a screen of 1366 x 768 and on one
-// of 1920 x 1080 (LW_SCREEN_SIZE names it, CMakeLists.txt sets both up). The
-// window's map sends its frames through the NetworkManager to loopback
-// fixtures, so the test holds the lighting ports as the network tests do.
+// of its screen, its frame and title bar included. CTest runs this offscreen
+// on a screen of 1366 x 768 and on one of 1920 x 1080, and under a real
+// window manager on X screens of 1366 x 768 and 1024 x 600 (LW_SCREEN_SIZE
+// names the size, CMakeLists.txt sets the runs up). Only a window manager
+// frames a window, and only once it is mapped: there each window is noted
+// once its frame is known. The window's map sends its frames through the
+// NetworkManager to loopback fixtures, so the test holds the lighting ports
+// as the network tests do.
 
 // Makes one of the program's dialogs, over the window and its map.
 using DialogFactory = std::function<QDialog *(Lumaweave4 *, MapModel *)>;
@@ -69,20 +76,46 @@ struct Placement
     QString name;
     QRect frame;
     bool buttonReachable = true;
+    // Under a window manager: whether the frame it gave was known in time.
+    bool framed = true;
+
+    // Whole within the available area, frame and title bar included.
+    bool inside() const { return framed && available().contains(frame); }
 
     QString describe() const
     {
         const QRect a = available();
-        return QStringLiteral("%1 at %2,%3 %4x%5 on %6x%7")
+        return QStringLiteral("%1 at %2,%3 %4x%5 on %6x%7%8")
                 .arg(name)
                 .arg(frame.x())
                 .arg(frame.y())
                 .arg(frame.width())
                 .arg(frame.height())
                 .arg(a.width())
-                .arg(a.height());
+                .arg(a.height())
+                .arg(framed ? QString() : QStringLiteral(", never framed"));
     }
 };
+
+// Whether a window manager frames the windows (the offscreen platform has
+// none).
+bool underWindowManager()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+// Whether the window manager gives the window a frame: not to pop-ups and
+// windows that draw their own title bar.
+bool getsFrame(const QWidget *window)
+{
+    return !window->windowFlags().testFlag(Qt::FramelessWindowHint) && window->windowType() != Qt::Popup;
+}
+
+// Whether the frame the window manager gave is known to the widget.
+bool frameKnown(const QWidget *window)
+{
+    return !getsFrame(window) || window->frameGeometry() != window->geometry();
+}
 
 bool buttonInView(const QDialog *dialog)
 {
@@ -96,16 +129,24 @@ bool buttonInView(const QDialog *dialog)
             && button->visibleRegion().boundingRect().size() == button->size();
 }
 
-// Shown, waited for until its window is on screen and every widget moved
-// on the way is shown, then noted.
-Placement shownPlacement(QDialog *dialog)
+// Shown, waited for until its window is on screen, framed by the window
+// manager where there is one, and every widget moved on the way is shown,
+// then noted.
+Placement shownPlacement(QWidget *window)
 {
-    if (!dialog->isVisible())
-        dialog->show();
-    if (!QTest::qWaitForWindowExposed(dialog))
-        return {dialog->metaObject()->className(), {}, false};
+    const QString name = QString::fromLatin1(window->metaObject()->className());
+    if (!window->isVisible())
+        window->show();
+    if (!QTest::qWaitForWindowExposed(window))
+        return {name, {}, false};
+    const bool framed = !underWindowManager()
+            || QTest::qWaitFor([window] { return frameKnown(window); }, PatientWaitMs);
+    // What the frame's arrival set going (the program's event loop would run
+    // it next), then the rest.
+    QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
-    return {dialog->metaObject()->className(), dialog->frameGeometry(), buttonInView(dialog)};
+    const auto *dialog = qobject_cast<QDialog *>(window);
+    return {name, window->frameGeometry(), !dialog || buttonInView(dialog), framed};
 }
 
 // The panel's colour and palette dialogs shown where the program places
@@ -154,6 +195,8 @@ private slots:
     void dialogsOpenedAtTheScreensCorner();
     void aDialogTallerThanTheScreenScrolls();
     void aShownDialogThatGrowsStaysOnScreen();
+    void aDialogThatFitsOpensWhereItIsAskedFor();
+    void theUndockedTimelineStaysOnScreen();
 
 private:
     // The window maximized on the Show page with the show open; the
@@ -242,7 +285,7 @@ void TestDialogsOnScreen::propertyDialogs()
     clickProperty(property);
     QCOMPARE(script->shown.size(), dialogs);
     for (const Placement &placement : std::as_const(script->shown)) {
-        QVERIFY2(available().contains(placement.frame), qPrintable(placement.describe()));
+        QVERIFY2(placement.inside(), qPrintable(placement.describe()));
         QVERIFY2(placement.buttonReachable, qPrintable(placement.describe()));
     }
 }
@@ -307,6 +350,15 @@ void TestDialogsOnScreen::dialogsOpenedAtTheScreensCorner_data()
     QTest::newRow("cloning dialog") << Factory([](Lumaweave4 *w, MapModel *) {
         return new CloningSelectionDialog(w);
     });
+    // A window manager leaves a tool window where the program asks for it:
+    // its frame, known only once it is framed, must be made room for then.
+    QTest::newRow("tool window") << Factory([](Lumaweave4 *w, MapModel *) {
+        auto *tool = new QDialog(w, Qt::Tool);
+        auto *layout = new QVBoxLayout(tool);
+        layout->addWidget(new QLabel(QStringLiteral("Tool"), tool));
+        layout->addWidget(new QDialogButtonBox(QDialogButtonBox::Close, tool));
+        return tool;
+    });
 }
 
 // A dialog asked for at the screen's bottom right corner (as one placed
@@ -320,12 +372,13 @@ void TestDialogsOnScreen::dialogsOpenedAtTheScreensCorner()
     std::unique_ptr<QDialog> dialog(make(m_window.get(), m_window->mapModel()));
     dialog->move(available().bottomRight() - QPoint(40, 40));
     const Placement placement = shownPlacement(dialog.get());
-    QVERIFY2(available().contains(placement.frame), qPrintable(placement.describe()));
+    QVERIFY2(placement.inside(), qPrintable(placement.describe()));
     QVERIFY2(placement.buttonReachable, qPrintable(placement.describe()));
 }
 
 // A dialog that cannot be made smaller than the screen scrolls within it,
-// its buttons staying in view below what scrolls.
+// as tall as the available area with its frame, its buttons staying in view
+// below what scrolls.
 void TestDialogsOnScreen::aDialogTallerThanTheScreenScrolls()
 {
     m_window = openOnShowPage(m_dialogs, stageMapPath());
@@ -342,7 +395,8 @@ void TestDialogsOnScreen::aDialogTallerThanTheScreenScrolls()
     dialog.move(available().topLeft() + QPoint(100, 50));
 
     const Placement placement = shownPlacement(&dialog);
-    QVERIFY2(available().contains(placement.frame), qPrintable(placement.describe()));
+    QVERIFY2(placement.inside(), qPrintable(placement.describe()));
+    QVERIFY2(placement.frame.height() == available().height(), qPrintable(placement.describe()));
     QVERIFY2(placement.buttonReachable, qPrintable(placement.describe()));
     auto *area = dialog.findChild<QScrollArea *>();
     QVERIFY(area);
@@ -368,8 +422,37 @@ void TestDialogsOnScreen::aShownDialogThatGrowsStaysOnScreen()
     dialog.ui()->reorderRadioButton->click();
     const Placement grown = shownPlacement(&dialog);
     QVERIFY2(grown.frame.height() > before, qPrintable(grown.describe()));
-    QVERIFY2(available().contains(grown.frame), qPrintable(grown.describe()));
+    QVERIFY2(grown.inside(), qPrintable(grown.describe()));
     QVERIFY2(grown.buttonReachable, qPrintable(grown.describe()));
+}
+
+// A dialog asked for where it fits whole opens exactly there: the fitting
+// leaves it alone, before a window manager frames it and after.
+void TestDialogsOnScreen::aDialogThatFitsOpensWhereItIsAskedFor()
+{
+    m_window = openOnShowPage(m_dialogs, stageMapPath());
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    RotateDevicesDialog dialog(m_window.get());
+    const QPoint asked = available().center() - QPoint(100, 100);
+    dialog.move(asked);
+    const Placement placement = shownPlacement(&dialog);
+    QVERIFY2(placement.frame.topLeft() == asked, qPrintable(placement.describe()));
+}
+
+// The timeline undocked with its own button floats where it was docked, at
+// the bottom of the window, and grows to its undocked height: it stays whole
+// on the screen.
+void TestDialogsOnScreen::theUndockedTimelineStaysOnScreen()
+{
+    QVERIFY(openShow(LinksShow));
+    TimelineDockWidget *dock = m_window->timelineDock();
+    QVERIFY(dock->isVisible());
+    QVERIFY(!dock->isFloating());
+    QTest::mouseClick(dock->titleBar()->undockButton(), Qt::LeftButton);
+    QVERIFY(dock->isFloating());
+    const Placement placement = shownPlacement(dock);
+    QVERIFY2(placement.inside(), qPrintable(placement.describe()));
 }
 
 QTEST_MAIN(TestDialogsOnScreen)
