@@ -216,22 +216,24 @@ void Lumaweave4::handleTimeChangeRefused(const Effect *effect, const Effect *ove
                       StatusMessageWarning);
 }
 
-// Rows of groups the map does not hold still load, as placeholders: the user
-// hears how many groups are missing.
+// Rows of groups the map does not hold (or of no group) still load, as
+// placeholders: the user hears how many groups are missing.
 void Lumaweave4::handleShowLoaded()
 {
     const MetaEffect *root = m_show->rootEffect();
     if (!root)
         return;
-    QSet<quint64> missing;
+    QSet<QPair<bool, quint64>> missing;
+    const auto noteMissing = [&](const TargetGroupId &group) {
+        if (!group || !m_mapModel->getGroup(*group))
+            missing.insert(targetGroupKey(group));
+    };
     for (const Effect *effect : root->children()) {
-        if (effect && !m_mapModel->getGroup(effect->groupId()))
-            missing.insert(effect->groupId());
+        if (effect)
+            noteMissing(effect->groupId());
     }
-    for (const RowData *row : std::as_const(timelineRows)) {
-        if (!m_mapModel->getGroup(row->getGroupId()))
-            missing.insert(row->getGroupId());
-    }
+    for (const RowData *row : std::as_const(timelineRows))
+        noteMissing(row->getGroupId());
     if (missing.isEmpty())
         return;
     using namespace ShowWarningTexts;

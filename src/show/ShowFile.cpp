@@ -134,8 +134,9 @@ bool readRow(const QDomElement &element, int number, ShowFileContent *content, Q
         if (name == ShowFileTags::RowId) {
             row.rowId = QUuid::fromString(text);
         } else if (name == ShowFileTags::RowGroupId) {
-            // All 64 bits of the map's group ids; 32-bit files read the same.
-            row.groupId = EffectXml::toUInt64(text, 0);
+            // As an effect reads its group, so that a row and its effects
+            // never name different groups for one text.
+            row.groupId = EffectXml::toGroupId(text);
         } else if (name == ShowFileTags::RowPriority) {
             // Stored bit for bit: "4294967295" is -1.
             row.priority = int(toUInt(text));
@@ -216,7 +217,7 @@ QByteArray write(MetaEffect &root, const QList<RowData *> &rows)
         QDomElement rowElement = document.createElement(ShowFileTags::Row);
         EffectXml::appendText(rowElement, ShowFileTags::RowId, row->getRowId().toString());
         EffectXml::appendText(rowElement, ShowFileTags::RowGroupId,
-                              QString::number(row->getGroupId()));
+                              EffectXml::groupIdText(row->getGroupId()));
         EffectXml::appendText(rowElement, ShowFileTags::RowPriority,
                               QString::number(quint32(row->getPriority())));
         for (const Effect *effect : row->effects())

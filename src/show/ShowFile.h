@@ -19,7 +19,7 @@ class RowData;
 struct ShowFileRow
 {
     QUuid rowId;
-    quint64 groupId = 0;
+    TargetGroupId groupId;
     int priority = 0;
     QList<quint64> effectIds;
 };

@@ -1,11 +1,14 @@
 #include "tst_showfakes.h"
 
+#include "ShowTestMap.h"
+
 #include "GrowthCheck.h"
 #include "StorableTextRows.h"
 
 #include "model/MapModel.h"
 #include "show/EffectEngine.h"
 #include "show/EffectType.h"
+#include "show/EffectXml.h"
 #include "show/EffectXmlTag.h"
 #include "show/ShowConstants.h"
 #include "show/MetaEffect.h"
@@ -42,7 +45,7 @@ QString describe(const Effect *e)
     return QStringLiteral("%1 %2 eid %3 gid %4 prio %5 [%6, %7) start %8/%9 end %10/%11")
             .arg(e->type(), e->name())
             .arg(e->eid())
-            .arg(e->groupId())
+            .arg(EffectXml::groupIdText(e->groupId()))
             .arg(e->priority())
             .arg(e->beginU())
             .arg(e->endU())
@@ -63,7 +66,7 @@ QStringList describeShow(const Show &show)
             eids.append(QString::number(e->eid()));
         lines.append(QStringLiteral("row %1 %2 %3 %4 [%5]")
                              .arg(row->getRowId().toString(), row->getName())
-                             .arg(row->getGroupId())
+                             .arg(EffectXml::groupIdText(row->getGroupId()))
                              .arg(row->getPriority())
                              .arg(eids.join(QLatin1Char(' '))));
     }
@@ -104,6 +107,8 @@ private slots:
     void textsSaveIntoShowsThatReadBack_data();
     void textsSaveIntoShowsThatReadBack();
     void rowsOfMissingGroupsSurviveASave();
+    void textsThatAreNoGroupIdsBindNoGroup_data();
+    void textsThatAreNoGroupIdsBindNoGroup();
 
 private:
     // Opens the basic show's root with the given effects, loop set as given.
@@ -901,6 +906,119 @@ void TestShowFile::rowsOfMissingGroupsSurviveASave()
     const QString second = m_dir->filePath(QStringLiteral("second.sho"));
     QVERIFY(s.saveAs(second));
     QCOMPARE(readAll(second), original);
+}
+
+namespace {
+
+// A red Fixed Color over the first ten seconds.
+QByteArray redEffect(int eid, const QByteArray &gid, int priority)
+{
+    return "<effect>\n<type>Fixed Color</type>\n<name>Red</name>\n<eid>" + QByteArray::number(eid)
+         + "</eid>\n<gid>" + gid + "</gid>\n<priority>" + QByteArray::number(priority)
+         + "</priority>\n<begin>0</begin>\n<end>10000</end>\n<color>aRgb;1;0;#ffffffff00000000</color>\n"
+           "</effect>\n";
+}
+
+QByteArray rowElement(const QByteArray &id, const QByteArray &gid, int priority, int eid)
+{
+    return "<row>\n<rowID>" + id + "</rowID>\n<gid>" + gid + "</gid>\n<priority>"
+         + QByteArray::number(priority) + "</priority>\n<effectID>" + QByteArray::number(eid)
+         + "</effectID>\n</row>\n";
+}
+
+// The texts of every element of that name, in document order.
+QStringList elementTexts(const QByteArray &text, const QString &name)
+{
+    QDomDocument document;
+    if (!document.setContent(text))
+        return {QStringLiteral("not a document")};
+    QStringList texts;
+    const QDomNodeList elements = document.elementsByTagName(name);
+    for (int i = 0; i < elements.size(); ++i)
+        texts.append(elements.at(i).toElement().text());
+    return texts;
+}
+
+// The fixtures (from 0) whose three channels are not all zero.
+QList<int> litFixtures(const QByteArray &frame)
+{
+    QList<int> lit;
+    for (int i = 0; 3 * i + 2 < frame.size(); ++i) {
+        if (frame.mid(3 * i, 3) != QByteArray(3, '\0'))
+            lit.append(i);
+    }
+    return lit;
+}
+
+} // namespace
+
+void TestShowFile::textsThatAreNoGroupIdsBindNoGroup_data()
+{
+    QTest::addColumn<QByteArray>("gid");
+    QTest::addColumn<QList<int>>("lit");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QByteArray>("saved"); // the gid the row and the effect are saved with
+
+    const QString none = QStringLiteral("Dummy group ");
+    const QByteArray noGroup = "4294967295";
+    QTest::newRow("-1") << QByteArray("-1") << QList<int>() << none << noGroup;
+    QTest::newRow("-512") << QByteArray("-512") << QList<int>() << none << noGroup;
+    QTest::newRow("2^64") << QByteArray("18446744073709551616") << QList<int>() << none << noGroup;
+    QTest::newRow("the id of no group") << noGroup << QList<int>() << none << noGroup;
+    QTest::newRow("letters") << QByteArray("abc") << QList<int>() << none << noGroup;
+    QTest::newRow("empty") << QByteArray() << QList<int>() << none << noGroup;
+    QTest::newRow("group 0") << QByteArray("0") << QList<int>{0} << QStringLiteral("Zero") << QByteArray("0");
+    QTest::newRow("a 64-bit group") << QByteArray("4294967296") << QList<int>{2} << QStringLiteral("Wide")
+                                    << QByteArray("4294967296");
+}
+
+// A row and its effect read the group id by one rule: a text that is no
+// group id binds to no group, and an effect without a group lights nothing,
+// even on a map that holds a group of the id a file writes for no group.
+void TestShowFile::textsThatAreNoGroupIdsBindNoGroup()
+{
+    QFETCH(QByteArray, gid);
+    QFETCH(QList<int>, lit);
+    QFETCH(QString, label);
+    QFETCH(QByteArray, saved);
+
+    m_session = std::make_unique<ShowSession>();
+    ShowSession &s = *m_session;
+    // Fixture 0 in group 0, fixture 1 in group FFFFFFFF, fixture 2 in a group of 33 bits.
+    QString map = ShowTestMap::mapXml(ShowTestMap::grid(3, 1, 10));
+    map.replace(QStringLiteral("</map>"), QStringLiteral("<g><t>2</t><s>0</s><n>Zero</n><c>1</c></g>"
+                                                         "<g><t>2</t><s>ffffffff</s><n>High</n><c>2</c></g>"
+                                                         "<g><t>2</t><s>100000000</s><n>Wide</n><c>3</c></g>"
+                                                         "</map>"));
+    QDomDocument document;
+    QVERIFY(document.setContent(map));
+    QVERIFY(s.model.loadMapNode(document.documentElement(), QStringLiteral("groups.map"), QString()));
+    QVERIFY(s.model.getGroup(0) && s.model.getGroup(0xFFFFFFFFu) && s.model.getGroup(0x100000000u));
+
+    const QString path = m_dir->filePath(QStringLiteral("gids.sho"));
+    QVERIFY(writeAll(path, showWithEffects("<rows>\n" + rowElement(QUuid::createUuid().toByteArray(), gid, 0, 1)
+                                           + "</rows>\n" + redEffect(1, gid, 0))));
+    QVERIFY(s.open(path));
+    QCOMPARE(timelineRows.size(), 1);
+    const RowData *row = timelineRows.first();
+    QCOMPARE(row->effects(), s.effects());
+    QVERIFY(row->getGroupId() == s.effects().first()->groupId());
+    QCOMPARE(row->getName(), label);
+
+    s.playFrames(1);
+    QVERIFY(!s.senders.frames.isEmpty());
+    QCOMPARE(litFixtures(s.senders.frames.last().data), lit);
+
+    // What is written for no group is what a file without a group holds;
+    // the show reads back as it was saved.
+    const QString first = m_dir->filePath(QStringLiteral("first.sho"));
+    QVERIFY(s.saveAs(first));
+    const QByteArray text = readAll(first);
+    QCOMPARE(elementTexts(text, QStringLiteral("gid")), (QStringList{QStringLiteral("0"), saved, saved}));
+    QVERIFY(s.open(first));
+    const QString second = m_dir->filePath(QStringLiteral("second.sho"));
+    QVERIFY(s.saveAs(second));
+    QCOMPARE(readAll(second), text);
 }
 
 QTEST_GUILESS_MAIN(TestShowFile)

@@ -31,7 +31,7 @@ public:
     // file must not exhaust the memory.
     static constexpr qint64 MaxRasterPixels = qint64(1) << 26;
 
-    XYTextEffect(MapModel *model, quint64 groupId, const QDomElement *node = nullptr);
+    XYTextEffect(MapModel *model, TargetGroupId groupId, const QDomElement *node = nullptr);
 
     QDomElement toXml(QDomDocument &document) override;
     int typeId() const override;
