@@ -19,6 +19,7 @@
 #include "show/MetaEffect.h"
 #include "show/RowData.h"
 #include "show/Show.h"
+#include "show/ShowFileHandler.h"
 #include "show/TimelineRows.h"
 #include "timeline/TimelineDockWidget.h"
 #include "timeline/TimelineTitleWidget.h"
@@ -217,7 +218,9 @@ void Lumaweave4::handleTimeChangeRefused(const Effect *effect, const Effect *ove
 }
 
 // Rows of groups the map does not hold (or of no group) still load, as
-// placeholders: the user hears how many groups are missing.
+// placeholders, and rows whose ids were repeated or no ids load with new
+// ones: the user hears how many groups are missing and how many rows were
+// renumbered.
 void Lumaweave4::handleShowLoaded()
 {
     const MetaEffect *root = m_show->rootEffect();
@@ -234,11 +237,16 @@ void Lumaweave4::handleShowLoaded()
     }
     for (const RowData *row : std::as_const(timelineRows))
         noteMissing(row->getGroupId());
-    if (missing.isEmpty())
-        return;
     using namespace ShowWarningTexts;
-    const QString text = missing.size() == 1 ? tr(GroupMissing) : tr(GroupsMissing).arg(missing.size());
-    showStatusMessage(text, StatusMessageWarning);
+    QStringList texts;
+    if (!missing.isEmpty())
+        texts.append(missing.size() == 1 ? tr(GroupMissing) : tr(GroupsMissing).arg(missing.size()));
+    const int renumbered = m_showFileHandler->renumberedRows();
+    if (renumbered > 0)
+        texts.append(renumbered == 1 ? tr(RowRenumbered) : tr(RowsRenumbered).arg(renumbered));
+    // One message: two would cover each other.
+    if (!texts.isEmpty())
+        showStatusMessage(texts.join(QLatin1Char(' ')), StatusMessageWarning);
 }
 
 void Lumaweave4::showStatusMessage(QString message, StatusMessageType statusMessageType)

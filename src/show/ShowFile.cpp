@@ -9,6 +9,7 @@
 #include "show/ShowConstants.h"
 #include "show/ShowFileConstants.h"
 
+#include <QSet>
 #include <QTextStream>
 
 #include <array>
@@ -151,6 +152,31 @@ bool readRow(const QDomElement &element, int number, ShowFileContent *content, Q
     return true;
 }
 
+// Rows are named by id in every edit and undo: a repeated id would let them
+// act on another row than the one they named. The first row of an id keeps
+// it; a later one, and a row without a valid id, gets an id no row holds.
+int giveRowsIdsOfTheirOwn(QList<ShowFileRow> &rows)
+{
+    QSet<QUuid> taken;
+    taken.reserve(rows.size());
+    for (const ShowFileRow &row : std::as_const(rows))
+        taken.insert(row.rowId);
+    QSet<QUuid> kept;
+    kept.reserve(rows.size());
+    int renumbered = 0;
+    for (ShowFileRow &row : rows) {
+        if (row.rowId.isNull() || kept.contains(row.rowId)) {
+            do
+                row.rowId = QUuid::createUuid();
+            while (taken.contains(row.rowId));
+            taken.insert(row.rowId);
+            ++renumbered;
+        }
+        kept.insert(row.rowId);
+    }
+    return renumbered;
+}
+
 } // namespace
 
 namespace ShowFile {
@@ -203,6 +229,7 @@ bool read(QDomElement root, MapModel *model, ShowFileContent *content, QString *
         if (!readRow(row, ++rowNumber, &result, error))
             return false;
     }
+    result.renumberedRows = giveRowsIdsOfTheirOwn(result.rows);
     *content = std::move(result);
     return true;
 }

@@ -1,6 +1,6 @@
 #include "tst_showfakes.h"
 
-#include "ShowTestMap.h"
+#include "ShowEditingSession.h"
 
 #include "GrowthCheck.h"
 #include "StorableTextRows.h"
@@ -109,6 +109,8 @@ private slots:
     void rowsOfMissingGroupsSurviveASave();
     void textsThatAreNoGroupIdsBindNoGroup_data();
     void textsThatAreNoGroupIdsBindNoGroup();
+    void rowsThatShareAnIdGetIdsOfTheirOwn_data();
+    void rowsThatShareAnIdGetIdsOfTheirOwn();
 
 private:
     // Opens the basic show's root with the given effects, loop set as given.
@@ -1021,5 +1023,115 @@ void TestShowFile::textsThatAreNoGroupIdsBindNoGroup()
     QCOMPARE(readAll(second), text);
 }
 
-QTEST_GUILESS_MAIN(TestShowFile)
+void TestShowFile::rowsThatShareAnIdGetIdsOfTheirOwn_data()
+{
+    QTest::addColumn<bool>("groups"); // the map holds the rows' groups
+    QTest::addColumn<QByteArrayList>("ids"); // the rows' ids, in file order
+    QTest::addColumn<int>("renumbered");
+
+    const QByteArray a = "{3f2a9c4e-1b7d-4e8a-9c61-5d0e2f7a8b13}";
+    const QByteArray b = "{a71c05d2-6e3b-4f19-8d24-c9b8e1f40a66}";
+    const QByteArray c = "{0d5e8f3a-92c4-4b71-a6e0-7f13c8d29b45}";
+    const QByteArray d = "{c4b19e27-5a3f-4d8e-b072-e6a1f9034d8c}";
+    const QByteArray e = "{71e0a9d5-3c8b-4f62-9d14-b5a8e2c07f39}";
+    // The same id in capitals or without braces is the same id.
+    const QList<std::tuple<const char *, QByteArrayList, int>> cases = {
+        {"ids of their own", {a, b, c, d, e}, 0},
+        {"one id", {a, a, a, a, a}, 4},
+        {"repeated", {a, a, b, a, b}, 3},
+        {"invalid", {a, "not an id", b, "", "{a71c05d2-6e3b-4f19-8d24-c9b8e1f40a6}"}, 3},
+        {"spelled otherwise", {a, b, a.toUpper(), "a71c05d2-6e3b-4f19-8d24-c9b8e1f40a66", c}, 2},
+    };
+    for (bool groups : {true, false}) {
+        const QString map = groups ? QStringLiteral(" on a map of the groups") : QStringLiteral(" on a map without them");
+        for (const auto &[name, ids, renumbered] : cases)
+            QTest::newRow(qPrintable(QLatin1String(name) + map)) << groups << ids << renumbered;
+    }
+}
+
+// Every row of an opened show has an id of its own, so that every edit and
+// its undo act on the row they name, whatever ids the file repeated.
+void TestShowFile::rowsThatShareAnIdGetIdsOfTheirOwn()
+{
+    QFETCH(bool, groups);
+    QFETCH(QByteArrayList, ids);
+    QFETCH(int, renumbered);
+
+    if (!groups)
+        m_session = std::make_unique<ShowSession>();
+    ShowSession &s = *m_session;
+    TimelineStandIn timeline(s.show);
+    UndoFramework *undo = UndoFramework::instance();
+    undo->setActivePage(UndoFramework::ShowPage);
+    const auto clearHistory = qScopeGuard([undo] { undo->clear(UndoFramework::ShowPage); });
+
+    // Row i holds effect i + 1, on a group of the stage map, at priority i + 1.
+    QByteArray rows;
+    QByteArray effects;
+    for (int i = 0; i < ids.size(); ++i) {
+        const QByteArray gid = QByteArray::number(i % 2 ? Port2Washes : AllWashes);
+        rows += rowElement(ids[i], gid, i + 1, i + 1);
+        effects += redEffect(i + 1, gid, i + 1);
+    }
+    const QString path = m_dir->filePath(QStringLiteral("rows.sho"));
+    QVERIFY(writeAll(path, showWithEffects("<rows>\n" + rows + "</rows>\n" + effects)));
+    QVERIFY(s.open(path));
+    // The open tells how many rows it renumbered; the show differs from its file.
+    QCOMPARE(s.handler.renumberedRows(), renumbered);
+    QCOMPARE(s.handler.isSaved(), renumbered == 0);
+
+    // Each row as the effect it holds: "eid:priority", in eid order.
+    const auto rowsByEffect = [] {
+        QStringList described;
+        for (const RowData *row : std::as_const(timelineRows)) {
+            QStringList eids;
+            for (const Effect *e : row->effects())
+                eids.append(QString::number(e->eid()));
+            described.append(eids.join(QLatin1Char(',')) + QLatin1Char(':') + QString::number(row->getPriority()));
+        }
+        described.sort();
+        return described;
+    };
+    const QStringList opened = rowsByEffect();
+    QCOMPARE(opened, (QStringList{"1:1", "2:2", "3:3", "4:4", "5:5"}));
+    QSet<QUuid> distinct;
+    for (const RowData *row : std::as_const(timelineRows))
+        distinct.insert(row->getRowId());
+    QCOMPARE(distinct.size(), ids.size());
+    QVERIFY(!distinct.contains(QUuid()));
+
+    for (int eid = 1; eid <= ids.size(); ++eid) {
+        const RowData *row = s.show.rowById(s.show.rowIdOfEffect(s.show.rootEffect()->childByEid(eid)));
+        QVERIFY(row);
+        const QUuid id = row->getRowId();
+        QStringList without = opened;
+        without.removeAll(QStringLiteral("%1:%1").arg(eid));
+
+        s.show.handleRemoveRow(id);
+        QCOMPARE(rowsByEffect(), without);
+        ShowEditingSession::history()->undo();
+        QCOMPARE(rowsByEffect(), opened);
+        QCOMPARE(s.show.rowIdOfEffect(s.show.rootEffect()->childByEid(eid)), id);
+
+        QStringList raised = opened;
+        raised.replaceInStrings(QStringLiteral("%1:%1").arg(eid), QStringLiteral("%1:7").arg(eid));
+        s.show.handleChangeRowPriority(id, 7);
+        QCOMPARE(rowsByEffect(), raised);
+        QCOMPARE(s.show.rootEffect()->childByEid(eid)->priority(), 7);
+        ShowEditingSession::history()->undo();
+        QCOMPARE(rowsByEffect(), opened);
+    }
+
+    const QString first = m_dir->filePath(QStringLiteral("first.sho"));
+    QVERIFY(s.saveAs(first));
+    QVERIFY(s.open(first));
+    QCOMPARE(s.handler.renumberedRows(), 0);
+    QVERIFY(s.handler.isSaved());
+    QCOMPARE(rowsByEffect(), opened);
+    const QString second = m_dir->filePath(QStringLiteral("second.sho"));
+    QVERIFY(s.saveAs(second));
+    QCOMPARE(readAll(second), readAll(first));
+}
+
+QTEST_MAIN(TestShowFile)
 #include "tst_showfile.moc"
