@@ -4,6 +4,10 @@
 // timeline. Shows of 2,000, 10,000 and 50,000 effects (or the counts given
 // with --effects), ten effects per row, each row on a group of its own; with
 // --missing-groups the map holds none of the groups that the rows name.
+// With --xy-text N,M,... instead: shows of one Text effect whose text is N
+// (M, ...) letters, font size 10, each opened --runs times (3), the fastest
+// run shown with the time each letter costs, of the whole open and of the
+// file's read (which draws the text).
 // Run it inside a network namespace of its own, as every program here.
 
 #include "../common/TimelineWindow.h"
@@ -15,20 +19,24 @@
 #include "show/RowData.h"
 #include "show/Show.h"
 #include "show/ShowFile.h"
+#include "show/ShowConstants.h"
 #include "show/ShowFileDialogs.h"
 #include "show/ShowFileHandler.h"
 #include "show/TimelineRows.h"
+#include "show/effects/XYTextEffect.h"
 #include "timeline/TimelineDockWidget.h"
 #include "timeline/EffectWidgetGraphicItem.h"
 #include "timeline/TimelineWidget.h"
 
 #include <QApplication>
+#include <QDomDocument>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMainWindow>
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -106,6 +114,45 @@ bool writeShow(const QString &path, int effects, bool missingGroups)
     return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
 
+// The Text effect's show: one row on the group of all fixtures of a map of
+// TextShowFixtures, its effect's text `letters` times 'N'.
+constexpr int TextShowFixtures = 100;
+constexpr int TextFontSize = 10;
+
+bool writeTextShow(const QString &path, int letters)
+{
+    ShowOnTestMap writer(TextShowFixtures);
+    // Made with a short text, so that writing the file costs no drawing: the
+    // long text replaces it in the file.
+    const QString placeholder = QStringLiteral("PlaceholderText");
+    QDomDocument document;
+    document.setContent(QStringLiteral("<effect><text>%1</text><fontsize>%2</fontsize></effect>")
+                                .arg(placeholder)
+                                .arg(TextFontSize));
+    const QDomElement element = document.documentElement();
+    Effect *e = createEffect(EffectTypeNames::Text, &writer.model, &element);
+    if (!e)
+        return false;
+    e->setGroupId(ShowTestMap::AllGroup);
+    e->setPriority(1);
+    e->setBegin(0);
+    e->setEnd(EffectMs);
+    e->setEndFixedTime(EffectMs);
+    writer.show.addLoadedEffects({e});
+    auto *record = new RowData(ShowTestMap::AllGroup, 1, QString());
+    record->setRowId(QUuid::createUuid());
+    record->getEffects()->append(e);
+    timelineRows.append(record);
+    QByteArray data = ShowFile::write(*writer.show.rootEffect(), timelineRows);
+    clearTimelineRows();
+    const QByteArray from = placeholder.toUtf8();
+    if (data.count(from) != 1)
+        return false;
+    data.replace(from, QByteArray(letters, 'N'));
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
 struct Phases
 {
     double read = 0;     // file read, parsed and its effects made
@@ -114,11 +161,13 @@ struct Phases
     double paint = 0;    // the first paint
     int blocks = 0;
     qint64 rows = 0;
+    QSize raster; // the Text effect's, if the show holds one
+    double total() const { return read + content + timeline + paint; }
 };
 
-Phases open(const QString &path, int effects)
+Phases open(const QString &path, int groups)
 {
-    TimelineWindow bench(effects / EffectsPerRow);
+    TimelineWindow bench(groups);
     MapModel &model = bench.model;
     Show &show = bench.show;
     TimelineDockWidget *dock = bench.dock;
@@ -152,9 +201,49 @@ Phases open(const QString &path, int effects)
     phases.paint = clock.nsecsElapsed() / 1e6 - done;
     phases.blocks = int(dock->effectView()->allBlocks().size());
     phases.rows = timelineRows.size();
+    for (Effect *effect : show.rootEffect()->children()) {
+        if (auto *text = qobject_cast<XYTextEffect *>(effect))
+            phases.raster = text->textImage().size();
+    }
     delete dock;
     clearTimelineRows();
     return phases;
+}
+
+// Shows of one Text effect of each length given (1,000, 10,000 and 100,000
+// letters by default), opened one after another.
+int openTextShows(const QString &lengths, int runs)
+{
+    QList<int> counts {1000, 10000, 100000};
+    if (!lengths.isEmpty()) {
+        counts.clear();
+        for (const QString &n : lengths.split(QLatin1Char(',')))
+            counts.append(n.toInt());
+    }
+    QTemporaryDir dir;
+    std::printf("%9s %10s %10s %10s %11s %10s %10s %10s %16s\n", "letters", "total ms", "read ms", "content ms",
+                "timeline ms", "paint ms", "us/letter", "read us/l", "raster");
+    for (int letters : counts) {
+        const QString path = dir.filePath(QStringLiteral("text%1.sho").arg(letters));
+        if (letters < 1 || !writeTextShow(path, letters)) {
+            std::printf("could not write %s\n", qPrintable(path));
+            return 1;
+        }
+        Phases p = open(path, TextShowFixtures);
+        for (int run = 1; run < runs; ++run) {
+            const Phases again = open(path, TextShowFixtures);
+            if (again.total() < p.total())
+                p = again;
+        }
+        const QString raster = p.raster.isEmpty()
+                ? QStringLiteral("none")
+                : QStringLiteral("%1 x %2").arg(p.raster.width()).arg(p.raster.height());
+        std::printf("%9d %10.1f %10.1f %10.1f %11.1f %10.1f %10.2f %10.2f %16s\n", letters, p.total(), p.read,
+                    p.content, p.timeline, p.paint, p.total() * 1000.0 / letters, p.read * 1000.0 / letters,
+                    qPrintable(raster));
+        std::fflush(stdout);
+    }
+    return 0;
 }
 
 } // namespace
@@ -172,6 +261,13 @@ int main(int argc, char **argv)
             counts.append(n.toInt());
     }
     const bool missingGroups = args.contains(QStringLiteral("--missing-groups"));
+    const int textAt = int(args.indexOf(QStringLiteral("--xy-text")));
+    if (textAt > 0) {
+        const int runsAt = int(args.indexOf(QStringLiteral("--runs")));
+        const int runs = runsAt > 0 && runsAt + 1 < args.size() ? std::max(1, args.at(runsAt + 1).toInt()) : 3;
+        const bool listed = textAt + 1 < args.size() && !args.at(textAt + 1).startsWith(QLatin1String("--"));
+        return openTextShows(listed ? args.at(textAt + 1) : QString(), runs);
+    }
 
     QTemporaryDir dir;
     std::printf("%8s %10s %10s %10s %10s %10s %8s %7s\n", "effects", "total ms", "read ms",
@@ -182,10 +278,9 @@ int main(int argc, char **argv)
             std::printf("could not write %s\n", qPrintable(path));
             return 1;
         }
-        const Phases p = open(path, effects);
-        std::printf("%8d %10.1f %10.1f %10.1f %10.1f %10.1f %8d %7lld\n", effects,
-                    p.read + p.content + p.timeline + p.paint, p.read, p.content, p.timeline,
-                    p.paint, p.blocks, p.rows);
+        const Phases p = open(path, effects / EffectsPerRow);
+        std::printf("%8d %10.1f %10.1f %10.1f %10.1f %10.1f %8d %7lld\n", effects, p.total(), p.read,
+                    p.content, p.timeline, p.paint, p.blocks, p.rows);
         std::fflush(stdout);
     }
     return 0;

@@ -21,6 +21,7 @@
 #include "show/Show.h"
 #include "show/ShowFileHandler.h"
 #include "show/TimelineRows.h"
+#include "show/effects/XYTextEffect.h"
 #include "timeline/TimelineDockWidget.h"
 #include "timeline/TimelineTitleWidget.h"
 
@@ -218,9 +219,10 @@ void Lumaweave4::handleTimeChangeRefused(const Effect *effect, const Effect *ove
 }
 
 // Rows of groups the map does not hold (or of no group) still load, as
-// placeholders, and rows whose ids were repeated or no ids load with new
-// ones: the user hears how many groups are missing and how many rows were
-// renumbered.
+// placeholders, a text too large to draw loads without its raster, and rows
+// whose ids were repeated or no ids load with new ones: the user hears how
+// many groups are missing, how many texts are not drawn and how many rows
+// were renumbered.
 void Lumaweave4::handleShowLoaded()
 {
     const MetaEffect *root = m_show->rootEffect();
@@ -231,22 +233,28 @@ void Lumaweave4::handleShowLoaded()
         if (!group || !m_mapModel->getGroup(*group))
             missing.insert(targetGroupKey(group));
     };
+    int refusedTexts = 0;
     for (const Effect *effect : root->children()) {
-        if (effect)
-            noteMissing(effect->groupId());
+        if (!effect)
+            continue;
+        noteMissing(effect->groupId());
+        const auto *text = qobject_cast<const XYTextEffect *>(effect);
+        if (text && text->rasterRefused())
+            ++refusedTexts;
     }
     for (const RowData *row : std::as_const(timelineRows))
         noteMissing(row->getGroupId());
     using namespace ShowWarningTexts;
-    QStringList texts;
     if (!missing.isEmpty())
-        texts.append(missing.size() == 1 ? tr(GroupMissing) : tr(GroupsMissing).arg(missing.size()));
+        showStatusMessage(missing.size() == 1 ? tr(GroupMissing) : tr(GroupsMissing).arg(missing.size()),
+                          StatusMessageWarning);
+    if (refusedTexts > 0)
+        showStatusMessage(refusedTexts == 1 ? tr(TextRefused) : tr(TextsRefused).arg(refusedTexts),
+                          StatusMessageWarning);
     const int renumbered = m_showFileHandler->renumberedRows();
     if (renumbered > 0)
-        texts.append(renumbered == 1 ? tr(RowRenumbered) : tr(RowsRenumbered).arg(renumbered));
-    // One message: two would cover each other.
-    if (!texts.isEmpty())
-        showStatusMessage(texts.join(QLatin1Char(' ')), StatusMessageWarning);
+        showStatusMessage(renumbered == 1 ? tr(RowRenumbered) : tr(RowsRenumbered).arg(renumbered),
+                          StatusMessageWarning);
 }
 
 void Lumaweave4::showStatusMessage(QString message, StatusMessageType statusMessageType)

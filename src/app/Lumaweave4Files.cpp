@@ -1,5 +1,4 @@
 #include "guicommon/DialogWindowFlags.h"
-#include "guicommon/FileExtension.h"
 #include "guicommon/SaveFolder.h"
 #include "app/Lumaweave4.h"
 #include "app/Lumaweave4Form.h"
@@ -190,11 +189,10 @@ bool Lumaweave4::handleSaveMapAs()
 {
     if (!m_mapModel)
         return false;
-    const QString chosen = m_dialogs->getSaveFileName(tr(MainWindowTexts::SaveMapCaption), SaveFolder::proposed(),
-                                                      tr(MainWindowTexts::SaveMapFilter));
-    if (chosen.isEmpty())
+    const QString path = m_dialogs->getSaveFilePath(tr(MainWindowTexts::SaveMapCaption), SaveFolder::proposed(),
+                                                    tr(MainWindowTexts::SaveMapFilter), MainWindowTexts::MapExtension);
+    if (path.isEmpty())
         return false;
-    const QString path = FileExtension::ensured(chosen, MainWindowTexts::MapExtension);
     QDir::setCurrent(QFileInfo(path).absolutePath());
     return saveMapTo(path);
 }

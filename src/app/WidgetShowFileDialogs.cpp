@@ -2,7 +2,6 @@
 
 #include "app/MainWindowConstants.h"
 #include "guicommon/DialogWindowFlags.h"
-#include "guicommon/FileExtension.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -22,10 +21,10 @@ std::unique_ptr<QFileDialog> WidgetShowFileDialogs::createFileDialog(
     dialog->setAcceptMode(mode);
     dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                         : QFileDialog::AnyFile);
-    // A name typed without the extension gets it before the dialog asks
-    // whether to replace a file of that name.
+    // The window adds the extension to the name returned and asks about the
+    // file it writes; the dialog would ask about the name as typed.
     if (mode == QFileDialog::AcceptSave)
-        dialog->setDefaultSuffix(FileExtension::ofFilter(filter));
+        dialog->setOption(QFileDialog::DontConfirmOverwrite);
     return dialog;
 }
 

@@ -13,8 +13,8 @@ inline constexpr char UniqueNamePattern[] = "%1 %2";
 inline constexpr int FirstUniqueNumber = 2;
 // Name of a colour added without one.
 inline constexpr char DefaultColorName[] = "Color";
-// Name of a list created without one, and of an imported list when neither
-// its file nor the file's name gives one.
+// Name of a new user group, of a list of the user file without one, and of
+// an imported list when neither its file nor the file's name gives one.
 inline constexpr char UnnamedListName[] = "New Color Group";
 
 // Header captions (translated in the model's context).

@@ -41,7 +41,8 @@ public:
 
     // Emits the lists and colours of every ColorLibrary element, wherever it
     // stands; errorText keeps the last error met. A list whose name is empty
-    // (or holds nothing a name can) is named unnamedListName. Always true.
+    // (or holds nothing a name can) is named unnamedListName, which must
+    // name one. Always true.
     bool readColorLibraries(const QDomDocument &document, QString &errorText,
                             const QString &unnamedListName);
 

@@ -168,10 +168,14 @@ bool VTColorLibrary::setData(const QModelIndex &index, const QVariant &value, in
     VTColorLibraryItem *item = itemOf(index);
     if (!item)
         return false;
-    if (role == Qt::DisplayRole || role == Qt::EditRole) {
-        // A name any sibling (or the item itself) has is refused.
+    if (role == Qt::DisplayRole || role == Qt::EditRole || role == Qt::ToolTipRole) {
+        // Every role that names the item: a name that stores as nothing, or
+        // one any sibling (or the item itself) has, is refused.
+        const QString name = value.toString();
+        if (!VTColorLibraryItem::isStorableName(name))
+            return false;
         const VTColorLibraryItem *parentItem = item->parentItem();
-        if (parentItem && parentItem->hasChildNamed(value.toString()))
+        if (parentItem && parentItem->hasChildNamed(name))
             return false;
     }
     const bool result = item->setData(value, role, index.column());
@@ -316,6 +320,8 @@ void VTColorLibrary::resumeSaves(bool wasBatchMode)
 
 QModelIndex VTColorLibrary::findOrCreateList(const QString &name, bool hidden)
 {
+    if (!VTColorLibraryItem::isStorableName(name))
+        return {};
     const QModelIndex found = indexOfList(name);
     if (found.isValid())
         return found;
@@ -335,12 +341,16 @@ QString VTColorLibrary::uniqueListName(const QString &name) const
     return m_root->uniqueChildName(name);
 }
 
-void VTColorLibrary::createColorList(const QString &colorListName, bool isUserList)
+bool VTColorLibrary::createColorList(const QString &colorListName, bool isUserList)
 {
+    // Refused before it is made unique, which would turn it into " 2".
+    if (!VTColorLibraryItem::isStorableName(colorListName))
+        return false;
     const QModelIndex list = findOrCreateList(uniqueListName(colorListName), false);
     itemOf(list)->setUserList(isUserList);
     if (isUserList && m_userFileLoaded)
         requestSave();
+    return true;
 }
 
 QString VTColorLibrary::insertColorIntoList(const VTColor &color, const QString &uid,
@@ -357,6 +367,8 @@ QString VTColorLibrary::insertColor(const VTColor &color, const QString &uid, co
 {
     const QModelIndex list = findOrCreateList(listName, false);
     VTColorLibraryItem *listItem = itemOf(list);
+    if (!listItem)
+        return {};
     const int row = listItem->childCount();
     beginInsertRows(list, row, row);
     const QString newUid = listItem->insertNewColor(color, uid, originatingPreset, colorId, icon);
@@ -386,8 +398,8 @@ void VTColorLibrary::addColor(const VTColor &color, const QString &name, const Q
                               const QString &colorId)
 {
     const bool wasBatchMode = deferSaves();
-    insertColorIntoList(color, uid, listName, originatingPreset, colorId);
-    nameNewColor(indexOfList(listName), name);
+    if (!insertColorIntoList(color, uid, listName, originatingPreset, colorId).isEmpty())
+        nameNewColor(indexOfList(listName), name);
     resumeSaves(wasBatchMode);
 }
 
@@ -402,7 +414,8 @@ QString VTColorLibrary::copyColorToList(const QString &uid, const QString &listN
     const bool wasBatchMode = deferSaves();
     const QString newUid =
         insertColor(sourceItem->color(), QString(), listName, preset, sourceItem->colorId(), sourceItem->icon());
-    nameNewColor(indexOfList(listName), name);
+    if (!newUid.isEmpty())
+        nameNewColor(indexOfList(listName), name);
     resumeSaves(wasBatchMode);
     return newUid;
 }
@@ -618,7 +631,10 @@ void VTColorLibrary::loadLibraryFile(const QString &path)
     auto *reader = new LW3ProjectHelper;
     connectReader(reader);
     QString errorText;
-    reader->readColorLibraries(document, errorText, listNameOfFile(file));
+    // The file's own name names lists of imported files only: a list of the
+    // user file without a name (none is written now) is a new group.
+    reader->readColorLibraries(document, errorText,
+                               userFile ? latin(UnnamedListName) : listNameOfFile(file));
     reader->deleteLater();
     if (userFile)
         m_userFileLoaded = savingAllowed;

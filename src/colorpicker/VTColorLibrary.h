@@ -56,13 +56,19 @@ public:
     void setBatchMode(bool on);
 
     // --- Lists and colours ---------------------------------------------------------
+    // The first list named `name`, made when there is none; invalid for a
+    // name that stores as nothing: no list is nameless.
     QModelIndex findOrCreateList(const QString &name, bool hidden);
     QString uniqueListName(const QString &name) const;
+    // The colour's uid; empty when the list cannot be (a name that stores
+    // as nothing), and then nothing is added.
     QString insertColorIntoList(const VTColor &color, const QString &uid, const QString &listName,
                                 const QString &originatingPreset, const QString &colorId);
     void addColor(const VTColor &color, const QString &name, const QString &uid,
                   const QString &listName, const QString &originatingPreset = {},
                   const QString &colorId = {});
+    // The copy's uid; empty when no colour has the uid or the list cannot
+    // be, and then nothing is copied.
     QString copyColorToList(const QString &uid, const QString &listName);
     QString renameColor(const QString &uid, const QString &name, bool retainMeta);
 
@@ -90,9 +96,10 @@ public:
     // Reads a library file into the library; an empty path reads the user
     // file and from then on saving is on.
     void loadLibraryFile(const QString &path);
-    // The name a list takes from the colour file at path: the file's name
-    // without its last extension, so "my.list.v2.vtcolors" gives
-    // "my.list.v2"; never empty.
+    // The name a list of an imported colour file at path takes when it has
+    // none: the file's name without its last extension, so
+    // "my.list.v2.vtcolors" gives "my.list.v2"; never empty. (A nameless
+    // list of the user file is named UnnamedListName instead.)
     static QString listNameOfFile(const QString &path);
     // Imports every preset file of the presets folder (or of `folder`).
     void loadPresets();
@@ -102,7 +109,9 @@ public:
     bool isUserFileLoaded() const { return m_userFileLoaded; }
 
 public slots:
-    void createColorList(const QString &colorListName, bool isUserList);
+    // Makes a list named colorListName made unique among the lists; false,
+    // and no list, for a name that stores as nothing.
+    bool createColorList(const QString &colorListName, bool isUserList);
     void handleInsertColor(const QString &uid, const QString &name, const QString &valueString,
                            const QString &originatingPreset, const QString &listId,
                            const QString &vendorID);

@@ -70,8 +70,7 @@ bool VTColorLibraryItem::setData(const QVariant &value, int role, int /*column*/
     case Qt::DisplayRole:
     case Qt::EditRole:
     case Qt::ToolTipRole:
-        setName(value.toString());
-        return true;
+        return setName(value.toString());
     case ColorRole:
         setColor(value.value<VTColor>());
         return true;
@@ -269,17 +268,23 @@ void VTColorLibraryItem::setColor(const VTColor &color)
         updateIcon();
 }
 
-void VTColorLibraryItem::setName(const QString &name)
+bool VTColorLibraryItem::isStorableName(const QString &name)
+{
+    return !StorableText::cleaned(name).isEmpty();
+}
+
+bool VTColorLibraryItem::setName(const QString &name)
 {
     const QString storable = StorableText::cleaned(name);
     if (storable.isEmpty())
-        return;
+        return false;
     const QString oldName = m_name;
     m_name = storable;
     m_originatingPreset.clear();
     m_colorId.clear();
     if (m_parent)
         m_parent->takeChildName(this, oldName);
+    return true;
 }
 
 QDomElement VTColorLibraryItem::toXmlElement(QDomDocument &document, const QString &formatTag,

@@ -104,9 +104,13 @@ public:
 
     void setColor(const VTColor &color);
     // A name is stored without the characters a library file cannot hold
-    // (StorableText); one that is empty then changes nothing, any other
-    // replaces the name and clears originatingPreset and colorId.
-    void setName(const QString &name);
+    // (StorableText); one that is empty then changes nothing and answers
+    // false, any other replaces the name and clears originatingPreset and
+    // colorId.
+    bool setName(const QString &name);
+    // Whether a name keeps anything once stored: one that keeps nothing
+    // names no list or colour.
+    static bool isStorableName(const QString &name);
 
     QString name() const { return m_name; }
     const QPixmap &icon() const { return m_icon; }

@@ -136,6 +136,8 @@ inline constexpr const char *TransferCodingText =
         "The controller's answer has a transfer coding this client does not read: %1";
 inline constexpr const char *Http10TransferCodingText =
         "The controller's HTTP/1.0 answer has a transfer coding: %1";
+// In place of a transfer coding list that names none.
+inline constexpr const char *EmptyTransferCodingText = "(empty)";
 inline constexpr const char *AnswerCutShortText =
         "The controller closed the connection before its answer was complete";
 inline constexpr const char *StatusErrorText = "Error transferring %1 - server replied: %2";

@@ -1,6 +1,7 @@
 #include "controllers/ControllerHttpConnections.h"
 
 #include "controllers/ControllerConstants.h"
+#include "controllers/ControllerDisplayText.h"
 
 #include <QIODevice>
 #include <QNetworkProxy>
@@ -48,6 +49,15 @@ QNetworkReply::NetworkError networkErrorOf(QAbstractSocket::SocketError error)
     default:
         return QNetworkReply::UnknownNetworkError;
     }
+}
+
+// A request that does what it does once however often it arrives. Only such
+// a request goes on a kept connection: the controller may close one just as
+// a request arrives, and then nobody knows whether it was carried out.
+bool isIdempotent(const QByteArray &method)
+{
+    return method == "GET" || method == "HEAD" || method == "PUT" || method == "DELETE"
+            || method == "OPTIONS";
 }
 
 // Bytes the system has received on the connection and the socket has not
@@ -308,7 +318,8 @@ private:
         else if (error != QNetworkReply::NoError)
             text = QString::fromLatin1(StatusErrorText)
                            .arg(QString::fromLatin1(reply->m_url),
-                                QString::fromLatin1(reply->reasonPhrase()));
+                                ControllerDisplayText::oneLine(
+                                        QString::fromLatin1(reply->reasonPhrase())));
         reply->finish(error, text);
     }
 
@@ -347,9 +358,11 @@ private:
             complete();
             return;
         }
-        // A kept connection the controller closed before answering: once
-        // more on a new one.
-        if (m_used && !m_answerStarted && !m_reply->m_retried) {
+        // A kept connection the controller closed before answering (its
+        // time for keeping it ran out as the request came): once more, on a
+        // new connection.
+        if (m_used && !m_answerStarted && !m_reply->m_retried
+            && isIdempotent(m_reply->m_request.method)) {
             ControllerHttpReply *reply = m_reply;
             drop();
             m_connections->requeue(reply);
@@ -653,20 +666,29 @@ void ControllerHttpConnections::dispatch()
             m_queue.removeFirst();
         if (m_queue.isEmpty())
             return;
-        ControllerHttpChannel *channel = nullptr;
+        ControllerHttpChannel *idle = nullptr;
         for (ControllerHttpChannel *candidate : std::as_const(m_channels)) {
             if (candidate->idle()) {
-                channel = candidate;
+                idle = candidate;
                 break;
             }
         }
-        if (channel && channel->heardUnasked()) {
-            channel->drop();
+        if (idle && idle->heardUnasked()) {
+            idle->drop();
             continue;
         }
+        // A request sent once more, and one that must not be sent twice, go
+        // on a new connection; a kept one makes room for it.
+        const ControllerHttpReply *next = m_queue.first();
+        ControllerHttpChannel *channel =
+                next->m_retried || !isIdempotent(next->m_request.method) ? nullptr : idle;
         if (!channel) {
-            if (m_channels.size() >= m_maximum)
-                return;
+            if (m_channels.size() >= m_maximum) {
+                if (!idle)
+                    return;
+                idle->drop();
+                continue;
+            }
             channel = new ControllerHttpChannel(this, m_tls);
             m_channels.append(channel);
         }

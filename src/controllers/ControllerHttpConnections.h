@@ -113,6 +113,7 @@ private:
     QPointer<ControllerHttpChannel> m_channel;
     bool m_sent = false;
     bool m_paused = false;
+    // Sent once more: only on a new connection, and never again.
     bool m_retried = false;
     bool m_finished = false;
     bool m_hasSink = false;
@@ -135,10 +136,13 @@ QByteArray joined(const QByteArrayList &parts);
 
 // The HTTPS connections to one controller: at most a few at a time, each
 // carrying one request after the other; requests beyond wait their turn, and
-// a request's clock starts when it goes out. No request byte is written
-// before the connection's handshake has ended and `encrypted` has been
-// answered; heads are read within a limit. Redirects are answers like any
-// other: nothing is followed.
+// a request's clock starts when it goes out. Only a request that may be
+// carried out twice (as GET, HEAD, PUT) goes on a connection kept from an
+// earlier one; closed there before any byte of its answer, it is sent once
+// more, on a new connection. Any other request goes on a new connection and
+// is never sent twice. No request byte is written before the connection's
+// handshake has ended and `encrypted` has been answered; heads are read
+// within a limit. Redirects are answers like any other: nothing is followed.
 class ControllerHttpConnections : public QObject
 {
     Q_OBJECT
@@ -173,8 +177,8 @@ private:
     void scheduleDispatch();
     void dispatch();
     void dropChannel(ControllerHttpChannel *channel);
-    // The reply failed on a reused connection before any answer: it is
-    // sent once more on a new one.
+    // The reply failed on a kept connection before any answer: it is sent
+    // once more, on a new one.
     void requeue(ControllerHttpReply *reply);
 
     QString m_host;

@@ -1,6 +1,7 @@
 #include "controllers/ControllerHttpMessages.h"
 
 #include "controllers/ControllerConstants.h"
+#include "controllers/ControllerDisplayText.h"
 
 #include <cstring>
 
@@ -25,20 +26,32 @@ bool hasToken(const QByteArray &value, const char *token)
     return false;
 }
 
-// The one transfer coding read: chunked, alone. Empty list elements count
-// for nothing.
-bool isChunkedAlone(const QByteArray &codings)
+// The codings of the list; empty list elements count for nothing.
+QByteArrayList codingsOf(const QByteArray &list)
 {
-    int count = 0;
-    bool chunked = false;
-    for (const QByteArray &part : codings.split(',')) {
+    QByteArrayList codings;
+    for (const QByteArray &part : list.split(',')) {
         const QByteArray coding = part.trimmed();
-        if (coding.isEmpty())
-            continue;
-        ++count;
-        chunked = coding.compare("chunked", Qt::CaseInsensitive) == 0;
+        if (!coding.isEmpty())
+            codings.append(coding);
     }
-    return count == 1 && chunked;
+    return codings;
+}
+
+// The one transfer coding read: chunked, alone.
+bool isChunkedAlone(const QByteArray &list)
+{
+    const QByteArrayList codings = codingsOf(list);
+    return codings.size() == 1 && codings.first().compare("chunked", Qt::CaseInsensitive) == 0;
+}
+
+// The list as the controller sent it, fit for a reason text: its control
+// characters escaped, and named as empty when it holds no coding.
+QString codingsText(const QByteArray &list)
+{
+    if (codingsOf(list).isEmpty())
+        return QString::fromLatin1(EmptyTransferCodingText);
+    return ControllerDisplayText::oneLine(QString::fromLatin1(list));
 }
 
 bool isHexDigit(char c)
@@ -228,9 +241,9 @@ ResponseParser::Progress ResponseParser::headDone()
         coded = true;
     }
     if (coded && m_minorVersion == 0)
-        return fail(QString::fromLatin1(Http10TransferCodingText).arg(QString::fromLatin1(codings)));
+        return fail(QString::fromLatin1(Http10TransferCodingText).arg(codingsText(codings)));
     if (coded && !isChunkedAlone(codings))
-        return fail(QString::fromLatin1(TransferCodingText).arg(QString::fromLatin1(codings)));
+        return fail(QString::fromLatin1(TransferCodingText).arg(codingsText(codings)));
 
     QByteArray length;
     for (const auto &field : std::as_const(m_headers)) {

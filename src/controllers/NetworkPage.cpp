@@ -55,13 +55,17 @@ const QString Vistro4Type = QString::fromLatin1(ControllerConstants::Vistro4Type
 // What a failed request of the controller client came to, for the user.
 enum class Failure { None, Unreachable, Certificate, Refused, Cancelled, Other };
 
-Failure failureOf(QNetworkReply::NetworkError error)
+// A controller that closed the connection after it has answered the client
+// is there: that is no sign it cannot be reached. Nothing coming back at all
+// (a refusal, silence) still is, even after answers: it may have gone since.
+Failure failureOf(QNetworkReply::NetworkError error, const VTLightControlAPI *client)
 {
     switch (error) {
     case QNetworkReply::NoError:
         return Failure::None;
-    case QNetworkReply::ConnectionRefusedError:
     case QNetworkReply::RemoteHostClosedError:
+        return client && client->hasAnswered() ? Failure::Other : Failure::Unreachable;
+    case QNetworkReply::ConnectionRefusedError:
     case QNetworkReply::HostNotFoundError:
     case QNetworkReply::TimeoutError:
     case QNetworkReply::TemporaryNetworkFailureError:
@@ -604,7 +608,7 @@ void NetworkPage::connectControllerApi()
             [this](QNetworkReply::NetworkError error, const QString &errorString) {
                 // A failure the client names itself (the upload was not
                 // sent) is told in its words; the others as a download's.
-                const Failure failure = failureOf(error);
+                const Failure failure = failureOf(error, api);
                 m_uploadFailure = failure == Failure::None && !errorString.isEmpty()
                         ? errorString
                         : translated(reasonOf(failure));
@@ -653,8 +657,10 @@ void NetworkPage::handleAuthenticated(bool auth)
         m_credentials.forget(ip);
     m_attempt = {};
     // The login failed on the way (no answer, a certificate not trusted)
-    // rather than by the controller's refusal: the user is told so.
-    const Failure failure = failureOf(std::exchange(m_lastClientError, QNetworkReply::NoError));
+    // rather than by the controller's refusal: the user is told so. A
+    // connection closed on it is no refusal, whatever came before.
+    const Failure failure =
+            failureOf(std::exchange(m_lastClientError, QNetworkReply::NoError), nullptr);
     const bool refused = failure == Failure::None || failure == Failure::Refused
             || failure == Failure::Other;
     if (auth || refused)
@@ -709,7 +715,7 @@ void NetworkPage::handleErrorOccured(QNetworkReply::NetworkError error, QString 
     m_lastClientError = error;
     // A controller logged into that no longer answers (or no longer as the
     // controller trusted) is not connected any more.
-    const Failure failure = failureOf(error);
+    const Failure failure = failureOf(error, api);
     if ((failure == Failure::Unreachable || failure == Failure::Certificate)
         && authenticatedControllers.value(m_clientIp))
         setControllerReachable(false);
@@ -730,7 +736,8 @@ void NetworkPage::handleDownloadFailed(QNetworkReply::NetworkError error, QStrin
 {
     Q_UNUSED(errorString)
     RetiredClients::InHandler running(m_retired);
-    emit signalSetStatusMessage(translated(DownloadFailed).arg(translated(reasonOf(failureOf(error)))),
+    const char *reason = reasonOf(failureOf(error, api));
+    emit signalSetStatusMessage(translated(DownloadFailed).arg(translated(reason)),
                                 StatusMessageError);
 }
 

@@ -230,6 +230,8 @@ void VTLightControlAPI::handleEncrypted(ControllerHttpReply *reply)
 void VTLightControlAPI::handleFinished(ControllerHttpReply *reply)
 {
     reply->deleteLater();
+    if (reply->status() != 0)
+        m_answered = true;
     const auto it = m_pending.find(reply);
     if (it == m_pending.end())
         return;

@@ -93,6 +93,10 @@ public:
         qsizetype listed = 0;
     };
 
+    // The controller has answered a request of this client (whatever the
+    // answer said): it could be reached.
+    bool hasAnswered() const { return m_answered; }
+
     QHostAddress address() const { return m_address; }
     Version version() const { return m_version; }
     QList<ZoneInfo> zones() const { return m_zones; }
@@ -250,6 +254,7 @@ private:
     ControllerHttpConnections *m_connections = nullptr;
     QList<RequestSpec> m_awaitingAuthorities;
     bool m_authenticationAnswered = false;
+    bool m_answered = false;
     Version m_version;
     QList<ZoneInfo> m_zones;
     QList<ShowInfo> m_shows;

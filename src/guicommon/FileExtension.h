@@ -11,8 +11,4 @@ namespace FileExtension {
 // path with extension appended. Case-sensitive, as the open dialogs' filters.
 QString ensured(const QString &path, QLatin1String extension);
 
-// The extension, without its dot, of the first pattern of a file dialog's
-// filter: "map" for "Map(*.map)"; empty when the filter names none.
-QString ofFilter(const QString &filter);
-
 } // namespace FileExtension

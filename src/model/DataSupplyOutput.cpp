@@ -167,10 +167,14 @@ void DataSupply::emitFrames()
     case PortOutProtocolV3:
         for (size_t i = 0; i < m_ports.size(); ++i) {
             const Port &port = m_ports[i];
+            // One frame per port number, as above, from the port the number
+            // routes to: another port of that number may still carry the
+            // fixtures of a number no port has, which it must not send as
+            // its own.
+            if (!routesItsNumber(i))
+                continue;
             if (m_type == DravoBroadcast) {
-                // One frame per port number, as above (a port the number
-                // does not route to carries no fixture).
-                if (!m_missing && routesItsNumber(i))
+                if (!m_missing)
                     emit signalSendBroadcastPortOut(AnyUniverse, port.number, quint16(port.flags),
                                                     port.startCode, port.frame);
             } else if (port.frameSize != 0) {

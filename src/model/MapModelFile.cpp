@@ -11,6 +11,7 @@
 #include "model/WriteFailure.h"
 #include "model/XmlLimits.h"
 
+#include <QBuffer>
 #include <QDebug>
 #include <QDir>
 #include <QDomDocument>
@@ -18,6 +19,7 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <memory>
@@ -53,6 +55,29 @@ struct StagedMap
     bool hasImageFile = false;
     QString imageFile;
 };
+
+// The map file's text as UTF-8 without a byte-order mark, its encoding told
+// by its first bytes as QDom tells it: the device to read it from, placed at
+// its start. That is the file itself, after its mark, where it is UTF-8;
+// else `decoded`, holding the text decoded. Null when the text does not
+// decode: QDom then reads the file as it is.
+QIODevice *mapText(QFile &file, QBuffer &decoded)
+{
+    constexpr qint64 MarkBytes = 4;   // enough for any byte-order mark
+    constexpr qint64 Utf8MarkBytes = 3;
+    const auto encoding = QStringConverter::encodingForData(file.peek(MarkBytes), u'<');
+    if (!encoding)
+        return &file;
+    if (*encoding == QStringConverter::Utf8)
+        return file.seek(Utf8MarkBytes) ? &file : nullptr;
+    const QByteArray bytes = file.readAll();
+    QStringDecoder decoder(*encoding, QStringConverter::Flag::Stateless);
+    const QString text = decoder(bytes);
+    if (decoder.hasError() || file.error() != QFileDevice::NoError)
+        return nullptr;
+    decoded.setData(text.toUtf8());
+    return decoded.open(QIODevice::ReadOnly) ? &decoded : nullptr;
+}
 
 } // namespace
 
@@ -94,16 +119,21 @@ bool MapModel::readMapFile(const QString &fileName, const QString &sourceName, c
     // one child of the map element at a time; any other goes through QDom,
     // which then answers and reports as ever. A first pass only checks the
     // form and counts the children, so that nothing is built from a file
-    // that QDom is to read.
+    // that QDom is to read. Both read the file's text as UTF-8 without a
+    // byte-order mark, decoded first where the file is in another form, so
+    // that the same text gets the same answer in every encoding.
+    QBuffer decoded;
+    QIODevice *text = mapText(file, decoded);
+    const qint64 textStart = text ? text->pos() : 0;
     int plainChildren = 0;
-    {
-        MapStream stream(&file);
+    if (text) {
+        MapStream stream(text);
         bool plain = stream.start();
         while (plain && stream.next())
             ++plainChildren;
         plain = plain && !stream.failed();
-        if (plain && file.seek(0)) {
-            MapStream children(&file);
+        if (plain && text->seek(textStart)) {
+            MapStream children(text);
             if (children.start()) {
                 emit msg(MapTexts::DocHas + QString::number(1) + MapTexts::Children);
                 if (children.rootName() != MapTags::Map)
@@ -122,11 +152,16 @@ bool MapModel::readMapFile(const QString &fileName, const QString &sourceName, c
             }
         }
     }
-    if (!file.seek(0))
-        return refuseMap(file.errorString(), MapTexts::UnableToOpen);
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return refuseMap(file.errorString(), MapTexts::UnableToOpen);
+    QByteArray bytes;
+    if (text == &decoded) {
+        bytes = decoded.data();
+    } else {
+        if (!file.seek(textStart))
+            return refuseMap(file.errorString(), MapTexts::UnableToOpen);
+        bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            return refuseMap(file.errorString(), MapTexts::UnableToOpen);
+    }
     file.close();
     XmlLimits::Excess excess;
     if (XmlLimits::nestsTooDeep(bytes, XmlLimits::MaxDepth, &excess)) {

@@ -41,7 +41,8 @@ private:
 // of the time and memory of a QDomDocument.
 //
 // It reads only the plain form a map file takes: UTF-8 without a byte order
-// mark, elements without attributes, text with the five predefined entities,
+// mark (the map reader decodes a file in another encoding to that first),
+// elements without attributes, text with the five predefined entities,
 // no declaration, doctype, comment, CDATA or processing instruction, no
 // carriage return, elements nested no deeper than XmlLimits::MaxDepth. Text
 // of XML white space alone is dropped, as QDom drops it. Anything else,

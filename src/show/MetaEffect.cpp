@@ -255,7 +255,7 @@ QList<quint64> MetaEffect::childGroupIds() const
     return ids;
 }
 
-void MetaEffect::addEffect(Effect *effect)
+void MetaEffect::addEffect(Effect *effect, qsizetype index)
 {
     Q_ASSERT(effect);
     if (!effect)
@@ -268,7 +268,10 @@ void MetaEffect::addEffect(Effect *effect)
         }
         effect->setEid(int(largest + 1));
     }
-    m_children.append(effect);
+    if (index >= 0 && index <= m_children.size())
+        m_children.insert(index, effect);
+    else
+        m_children.append(effect);
     sortChildren();
     connect(effect, &Effect::cycleTimeChanged, this, &MetaEffect::updateEffectTimes,
             Qt::UniqueConnection);

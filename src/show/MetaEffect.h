@@ -38,7 +38,10 @@ public:
     virtual QList<quint64> childGroupIds() const;
 
     // Takes ownership; gives the effect the next free eid when it has none.
-    void addEffect(Effect *effect);
+    // Put at the index of the children given (where a removed effect stood,
+    // so that it plays in its old turn among effects of its priority),
+    // appended without one.
+    void addEffect(Effect *effect, qsizetype index = -1);
     // addEffect for each effect in turn, with one sort and one end time for
     // all of them: a show file's thousands of effects go in at once.
     void addEffects(const QList<Effect *> &effects);

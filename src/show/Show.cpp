@@ -621,7 +621,7 @@ void Show::takeFromRows(const Effect *effect)
         row->getEffects()->removeAll(effect);
 }
 
-void Show::addEffectToRow(Effect *effect, const QUuid &rowId)
+void Show::addEffectToRow(Effect *effect, const QUuid &rowId, qsizetype index)
 {
     if (!effect || !m_rootEffect)
         return;
@@ -633,7 +633,7 @@ void Show::addEffectToRow(Effect *effect, const QUuid &rowId)
         row->getEffects()->append(effect);
     }
     connectProgressSignals(effect);
-    m_rootEffect->addEffect(effect);
+    m_rootEffect->addEffect(effect, index);
     emit signalAddEffectToTimeline(effect, row);
     emit signalSelectEffectFromShow(qulonglong(quint32(effect->eid())));
 }
@@ -684,14 +684,17 @@ Effect *Show::cloneEffect(Effect *effect) const
     return copy;
 }
 
-void Show::addRow(const QUuid &rowId, TargetGroupId groupId, int priority)
+void Show::addRow(const QUuid &rowId, TargetGroupId groupId, int priority, qsizetype index)
 {
     const Group *group = m_model && groupId ? m_model->getGroup(*groupId) : nullptr;
     if (!group)
         return;
     auto *row = new RowData(groupId, priority, group->getName());
     row->setRowId(rowId);
-    timelineRows.append(row);
+    if (index >= 0 && index <= timelineRows.size())
+        timelineRows.insert(index, row);
+    else
+        timelineRows.append(row);
     emit signalAddRowToTimeline(row);
 }
 

@@ -110,8 +110,9 @@ public:
     // --- Editing operations (run by the undo commands) -------------------
     // Puts the effect into the show. An effect that already has an eid also
     // goes into the row (created when missing); a new one is given its eid
-    // here and reaches its row through the timeline. The show owns it.
-    void addEffectToRow(Effect *effect, const QUuid &rowId);
+    // here and reaches its row through the timeline. The show owns it. With
+    // an index, it takes that place among the root's effects.
+    void addEffectToRow(Effect *effect, const QUuid &rowId, qsizetype index = -1);
     // Takes the effect out of the root and its row and deletes it.
     void removeEffectById(int eid);
     // A copy of everything that defines the effect (its show-file element:
@@ -119,8 +120,10 @@ public:
     // their links, group, and the type's own values), without an eid and
     // without preloaded frames. The caller owns it; null for null.
     Effect *cloneEffect(Effect *effect) const;
-    // A row for an existing group, appended and announced to the timeline.
-    void addRow(const QUuid &rowId, TargetGroupId groupId, int priority);
+    // A row for an existing group, announced to the timeline: put at the
+    // index of the rows list given (where a removed row stood), appended
+    // without one.
+    void addRow(const QUuid &rowId, TargetGroupId groupId, int priority, qsizetype index = -1);
     // Asks the timeline to take the row out of the rows list.
     void emitRemoveRow(const QUuid &rowId);
     // The row and its effects take the group; the label is the group's name,

@@ -35,6 +35,8 @@ inline constexpr QStringView UnsavedText(
         u"<font>Your <b>show</b> changes haven\u2019t been saved. Would you like to save them now?</font>");
 inline constexpr QLatin1String NewShowQuestion(
         "You are loading a new show. Any unsaved data will be lost.\nDo you want to continue?\n");
+// Asked, titled as the save dialog, before a save as replaces a file.
+inline constexpr QLatin1String ReplaceQuestion("%1 already exists.\nDo you want to replace it?");
 
 // Refused show files: the title, and the reason shown under it.
 inline constexpr QLatin1String InvalidFileTitle("Invalid File");

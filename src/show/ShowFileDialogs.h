@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLatin1String>
 #include <QString>
 
 #include <functional>
@@ -28,6 +29,14 @@ public:
     virtual UnsavedAnswer askUnsavedChanges(const QString &title, const QString &text) = 0;
     // Tells the user that an operation failed.
     virtual void showError(const QString &title, const QString &text) = 0;
+
+    // The file a save under a new name writes: the name chosen in the save
+    // dialog, extension appended when it lacks it. The dialog never sees
+    // that name, so the question before an existing file is replaced is
+    // asked here and names it; No opens the dialog again at the name chosen.
+    // Empty when the dialog was cancelled.
+    QString getSaveFilePath(const QString &caption, const QString &directory, const QString &filter,
+                            QLatin1String extension);
 
     // Asks about unsaved changes before they are replaced: true when they
     // may go, given up or saved by save() (a save that fails keeps them).

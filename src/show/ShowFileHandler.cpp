@@ -164,7 +164,8 @@ bool ShowFileHandler::getNameAndPathOfShowFile(bool mustPopulate, bool openExist
         if (m_dialogs) {
             name = openExistingFile
                     ? m_dialogs->getOpenFileName(caption, QDir::currentPath(), filter)
-                    : m_dialogs->getSaveFileName(caption, SaveFolder::proposed(), filter);
+                    : m_dialogs->getSaveFilePath(caption, SaveFolder::proposed(), filter,
+                                                 ShowFileValues::Extension);
         }
         if (name.isEmpty())
             return false;

@@ -2,7 +2,10 @@
 
 #include "show/ColorEntry.h"
 #include "show/Effect.h"
+#include "show/MetaEffect.h"
+#include "show/RowData.h"
 #include "show/Show.h"
+#include "show/TimelineRows.h"
 
 // --- Effects -----------------------------------------------------------------
 
@@ -56,6 +59,8 @@ RemoveEffectCommand::~RemoveEffectCommand()
 
 void RemoveEffectCommand::redo()
 {
+    const MetaEffect *root = m_show->rootEffect();
+    m_index = root ? root->children().indexOf(root->childByEid(m_eid)) : -1;
     m_show->removeEffectById(m_eid);
 }
 
@@ -65,7 +70,7 @@ void RemoveEffectCommand::undo()
     if (!effect)
         return;
     effect->setEid(m_eid);
-    m_show->addEffectToRow(effect, m_rowId);
+    m_show->addEffectToRow(effect, m_rowId, m_index);
 }
 
 ModifyEffectLocationCommand::ModifyEffectLocationCommand(Show *show, Effect *effect,
@@ -162,12 +167,19 @@ RemoveRowCommand::RemoveRowCommand(Show *show, const QUuid &rowId, TargetGroupId
 
 void RemoveRowCommand::redo()
 {
+    m_index = -1;
+    for (qsizetype i = 0; i < timelineRows.size(); ++i) {
+        if (timelineRows.at(i)->getRowId() == m_rowId) {
+            m_index = i;
+            break;
+        }
+    }
     m_show->emitRemoveRow(m_rowId);
 }
 
 void RemoveRowCommand::undo()
 {
-    m_show->addRow(m_rowId, m_groupId, m_priority);
+    m_show->addRow(m_rowId, m_groupId, m_priority, m_index);
 }
 
 SetRowGroupCommand::SetRowGroupCommand(Show *show, const QUuid &rowId, TargetGroupId oldGroupId,

@@ -48,6 +48,9 @@ private:
     Effect *m_copy;
     int m_eid;
     QUuid m_rowId;
+    // Where the effect stood among the show's effects: an undo puts it back
+    // there, in its old turn among the effects of its priority.
+    qsizetype m_index = -1;
 };
 
 // Moves an effect in time, to another row, group or priority; the old
@@ -124,6 +127,9 @@ private:
     QUuid m_rowId;
     TargetGroupId m_groupId;
     int m_priority;
+    // Where the row stood in the rows list: an undo puts it back there, not
+    // behind the rows of its priority.
+    qsizetype m_index = -1;
 };
 
 // Group ids are the map's 64-bit ids, kept whole, or no group.

@@ -92,6 +92,11 @@ TimelineDockWidget::TimelineDockWidget(Show *show, QWidget *parent)
     m_rows = new TimelineRowWidget(m_location);
     m_rows->setContextMenuPolicy(Qt::CustomContextMenu);
     m_rows->setMaximumWidth(RowListWidth);
+    // The show makes rows only for groups of its map.
+    m_rows->setGroupExists([show](quint64 groupId) {
+        const MapModel *model = show->mapModel();
+        return model && model->getGroup(groupId);
+    });
     m_ruler = new TimelineStripWidget(m_location);
     m_ruler->setMaximumSize(1000000, RulerHeight);
     m_location->setViewWidget(m_effectView);

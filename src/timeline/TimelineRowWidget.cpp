@@ -234,7 +234,10 @@ void TimelineRowWidget::addRowWidgetToList(RowData *row)
         return;
     takePlaceholder();
     TimelineRowListWidgetItem *item = createRowWidget(row);
-    m_list->addItem(item);
+    // The entries follow the rows list: a row put back where it stood gets
+    // its entry there too.
+    const qsizetype at = timelineRows.indexOf(row);
+    m_list->insertItem(at >= 0 && at < m_list->count() ? int(at) : m_list->count(), item);
     m_list->setItemWidget(item, item);
     addPlaceholderItem();
 }
@@ -372,11 +375,17 @@ RowData *TimelineRowWidget::currentRowData() const
     return r >= 0 && r < timelineRows.size() ? timelineRows.at(r) : nullptr;
 }
 
+bool TimelineRowWidget::canClone(const RowData *row) const
+{
+    return row && row->getGroupId() && (!m_groupExists || m_groupExists(*row->getGroupId()));
+}
+
 void TimelineRowWidget::cloneRow()
 {
-    // A row without a group has none to give a new row.
+    // A row whose group the map lacks, or a row without a group, has
+    // nothing to clone: a new row of that group could not be made.
     RowData *row = currentRowData();
-    if (row && row->getGroupId())
+    if (canClone(row))
         emit signalCloneRow(*row->getGroupId());
 }
 
@@ -437,9 +446,13 @@ void TimelineRowWidget::showContextMenu(QPoint pos)
     }
     if (!item || item->isPlaceholder())
         return;
-    QMenu menu(TimelineTexts::ContextMenuTitle, item);
-    menu.addAction(TimelineTexts::CloneGroup, this, &TimelineRowWidget::cloneRow);
+    // The menu belongs to the row list, not to the entry: Remove row deletes
+    // the entry while the menu still runs.
+    const QPoint at = item->mapToGlobal(pos);
+    QMenu menu(TimelineTexts::ContextMenuTitle, this);
+    QAction *clone = menu.addAction(TimelineTexts::CloneGroup, this, &TimelineRowWidget::cloneRow);
+    clone->setEnabled(canClone(item->row()));
     menu.addAction(TimelineTexts::RemoveRow, this, &TimelineRowWidget::removeRowAction);
     menu.addAction(TimelineTexts::ChangeGroup, this, &TimelineRowWidget::changeGroupAction);
-    menu.exec(item->mapToGlobal(pos));
+    menu.exec(at);
 }

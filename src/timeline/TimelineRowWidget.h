@@ -8,6 +8,8 @@
 #include <QUuid>
 #include <QWidget>
 
+#include <functional>
+
 class Group;
 class QLabel;
 class QListWidget;
@@ -87,6 +89,9 @@ public:
     QListWidget *list() const { return m_list; }
     QToolButton *addRowButton() const { return m_addRowButton; }
     TimelineRowListWidgetItem *entry(int index) const;
+    // Whether the map holds the group: a row of a group it lacks cannot be
+    // cloned. Unset, every group counts as held.
+    void setGroupExists(std::function<bool(quint64)> exists) { m_groupExists = std::move(exists); }
 
 signals:
     void signalChangeRowPriority(QUuid rowID, uint priority);
@@ -125,6 +130,7 @@ private:
     void addPlaceholderItem();
     // The list's current row, when it is one of the rows list's rows.
     RowData *currentRowData() const;
+    bool canClone(const RowData *row) const;
 
     TimelineLocation *m_location;
     RowData *m_placeholderRow;
@@ -132,4 +138,5 @@ private:
     QLabel *m_titleLabel;
     QListWidget *m_list;
     Group *m_selectedGroup = nullptr;
+    std::function<bool(quint64)> m_groupExists;
 };

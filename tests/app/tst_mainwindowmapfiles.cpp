@@ -16,8 +16,10 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -89,6 +91,46 @@ public:
     QStringList proposed;
 };
 
+// The save dialog as the real one behaves, without a window: the name typed
+// comes back as the real dialog returns it, and the file of that name is
+// asked about when the real dialog asks before replacing files. No keeps
+// the dialog open: the next name typed, or cancel when none is left.
+class LikeTheRealSaveDialog : public ScriptedDialogs
+{
+public:
+    QString getSaveFileName(const QString &caption, const QString &directory, const QString &filter) override
+    {
+        ScriptedDialogs::getSaveFileName(caption, directory, filter);
+        while (!typed.isEmpty()) {
+            const QFileInfo name(typed.takeFirst());
+            const auto dialog = WidgetShowFileDialogs::createFileDialog(nullptr, caption, name.absolutePath(),
+                                                                        filter, QFileDialog::AcceptSave);
+            dialog->selectFile(name.fileName());
+            const QString chosen = dialog->selectedFiles().value(0);
+            const QFileInfo file(chosen);
+            const QString question = QStringLiteral("%1 already exists.\nDo you want to replace it?");
+            if (!file.exists() || dialog->testOption(QFileDialog::DontConfirmOverwrite)
+                || askYesNo(caption, question.arg(file.fileName())))
+                return chosen;
+        }
+        return {};
+    }
+    bool askYesNo(const QString &title, const QString &text) override
+    {
+        questions.append(text);
+        return ScriptedDialogs::askYesNo(title, text);
+    }
+
+    QStringList typed;
+    QStringList questions;
+};
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // Files may grow to a few bytes only while it lives: a disk that is full.
 class FullDisk
 {
@@ -132,7 +174,9 @@ private slots:
     void saveDialogsStayOutOfTheExamples();
     void aNameTypedWithoutItsExtensionGetsIt_data();
     void aNameTypedWithoutItsExtensionGetsIt();
-    void theSaveDialogAddsTheExtensionItLists();
+    void theSaveDialogLeavesTheReplaceQuestionToTheWindow();
+    void saveAsAsksBeforeReplacingTheFileItWrites_data();
+    void saveAsAsksBeforeReplacingTheFileItWrites();
 
 private:
     Lumaweave4Form *form() const { return m_window->ui(); }
@@ -439,19 +483,126 @@ void TestMainWindowMapFiles::aNameTypedWithoutItsExtensionGetsIt()
     QCOMPARE(listed->text(), written);
 }
 
-// The real save dialog adds the extension itself, so that it asks before it
-// replaces a file of the full name; the open dialog takes names as they are.
-void TestMainWindowMapFiles::theSaveDialogAddsTheExtensionItLists()
+// The real dialogs return a name as typed, and the save dialog, accepted on
+// a file that exists, asks nothing: the window asks about the file it
+// writes, the extension added.
+void TestMainWindowMapFiles::theSaveDialogLeavesTheReplaceQuestionToTheWindow()
 {
-    const QString folder = m_sandbox->dir.path();
+    const QDir folder(m_sandbox->dir.path());
+    QFile existing(folder.filePath(QStringLiteral("my.v2")));
+    QVERIFY(existing.open(QIODevice::WriteOnly));
+    existing.close();
     for (const auto mode : {QFileDialog::AcceptSave, QFileDialog::AcceptOpen}) {
         const auto dialog = WidgetShowFileDialogs::createFileDialog(
-                nullptr, QStringLiteral("Save map"), folder, QStringLiteral("Map(*.map)"), mode);
-        dialog->selectFile(QStringLiteral("renamed"));
-        const QString chosen = mode == QFileDialog::AcceptSave ? QStringLiteral("renamed.map")
-                                                               : QStringLiteral("renamed");
-        QCOMPARE(dialog->selectedFiles(), QStringList{QDir(folder).filePath(chosen)});
+                nullptr, QStringLiteral("Save map"), folder.path(), QStringLiteral("Map(*.map)"), mode);
+        dialog->selectFile(QStringLiteral("my.v2"));
+        QCOMPARE(dialog->selectedFiles(), QStringList{existing.fileName()});
+        QString asked;
+        QTimer::singleShot(0, dialog.get(), [&asked] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                asked = box->text();
+                box->reject();
+            }
+        });
+        // The dialog's own accept, as its Save or Open button calls it.
+        static_cast<QDialog *>(dialog.get())->accept();
+        QCOMPARE(asked, QString());
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
     }
+}
+
+void TestMainWindowMapFiles::saveAsAsksBeforeReplacingTheFileItWrites_data()
+{
+    QTest::addColumn<bool>("show");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("existing");
+    QTest::addColumn<bool>("replace"); // the answer to every question
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("named"); // in the question; empty: no question
+
+    for (const bool show : {false, true}) {
+        const QString extension = show ? QStringLiteral(".sho") : QStringLiteral(".map");
+        const QString upper = show ? QStringLiteral("UPPER.SHO") : QStringLiteral("UPPER.MAP");
+        const QString dotted = QStringLiteral("my.v2");
+        for (const bool replace : {true, false}) {
+            const QString what = QLatin1String(show ? "show, " : "map, ");
+            const QString answer = QLatin1String(replace ? ", yes" : ", no");
+            QTest::addRow("%s", qPrintable(what + dotted + " over " + dotted + extension + answer))
+                    << show << dotted << QStringList{dotted + extension} << replace << dotted + extension
+                    << dotted + extension;
+            QTest::addRow("%s", qPrintable(what + upper + " over " + upper + extension + answer))
+                    << show << upper << QStringList{upper + extension} << replace << upper + extension
+                    << upper + extension;
+            QTest::addRow("%s", qPrintable(what + dotted + " over both " + dotted + " and " + dotted + extension
+                                           + answer))
+                    << show << dotted << QStringList{dotted, dotted + extension} << replace
+                    << dotted + extension << dotted + extension;
+            QTest::addRow("%s", qPrintable(what + dotted + " beside " + dotted + answer))
+                    << show << dotted << QStringList{dotted} << replace << dotted + extension << QString();
+        }
+    }
+}
+
+// Saved as under a name that gets the extension, the file asked about is the
+// file written: an existing one is replaced only after Yes to the question
+// naming it; No goes back to the dialog at the name typed and, cancelled
+// there, writes nothing. A file of the name as typed is never touched.
+void TestMainWindowMapFiles::saveAsAsksBeforeReplacingTheFileItWrites()
+{
+    QFETCH(bool, show);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, existing);
+    QFETCH(bool, replace);
+    QFETCH(QString, written);
+    QFETCH(QString, named);
+
+    const QDir folder(sandboxPath(QStringLiteral("saved")));
+    QVERIFY(folder.mkpath(QStringLiteral(".")));
+    const auto kept = [](const QString &name) { return QByteArray("kept: ") + name.toUtf8(); };
+    for (const QString &name : existing) {
+        QFile file(folder.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(kept(name)) > 0);
+    }
+
+    m_window.reset();
+    LikeTheRealSaveDialog dialogs;
+    Lumaweave4 window(nullptr, &dialogs);
+    dialogs.openAnswer = ExampleMap;
+    window.ui()->actionLoad_Map->trigger();
+    if (show) {
+        window.ui()->actionShow->trigger();
+        dialogs.openAnswer = ExampleShow;
+        window.ui()->actionOpen_show->trigger();
+    }
+    const auto path = [&] { return show ? window.showFileHandler()->showFilePath() : window.mapFilePath(); };
+    const QString before = path();
+    dialogs.yesNoAnswer = replace;
+    dialogs.typed = QStringList{folder.filePath(typed)};
+    (show ? window.ui()->actionSave_as : window.ui()->actionSave_Map_As)->trigger();
+
+    QVERIFY2(dialogs.errors.isEmpty(), qPrintable(dialogs.errors.join(QLatin1Char('\n'))));
+    const bool writes = named.isEmpty() || replace;
+    QStringList files = existing;
+    if (writes && !files.contains(written))
+        files.append(written);
+    files.sort();
+    QCOMPARE(folder.entryList(QDir::Files, QDir::Name), files);
+    for (const QString &name : existing) {
+        if (!writes || name != written)
+            QCOMPARE(readAll(folder.filePath(name)), kept(name));
+    }
+    if (writes)
+        QVERIFY(readAll(folder.filePath(written)).startsWith('<'));
+    QCOMPARE(path(), writes ? folder.filePath(written) : before);
+    const QStringList questions = named.isEmpty()
+            ? QStringList()
+            : QStringList{QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(named)};
+    QCOMPARE(dialogs.questions, questions);
+    // Only No opens the dialog again, where the name typed was.
+    QCOMPARE(dialogs.saveDirectories.size(), writes ? 1 : 2);
+    if (!writes)
+        QCOMPARE(dialogs.saveDirectories.last(), folder.filePath(typed));
 }
 
 QTEST_MAIN(TestMainWindowMapFiles)

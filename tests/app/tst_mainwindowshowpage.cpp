@@ -1,5 +1,6 @@
 #include "AppWidgetTestSupport.h"
 #include "MainWindowTestSupport.h"
+#include "PopupMenuDriver.h"
 
 #include "app/Lumaweave4Form.h"
 #include "mapeditor/MapEditorConstants.h"
@@ -16,16 +17,25 @@
 #include "show/EngineClock.h"
 #include "show/MetaEffect.h"
 #include "show/Show.h"
+#include "show/ShowFile.h"
+#include "show/ShowFileHandler.h"
+#include "show/ShowPlaybackConstants.h"
+#include "show/TimelineRows.h"
 #include "timeline/TimelineDockWidget.h"
 #include "timeline/TimelineLocation.h"
+#include "timeline/TimelineRowWidget.h"
 #include "timeline/TimelineStripWidget.h"
+#include "undo/UndoFramework.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QUuid>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSplitter>
+#include <QUndoStack>
 #include <QTableView>
 #include <QToolButton>
 #include <QtTest>
@@ -68,8 +78,12 @@ private slots:
     void aRefusedEndTimeIsTold();
     void missingGroupsAndRenumberedRowsAreTold_data();
     void missingGroupsAndRenumberedRowsAreTold();
+    void textsTooLargeToDrawAreTold_data();
+    void textsTooLargeToDrawAreTold();
     void transportButtonsHaveHoverAndPressedPictures_data();
     void transportButtonsHaveHoverAndPressedPictures();
+    void aRowsMenuEditsTheRowInOneStep_data();
+    void aRowsMenuEditsTheRowInOneStep();
 
 private:
     Lumaweave4Form *form() const { return m_window->ui(); }
@@ -95,6 +109,46 @@ private:
         return colours;
     }
     QStringList warnings() const { return statusWarnings(*m_window); }
+    // The basic show with `count` Text effects more, each on a row of its
+    // own on the washed group, their texts at the font size.
+    QString writeTextShow(int count, int fontSize) const
+    {
+        QFile basic(BasicShow);
+        if (!basic.open(QIODevice::ReadOnly))
+            return {};
+        QString show = QString::fromUtf8(basic.readAll());
+        QString rows;
+        QString effects;
+        for (int i = 0; i < count; ++i) {
+            const int eid = 10 + i;
+            rows += QStringLiteral("<row><rowID>%1</rowID><gid>%2</gid><priority>%3</priority>"
+                                   "<effectID>%4</effectID></row>")
+                            .arg(QUuid::createUuid().toString())
+                            .arg(WashedGroup)
+                            .arg(i + 1)
+                            .arg(eid);
+            effects += QStringLiteral(
+                    "<effect><type>Text</type><name>Text %1</name><eid>%1</eid><gid>%2</gid>"
+                    "<transparency>0</transparency><priority>0</priority><begin>0</begin><end>10000</end>"
+                    "<fadein>0</fadein><fadeout>0</fadeout><starttype>0</starttype>"
+                    "<startfixedtime>0</startfixedtime><startlinkeid>4294967295</startlinkeid>"
+                    "<startlinkstart>1</startlinkstart><startlinkoffset>0</startlinkoffset><endtype>0</endtype>"
+                    "<endfixedtime>10000</endfixedtime><endlinkeid>4294967295</endlinkeid>"
+                    "<endlinkstart>1</endlinkstart><endlinkoffset>0</endlinkoffset>"
+                    "<endcyclecount>1</endcyclecount><text>WWWW</text><font></font>"
+                    "<fontsize>%3</fontsize></effect>")
+                               .arg(eid)
+                               .arg(WashedGroup)
+                               .arg(fontSize);
+        }
+        show.replace(QStringLiteral("</rows>"), rows + QStringLiteral("</rows>"));
+        show.insert(show.lastIndexOf(QStringLiteral("</effect>")), effects);
+        const QString path = m_sandbox->dir.filePath(QStringLiteral("texts.sho"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(show.toUtf8()) < 0)
+            return {};
+        return path;
+    }
     QModelIndex propertyCell(const QString &caption) const
     {
         const QAbstractItemModel *model = m_window->propertiesWidget()->tableView()->model();
@@ -335,9 +389,8 @@ void TestMainWindowShowPage::missingGroupsAndRenumberedRowsAreTold_data()
     QTest::newRow("row ids that are no ids") << true << LinksShow << QStringLiteral("none")
                                              << QStringList({"2 rows of this show had no id of their own: they "
                                                              "were given new ones."});
-    // One message: two would cover each other.
     QTest::newRow("both") << false << LinksShow << QStringLiteral("{3f2a9c4e-1b7d-4e8a-9c61-5d0e2f7a8b13}")
-                          << QStringList{twoMissing + QLatin1Char(' ') + oneRenumbered};
+                          << QStringList{twoMissing, oneRenumbered};
 }
 
 void TestMainWindowShowPage::missingGroupsAndRenumberedRowsAreTold()
@@ -358,6 +411,34 @@ void TestMainWindowShowPage::missingGroupsAndRenumberedRowsAreTold()
     }
     open(stage ? StageMap : m_sandbox->writeMap(3), show);
     QVERIFY(!m_window->currentShow()->rootEffect()->children().isEmpty());
+    QCOMPARE(warnings(), expected);
+}
+
+void TestMainWindowShowPage::textsTooLargeToDrawAreTold_data()
+{
+    QTest::addColumn<int>("texts");
+    QTest::addColumn<int>("fontSize");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("drawn") << 2 << 20 << QStringList();
+    QTest::newRow("one too large") << 1 << 30000
+                                   << QStringList({"1 text effect of this show is too large to draw: it shows only "
+                                                   "its background color."});
+    QTest::newRow("two too large") << 2 << 30000
+                                   << QStringList({"2 text effects of this show are too large to draw: they show "
+                                                   "only their background color."});
+}
+
+// A text whose raster would not fit in memory still opens, without its
+// raster, and the user hears of it.
+void TestMainWindowShowPage::textsTooLargeToDrawAreTold()
+{
+    QFETCH(int, texts);
+    QFETCH(int, fontSize);
+    QFETCH(QStringList, expected);
+    const QString show = writeTextShow(texts, fontSize);
+    QVERIFY(!show.isEmpty());
+    open(StageMap, show);
+    QCOMPARE(m_window->currentShow()->rootEffect()->children().size(), 2 + texts);
     QCOMPARE(warnings(), expected);
 }
 
@@ -417,6 +498,60 @@ void TestMainWindowShowPage::transportButtonsHaveHoverAndPressedPictures()
     QVERIFY(shows("#5a5a5f"));
     QVERIFY(!shows("#ffffff"));
     qApp->setStyleSheet(QString());
+}
+
+void TestMainWindowShowPage::aRowsMenuEditsTheRowInOneStep_data()
+{
+    QTest::addColumn<bool>("groupInMap");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<int>("rowsAdded");
+    QTest::addColumn<int>("steps");
+    QTest::newRow("remove row") << true << "Remove row" << -1 << 1;
+    QTest::newRow("clone group") << true << "Clone group" << 1 << 1;
+    QTest::newRow("remove a Dummy group row") << false << "Remove row" << -1 << 1;
+    // Nothing to clone: the entry is there but cannot be chosen.
+    QTest::newRow("clone a Dummy group row") << false << "Clone group" << 0 << 0;
+}
+
+// The row's own menu, shown and clicked as a designer does: the entry runs
+// while the menu is still on screen, and the menu never goes with the row.
+void TestMainWindowShowPage::aRowsMenuEditsTheRowInOneStep()
+{
+    QFETCH(bool, groupInMap);
+    QFETCH(QString, entry);
+    QFETCH(int, rowsAdded);
+    QFETCH(int, steps);
+    m_window->resize(1400, 750);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    open(groupInMap ? StageMap : m_sandbox->writeMap(3), BasicShow);
+    QCOMPARE(timelineRows.size(), 1);
+    QCOMPARE(timelineRows.at(0)->getName() == ShowTexts::PlaceholderRowLabel, !groupInMap);
+    ShowFileHandler *file = m_window->showFileHandler();
+    QVERIFY(file->isSaved());
+    QUndoStack *history = UndoFramework::instance()->history(UndoFramework::ShowPage);
+    const int before = history->count();
+    auto written = [&] { return ShowFile::write(*m_window->currentShow()->rootEffect(), timelineRows); };
+    const QByteArray opened = written();
+
+    TimelineRowWidget *rows = m_window->timelineDock()->rowList();
+    const PopupMenus::Visit visit =
+            PopupMenus::run([&] { PopupMenus::rightClick(rows->entry(0)->label()); }, entry);
+    QVERIFY(visit.shown);
+    QCOMPARE(timelineRows.size(), 1 + rowsAdded);
+    QCOMPARE(rows->list()->count(), timelineRows.isEmpty() ? 0 : int(timelineRows.size()) + 1);
+    QCOMPARE(history->count(), before + steps);
+    QCOMPARE(file->isSaved(), steps == 0);
+    QCOMPARE(visit.clicked, steps > 0);
+    if (steps == 0)
+        return;
+    const QByteArray edited = written();
+    history->undo();
+    QCOMPARE(written(), opened);
+    QCOMPARE(rows->list()->count(), 2);
+    history->redo();
+    QCOMPARE(written(), edited);
+    QCOMPARE(timelineRows.size(), 1 + rowsAdded);
 }
 
 QTEST_MAIN(TestMainWindowShowPage)

@@ -4,6 +4,7 @@
 #include "colorpicker/ColorLibraryConstants.h"
 #include "colorpicker/VTColorLibrary.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -190,6 +191,81 @@ private slots:
         QVERIFY(lib->renameColor(QStringLiteral("{nobody}"), QStringLiteral("X"), true).isEmpty());
         QVERIFY(!lib->setData(QModelIndex(), QStringLiteral("X")));
         QVERIFY(!lib->setData(redIndex, 1, Item::KindRole));
+    }
+
+    // A name of nothing storable is refused like a sibling's, for a list
+    // and a colour alike: false, the name stays, nothing is announced or
+    // saved.
+    void renamingToNoNameIsRefused_data()
+    {
+        QTest::addColumn<bool>("list"); // else the list's colour
+        QTest::addColumn<QString>("name");
+        for (const bool list : {true, false}) {
+            const char *what = list ? "list" : "colour";
+            QTest::addRow("%s, empty", what) << list << QString();
+            QTest::addRow("%s, control characters", what) << list << QStringLiteral("\x01\r\n");
+        }
+    }
+
+    void renamingToNoNameIsRefused()
+    {
+        QFETCH(bool, list);
+        QFETCH(QString, name);
+        VTColorLibrary *lib = library();
+        lib->loadLibraryFile(QString());
+        lib->createColorList(QStringLiteral("Mine"), true);
+        lib->addColor(red, QStringLiteral("Red"), {}, QStringLiteral("Mine"),
+                      QStringLiteral("Preset/Red"), QStringLiteral("R1"));
+        const QModelIndex listIndex = lib->indexOfList(QStringLiteral("Mine"));
+        const QModelIndex index = list ? listIndex : lib->index(0, 0, listIndex);
+        const QString before = index.data(Qt::EditRole).toString();
+        QVERIFY(QFile::remove(VTColorLibrary::userFilePath()));
+        QSignalSpy changed(lib, &QAbstractItemModel::dataChanged);
+        for (const int role : {Qt::EditRole, Qt::DisplayRole, Qt::ToolTipRole})
+            QVERIFY2(!lib->setData(index, name, role), qPrintable(QString::number(role)));
+        QVERIFY(!static_cast<Item *>(index.internalPointer())->setData(name, Qt::EditRole, 0));
+        QCOMPARE(index.data(Qt::EditRole).toString(), before);
+        QCOMPARE(lib->index(0, 0, listIndex).data(Item::ColorIdRole).toString(), QStringLiteral("R1"));
+        QCOMPARE(changed.count(), 0);
+        QVERIFY(!QFile::exists(VTColorLibrary::userFilePath()));
+    }
+
+    // No way of making a list makes one without a name: a name of nothing
+    // storable makes no list, and no colour goes anywhere.
+    void noListIsMadeWithoutAName_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("name");
+        for (const char *way : {"create", "add", "insert", "copy"}) {
+            QTest::addRow("%s, empty", way) << QString::fromLatin1(way) << QString();
+            QTest::addRow("%s, control characters", way)
+                << QString::fromLatin1(way) << QStringLiteral("\x01\t");
+        }
+    }
+
+    void noListIsMadeWithoutAName()
+    {
+        QFETCH(QString, way);
+        QFETCH(QString, name);
+        VTColorLibrary *lib = library();
+        const QString uid = lib->insertColorIntoList(red, {}, projectSwatches, {}, {});
+        const QModelIndex root = lib->getRootIndex();
+        QCOMPARE(lib->rowCount(root), 2);
+        // Asked twice: a second nameless list would be named " 2".
+        for (int time = 0; time < 2; ++time) {
+            if (way == QLatin1String("create"))
+                QVERIFY(!lib->createColorList(name, true));
+            else if (way == QLatin1String("add"))
+                lib->addColor(blue, QStringLiteral("Blue"), {}, name);
+            else if (way == QLatin1String("insert"))
+                QVERIFY(lib->insertColorIntoList(blue, {}, name, {}, {}).isEmpty());
+            else
+                QVERIFY(lib->copyColorToList(uid, name).isEmpty());
+        }
+        QCOMPARE(lib->rowCount(root), 2);
+        QCOMPARE(lib->rowCount(lib->indexOfList(projectSwatches)), 1);
+        QVERIFY(!lib->findOrCreateList(name, false).isValid());
+        QCOMPARE(lib->rowCount(root), 2);
     }
 
     void colorForKey_data()

@@ -37,6 +37,16 @@ QStringList savedListNames()
     return names;
 }
 
+// Names of the library's lists, in row order.
+QStringList listNames(VTColorLibrary *library)
+{
+    const QModelIndex root = library->getRootIndex();
+    QStringList names;
+    for (int row = 0; row < library->rowCount(root); ++row)
+        names << library->index(row, 0, root).data(Qt::EditRole).toString();
+    return names;
+}
+
 Item *itemAt(const QModelIndex &index)
 {
     return static_cast<Item *>(index.internalPointer());
@@ -168,6 +178,87 @@ private slots:
                  VTColor::Invalid);
         // Loading wrote the file again, unchanged.
         QCOMPARE(ColorLibraryTestHome::readUserFile(), written);
+    }
+
+    // A list is made under the name it is given (made unique), and the user
+    // file gives it back under that name: saved, loaded and saved again,
+    // the file is the same to the byte. A name of nothing storable makes
+    // no list.
+    void listNamesReadBackAsSaved_data()
+    {
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<QString>("made"); // empty: no list
+        QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("control characters") << QStringLiteral("\x01\n") << QString();
+        QTest::newRow("a blank") << QStringLiteral(" ") << QStringLiteral(" ");
+        QTest::newRow("the user file's name") << QStringLiteral("userColors") << QStringLiteral("userColors");
+        QTest::newRow("the new group's name") << QStringLiteral("New Color Group")
+                                              << QStringLiteral("New Color Group");
+        QTest::newRow("taken") << mine << QStringLiteral("Mine 2");
+    }
+
+    void listNamesReadBackAsSaved()
+    {
+        QFETCH(QString, asked);
+        QFETCH(QString, made);
+        VTColorLibrary *lib = library();
+        lib->loadLibraryFile(QString());
+        lib->createColorList(mine, true);
+        lib->addColor(red, QStringLiteral("Red"), {}, mine);
+        QCOMPARE(lib->createColorList(asked, true), !made.isEmpty());
+        if (!made.isEmpty())
+            lib->addColor(VTColor(Qt::blue), QStringLiteral("Blue"), {}, made);
+        QStringList lists {"Explicit Colors", "Project Swatches", mine};
+        if (!made.isEmpty())
+            lists << made;
+        QCOMPARE(listNames(lib), lists);
+        const QByteArray saved = fileBytes(VTColorLibrary::userFilePath());
+
+        ColorLibraryTestHome::reset();
+        ColorLibraryTestHome::writeUserFile(saved);
+        lib = library();
+        lib->loadLibraryFile(QString());
+        QCOMPARE(listNames(lib), lists);
+        lib->saveUserFile();
+        QCOMPARE(fileBytes(VTColorLibrary::userFilePath()), saved);
+    }
+
+    // A user file written before lists needed a name may hold lists without
+    // one: they come back as new groups, not under the file's own name, and
+    // are saved under that name from then on.
+    void namelessListsOfTheUserFileAreNewGroups_data()
+    {
+        QTest::addColumn<QByteArray>("lists");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("empty name") << QByteArray("<ColorLibrary name=\"\" isUserLibrary=\"1\"/>")
+                                    << QStringList {"New Color Group"};
+        QTest::newRow("no name") << QByteArray("<ColorLibrary isUserLibrary=\"1\"/>")
+                                 << QStringList {"New Color Group"};
+        QTest::newRow("a blank and control characters")
+            << QByteArray("<ColorLibrary name=\" \" isUserLibrary=\"1\"/>"
+                          "<ColorLibrary name=\"&#9;&#10;\" isUserLibrary=\"1\"/>"
+                          "<ColorLibrary name=\"\" isUserLibrary=\"1\"/>")
+            << QStringList {" ", "New Color Group", "New Color Group 2"};
+    }
+
+    void namelessListsOfTheUserFileAreNewGroups()
+    {
+        QFETCH(QByteArray, lists);
+        QFETCH(QStringList, names);
+        ColorLibraryTestHome::writeUserFile("<ColorLibraryList>" + lists + "</ColorLibraryList>");
+        VTColorLibrary *lib = library();
+        lib->loadLibraryFile(QString());
+        QCOMPARE(listNames(lib).mid(2), names);
+        lib->saveUserFile();
+        QCOMPARE(savedListNames(), names);
+        const QByteArray saved = fileBytes(VTColorLibrary::userFilePath());
+
+        ColorLibraryTestHome::reset();
+        ColorLibraryTestHome::writeUserFile(saved);
+        lib = library();
+        lib->loadLibraryFile(QString());
+        lib->saveUserFile();
+        QCOMPARE(fileBytes(VTColorLibrary::userFilePath()), saved);
     }
 
     void readerTakesEveryColorLibrary()

@@ -737,6 +737,45 @@ private slots:
         LW_VERIFY_LINEAR_GROWTH(growth);
     }
 
+    // A list or colour renamed in place to nothing keeps its name, shown as
+    // before, and the user file is not written; a name it can keep is taken.
+    void renamingInPlace_data()
+    {
+        QTest::addColumn<bool>("list"); // else its first colour
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("taken");
+        for (const bool list : {true, false}) {
+            const char *what = list ? "list" : "colour";
+            QTest::addRow("%s, nothing", what) << list << QString() << false;
+            QTest::addRow("%s, a new name", what) << list << QStringLiteral("Fresh") << true;
+        }
+    }
+
+    void renamingInPlace()
+    {
+        QFETCH(bool, list);
+        QFETCH(QString, typed);
+        QFETCH(bool, taken);
+        ShownBrowser shown;
+        shown.open(mine);
+        const QModelIndex item = list ? listOf(mine) : colorAt(mine, 0);
+        const QString before = item.data(Qt::EditRole).toString();
+        QVERIFY(QFile::remove(VTColorLibrary::userFilePath()));
+        QTest::mouseDClick(shown.viewport(), Qt::LeftButton, {}, shown.centreOf(item));
+        auto *editor = shown.tree()->findChild<QLineEdit *>();
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), before);
+        editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_Backspace);
+        QTest::keyClicks(editor, typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The delegate commits and closes on a queued call.
+        QTRY_VERIFY(!shown.tree()->findChild<QLineEdit *>());
+        const QString shownName = shown.tree()->model()->data(item, Qt::DisplayRole).toString();
+        QCOMPARE(shownName, taken ? typed : before);
+        QCOMPARE(QFile::exists(VTColorLibrary::userFilePath()), taken);
+    }
+
     // C and V alone do nothing, not even a keyboard search; Return never
     // starts editing; Up and Down report the colour they reach.
     void keys()

@@ -137,6 +137,10 @@ private slots:
     void onlyChunkedAloneIsATransferCoding();
     void unaskedAnswerEndsTheConnection_data();
     void unaskedAnswerEndsTheConnection();
+    void keptConnectionClosedAsARequestArrives_data();
+    void keptConnectionClosedAsARequestArrives();
+    void reasonPhraseIsShownEscaped_data();
+    void reasonPhraseIsShownEscaped();
 
 private:
     QString writeFile(const QString &name, const QByteArray &content);
@@ -1048,6 +1052,25 @@ void TestControllerClient::onlyChunkedAloneIsATransferCoding_data()
                                           "coding: chunked")
                                    .arg(int(QNetworkReply::ProtocolFailure))}
             << QByteArray();
+    // The controller's codings as they read, whatever bytes they hold, and
+    // one left empty named so.
+    const QByteArray length = "Content-Length: 10\r\n\r\n0123456789";
+    QTest::newRow("coding left empty")
+            << "HTTP/1.1 200 OK\r\nTransfer-Encoding: \r\n" + length
+            << QStringList{other.arg("(empty)")} << QByteArray();
+    QTest::newRow("coding with a bare carriage return")
+            << "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip\rchunked\r\n" + length
+            << QStringList{other.arg("gzip\\x0Dchunked")} << QByteArray();
+    QTest::newRow("coding with a NUL")
+            << "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked" + QByteArray(1, '\0') + "\r\n"
+                       + length
+            << QStringList{other.arg("chunked\\x00")} << QByteArray();
+    QTest::newRow("coding left empty on HTTP/1.0")
+            << "HTTP/1.0 200 OK\r\nTransfer-Encoding:\r\n" + length
+            << QStringList{QStringLiteral("error %1 The controller's HTTP/1.0 answer has a transfer "
+                                          "coding: (empty)")
+                                   .arg(int(QNetworkReply::ProtocolFailure))}
+            << QByteArray();
 }
 
 void TestControllerClient::onlyChunkedAloneIsATransferCoding()
@@ -1106,6 +1129,107 @@ void TestControllerClient::unaskedAnswerEndsTheConnection()
     QCOMPARE(controller.recorder->starting(QStringLiteral("error")), QStringList());
     // Closed, not merely passed over.
     QTRY_COMPARE(controller.server.unaskedConnectionsOpen(), 0);
+}
+
+void TestControllerClient::keptConnectionClosedAsARequestArrives_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<int>("zone"); // of an upload: 0, a new one
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<int>("sent"); // times the request reaches the controller
+    QTest::addColumn<QString>("outcome");
+    // What may be carried out twice goes on a kept connection and, closed
+    // there before any answer, once more on a new one; what may not goes
+    // on a new connection in the first place, and only once.
+    QTest::newRow("download") << "download" << 0 << QByteArray("GET")
+                              << QByteArray("/api/v2/content/download") << 2
+                              << "download Map_and_Show_files.zip 1004";
+    QTest::newRow("map to zone 1") << "upload" << 1 << QByteArray("PUT")
+                                   << QByteArray("/api/v1/zones/1") << 2 << "upload true";
+    QTest::newRow("map to a new zone") << "upload" << 0 << QByteArray("POST")
+                                       << QByteArray("/api/v1/zones") << 1 << "upload true";
+    QTest::newRow("format") << "format" << 0 << QByteArray("POST")
+                            << QByteArray("/api/v1/system/format") << 1 << "formatted true";
+}
+
+void TestControllerClient::keptConnectionClosedAsARequestArrives()
+{
+    QFETCH(QString, operation);
+    QFETCH(int, zone);
+    QFETCH(QByteArray, method);
+    QFETCH(QByteArray, path);
+    QFETCH(int, sent);
+    QFETCH(QString, outcome);
+    Controller controller(*m_certificates);
+    controller.server.addShow(controller.server.addZone(QStringLiteral("Hall")),
+                              QStringLiteral("Morning"));
+    controller.server.setDownload("PK\x03\x04" + QByteArray(1000, 'k'), QByteArray());
+    QVERIFY(controller.started);
+    QVERIFY(controller.login(1));
+    const QString map = writeFile(QStringLiteral("Hall.map"), "<map/>");
+    const QString show = writeFile(QStringLiteral("Evening.sho"), "<show/>");
+    // Every connection the login and the lists went on.
+    controller.server.expireKeptConnections();
+    const int before = controller.server.connectionCount();
+
+    if (operation == QLatin1String("download"))
+        controller.client->downloadContent();
+    else if (operation == QLatin1String("format"))
+        controller.client->handleFormatController();
+    else
+        controller.client->handleUploadToController(map, show, QStringLiteral("Hall"), zone,
+                                                    QStringLiteral("Evening"));
+    const QString kind = outcome.section(QLatin1Char(' '), 0, 0);
+    QTRY_VERIFY(!controller.recorder->starting(kind).isEmpty()
+                || !controller.recorder->starting(QStringLiteral("error")).isEmpty());
+    QCOMPARE(controller.recorder->starting(kind), QStringList{outcome});
+    QCOMPARE(controller.recorder->starting(QStringLiteral("error")), QStringList());
+    QList<FakeControllerServer::Request> requests;
+    for (const FakeControllerServer::Request &request : controller.server.requestsTo(path)) {
+        if (request.method == method)
+            requests.append(request);
+    }
+    QCOMPARE(requests.size(), sent);
+    QCOMPARE(requests.constLast().earlier, 0);
+    QVERIFY(requests.constLast().connection > before);
+    if (operation == QLatin1String("upload")) {
+        // The map and the show after it, each once, in the zone the map went to.
+        const int into = zone != 0 ? zone : 2;
+        QCOMPARE(controller.server.zoneNames().size(), into);
+        QCOMPARE(controller.server.zoneMap(into), QByteArray("<map/>"));
+        QCOMPARE(controller.server.showNames(into).count(QStringLiteral("Evening")), 1);
+    }
+}
+
+void TestControllerClient::reasonPhraseIsShownEscaped_data()
+{
+    QTest::addColumn<QByteArray>("reason");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("bare carriage return") << QByteArray("Bad\rGateway")
+                                          << QStringLiteral("Bad\\x0DGateway");
+    QTest::newRow("NUL") << QByteArray("Bad\0Gateway", 11) << QStringLiteral("Bad\\x00Gateway");
+}
+
+void TestControllerClient::reasonPhraseIsShownEscaped()
+{
+    // The controller's words go into the client's reason texts, and from
+    // there into the log and the status line: not as the bytes it sent.
+    QFETCH(QByteArray, reason);
+    QFETCH(QString, shown);
+    Controller controller(*m_certificates);
+    Reply failed;
+    failed.raw = "HTTP/1.1 500 " + reason + "\r\nContent-Length: 0\r\n\r\n";
+    controller.server.script("GET", "/api/v1/about", failed);
+    QVERIFY(controller.started);
+    controller.client->authenticate();
+    QTRY_COMPARE(controller.recorder->starting(QStringLiteral("error")).size(), 1);
+    QCOMPARE(controller.recorder->starting(QStringLiteral("error")).first(),
+             QStringLiteral("error %1 Error transferring https://127.0.0.1:%2/api/v1/about - "
+                            "server replied: %3")
+                     .arg(int(QNetworkReply::InternalServerError))
+                     .arg(controller.server.port())
+                     .arg(shown));
 }
 
 QTEST_GUILESS_MAIN(TestControllerClient)

@@ -299,7 +299,7 @@ void TestControllerHttpMessages::parse_data()
             << coding.arg("chunked, chunked");
     QTest::newRow("coding left empty")
             << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: \r\nContent-Length: 2\r\n\r\nhi")
-            << false << false << failed << 200 << QByteArray() << false << coding.arg("");
+            << false << false << failed << 200 << QByteArray() << false << coding.arg("(empty)");
     const QString http10 = QStringLiteral("The controller's HTTP/1.0 answer has a transfer coding: %1");
     QTest::newRow("chunked on HTTP/1.0")
             << "HTTP/1.0 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + body << false << false

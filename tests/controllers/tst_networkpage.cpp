@@ -204,6 +204,18 @@ struct Page {
                                30000);
     }
 
+    // Logged into controller A, found on the first adapter, with the save
+    // dialog to answer target and no status told yet.
+    bool loginToDownload(const QString &target)
+    {
+        discovered({ControllerA});
+        if (!login(ControllerA))
+            return false;
+        dialogs.saveAnswer = target;
+        statuses.clear();
+        return true;
+    }
+
     NetworkPage page;
     ScriptedPageDialogs dialogs;
     MemoryTrustStore store;
@@ -244,6 +256,8 @@ private slots:
     void downloadUntilTheCloseNeedsACleanClose();
     void downloadOfNoContentIsNotOffered_data();
     void downloadOfNoContentIsNotOffered();
+    void downloadOnAConnectionClosedAsItIsReused_data();
+    void downloadOnAConnectionClosedAsItIsReused();
     void uploadWhoseMapWentBeforeItWasSentAgainFails();
     void trustQuestionShowsCertificateTextsOnOneLine();
     void controllerTextsShowAsPlainText();
@@ -824,10 +838,7 @@ void TestNetworkPage::downloadStreamsBesideTheChosenFile()
         old.write("the files saved last week");
     }
     Page f(a.server.port());
-    f.discovered({ControllerA});
-    QVERIFY(f.login(ControllerA));
-    f.dialogs.saveAnswer = target;
-    f.statuses.clear();
+    QVERIFY(f.loginToDownload(target));
     Reply part;
     part.body = content;
     part.headers.append({QByteArray("Content-Disposition"),
@@ -890,10 +901,7 @@ void TestNetworkPage::downloadUntilTheCloseNeedsACleanClose()
     QTemporaryDir folder;
     const QString target = folder.filePath(QStringLiteral("c.zip"));
     Page f(a.server.port());
-    f.discovered({ControllerA});
-    QVERIFY(f.login(ControllerA));
-    f.dialogs.saveAnswer = target;
-    f.statuses.clear();
+    QVERIFY(f.loginToDownload(target));
     const QByteArray content = "PK\x03\x04" + QByteArray(4996, 'z');
     Reply untilClose;
     untilClose.raw = "HTTP/1.1 200 OK\r\nContent-Disposition: attachment; filename=\"c.zip\"\r\n\r\n"
@@ -957,6 +965,93 @@ void TestNetworkPage::downloadOfNoContentIsNotOffered()
     QTest::qWait(100);
     QCOMPARE(f.dialogs.saves.size(), 0);
     QVERIFY(!QFile::exists(f.dialogs.saveAnswer));
+}
+
+void TestNetworkPage::downloadOnAConnectionClosedAsItIsReused_data()
+{
+    // Which kept connections the controller closes as the next request
+    // arrives on them, as one does whose keep-alive time runs out just then.
+    QTest::addColumn<QString>("expired"); // "login", "others" or "all"
+    QTest::addColumn<bool>("newOneCloses"); // the new connection closes so too
+    QTest::addColumn<int>("downloads"); // download requests that reach the controller
+    QTest::addColumn<QString>("reason"); // why the download failed; empty: saved
+    QTest::newRow("the login's connection") << "login" << false << 2 << QString();
+    QTest::newRow("every kept connection") << "all" << false << 2 << QString();
+    QTest::newRow("all but the login's, which carries it")
+            << "others" << false << 1 << QString();
+    // The controller answered the login: it is there, and it is not told
+    // as out of reach.
+    QTest::newRow("every kept connection and the new one")
+            << "all" << true << 2 << "the controller could not carry out the request.";
+}
+
+void TestNetworkPage::downloadOnAConnectionClosedAsItIsReused()
+{
+    QFETCH(QString, expired);
+    QFETCH(bool, newOneCloses);
+    QFETCH(int, downloads);
+    QFETCH(QString, reason);
+    Controller a(m_certificates->selfSignedA(), ControllerA);
+    QVERIFY(a.started);
+    const QByteArray content = "PK\x03\x04" + QByteArray(3000, 'k');
+    a.server.setDownload(content, R"(attachment; filename="Content.zip")");
+    QTemporaryDir folder;
+    const QString target = folder.filePath(QStringLiteral("Content.zip"));
+    Page f(a.server.port());
+    QVERIFY(f.loginToDownload(target));
+
+    const int login = a.server.requestsTo("/api/v1").constLast().connection;
+    QList<int> others;
+    for (const FakeControllerServer::Request &request : a.server.requests()) {
+        if (request.connection != login && !others.contains(request.connection))
+            others.append(request.connection);
+    }
+    QVERIFY(!others.isEmpty());
+    if (expired == QLatin1String("login"))
+        a.server.expireKeptConnections({login});
+    else if (expired == QLatin1String("others"))
+        a.server.expireKeptConnections(others);
+    else
+        a.server.expireKeptConnections();
+    if (newOneCloses) {
+        Reply closes;
+        closes.drop = true;
+        a.server.script("GET", "/api/v2/content/download", closes);
+    }
+    const int connectionsBefore = a.server.connectionCount();
+
+    QTest::mouseClick(f.button("downloadPushButton"), Qt::LeftButton);
+    QTRY_COMPARE(f.statuses.size(), 1);
+    QLabel *connection = f.detail("m_connectionStatus");
+    if (reason.isEmpty()) {
+        QCOMPARE(f.statusTexts(),
+                 QStringList{QStringLiteral("Controller files saved to %1")
+                                     .arg(QDir::toNativeSeparators(target))});
+        QCOMPARE(f.statuses.first().at(1).value<StatusMessageType>(), StatusMessageSuccess);
+        QCOMPARE(readFile(target), content);
+    } else {
+        QCOMPARE(f.statusTexts(),
+                 QStringList{QStringLiteral("The controller files could not be downloaded: ")
+                             + reason});
+        QCOMPARE(f.statuses.first().at(1).value<StatusMessageType>(), StatusMessageError);
+        QCOMPARE(f.dialogs.saves.size(), 0);
+        QVERIFY(!logTexts(f.page).contains(
+                QStringLiteral("Lost the connection to the controller with IP 127.0.0.1")));
+    }
+    QCOMPARE(connection->text(), QStringLiteral("Connected"));
+
+    // Sent once more only on a new connection, never on another kept one.
+    const QList<FakeControllerServer::Request> asked =
+            a.server.requestsTo("/api/v2/content/download");
+    QCOMPARE(asked.size(), downloads);
+    const FakeControllerServer::Request &last = asked.constLast();
+    if (downloads > 1) {
+        QCOMPARE(last.earlier, 0);
+        QVERIFY(last.connection > connectionsBefore);
+    } else {
+        QCOMPARE(last.connection, login);
+        QCOMPARE(a.server.connectionCount(), connectionsBefore);
+    }
 }
 
 void TestNetworkPage::uploadWhoseMapWentBeforeItWasSentAgainFails()

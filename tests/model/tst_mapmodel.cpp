@@ -73,6 +73,8 @@ private slots:
     void hostileXmlInLinearTime();
     void deepNestingIsRefusedWithItsReason_data();
     void deepNestingIsRefusedWithItsReason();
+    void sameAnswerInEveryEncoding_data();
+    void sameAnswerInEveryEncoding();
     void textsSaveIntoMapsThatReadBack_data();
     void textsSaveIntoMapsThatReadBack();
 };
@@ -1526,6 +1528,86 @@ void tst_MapModel::deepNestingIsRefusedWithItsReason()
     for (const QList<QVariant> &message : messages)
         texts << message.at(0).toString();
     QVERIFY2(texts.last().endsWith(": elements nested deeper than 64 levels."), qPrintable(texts.join('|')));
+}
+
+void tst_MapModel::sameAnswerInEveryEncoding_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("encoding");   // a QStringConverter::Encoding, written with its mark
+    QTest::addColumn<bool>("loads");
+    const QString longName(100000, QLatin1Char('a'));
+    const QString stage = QString::fromUtf8(readAll(FixturePath));
+    QVERIFY(!stage.isEmpty());
+    QString deep = "<map>";
+    for (int i = 0; i < 70; ++i)
+        deep += "<n>";
+    const struct
+    {
+        const char *name;
+        QString text;
+        bool loads;
+    } contents[] = {
+            {"100,000-character element name",
+             "<map>\n <" + longName + ">1</" + longName + ">\n <l>\n  <s>77</s>\n </l>\n</map>\n", true},
+            {"stage map", stage, true},
+            {"non-ASCII names", QString("<map><l><s>77</s><n>B\u00FChne \U0001F4A1</n></l><g><t>2</t><s>78</s>"
+                                        "<n>\u00C9tage \u4E00</n><c>77</c></g></map>"),
+             true},
+            {"mismatched end tag", "<map><l><s>77</s></x></map>", false},
+            {"not XML", "Map of the hall\nfixture 1 at 10,20\n", false},
+            {"nested too deep", deep, false},
+            {"no text", "", false},
+            // Shorter than QDom looks at to tell an encoding.
+            {"two characters", "<m", false},
+    };
+    const struct
+    {
+        const char *name;
+        QStringConverter::Encoding encoding;
+    } encodings[] = {{"UTF-8 with byte-order mark", QStringConverter::Utf8},
+                     {"UTF-16LE", QStringConverter::Utf16LE},
+                     {"UTF-16BE", QStringConverter::Utf16BE}};
+    for (const auto &content : contents) {
+        for (const auto &encoding : encodings) {
+            QTest::addRow("%s, %s", content.name, encoding.name)
+                    << content.text << int(encoding.encoding) << content.loads;
+        }
+    }
+}
+
+// A map's text gets the same answer whether it is written in UTF-8 without
+// a byte-order mark, with one, or in UTF-16: it loads into the same map, or
+// is refused with the same reason.
+void tst_MapModel::sameAnswerInEveryEncoding()
+{
+    QFETCH(QString, text);
+    QFETCH(int, encoding);
+    QFETCH(bool, loads);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const auto answer = [&dir](const QString &name, const QByteArray &bytes, QByteArray *saved) {
+        const QString path = dir.filePath(name + ".map");
+        writeFile(path, bytes);
+        MapModel model;
+        QString error;
+        const bool loaded = model.loadMap(path, name, "", &error);
+        if (loaded) {
+            const QString savedPath = dir.filePath(name + ".saved.map");
+            if (model.saveMap(savedPath))
+                *saved = readAll(savedPath);
+        }
+        return loaded ? QStringLiteral("loaded") : error;
+    };
+    QStringEncoder encoder {QStringConverter::Encoding(encoding)};
+    const QByteArray encoded = encoder(QChar(QChar::ByteOrderMark) + text);
+    QVERIFY(!encoder.hasError());
+    QByteArray plainSave;
+    QByteArray encodedSave;
+    const QString plain = answer("plain", text.toUtf8(), &plainSave);
+    QCOMPARE(answer("encoded", encoded, &encodedSave), plain);
+    QCOMPARE(plain == QStringLiteral("loaded"), loads);
+    QCOMPARE(encodedSave, plainSave);
+    QCOMPARE(plainSave.isEmpty(), !loads);
 }
 
 // Whatever a text of the map holds (names of interfaces, fixtures and

@@ -122,8 +122,10 @@ private slots:
 private:
     // The stage, its session sending through the loopback senders; null
     // when the receiver or the session cannot be set up. portNumbers: the
-    // texts of its ports' numbers, when not 1 and 2.
-    std::unique_ptr<Stage> openStage(const QString &protocol, const QStringList &portNumbers = {});
+    // texts of its ports' numbers, when not 1 and 2; show: the show it
+    // plays, when not the basic one.
+    std::unique_ptr<Stage> openStage(const QString &protocol, const QStringList &portNumbers = {},
+                                     const QString &show = {});
     // Plays that many frames, FrameMs apart on both clocks.
     void playFrames(ShowSession &s, int frames);
     // Pauses the stage's show; returns what its receiver got meanwhile.
@@ -203,7 +205,7 @@ void TestShowNetwork::playingShowSendsEveryFramePerPort()
 }
 
 std::unique_ptr<Stage> TestShowNetwork::openStage(const QString &protocol,
-                                                  const QStringList &portNumbers)
+                                                  const QStringList &portNumbers, const QString &show)
 {
     auto stage = std::make_unique<Stage>(protocol);
     stage->session = std::make_unique<ShowSession>(m_output->senders.get());
@@ -214,7 +216,7 @@ std::unique_ptr<Stage> TestShowNetwork::openStage(const QString &protocol,
                                                portNumbers);
     if (!stage->receiver.isBound() || map.isEmpty()
         || !s.model.loadMap(map, QStringLiteral("stage.map"), QString())
-        || !s.open(DataDir + QStringLiteral("/show13_basic.sho")))
+        || !s.open(show.isEmpty() ? DataDir + QStringLiteral("/show13_basic.sho") : show))
         return nullptr;
     return stage;
 }
@@ -424,7 +426,7 @@ void TestShowNetwork::pausedSacnStreamOnTheWire()
 void TestShowNetwork::sharedPortNumberSendsOnePacketPerFrame_data()
 {
     QTest::addColumn<QString>("protocol");
-    // The texts of the two ports' numbers: each pair reads as 1 and 1.
+    // The texts of the ports' numbers: the first two read as 1 and 1.
     QTest::addColumn<QStringList>("numbers");
     for (const QString &protocol : {QStringLiteral("sACN"), QStringLiteral("Art-Net")}) {
         for (const QStringList &numbers : {QStringList {"0", "1"}, QStringList {"256", "1"},
@@ -434,33 +436,59 @@ void TestShowNetwork::sharedPortNumberSendsOnePacketPerFrame_data()
                     << protocol << numbers;
         }
     }
+    // A third port makes number 2, which no port carries, route to the
+    // first port: that port carries fixtures, though its number routes to
+    // the second.
+    for (const QStringList &numbers : {QStringList {"1", "257", "3"}, QStringList {"0", "1", "3"}}) {
+        QTest::addRow("Dravo IP, %s, %s and %s", qPrintable(numbers.at(0)), qPrintable(numbers.at(1)),
+                      qPrintable(numbers.at(2)))
+                << QStringLiteral("Dravo IP") << numbers;
+    }
 }
 
-// Both ports of the stage's output read as port 1: universe (or
-// Port-Address) 150 gets one packet a frame, carrying what it does when the
-// ports are numbered apart, the fixtures on port number 1; the fixtures on
-// port number 2 are routed nowhere and no other universe gets anything. The
-// log says once that the ports share the number.
+// The first two ports of the stage's output read as port 1: its stream
+// (universe 150, Port-Address 150, Dravo port 1) gets one packet a frame,
+// carrying what it does when the ports are numbered apart, the fixtures on
+// port number 1; the fixtures on port number 2 go out nowhere and no other
+// stream gets anything. Only Wash 1, on port number 1, is lit, so that a
+// frame of a port carrying other fixtures shows. The log says once that
+// the ports share the number.
 void TestShowNetwork::sharedPortNumberSendsOnePacketPerFrame()
 {
     QFETCH(QString, protocol);
     QFETCH(QStringList, numbers);
     constexpr int Frames = 40;
-    QList<Packet> apart;
+    QTemporaryDir dir;
+    const QString show = dir.filePath(QStringLiteral("wash1.sho"));
     {
-        const auto stage = openStage(protocol);
+        QFile basic(DataDir + QStringLiteral("/show13_basic.sho"));
+        QFile wash1(show);
+        QVERIFY(basic.open(QIODevice::ReadOnly) && wash1.open(QIODevice::WriteOnly));
+        // Group FF holds Wash 1 alone.
+        QVERIFY(wash1.write(basic.readAll().replace("<gid>512</gid>", "<gid>255</gid>")) > 0);
+    }
+    QStringList numberedApart;
+    for (int i = 1; i <= numbers.size(); ++i)
+        numberedApart.append(QString::number(i));
+
+    QList<Packet> apart;
+    int firstStream = 0;
+    {
+        const auto stage = openStage(protocol, numberedApart, show);
         QVERIFY(stage);
+        firstStream = stage->wire.firstStream;
         playFrames(*stage->session, Frames);
-        apart = ofUniverse(packetsOf(stage->receiver.settle(), stage->wire), 150);
+        apart = ofUniverse(packetsOf(stage->receiver.settle(), stage->wire), firstStream);
     }
     QCOMPARE(apart.size(), Frames);
+    QVERIFY(apart.last().dmx.contains(char(0xFF)));
 
     LoopbackLogCapture log;
-    const auto stage = openStage(protocol, numbers);
+    const auto stage = openStage(protocol, numbers, show);
     QVERIFY(stage);
     playFrames(*stage->session, Frames);
     const QList<Packet> shared = packetsOf(stage->receiver.settle(), stage->wire);
-    QCOMPARE(ofUniverse(shared, 150).size(), Frames);
+    QCOMPARE(ofUniverse(shared, firstStream).size(), Frames);
     QCOMPARE(shared.size(), Frames);
     for (int i = 0; i < Frames; ++i) {
         QCOMPARE(shared.at(i).dmx, apart.at(i).dmx);

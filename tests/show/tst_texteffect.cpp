@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "GrowthCheck.h"
 #include "ShowTestElements.h"
 #include "ShowTestMap.h"
 
@@ -8,6 +9,8 @@
 #include "show/effects/XYTextEffect.h"
 
 #include <QFontInfo>
+#include <QFontMetrics>
+#include <QPainter>
 
 #include <cmath>
 #include <memory>
@@ -46,6 +49,48 @@ int rasterRed(const QImage &raster, int x, int y, bool smooth)
     return sum / 9;
 }
 
+// The raster as the effect drew it in one call before it drew long texts in
+// time linear in their length: the reference it must match pixel for pixel.
+QImage drawnInOneCall(const QString &text, const QFont &font, int fontSize)
+{
+    QImage raster(QFontMetrics(font).horizontalAdvance(text), fontSize, QImage::Format_RGB32);
+    raster.fill(Qt::black);
+    QPainter painter(&raster);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(raster.rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+    return raster;
+}
+
+// Where two rasters of one size part: the count of differing pixels and the
+// first of them.
+QString differences(const QImage &actual, const QImage &expected)
+{
+    int count = 0;
+    QPoint first(-1, -1);
+    for (int y = 0; y < expected.height(); ++y) {
+        for (int x = 0; x < expected.width(); ++x) {
+            if (actual.pixel(x, y) != expected.pixel(x, y) && count++ == 0)
+                first = QPoint(x, y);
+        }
+    }
+    return QStringLiteral("%1 of %2 x %3 pixels differ, the first at (%4, %5)")
+            .arg(count)
+            .arg(expected.width())
+            .arg(expected.height())
+            .arg(first.x())
+            .arg(first.y());
+}
+
+QString elements(const QString &text, const QString &font, int fontSize, bool bold, bool italic)
+{
+    return QStringLiteral("<text>%1</text><font>%2</font><fontsize>%3</fontsize><bold>%4</bold><italic>%5</italic>")
+            .arg(text.toHtmlEscaped(), font)
+            .arg(fontSize)
+            .arg(bold ? 1 : 0)
+            .arg(italic ? 1 : 0);
+}
+
 // The elapsed time at which the window's left edge lies `column` columns
 // into a raster, for a cycle of `cycleMs`.
 qint64 elapsedForScroll(double column, const QImage &raster, qint64 cycleMs)
@@ -63,6 +108,12 @@ class tst_TextEffect : public QObject
 private slots:
     void initTestCase();
     void raster();
+    void rasterAsOneCallDrawsIt_data();
+    void rasterAsOneCallDrawsIt();
+    void rasterDrawnOncePerRead();
+    void drawingGrowsWithTheLength();
+    void tooLargeTextsAreRefused_data();
+    void tooLargeTextsAreRefused();
     void lightsUnderTheGlyphs_data();
     void lightsUnderTheGlyphs();
     void emptyRasterPaintsBackground();
@@ -106,6 +157,154 @@ void tst_TextEffect::raster()
     auto named = onAll(model, "<text>Hi</text><fontsize>20</fontsize><font>Liberation Sans</font><bold>1</bold>");
     QCOMPARE(named->font().family(), QString("Liberation Sans"));
     QVERIFY(named->font().bold());
+}
+
+void tst_TextEffect::rasterAsOneCallDrawsIt_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("font");
+    QTest::addColumn<int>("fontSize");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("italic");
+    const QString sans = QString(XYTextEffect::DefaultFontFamily);
+    const QString serif = QStringLiteral("Liberation Serif");
+    // A family with one face only: bold and italic are made from it.
+    const QString oneFace = QStringLiteral("Droid Sans Fallback");
+    const QString kerning = QStringLiteral("AVAVAV WAWA To Ty Yo LT");
+    const QString accented = QStringLiteral("\u00c7a d\u00e9j\u00e0 vu, na\u00efve fa\u00e7ade \u2013 \u00ab\u00e9lan\u00bb");
+    const QString scripts = QStringLiteral("Mixed: English \u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac "
+                                           "\u0420\u0443\u0441\u0441\u043a\u0438\u0439 \u05e2\u05d1\u05e8\u05d9\u05ea "
+                                           "\u0627\u0644\u0639\u0631\u0628\u064a\u0629 \u4e2d\u6587 "
+                                           "\u65e5\u672c\u8a9e \ud55c\uad6d\uc5b4 \u2713");
+    QString mixed;
+    while (mixed.size() < 1000)
+        mixed += QStringLiteral("AV Wo Ty \u00e7a \u00e9t\u00e9 \u0627\u0644\u0639\u0631\u0628\u064a\u0629 \u4e2d\u6587 ");
+    mixed.truncate(1000);
+    // Below 64 pixels the toolkit draws cached glyph images, from 64 on it
+    // fills the glyphs' outlines.
+    QTest::newRow("1 letter") << "A" << sans << 10 << false << false;
+    QTest::newRow("10 letters") << "Lumaweave!" << sans << 24 << false << false;
+    QTest::newRow("kerning pairs, 10") << kerning << sans << 10 << false << false;
+    QTest::newRow("kerning pairs, 100") << kerning << sans << 100 << false << false;
+    QTest::newRow("kerning pairs, serif 150") << kerning << serif << 150 << false << false;
+    QTest::newRow("accented, 24") << accented << sans << 24 << false << false;
+    QTest::newRow("accented, italic 100") << accented << sans << 100 << false << true;
+    QTest::newRow("accented, serif bold 7") << accented << serif << 7 << true << false;
+    QTest::newRow("mixed scripts, 24") << scripts << sans << 24 << false << false;
+    QTest::newRow("mixed scripts, bold 100") << scripts << sans << 100 << true << false;
+    QTest::newRow("mixed scripts, serif italic 63") << scripts << serif << 63 << false << true;
+    QTest::newRow("one face, bold italic 48") << QStringLiteral("Slanted \u4e2d\u6587 W") << oneFace << 48 << true
+                                              << true;
+    QTest::newRow("one face, bold italic 100") << QStringLiteral("Slanted \u4e2d\u6587 W") << oneFace << 100
+                                               << true << true;
+    QTest::newRow("right to left first") << QStringLiteral("\u0627\u0644\u0639\u0631\u0628\u064a\u0629 123 abc")
+                                         << sans << 40 << false << false;
+    QTest::newRow("spaces") << "   spaces   between   " << sans << 30 << false << false;
+    QTest::newRow("ligatures") << "ffi ffl fi fl" << serif << 64 << false << false;
+    QTest::newRow("combining marks") << QStringLiteral("e\u0301\u0301\u0301a\u0308") << sans << 100 << false << false;
+    QTest::newRow("tab and line end") << "a\tb\nc" << sans << 20 << false << false;
+    QTest::newRow("line separator") << QStringLiteral("ab\u2028cd") << sans << 24 << false << false;
+    QTest::newRow("length variants") << QStringLiteral("Short\u009cA longer variant\u009cLast") << sans << 20 << false
+                                     << false;
+    QTest::newRow("touching glyphs") << QString(300, QLatin1Char('_')) << sans << 150 << false << false;
+    QTest::newRow("100 letters") << QString(100, QLatin1Char('W')) << serif << 100 << false << true;
+    QTest::newRow("1000 letters, 10") << QString(1000, QLatin1Char('N')) << sans << 10 << false << false;
+    QTest::newRow("1000 letters, 100") << QString(1000, QLatin1Char('N')) << sans << 100 << false << false;
+    QTest::newRow("1000 mixed, 10") << mixed << sans << 10 << false << false;
+    QTest::newRow("1000 mixed, bold 40") << mixed << serif << 40 << true << false;
+}
+
+// However long the text, the raster is the one a single drawText call makes.
+void tst_TextEffect::rasterAsOneCallDrawsIt()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, font);
+    QFETCH(int, fontSize);
+    QFETCH(bool, bold);
+    QFETCH(bool, italic);
+    auto effect = readEffect<XYTextEffect>(elements(text, font, fontSize, bold, italic));
+    QVERIFY(effect);
+    const QImage &raster = effect->textImage();
+    const QImage expected = drawnInOneCall(effect->text(), effect->font(), fontSize);
+    QVERIFY(!expected.isNull());
+    QCOMPARE(raster.size(), expected.size());
+    QVERIFY2(raster == expected, qPrintable(differences(raster, expected)));
+}
+
+// However many of its settings an effect's element holds, its text is
+// drawn once, from all of them; resolving the targets again draws nothing.
+void tst_TextEffect::rasterDrawnOncePerRead()
+{
+    MapModel model;
+    QVERIFY(load(model, grid(Columns, Rows, 12)));
+    auto effect = onAll(model, elements(QStringLiteral("Once"), QStringLiteral("Liberation Sans"), 20, true, true)
+                                       + "<fgcolor>#00ff00</fgcolor><bgcolor>#000080</bgcolor>"
+                                         "<fgtrans>0</fgtrans><bgtrans>0</bgtrans>");
+    QVERIFY(effect);
+    QCOMPARE(effect->rasterDraws(), 1);
+    QCOMPARE(effect->textImage().height(), 20);
+    effect->resolveTargets();
+    frame(model, *effect, Start, 1000);
+    QCOMPARE(effect->rasterDraws(), 1);
+
+    // A read that changes the text draws it again, once; one that changes
+    // nothing drawn does not.
+    QDomDocument document;
+    document.setContent(QStringLiteral("<effect><text>Twice</text><fontsize>30</fontsize><cycletime>4</cycletime></effect>"));
+    const QDomElement changed = document.documentElement();
+    effect->fromXml(&changed);
+    QCOMPARE(effect->rasterDraws(), 2);
+    QCOMPARE(effect->textImage().height(), 30);
+    document.setContent(QStringLiteral("<effect><cycletime>3</cycletime><fgcolor>#ff0000</fgcolor></effect>"));
+    const QDomElement unchanged = document.documentElement();
+    effect->fromXml(&unchanged);
+    QCOMPARE(effect->rasterDraws(), 2);
+}
+
+// A long text at the default size, whose glyphs the toolkit fills as
+// outlines: drawing it takes time in proportion to its length.
+void tst_TextEffect::drawingGrowsWithTheLength()
+{
+    bool drawn = true;
+    auto read = [&drawn](int letters) {
+        const QString children = QStringLiteral("<text>%1</text>").arg(QString(letters, QLatin1Char('N')));
+        std::unique_ptr<XYTextEffect> effect;
+        const qint64 ns = Growth::timeNs([&] { effect = readEffect<XYTextEffect>(children); });
+        drawn = drawn && effect->textImage().height() == XYTextEffect::DefaultFontSize;
+        return ns;
+    };
+    const Growth::Times growth = Growth::measure(64, 16, read);
+    QVERIFY(drawn);
+    LW_VERIFY_LINEAR_GROWTH(growth);
+}
+
+void tst_TextEffect::tooLargeTextsAreRefused_data()
+{
+    QTest::addColumn<int>("letters");
+    QTest::addColumn<int>("fontSize");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("empty") << 0 << 10 << false;
+    QTest::newRow("font size 0") << 10 << 0 << false;
+    QTest::newRow("longest") << int(XYTextEffect::MaxTextLength) << 1 << false;
+    QTest::newRow("one letter longer") << int(XYTextEffect::MaxTextLength + 1) << 1 << true;
+    QTest::newRow("raster too large") << 2000 << 1000 << true;
+}
+
+// A text too long, or whose raster would hold too many pixels, is not
+// drawn: the effect shows its background and says it refused the text.
+void tst_TextEffect::tooLargeTextsAreRefused()
+{
+    QFETCH(int, letters);
+    QFETCH(int, fontSize);
+    QFETCH(bool, refused);
+    auto effect = readEffect<XYTextEffect>(
+            QStringLiteral("<text>%1</text><fontsize>%2</fontsize>").arg(QString(letters, QLatin1Char('W'))).arg(fontSize));
+    QVERIFY(effect);
+    QCOMPARE(effect->rasterRefused(), refused);
+    QCOMPARE(effect->text().size(), letters);
+    const bool drawable = letters > 0 && fontSize > 0 && !refused;
+    QCOMPARE(effect->textImage().isNull(), !drawable);
+    QCOMPARE(effect->rasterDraws(), 1);
 }
 
 void tst_TextEffect::lightsUnderTheGlyphs_data()

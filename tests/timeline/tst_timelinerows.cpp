@@ -21,6 +21,7 @@ private slots:
     void placeholderStaysLast();
     void entriesLineUpWithBlocks();
     void removedRowsAreFreedOnce();
+    void anUndoneRemovalPutsTheRowBackWhereItStood();
     void menuActionsNeedARow();
     void longNamesAreElided();
     void manyRowsShowOnlyTheEntriesOnScreen();
@@ -144,6 +145,36 @@ void TestTimelineRows::removedRowsAreFreedOnce()
     // or left behind.
     t.dock->clearTimeline();
     QVERIFY(timelineRows.isEmpty());
+}
+
+// Rows and effects of one priority keep the order they had: the row comes
+// back among them where it stood, its entry with it, and its effect plays in
+// its old turn among the show's.
+void TestTimelineRows::anUndoneRemovalPutsTheRowBackWhereItStood()
+{
+    DockTestBench t;
+    const QList<QUuid> rows = {t.addRow(1, 0), t.addRow(2, 0), t.addRow(3, 0)};
+    for (int row = 0; row < 3; ++row)
+        t.place(row, 0, 5000);
+    auto order = [&] {
+        QStringList shown;
+        for (int i = 0; i < timelineRows.size(); ++i) {
+            shown.append(QStringLiteral("%1:%2").arg(rows.indexOf(timelineRows.at(i)->getRowId()))
+                                 .arg(rows.indexOf(t.dock->rowList()->entry(i)->row()->getRowId())));
+        }
+        for (const Effect *effect : t.session.show.rootEffect()->children())
+            shown.append(QString::number(effect->eid()));
+        return shown.join(QLatin1Char(' '));
+    };
+    const QString before = order();
+    QCOMPARE(before, QStringLiteral("0:0 1:1 2:2 1 2 3"));
+    t.session.show.handleRemoveRow(rows.at(1));
+    QCOMPARE(order(), QStringLiteral("0:0 2:2 1 3"));
+    ShowEditingSession::history()->undo();
+    QCOMPARE(order(), before);
+    ShowEditingSession::history()->redo();
+    ShowEditingSession::history()->undo();
+    QCOMPARE(order(), before);
 }
 
 void TestTimelineRows::menuActionsNeedARow()

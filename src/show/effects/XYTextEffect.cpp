@@ -8,10 +8,10 @@
 #include "show/EffectXml.h"
 #include "show/effects/CycleTime.h"
 #include "show/effects/MapRaster.h"
+#include "show/effects/TextLineRaster.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
-#include <QPainter>
 
 #include <algorithm>
 #include <limits>
@@ -82,6 +82,7 @@ void XYTextEffect::fromXml(const QDomNode *node)
 {
     if (!node)
         return;
+    m_readingXml = true;
     readCommonXml(node);
     using namespace EffectXml;
     using T = EffectXmlTag;
@@ -110,13 +111,18 @@ void XYTextEffect::fromXml(const QDomNode *node)
         }
         resolveTargets();
     });
+    m_readingXml = false;
+    if (m_rasterDirty) {
+        drawRaster();
+        computeGrid();
+    }
 }
 
 bool XYTextEffect::resolveTargets()
 {
     if (m_targets.resolve(m_model, m_groupId))
         MapRaster::restartAtCurrentTick(*this);
-    if (m_rasterDirty)
+    if (m_rasterDirty && !m_readingXml)
         drawRaster();
     computeGrid();
     return true;
@@ -125,6 +131,8 @@ bool XYTextEffect::resolveTargets()
 void XYTextEffect::drawRaster()
 {
     m_rasterDirty = false;
+    m_rasterRefused = false;
+    ++m_rasterDraws;
     m_textImage = QImage();
     // Fonts need the GUI application's font database.
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
@@ -134,6 +142,10 @@ void XYTextEffect::drawRaster()
     m_font.setItalic(m_italic);
     if (m_text.isEmpty() || m_fontSize < 1)
         return;
+    if (m_text.size() > MaxTextLength) {
+        m_rasterRefused = true;
+        return;
+    }
     // The whole line, ascenders and descenders included, must fit the
     // raster's height.
     m_font.setPixelSize(m_fontSize);
@@ -143,17 +155,17 @@ void XYTextEffect::drawRaster()
         metrics = QFontMetrics(m_font);
     }
     const int width = metrics.horizontalAdvance(m_text);
-    if (width < 1 || qint64(width) * m_fontSize > MaxRasterPixels)
+    if (width < 1)
         return;
+    if (qint64(width) * m_fontSize > MaxRasterPixels) {
+        m_rasterRefused = true;
+        return;
+    }
     QImage image(width, m_fontSize, QImage::Format_RGB32);
     if (image.isNull())
         return;
     image.fill(Qt::black);
-    QPainter painter(&image);
-    painter.setFont(m_font);
-    painter.setPen(Qt::white);
-    painter.drawText(image.rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_text);
-    painter.end();
+    TextLineRaster::draw(image, m_font, m_text);
     m_textImage = image;
 }
 

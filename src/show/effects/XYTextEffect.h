@@ -30,6 +30,11 @@ public:
     // toolkit sets for images read from files): a font size read from a show
     // file must not exhaust the memory.
     static constexpr qint64 MaxRasterPixels = qint64(1) << 26;
+    // The longest text drawn: laying out and drawing a text takes time and
+    // memory with its length (about half a second for this many characters),
+    // and a text read from a show file must not hold up the show's opening
+    // longer, whatever its font size.
+    static constexpr qsizetype MaxTextLength = qsizetype(1) << 18;
 
     XYTextEffect(MapModel *model, TargetGroupId groupId, const QDomElement *node = nullptr);
 
@@ -54,9 +59,16 @@ public:
     QFont font() const { return m_font; }
 
     // The text drawn white on black, fontsize pixels tall and as wide as the
-    // text; null for an empty text, a size below 1, or without a GUI
-    // application to draw fonts with.
+    // text; null for an empty text, a size below 1, a refused text, or
+    // without a GUI application to draw fonts with.
     const QImage &textImage() const { return m_textImage; }
+    // The text was not drawn: it is longer than MaxTextLength, or its raster
+    // would hold more than MaxRasterPixels. The effect then shows only its
+    // background, as for an empty text.
+    bool rasterRefused() const { return m_rasterRefused; }
+    // How often the raster has been drawn: once each time the effect reads
+    // settings that change it, however many of them the element holds.
+    int rasterDraws() const { return m_rasterDraws; }
     int lightCount() const { return m_targets.count(); }
     // Each fixture's sample column and row within the window.
     const std::vector<int> &gridX() const { return m_gridX; }
@@ -84,8 +96,12 @@ private:
     bool m_bgTransparency = false;
     QFont m_font;
     QImage m_textImage;
-    // The raster is drawn again only when what it shows changed.
+    // The raster is drawn again only when what it shows changed, and while
+    // an element is read only once, from all of its settings.
     bool m_rasterDirty = true;
+    bool m_readingXml = false;
+    bool m_rasterRefused = false;
+    int m_rasterDraws = 0;
     GroupLights m_targets;
     std::vector<int> m_gridX;
     std::vector<int> m_gridY;

@@ -215,7 +215,9 @@ void FakeControllerServer::incomingConnection(qintptr descriptor)
     socket->setLocalCertificate(m_identity.certificate);
     socket->setPrivateKey(m_identity.key);
     socket->setPeerVerifyMode(QSslSocket::VerifyNone);
-    m_open.insert(socket, {});
+    Connection connection;
+    connection.number = m_connections;
+    m_open.insert(socket, connection);
     connect(socket, &QSslSocket::readyRead, this, [this, socket] { readRequests(socket); });
     connect(socket, &QSslSocket::disconnected, this, [this, socket] {
         m_open.remove(socket);
@@ -238,6 +240,8 @@ void FakeControllerServer::readRequests(QSslSocket *socket)
     if (!takeRequest(it->buffer, &request))
         return;
     it->answering = true;
+    request.connection = it->number;
+    request.earlier = it->requests++;
     m_requests.append(request);
     m_mostOpen = qMax(m_mostOpen, ++m_openRequests);
     emit requestReceived();
@@ -301,6 +305,16 @@ int FakeControllerServer::delayOf(const QByteArray &path) const
     return 0;
 }
 
+void FakeControllerServer::expireKeptConnections(const QList<int> &connections)
+{
+    if (!connections.isEmpty()) {
+        m_expiring.unite(QSet<int>(connections.cbegin(), connections.cend()));
+        return;
+    }
+    for (const Connection &open : std::as_const(m_open))
+        m_expiring.insert(open.number);
+}
+
 void FakeControllerServer::release()
 {
     const auto held = std::exchange(m_held, {});
@@ -325,11 +339,13 @@ int FakeControllerServer::unaskedConnectionsOpen() const
 void FakeControllerServer::answer(QSslSocket *socket, const Request &request)
 {
     --m_openRequests;
+    if (m_expiring.remove(request.connection)) {
+        cut(socket);
+        return;
+    }
     const Reply reply = replyTo(request);
     if (reply.drop) {
-        m_open.remove(socket);
-        socket->abort();
-        socket->deleteLater();
+        cut(socket);
         return;
     }
     if (reply.dribbleMs > 0 || !reply.endless.isEmpty() || reply.holdAfter >= 0
@@ -347,6 +363,14 @@ void FakeControllerServer::answer(QSslSocket *socket, const Request &request)
         if (!it->buffer.isEmpty())
             QTimer::singleShot(0, socket, [this, socket] { readRequests(socket); });
     });
+}
+
+void FakeControllerServer::cut(QSslSocket *socket)
+{
+    m_open.remove(socket);
+    // The request has been read: nothing unread turns the close into a reset.
+    socket->abort();
+    socket->deleteLater();
 }
 
 FakeControllerServer::Reply FakeControllerServer::replyTo(const Request &request)

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QHostAddress>
 #include <QPointer>
+#include <QSet>
 #include <QTcpServer>
 
 #include <functional>
@@ -38,6 +39,10 @@ public:
         HttpHeaders headers;
         QByteArray body;
         QList<Part> parts; // multipart form data, in order
+        // The connection it came on, numbered from 1 in the order they were
+        // accepted, and how many requests came on that connection before it.
+        int connection = 0;
+        int earlier = 0;
         QByteArray header(const QByteArray &name) const;
         // The part whose Content-Disposition names it so (name="...").
         const Part *part(const QByteArray &name) const;
@@ -103,6 +108,12 @@ public:
     // Answers to this path wait so long; a path ending in '*' stands for
     // every path it begins.
     void setDelay(const QByteArray &path, int milliseconds) { m_delays.insert(path, milliseconds); }
+    // The controller's keep-alive time runs out on these connections (by
+    // number, see Request::connection; none named: every one open now):
+    // each is closed as the next request arrives on it, with a bare TCP
+    // close (no close_notify, no byte of an answer), and that request is
+    // not answered.
+    void expireKeptConnections(const QList<int> &connections = {});
     // Writes the rest of the answers held back, and the unasked bytes.
     void release();
     // Connections that were sent unasked bytes and are still open.
@@ -134,6 +145,8 @@ private:
     struct Connection {
         QByteArray buffer;
         bool answering = false;
+        int number = 0;
+        int requests = 0;
     };
 
     void readRequests(QSslSocket *socket);
@@ -141,6 +154,8 @@ private:
     // are needed.
     static bool takeRequest(QByteArray &buffer, Request *request);
     void answer(QSslSocket *socket, const Request &request);
+    // Closes the connection at once, without a close_notify.
+    void cut(QSslSocket *socket);
     Reply replyTo(const Request &request);
     Reply stateReply(const Request &request);
     // Writes the answer, then runs `then` (at once or once the last record has gone).
@@ -171,6 +186,7 @@ private:
     QHash<QByteArray, int> m_delays;
     QList<Request> m_requests;
     QHash<QSslSocket *, Connection> m_open;
+    QSet<int> m_expiring;
     int m_connections = 0;
     int m_openRequests = 0;
     int m_mostOpen = 0;
