@@ -378,19 +378,19 @@ void TestMainWindowShowPage::missingGroupsAndRenumberedRowsAreTold_data()
     QTest::addColumn<QStringList>("expected");
     const QString twoMissing = QStringLiteral("2 groups of this show are not in the open map: their rows "
                                               "show as \"Dummy group\".");
-    const QString oneRenumbered = QStringLiteral("1 row of this show had no id of its own: it was given a new one.");
+    const QString oneRenumbered =
+            QStringLiteral("1 row of this show had no id of its own: it was given a new one.");
+    const QString repeated = QStringLiteral("{3f2a9c4e-1b7d-4e8a-9c61-5d0e2f7a8b13}");
     QTest::newRow("every group there") << true << BasicShow << QString() << QStringList();
     QTest::newRow("one missing") << false << BasicShow << QString()
                                  << QStringList({"1 group of this show is not in the open map: its rows "
                                                  "show as \"Dummy group\"."});
     QTest::newRow("two missing") << false << LinksShow << QString() << QStringList{twoMissing};
-    QTest::newRow("a repeated row id") << true << LinksShow << QStringLiteral("{3f2a9c4e-1b7d-4e8a-9c61-5d0e2f7a8b13}")
-                                       << QStringList{oneRenumbered};
-    QTest::newRow("row ids that are no ids") << true << LinksShow << QStringLiteral("none")
-                                             << QStringList({"2 rows of this show had no id of their own: they "
-                                                             "were given new ones."});
-    QTest::newRow("both") << false << LinksShow << QStringLiteral("{3f2a9c4e-1b7d-4e8a-9c61-5d0e2f7a8b13}")
-                          << QStringList{twoMissing, oneRenumbered};
+    QTest::newRow("a repeated row id") << true << LinksShow << repeated << QStringList{oneRenumbered};
+    QTest::newRow("row ids that are no ids")
+            << true << LinksShow << QStringLiteral("none")
+            << QStringList({"2 rows of this show had no id of their own: they were given new ones."});
+    QTest::newRow("both") << false << LinksShow << repeated << QStringList{twoMissing, oneRenumbered};
 }
 
 void TestMainWindowShowPage::missingGroupsAndRenumberedRowsAreTold()

@@ -998,8 +998,8 @@ void TestShowFile::textsThatAreNoGroupIdsBindNoGroup()
     QVERIFY(s.model.getGroup(0) && s.model.getGroup(0xFFFFFFFFu) && s.model.getGroup(0x100000000u));
 
     const QString path = m_dir->filePath(QStringLiteral("gids.sho"));
-    QVERIFY(writeAll(path, showWithEffects("<rows>\n" + rowElement(QUuid::createUuid().toByteArray(), gid, 0, 1)
-                                           + "</rows>\n" + redEffect(1, gid, 0))));
+    const QByteArray rows = "<rows>\n" + rowElement(QUuid::createUuid().toByteArray(), gid, 0, 1) + "</rows>\n";
+    QVERIFY(writeAll(path, showWithEffects(rows + redEffect(1, gid, 0))));
     QVERIFY(s.open(path));
     QCOMPARE(timelineRows.size(), 1);
     const RowData *row = timelineRows.first();
@@ -1043,7 +1043,8 @@ void TestShowFile::rowsThatShareAnIdGetIdsOfTheirOwn_data()
         {"spelled otherwise", {a, b, a.toUpper(), "a71c05d2-6e3b-4f19-8d24-c9b8e1f40a66", c}, 2},
     };
     for (bool groups : {true, false}) {
-        const QString map = groups ? QStringLiteral(" on a map of the groups") : QStringLiteral(" on a map without them");
+        const QString map = groups ? QStringLiteral(" on a map of the groups")
+                                   : QStringLiteral(" on a map without them");
         for (const auto &[name, ids, renumbered] : cases)
             QTest::newRow(qPrintable(QLatin1String(name) + map)) << groups << ids << renumbered;
     }
@@ -1087,7 +1088,8 @@ void TestShowFile::rowsThatShareAnIdGetIdsOfTheirOwn()
             QStringList eids;
             for (const Effect *e : row->effects())
                 eids.append(QString::number(e->eid()));
-            described.append(eids.join(QLatin1Char(',')) + QLatin1Char(':') + QString::number(row->getPriority()));
+            described.append(eids.join(QLatin1Char(',')) + QLatin1Char(':')
+                             + QString::number(row->getPriority()));
         }
         described.sort();
         return described;
