@@ -19,6 +19,7 @@
 #include "show/MetaEffect.h"
 #include "show/RowData.h"
 #include "show/Show.h"
+#include "show/ShowFileHandler.h"
 #include "show/TimelineRows.h"
 #include "show/effects/XYTextEffect.h"
 #include "timeline/TimelineDockWidget.h"
@@ -217,35 +218,42 @@ void Lumaweave4::handleTimeChangeRefused(const Effect *effect, const Effect *ove
                       StatusMessageWarning);
 }
 
-// Rows of groups the map does not hold still load, as placeholders, and a
-// text too large to draw loads without its raster: the user hears how many
-// groups are missing and how many texts are not drawn.
+// Rows of groups the map does not hold (or of no group) still load, as
+// placeholders, a text too large to draw loads without its raster, and rows
+// whose ids were repeated or no ids load with new ones: the user hears how
+// many groups are missing, how many texts are not drawn and how many rows
+// were renumbered.
 void Lumaweave4::handleShowLoaded()
 {
     const MetaEffect *root = m_show->rootEffect();
     if (!root)
         return;
-    QSet<quint64> missing;
+    QSet<QPair<bool, quint64>> missing;
+    const auto noteMissing = [&](const TargetGroupId &group) {
+        if (!group || !m_mapModel->getGroup(*group))
+            missing.insert(targetGroupKey(group));
+    };
     int refusedTexts = 0;
     for (const Effect *effect : root->children()) {
         if (!effect)
             continue;
-        if (!m_mapModel->getGroup(effect->groupId()))
-            missing.insert(effect->groupId());
+        noteMissing(effect->groupId());
         const auto *text = qobject_cast<const XYTextEffect *>(effect);
         if (text && text->rasterRefused())
             ++refusedTexts;
     }
-    for (const RowData *row : std::as_const(timelineRows)) {
-        if (!m_mapModel->getGroup(row->getGroupId()))
-            missing.insert(row->getGroupId());
-    }
+    for (const RowData *row : std::as_const(timelineRows))
+        noteMissing(row->getGroupId());
     using namespace ShowWarningTexts;
     if (!missing.isEmpty())
         showStatusMessage(missing.size() == 1 ? tr(GroupMissing) : tr(GroupsMissing).arg(missing.size()),
                           StatusMessageWarning);
     if (refusedTexts > 0)
         showStatusMessage(refusedTexts == 1 ? tr(TextRefused) : tr(TextsRefused).arg(refusedTexts),
+                          StatusMessageWarning);
+    const int renumbered = m_showFileHandler->renumberedRows();
+    if (renumbered > 0)
+        showStatusMessage(renumbered == 1 ? tr(RowRenumbered) : tr(RowsRenumbered).arg(renumbered),
                           StatusMessageWarning);
 }
 

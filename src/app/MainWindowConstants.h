@@ -186,4 +186,8 @@ inline constexpr const char *TextRefused =
         "1 text effect of this show is too large to draw: it shows only its background color.";
 inline constexpr const char *TextsRefused =
         "%1 text effects of this show are too large to draw: they show only their background color.";
+inline constexpr const char *RowRenumbered =
+        "1 row of this show had no id of its own: it was given a new one.";
+inline constexpr const char *RowsRenumbered =
+        "%1 rows of this show had no id of their own: they were given new ones.";
 }

@@ -47,7 +47,7 @@ quint32 toTime32(double ms)
 
 } // namespace
 
-Effect::Effect(MapModel *model, quint64 groupId)
+Effect::Effect(MapModel *model, TargetGroupId groupId)
     : m_model(model)
     , m_name(EffectTexts::UnnamedEffect)
     , m_type(EffectTypeNames::Generic)
@@ -60,7 +60,7 @@ Effect::~Effect() = default;
 
 QList<quint64> Effect::targetGroupIds() const
 {
-    return {m_groupId};
+    return m_groupId ? QList<quint64>{*m_groupId} : QList<quint64>();
 }
 
 void Effect::restart()
@@ -238,7 +238,7 @@ void Effect::writeCommonXml(QDomElement &element) const
     appendText(element, T::Type, m_type);
     appendText(element, T::Name, m_name);
     appendText(element, T::Eid, QString::number(quint32(m_eid)));
-    appendText(element, T::Gid, QString::number(m_groupId));
+    appendText(element, T::Gid, groupIdText(m_groupId));
     appendText(element, T::Transparency, number(m_transparency));
     appendText(element, T::Priority, QString::number(quint32(m_priority)));
     appendText(element, T::Begin, QString::number(quint32(m_begin)));
@@ -268,9 +268,9 @@ void Effect::readCommonXml(const QDomNode *node)
         case T::Name: setName(text); break;
         case T::Eid: m_eid = int(toUInt(text, quint32(EffectDefaults::NoEid))); break;
         case T::Gid:
-            // Read with the 64 bits it is written with, so that groups with
-            // large ids keep their effects; files with 32-bit ids read the same.
-            m_groupId = toUInt64(text, EffectDefaults::NoGroup);
+            // As a row reads its group: all 64 bits, and no group for a
+            // text that names none.
+            m_groupId = toGroupId(text);
             resolveTargets();
             break;
         case T::Transparency: m_transparency = toDouble(text, 0.0); break;

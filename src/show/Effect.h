@@ -37,7 +37,7 @@ public:
     enum StartType : int { StartFixed = 0, StartLinked = 1 };
     enum EndType : int { EndFixed = 0, EndLinked = 1, EndCycles = 2 };
 
-    Effect(MapModel *model, quint64 groupId);
+    Effect(MapModel *model, TargetGroupId groupId);
     ~Effect() override;
 
     // --- What every effect type provides --------------------------------
@@ -111,8 +111,8 @@ public:
     void setName(const QString &name);
     int eid() const { return m_eid; }
     void setEid(int eid) { m_eid = eid; }
-    quint64 groupId() const { return m_groupId; }
-    void setGroupId(quint64 groupId) { m_groupId = groupId; }
+    TargetGroupId groupId() const { return m_groupId; }
+    void setGroupId(TargetGroupId groupId) { m_groupId = groupId; }
     int priority() const { return m_priority; }
     void setPriority(int priority) { m_priority = priority; }
     double transparency() const { return m_transparency; }
@@ -208,7 +208,7 @@ protected:
     MapModel *m_model = nullptr;
     QString m_name;
     QString m_type;
-    quint64 m_groupId = EffectDefaults::NoGroup;
+    TargetGroupId m_groupId = EffectDefaults::NoGroup;
     double m_transparency = 0.0;
     int m_priority = 0;
     int m_eid = EffectDefaults::NoEid;

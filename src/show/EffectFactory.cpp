@@ -29,10 +29,10 @@
 
 namespace {
 
-using Maker = Effect *(*)(MapModel *, quint64, const QDomElement *);
+using Maker = Effect *(*)(MapModel *, TargetGroupId, const QDomElement *);
 
 template <class T>
-Effect *make(MapModel *model, quint64 groupId, const QDomElement *node)
+Effect *make(MapModel *model, TargetGroupId groupId, const QDomElement *node)
 {
     return new T(model, groupId, node);
 }

@@ -46,11 +46,18 @@ int toInt(const QString &text, int fallback)
     return ok ? value : fallback;
 }
 
-quint64 toUInt64(const QString &text, quint64 fallback)
+TargetGroupId toGroupId(const QString &text)
 {
     bool ok = false;
     const quint64 value = text.toULongLong(&ok, 10);
-    return ok ? value : fallback;
+    if (!ok || value == EffectDefaults::NoGroupFileId)
+        return EffectDefaults::NoGroup;
+    return value;
+}
+
+QString groupIdText(const TargetGroupId &group)
+{
+    return QString::number(group.value_or(EffectDefaults::NoGroupFileId));
 }
 
 double toDouble(const QString &text, double fallback)

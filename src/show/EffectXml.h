@@ -1,6 +1,7 @@
 #pragma once
 
 #include "show/EffectXmlTag.h"
+#include "show/TargetGroupId.h"
 
 #include <QDomDocument>
 #include <QDomElement>
@@ -31,8 +32,13 @@ QString text(const QDomNode &element);
 // Parsers of an element's text (base 10); the fallback when it does not parse.
 uint toUInt(const QString &text, uint fallback);
 int toInt(const QString &text, int fallback);
-quint64 toUInt64(const QString &text, quint64 fallback);
 double toDouble(const QString &text, double fallback);
+// The group of a `gid` text, one rule for rows and effects: an unsigned
+// decimal of up to 64 bits names that group; the id written for no group,
+// and every text that is no such number, give no group.
+TargetGroupId toGroupId(const QString &text);
+// The `gid` text of a group: its decimal id, or the id written for no group.
+QString groupIdText(const TargetGroupId &group);
 // True when the text parses as an integer other than 0; the fallback when it does not parse.
 bool toFlag(const QString &text, bool fallback);
 // The colour of a text form, or the fallback when the text gives an invalid colour.

@@ -4,9 +4,9 @@
 #include "model/Light.h"
 #include "model/MapModel.h"
 
-void GroupTarget::resolve(MapModel *model, quint64 groupId)
+void GroupTarget::resolve(MapModel *model, TargetGroupId groupId)
 {
-    m_group = model ? model->getGroup(groupId) : nullptr;
+    m_group = model && groupId ? model->getGroup(*groupId) : nullptr;
 }
 
 void GroupTarget::clear()

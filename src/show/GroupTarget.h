@@ -7,6 +7,7 @@
 #include "color/VTColor.h"
 #include "model/FrameWorkers.h"
 #include "model/Group.h"
+#include "show/TargetGroupId.h"
 
 class ColorInLayouts;
 class Light;
@@ -20,8 +21,9 @@ class MapModel;
 class GroupTarget
 {
 public:
-    // Looks the group up; without a model or such a group there is no target.
-    void resolve(MapModel *model, quint64 groupId);
+    // Looks the group up; without a model, a group or such a group in the
+    // model there is no target.
+    void resolve(MapModel *model, TargetGroupId groupId);
     void clear();
 
     Group *group() const;

@@ -51,7 +51,7 @@ double playingTransparency(const Effect &child, qint64 t, double transparency)
 }
 } // namespace
 
-MetaEffect::MetaEffect(MapModel *model, quint64 groupId, const QDomElement *node)
+MetaEffect::MetaEffect(MapModel *model, TargetGroupId groupId, const QDomElement *node)
     : Effect(model, groupId)
 {
     m_name = EffectTypeNames::Meta;
@@ -249,8 +249,8 @@ QList<quint64> MetaEffect::childGroupIds() const
     QList<quint64> ids;
     ids.reserve(m_children.size());
     for (const Effect *child : m_children) {
-        if (child)
-            ids.append(child->groupId());
+        if (child && child->groupId())
+            ids.append(*child->groupId());
     }
     return ids;
 }

@@ -20,7 +20,7 @@ class MetaEffect : public Effect
 {
     Q_OBJECT
 public:
-    MetaEffect(MapModel *model, quint64 groupId, const QDomElement *node = nullptr);
+    MetaEffect(MapModel *model, TargetGroupId groupId, const QDomElement *node = nullptr);
     // Deletes the children still held.
     ~MetaEffect() override;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "show/TargetGroupId.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -16,7 +18,7 @@ class RowData : public QObject
     Q_OBJECT
 public:
     // A new row with a fresh id and an empty effect list.
-    RowData(quint64 groupId, int priority, const QString &label);
+    RowData(TargetGroupId groupId, int priority, const QString &label);
     // A row without id: only the timeline's add-row entry uses it.
     RowData();
 
@@ -24,12 +26,12 @@ public:
     // remove effects through it.
     QList<Effect *> *getEffects() { return &m_effects; }
     const QList<Effect *> &effects() const { return m_effects; }
-    quint64 getGroupId() const { return m_groupId; }
+    TargetGroupId getGroupId() const { return m_groupId; }
     QString getName() const { return m_label; }
     int getPriority() const { return m_priority; }
     QUuid getRowId() const { return m_rowId; }
 
-    void setGroupId(quint64 groupId) { m_groupId = groupId; }
+    void setGroupId(TargetGroupId groupId) { m_groupId = groupId; }
     void setName(const QString &label) { m_label = label; }
     void setPriority(int priority) { m_priority = priority; }
     void setRowId(const QUuid &rowId) { m_rowId = rowId; }
@@ -37,8 +39,8 @@ public:
 private:
     QUuid m_rowId;
     QList<Effect *> m_effects;
-    // 64 bits, as every group id of the map.
-    quint64 m_groupId = 0;
+    // 64 bits, as every group id of the map, or no group.
+    TargetGroupId m_groupId = 0;
     int m_priority = 0;
     QString m_label;
 };

@@ -360,9 +360,9 @@ void Show::connectProgressSignals(Effect *effect)
 
 // --- Rows and loaded effects ----------------------------------------------
 
-QString Show::rowLabel(quint64 groupId) const
+QString Show::rowLabel(TargetGroupId groupId) const
 {
-    const Group *group = m_model ? m_model->getGroup(groupId) : nullptr;
+    const Group *group = m_model && groupId ? m_model->getGroup(*groupId) : nullptr;
     return group ? group->getName() : QString(ShowTexts::PlaceholderRowLabel);
 }
 
@@ -385,7 +385,7 @@ void Show::addLoadedEffects(const QList<Effect *> &effects)
     m_rootEffect->addEffects(effects);
 }
 
-RowData *Show::rowFromFile(const QUuid &rowId, quint64 groupId, int priority,
+RowData *Show::rowFromFile(const QUuid &rowId, TargetGroupId groupId, int priority,
                            const QList<quint64> &effectIds, const QHash<int, Effect *> *byEid)
 {
     auto *row = new RowData(groupId, priority, rowLabel(groupId));
@@ -403,7 +403,7 @@ RowData *Show::rowFromFile(const QUuid &rowId, quint64 groupId, int priority,
     return row;
 }
 
-void Show::addRowFromFile(const QUuid &rowId, quint64 groupId, int priority,
+void Show::addRowFromFile(const QUuid &rowId, TargetGroupId groupId, int priority,
                           const QList<quint64> &effectIds)
 {
     emit createNewRow(rowFromFile(rowId, groupId, priority, effectIds, nullptr));
@@ -453,13 +453,14 @@ void Show::processEffectPriorities()
     if (timelineRows.isEmpty()) {
         // The rows of each group and priority (what rowsForEffect finds),
         // kept as they are made, so no effect walks every row.
-        QHash<QPair<quint64, int>, QList<RowData *>> rowsByKey;
+        QHash<QPair<QPair<bool, quint64>, int>, QList<RowData *>> rowsByKey;
         QList<RowData *> created;
         const QList<Effect *> children = m_rootEffect->children();
         for (Effect *effect : children) {
             if (!effect)
                 continue;
-            QList<RowData *> &candidates = rowsByKey[qMakePair(effect->groupId(), effect->priority())];
+            QList<RowData *> &candidates =
+                rowsByKey[qMakePair(targetGroupKey(effect->groupId()), effect->priority())];
             RowData *target = nullptr;
             for (RowData *row : std::as_const(candidates)) {
                 if (row->effects().isEmpty() || !checkEffectOverlap(effect, row->getEffects())) {
@@ -603,7 +604,7 @@ Effect *Show::childByEid(quint64 eid) const
     return m_rootEffect ? m_rootEffect->childByEid(int(eid)) : nullptr;
 }
 
-RowData *Show::createRow(const QUuid &rowId, quint64 groupId, int priority)
+RowData *Show::createRow(const QUuid &rowId, TargetGroupId groupId, int priority)
 {
     auto *row = new RowData(groupId, priority, rowLabel(groupId));
     row->setRowId(rowId);
@@ -676,13 +677,16 @@ Effect *Show::cloneEffect(Effect *effect) const
     // is missing from the element.
     if (auto *rainbow = qobject_cast<CustomRainbowEffect *>(copy))
         rainbow->setReverseDirFlag(static_cast<const CustomRainbowEffect *>(effect)->reverseDir());
+    // Nor can the element tell a group of the id written for no group from
+    // no group: the copy takes the group itself.
+    copy->setGroupId(effect->groupId());
     copy->resolveTargets();
     return copy;
 }
 
-void Show::addRow(const QUuid &rowId, quint64 groupId, int priority, qsizetype index)
+void Show::addRow(const QUuid &rowId, TargetGroupId groupId, int priority, qsizetype index)
 {
-    const Group *group = m_model ? m_model->getGroup(groupId) : nullptr;
+    const Group *group = m_model && groupId ? m_model->getGroup(*groupId) : nullptr;
     if (!group)
         return;
     auto *row = new RowData(groupId, priority, group->getName());
@@ -699,7 +703,7 @@ void Show::emitRemoveRow(const QUuid &rowId)
     emit signalRemoveRowFromTimeline(rowId);
 }
 
-void Show::setRowGroup(const QUuid &rowId, quint64 groupId)
+void Show::setRowGroup(const QUuid &rowId, TargetGroupId groupId)
 {
     RowData *row = rowById(rowId);
     if (!row)
@@ -728,7 +732,7 @@ void Show::setRowPriority(const QUuid &rowId, int priority)
     emit sortRows();
 }
 
-void Show::moveEffect(int eid, quint32 begin, quint32 end, const QUuid &rowId, quint64 groupId,
+void Show::moveEffect(int eid, quint32 begin, quint32 end, const QUuid &rowId, TargetGroupId groupId,
                       int priority)
 {
     Effect *effect = m_rootEffect ? m_rootEffect->childByEid(eid) : nullptr;
@@ -797,7 +801,7 @@ void Show::handleRemoveRow(QUuid rowID)
     const RowData *row = rowById(rowID);
     if (!row)
         return;
-    const quint64 groupId = row->getGroupId();
+    const TargetGroupId groupId = row->getGroupId();
     const int priority = row->getPriority();
     const QList<Effect *> effects = row->effects();
     UndoFramework *undo = UndoFramework::instance();

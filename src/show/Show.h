@@ -85,7 +85,7 @@ public:
     // an effect are skipped. A row whose group the map does not hold keeps
     // its group, labelled with the placeholder (rowLabel), so that its
     // effects keep their row and the show saves as it was opened.
-    void addRowFromFile(const QUuid &rowId, quint64 groupId, int priority,
+    void addRowFromFile(const QUuid &rowId, TargetGroupId groupId, int priority,
                         const QList<quint64> &effectIds);
     // Restores every row read from a show file, in file order, each as
     // addRowFromFile does; the new rows are announced together.
@@ -123,17 +123,17 @@ public:
     // A row for an existing group, announced to the timeline: put at the
     // index of the rows list given (where a removed row stood), appended
     // without one.
-    void addRow(const QUuid &rowId, quint64 groupId, int priority, qsizetype index = -1);
+    void addRow(const QUuid &rowId, TargetGroupId groupId, int priority, qsizetype index = -1);
     // Asks the timeline to take the row out of the rows list.
     void emitRemoveRow(const QUuid &rowId);
     // The row and its effects take the group; the label is the group's name,
     // or the placeholder when the map no longer holds the group.
-    void setRowGroup(const QUuid &rowId, quint64 groupId);
+    void setRowGroup(const QUuid &rowId, TargetGroupId groupId);
     // The row and its effects take the priority; effects and rows re-sort.
     void setRowPriority(const QUuid &rowId, int priority);
     // Gives the effect the window, group and priority and puts it at the end
     // of the row (created when missing). Start and end rules stay.
-    void moveEffect(int eid, quint32 begin, quint32 end, const QUuid &rowId, quint64 groupId,
+    void moveEffect(int eid, quint32 begin, quint32 end, const QUuid &rowId, TargetGroupId groupId,
                     int priority);
     void setEffectProperty(quint64 eid, const char *name, const QVariant &value);
     void selectEffectById(quint64 eid);
@@ -235,20 +235,20 @@ private:
     // One frame at the current show time while the show stays stopped.
     void renderStoppedFrame();
     // The label of a new row for a group: its name, or the placeholder when
-    // the map no longer holds the group.
-    QString rowLabel(quint64 groupId) const;
+    // the map no longer holds the group or there is no group.
+    QString rowLabel(TargetGroupId groupId) const;
     void connectProgressSignals(Effect *effect);
     Effect *childByEid(quint64 eid) const;
     // addRowFromFile without the announcement; the row. byEid, when given,
     // finds the effects instead of the root.
-    RowData *rowFromFile(const QUuid &rowId, quint64 groupId, int priority,
+    RowData *rowFromFile(const QUuid &rowId, TargetGroupId groupId, int priority,
                          const QList<quint64> &effectIds, const QHash<int, Effect *> *byEid);
     // A new row for the effect's group and priority, holding the effect,
     // appended to the rows list; not announced.
     RowData *appendRowForEffect(Effect *effect);
     // A new row with the given id for the group, labelled from the map,
     // appended to the rows list and announced with createNewRow.
-    RowData *createRow(const QUuid &rowId, quint64 groupId, int priority);
+    RowData *createRow(const QUuid &rowId, TargetGroupId groupId, int priority);
     // Takes the effect off every row that lists it.
     static void takeFromRows(const Effect *effect);
 

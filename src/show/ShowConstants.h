@@ -1,5 +1,7 @@
 #pragma once
 
+#include "show/TargetGroupId.h"
+
 #include <QLatin1String>
 #include <QtGlobal>
 
@@ -65,8 +67,10 @@ inline constexpr QLatin1String False("0");
 }
 
 namespace EffectDefaults {
-// The group id of an effect without a group.
-inline constexpr quint64 NoGroup = 4294967295ULL;
+// An effect or a row without a group. Show files give it the id
+// 4294967295, and that id reads back as no group.
+inline constexpr TargetGroupId NoGroup{};
+inline constexpr quint64 NoGroupFileId = 4294967295ULL;
 inline constexpr int NoEid = -1;
 // Frame clock: 40 frames per second.
 inline constexpr int FramesPerSecond = 40;

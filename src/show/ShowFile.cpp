@@ -9,6 +9,7 @@
 #include "show/ShowConstants.h"
 #include "show/ShowFileConstants.h"
 
+#include <QSet>
 #include <QTextStream>
 
 #include <array>
@@ -134,8 +135,9 @@ bool readRow(const QDomElement &element, int number, ShowFileContent *content, Q
         if (name == ShowFileTags::RowId) {
             row.rowId = QUuid::fromString(text);
         } else if (name == ShowFileTags::RowGroupId) {
-            // All 64 bits of the map's group ids; 32-bit files read the same.
-            row.groupId = EffectXml::toUInt64(text, 0);
+            // As an effect reads its group, so that a row and its effects
+            // never name different groups for one text.
+            row.groupId = EffectXml::toGroupId(text);
         } else if (name == ShowFileTags::RowPriority) {
             // Stored bit for bit: "4294967295" is -1.
             row.priority = int(toUInt(text));
@@ -148,6 +150,31 @@ bool readRow(const QDomElement &element, int number, ShowFileContent *content, Q
     }
     content->rows.append(row);
     return true;
+}
+
+// Rows are named by id in every edit and undo: a repeated id would let them
+// act on another row than the one they named. The first row of an id keeps
+// it; a later one, and a row without a valid id, gets an id no row holds.
+int giveRowsIdsOfTheirOwn(QList<ShowFileRow> &rows)
+{
+    QSet<QUuid> taken;
+    taken.reserve(rows.size());
+    for (const ShowFileRow &row : std::as_const(rows))
+        taken.insert(row.rowId);
+    QSet<QUuid> kept;
+    kept.reserve(rows.size());
+    int renumbered = 0;
+    for (ShowFileRow &row : rows) {
+        if (row.rowId.isNull() || kept.contains(row.rowId)) {
+            do
+                row.rowId = QUuid::createUuid();
+            while (taken.contains(row.rowId));
+            taken.insert(row.rowId);
+            ++renumbered;
+        }
+        kept.insert(row.rowId);
+    }
+    return renumbered;
 }
 
 } // namespace
@@ -202,6 +229,7 @@ bool read(QDomElement root, MapModel *model, ShowFileContent *content, QString *
         if (!readRow(row, ++rowNumber, &result, error))
             return false;
     }
+    result.renumberedRows = giveRowsIdsOfTheirOwn(result.rows);
     *content = std::move(result);
     return true;
 }
@@ -216,7 +244,7 @@ QByteArray write(MetaEffect &root, const QList<RowData *> &rows)
         QDomElement rowElement = document.createElement(ShowFileTags::Row);
         EffectXml::appendText(rowElement, ShowFileTags::RowId, row->getRowId().toString());
         EffectXml::appendText(rowElement, ShowFileTags::RowGroupId,
-                              QString::number(row->getGroupId()));
+                              EffectXml::groupIdText(row->getGroupId()));
         EffectXml::appendText(rowElement, ShowFileTags::RowPriority,
                               QString::number(quint32(row->getPriority())));
         for (const Effect *effect : row->effects())

@@ -19,7 +19,7 @@ class RowData;
 struct ShowFileRow
 {
     QUuid rowId;
-    quint64 groupId = 0;
+    TargetGroupId groupId;
     int priority = 0;
     QList<quint64> effectIds;
 };
@@ -33,6 +33,9 @@ struct ShowFileContent
     // Some effect's linked or cycle-counted times became fixed ones, so the
     // show differs from its file.
     bool timesFixed = false;
+    // How many rows were given a new id: their own was repeated by an
+    // earlier row or was no id.
+    int renumberedRows = 0;
 };
 
 // The show file: the root meta effect's element with the timeline rows after
@@ -54,6 +57,8 @@ bool parse(const QByteArray &data, QDomDocument *document, QString *error);
 // whose first child is the "Meta Effect" type, with its type, eid, gid,
 // begin, end, brightness, loop and version), an effect without a type or of
 // an unknown type, or an effect or row without one of its required elements.
+// Every row read has an id of its own: one that an earlier row holds, or
+// that is no id, is replaced with a new one.
 bool read(QDomElement root, MapModel *model, ShowFileContent *content, QString *error);
 
 // The file text of a show: the root's element with the rows inserted after

@@ -233,6 +233,7 @@ bool ShowFileHandler::loadFromFile()
 
 int ShowFileHandler::processingFileContent()
 {
+    m_renumberedRows = m_content.renumberedRows;
     if (!m_show || !m_show->rootEffect())
         return 0;
     QList<Effect *> effects;
@@ -244,8 +245,9 @@ int ShowFileHandler::processingFileContent()
     // that grows with its size, not with its square.
     m_show->addLoadedEffects(effects);
     m_show->addRowsFromFile(m_content.rows);
-    // Links and cycle counts became fixed times: the file no longer matches.
-    if (m_content.timesFixed)
+    // Links and cycle counts became fixed times, or rows new ids: the file
+    // no longer matches.
+    if (m_content.timesFixed || m_content.renumberedRows > 0)
         m_saved = false;
     m_content = ShowFileContent();
     return count;

@@ -31,6 +31,9 @@ public:
     QString getDisplayName() const;
     // The reason the last open or save failed.
     QString lastError() const { return m_lastError; }
+    // How many rows of the show last opened were given a new id, since
+    // their own was repeated or was no id.
+    int renumberedRows() const { return m_renumberedRows; }
 
     bool getNameAndPathOfShowFile(bool mustPopulate, bool openExistingFile);
     // Writes the show to the file at the path; false, with the file as it
@@ -83,5 +86,6 @@ private:
     QDomElement m_rootElement;
     ShowFileContent m_content;
     QString m_lastError;
+    int m_renumberedRows = 0;
     bool m_saved = true;
 };

@@ -76,7 +76,7 @@ void RemoveEffectCommand::undo()
 ModifyEffectLocationCommand::ModifyEffectLocationCommand(Show *show, Effect *effect,
                                                          quint32 newBegin, quint32 newEnd,
                                                          const QUuid &newRowId,
-                                                         quint64 newGroupId, int newPriority)
+                                                         TargetGroupId newGroupId, int newPriority)
     : m_show(show)
     , m_eid(effect->eid())
     , m_newBegin(newBegin)
@@ -157,7 +157,7 @@ void AddRowCommand::undo()
     m_show->emitRemoveRow(m_rowId);
 }
 
-RemoveRowCommand::RemoveRowCommand(Show *show, const QUuid &rowId, quint64 groupId, int priority)
+RemoveRowCommand::RemoveRowCommand(Show *show, const QUuid &rowId, TargetGroupId groupId, int priority)
     : m_show(show)
     , m_rowId(rowId)
     , m_groupId(groupId)
@@ -182,8 +182,8 @@ void RemoveRowCommand::undo()
     m_show->addRow(m_rowId, m_groupId, m_priority, m_index);
 }
 
-SetRowGroupCommand::SetRowGroupCommand(Show *show, const QUuid &rowId, quint64 oldGroupId,
-                                       quint64 newGroupId)
+SetRowGroupCommand::SetRowGroupCommand(Show *show, const QUuid &rowId, TargetGroupId oldGroupId,
+                                       TargetGroupId newGroupId)
     : m_show(show)
     , m_rowId(rowId)
     , m_oldGroupId(oldGroupId)

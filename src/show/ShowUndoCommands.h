@@ -1,5 +1,7 @@
 #pragma once
 
+#include "show/TargetGroupId.h"
+
 #include <QList>
 #include <QUndoCommand>
 #include <QUuid>
@@ -57,7 +59,7 @@ class ModifyEffectLocationCommand : public QUndoCommand
 {
 public:
     ModifyEffectLocationCommand(Show *show, Effect *effect, quint32 newBegin, quint32 newEnd,
-                                const QUuid &newRowId, quint64 newGroupId, int newPriority);
+                                const QUuid &newRowId, TargetGroupId newGroupId, int newPriority);
     void undo() override;
     void redo() override;
 
@@ -70,8 +72,8 @@ private:
     quint32 m_oldEnd;
     QUuid m_newRowId;
     QUuid m_oldRowId;
-    quint64 m_newGroupId;
-    quint64 m_oldGroupId;
+    TargetGroupId m_newGroupId;
+    TargetGroupId m_oldGroupId;
     int m_newPriority;
     int m_oldPriority;
 };
@@ -116,33 +118,34 @@ private:
 class RemoveRowCommand : public QUndoCommand
 {
 public:
-    RemoveRowCommand(Show *show, const QUuid &rowId, quint64 groupId, int priority);
+    RemoveRowCommand(Show *show, const QUuid &rowId, TargetGroupId groupId, int priority);
     void undo() override;
     void redo() override;
 
 private:
     Show *m_show;
     QUuid m_rowId;
-    quint64 m_groupId;
+    TargetGroupId m_groupId;
     int m_priority;
     // Where the row stood in the rows list: an undo puts it back there, not
     // behind the rows of its priority.
     qsizetype m_index = -1;
 };
 
-// Group ids are the map's 64-bit ids, kept whole.
+// Group ids are the map's 64-bit ids, kept whole, or no group.
 class SetRowGroupCommand : public QUndoCommand
 {
 public:
-    SetRowGroupCommand(Show *show, const QUuid &rowId, quint64 oldGroupId, quint64 newGroupId);
+    SetRowGroupCommand(Show *show, const QUuid &rowId, TargetGroupId oldGroupId,
+                       TargetGroupId newGroupId);
     void undo() override;
     void redo() override;
 
 private:
     Show *m_show;
     QUuid m_rowId;
-    quint64 m_oldGroupId;
-    quint64 m_newGroupId;
+    TargetGroupId m_oldGroupId;
+    TargetGroupId m_newGroupId;
 };
 
 class SetRowPriorityCommand : public QUndoCommand

@@ -18,7 +18,7 @@ void sortTimelineRows(QList<RowData *> &rows)
     // Gather: each later row of a group already seen moves up to the end of
     // that group's run.
     for (qsizetype i = 0; i < rows.size(); ++i) {
-        const quint64 group = rows.at(i)->getGroupId();
+        const TargetGroupId group = rows.at(i)->getGroupId();
         qsizetype runEnd = i + 1;
         for (qsizetype j = i + 1; j < rows.size(); ++j) {
             if (rows.at(j)->getGroupId() != group)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "show/TargetGroupId.h"
 #include "timeline/TimelineConstants.h"
 
 #include <QColor>
@@ -31,8 +32,8 @@ public:
 
     quint64 getEffectId() const { return m_effectId; }
     void setEffectId(quint64 id) { m_effectId = id; }
-    quint64 getGroupId() const { return m_groupId; }
-    void setGroupId(quint64 id) { m_groupId = id; }
+    TargetGroupId getGroupId() const { return m_groupId; }
+    void setGroupId(TargetGroupId id) { m_groupId = id; }
     // Any row index: shows have more than 256 rows.
     int getRowIndex() const { return m_rowIndex; }
     void setRowIndex(int row) { m_rowIndex = row; }
@@ -87,7 +88,7 @@ private:
     QPixmap m_icon;
     QGraphicsScene *m_scene;
     quint64 m_effectId = 0;
-    quint64 m_groupId = 0;
+    TargetGroupId m_groupId = 0;
     QRect m_rect {0, 0, TimelineBlock::Width, TimelineBlock::Height};
     int m_rowIndex = 0;
     QPoint m_pressPos;

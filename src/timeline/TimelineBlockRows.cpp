@@ -8,7 +8,7 @@ TimelineBlockRows::TimelineBlockRows()
 {
     for (int i = 0; i < timelineRows.size(); ++i) {
         const RowData *row = timelineRows.at(i);
-        m_lastRowOfGroup.insert(row->getGroupId(), i);
+        m_lastRowOfGroup.insert(targetGroupKey(row->getGroupId()), i);
         for (const Effect *effect : row->effects())
             m_entries.insert(quint64(quint32(effect->eid())), Entry {effect, i});
     }

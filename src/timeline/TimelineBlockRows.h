@@ -1,5 +1,7 @@
 #pragma once
 
+#include "show/TargetGroupId.h"
+
 #include <QHash>
 
 class Effect;
@@ -18,12 +20,15 @@ public:
     TimelineBlockRows();
     Entry entry(quint64 uid) const { return m_entries.value(uid); }
     // Index of the last row of the group, -1 when it has none.
-    int lastRowOfGroup(quint64 groupId) const { return m_lastRowOfGroup.value(groupId, -1); }
+    int lastRowOfGroup(const TargetGroupId &groupId) const
+    {
+        return m_lastRowOfGroup.value(targetGroupKey(groupId), -1);
+    }
 
     // One look-up without the index: the effect of that uid and its row.
     static const Effect *find(quint64 uid, int *row);
 
 private:
     QHash<quint64, Entry> m_entries;
-    QHash<quint64, int> m_lastRowOfGroup;
+    QHash<QPair<bool, quint64>, int> m_lastRowOfGroup;
 };

@@ -76,7 +76,7 @@ void TimelineRowListWidgetItem::updateLabel()
 
 int TimelineRowListWidgetItem::firstRowIndexOfGroup() const
 {
-    const quint64 group = m_row ? m_row->getGroupId() : m_groupId;
+    const TargetGroupId group = m_row ? m_row->getGroupId() : m_groupId;
     for (int i = 0; i < timelineRows.size(); ++i) {
         if (timelineRows.at(i)->getGroupId() == group)
             return i;
@@ -267,18 +267,19 @@ void TimelineRowWidget::joinClones()
     // The rows of one group move up behind the topmost row of the group:
     // the groups in the order of their first rows, each group's rows in
     // their order. One pass, whatever the number of rows.
-    QHash<quint64, QList<RowData *>> byGroup;
-    QList<quint64> groupOrder;
+    QHash<QPair<bool, quint64>, QList<RowData *>> byGroup;
+    QList<QPair<bool, quint64>> groupOrder;
     for (RowData *row : std::as_const(timelineRows)) {
-        QList<RowData *> &rows = byGroup[row->getGroupId()];
+        const QPair<bool, quint64> group = targetGroupKey(row->getGroupId());
+        QList<RowData *> &rows = byGroup[group];
         if (rows.isEmpty())
-            groupOrder.append(row->getGroupId());
+            groupOrder.append(group);
         rows.append(row);
     }
     if (groupOrder.size() == timelineRows.size())
         return;
     qsizetype at = 0;
-    for (quint64 group : std::as_const(groupOrder)) {
+    for (const QPair<bool, quint64> &group : std::as_const(groupOrder)) {
         for (RowData *row : std::as_const(byGroup[group]))
             timelineRows[at++] = row;
     }
@@ -292,15 +293,16 @@ void TimelineRowWidget::sortGroups()
                          return quint32(a->getPriority()) > quint32(b->getPriority());
                      });
     joinClones();
-    QHash<quint64, int> firstRows;
+    QHash<QPair<bool, quint64>, int> firstRows;
     for (int i = 0; i < timelineRows.size(); ++i) {
-        if (!firstRows.contains(timelineRows.at(i)->getGroupId()))
-            firstRows.insert(timelineRows.at(i)->getGroupId(), i);
+        const QPair<bool, quint64> group = targetGroupKey(timelineRows.at(i)->getGroupId());
+        if (!firstRows.contains(group))
+            firstRows.insert(group, i);
     }
     for (int i = 0; i < m_list->count(); ++i) {
         if (TimelineRowListWidgetItem *item = entry(i)) {
-            const quint64 group = item->row() ? item->row()->getGroupId() : 0;
-            item->setGroupOrder(firstRows.value(group, -1));
+            const TargetGroupId group = item->row() ? item->row()->getGroupId() : 0;
+            item->setGroupOrder(firstRows.value(targetGroupKey(group), -1));
         }
     }
     m_list->sortItems(Qt::DescendingOrder);
@@ -375,16 +377,16 @@ RowData *TimelineRowWidget::currentRowData() const
 
 bool TimelineRowWidget::canClone(const RowData *row) const
 {
-    return row && (!m_groupExists || m_groupExists(row->getGroupId()));
+    return row && row->getGroupId() && (!m_groupExists || m_groupExists(*row->getGroupId()));
 }
 
 void TimelineRowWidget::cloneRow()
 {
-    // A row whose group the map lacks has nothing to clone: a new row of
-    // that group could not be made.
+    // A row whose group the map lacks, or a row without a group, has
+    // nothing to clone: a new row of that group could not be made.
     RowData *row = currentRowData();
     if (canClone(row))
-        emit signalCloneRow(row->getGroupId());
+        emit signalCloneRow(*row->getGroupId());
 }
 
 void TimelineRowWidget::removeRowAction()
@@ -424,7 +426,8 @@ void TimelineRowWidget::onListViewGroupsItemClicked(QListWidgetItem *)
     const int r = m_list->currentRow();
     TimelineRowListWidgetItem *item = entry(r);
     const bool real = item && !item->isPlaceholder();
-    emit signalListViewGroupsSelectionChanged(real ? item->row()->getGroupId() : 0);
+    // A row without a group selects as the add-row entry does.
+    emit signalListViewGroupsSelectionChanged(real ? item->row()->getGroupId().value_or(0) : 0);
     if (r >= 0 && r < timelineRows.size())
         emit signalCurrentRowChanged(r);
 }

@@ -49,7 +49,7 @@ public:
 private:
     RowData *m_row;
     bool m_placeholder;
-    quint64 m_groupId = 0;
+    TargetGroupId m_groupId = 0;
     QLabel *m_label;
     QSpinBox *m_prioritySpinBox = nullptr;
     int m_priority;

@@ -355,7 +355,7 @@ void TimelineWidget::handleDropEffectOnSelectedLights(QList<quint64> selectedLig
 
 // --- Blocks -------------------------------------------------------------------
 
-EffectWidgetGraphicItem *TimelineWidget::makeBlock(Effect *effect, int rowIndex, quint64 groupId)
+EffectWidgetGraphicItem *TimelineWidget::makeBlock(Effect *effect, int rowIndex, TargetGroupId groupId)
 {
     const QString type = effect->type();
     // One picture per effect type: a show has thousands of blocks.

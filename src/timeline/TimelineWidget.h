@@ -125,7 +125,7 @@ private:
     // The view shows the scene from the scroll position on: scene x is the
     // view x plus the horizontal bar, scene y the view y plus the row bar.
     void updateViewRect();
-    EffectWidgetGraphicItem *makeBlock(Effect *effect, int rowIndex, quint64 groupId);
+    EffectWidgetGraphicItem *makeBlock(Effect *effect, int rowIndex, TargetGroupId groupId);
 
     Playhead *m_playhead;
     TimelineLocation *m_location;

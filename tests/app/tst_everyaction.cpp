@@ -657,7 +657,7 @@ QList<Place> TestEveryAction::places()
                     if (!onPage(ShowPageId))
                         return false;
                     // Change group takes another group of the map.
-                    const quint64 own = dock()->rowList()->entry(0)->row()->getGroupId();
+                    const TargetGroupId own = dock()->rowList()->entry(0)->row()->getGroupId();
                     for (const Group *group : m_window->mapModel()->groups()) {
                         if (group->uid() != own)
                             m_dialogs.chosenGroup = std::max(m_dialogs.chosenGroup, group->uid());

@@ -105,11 +105,9 @@ void TestExamples::stageOpensAndPlaysOnEveryProtocol()
     Show *show = m_window->currentShow();
     QCOMPARE(show->rootEffect()->children().size(), 15);
     QCOMPARE(timelineRows.size(), 13);
-    QSet<quint64> rowGroups;
+    // No row fell back to a stand-in group.
     for (const RowData *row : std::as_const(timelineRows))
-        rowGroups.insert(row->getGroupId());
-    for (quint64 group : std::as_const(rowGroups))
-        QVERIFY(model->groups().contains(group)); // no row fell back to a stand-in group
+        QVERIFY(row->getGroupId() && model->groups().contains(*row->getGroupId()));
     // Effects on one row never overlap, as the timeline keeps them.
     for (const RowData *row : std::as_const(timelineRows)) {
         for (const Effect *a : row->effects()) {

@@ -32,6 +32,7 @@
 #include <QLabel>
 #include <QUuid>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QUndoStack>
@@ -75,8 +76,8 @@ private slots:
     void ctrlPTogglesOnTheFirstPress();
     void theLayoutPageNeverShowsAnEffectsProperties();
     void aRefusedEndTimeIsTold();
-    void missingGroupsAreTold_data();
-    void missingGroupsAreTold();
+    void missingGroupsAndRenumberedRowsAreTold_data();
+    void missingGroupsAndRenumberedRowsAreTold();
     void textsTooLargeToDrawAreTold_data();
     void textsTooLargeToDrawAreTold();
     void transportButtonsHaveHoverAndPressedPictures_data();
@@ -369,25 +370,45 @@ void TestMainWindowShowPage::aRefusedEndTimeIsTold()
     QVERIFY(warnings().last().startsWith(QStringLiteral("Start time not changed: \"Blue To Yellow\"")));
 }
 
-void TestMainWindowShowPage::missingGroupsAreTold_data()
+void TestMainWindowShowPage::missingGroupsAndRenumberedRowsAreTold_data()
 {
     QTest::addColumn<bool>("stage");
     QTest::addColumn<QString>("show");
+    QTest::addColumn<QString>("rowIds"); // given to every row; empty: the file's
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("every group there") << true << BasicShow << QStringList();
-    QTest::newRow("one missing") << false << BasicShow
+    const QString twoMissing = QStringLiteral("2 groups of this show are not in the open map: their rows "
+                                              "show as \"Dummy group\".");
+    const QString oneRenumbered =
+            QStringLiteral("1 row of this show had no id of its own: it was given a new one.");
+    const QString repeated = QStringLiteral("{3f2a9c4e-1b7d-4e8a-9c61-5d0e2f7a8b13}");
+    QTest::newRow("every group there") << true << BasicShow << QString() << QStringList();
+    QTest::newRow("one missing") << false << BasicShow << QString()
                                  << QStringList({"1 group of this show is not in the open map: its rows "
                                                  "show as \"Dummy group\"."});
-    QTest::newRow("two missing") << false << LinksShow
-                                 << QStringList({"2 groups of this show are not in the open map: their rows "
-                                                 "show as \"Dummy group\"."});
+    QTest::newRow("two missing") << false << LinksShow << QString() << QStringList{twoMissing};
+    QTest::newRow("a repeated row id") << true << LinksShow << repeated << QStringList{oneRenumbered};
+    QTest::newRow("row ids that are no ids")
+            << true << LinksShow << QStringLiteral("none")
+            << QStringList({"2 rows of this show had no id of their own: they were given new ones."});
+    QTest::newRow("both") << false << LinksShow << repeated << QStringList{twoMissing, oneRenumbered};
 }
 
-void TestMainWindowShowPage::missingGroupsAreTold()
+void TestMainWindowShowPage::missingGroupsAndRenumberedRowsAreTold()
 {
     QFETCH(bool, stage);
     QFETCH(QString, show);
+    QFETCH(QString, rowIds);
     QFETCH(QStringList, expected);
+    if (!rowIds.isEmpty()) {
+        QFile file(show);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll())
+                                     .replace(QRegularExpression(QStringLiteral("<rowID>[^<]*</rowID>")),
+                                              QStringLiteral("<rowID>%1</rowID>").arg(rowIds));
+        show = m_sandbox->dir.filePath(QStringLiteral("rows.sho"));
+        QFile copy(show);
+        QVERIFY(copy.open(QIODevice::WriteOnly) && copy.write(text.toUtf8()) > 0);
+    }
     open(stage ? StageMap : m_sandbox->writeMap(3), show);
     QVERIFY(!m_window->currentShow()->rootEffect()->children().isEmpty());
     QCOMPARE(warnings(), expected);

@@ -115,7 +115,7 @@ struct ShowEditingSession
     static QUndoStack *history() { return undo()->history(UndoFramework::ShowPage); }
 
     // A new effect of the type, as the timeline makes one, on the group.
-    Effect *make(const QString &type, quint64 group, quint32 begin, quint32 end)
+    Effect *make(const QString &type, TargetGroupId group, quint32 begin, quint32 end)
     {
         Effect *effect = createEffect(type, &model, nullptr);
         effect->setGroupId(group);

@@ -18,7 +18,7 @@ public:
         int priority;
     };
 
-    explicit ProbeEffect(quint64 groupId = EffectDefaults::NoGroup, const QDomNode *node = nullptr)
+    explicit ProbeEffect(TargetGroupId groupId = EffectDefaults::NoGroup, const QDomNode *node = nullptr)
         : Effect(nullptr, groupId)
     {
         m_type = QStringLiteral("Probe");
@@ -47,7 +47,7 @@ public:
 
     QList<Frame> frames;
     int resolveCount = 0;
-    quint64 resolvedGroupId = 0;
+    TargetGroupId resolvedGroupId = 0;
 
 private:
     quint32 m_cycleMs = 1000;

@@ -158,7 +158,8 @@ void tst_Effect::readCommon()
 void tst_Effect::largeGroupIdsSurviveReload_data()
 {
     QTest::addColumn<quint64>("groupId");
-    QTest::newRow("32-bit") << quint64(4294967295ULL);
+    // 4294967295 is what a file holds for no group.
+    QTest::newRow("32-bit") << quint64(4294967294ULL);
     QTest::newRow("2^32") << quint64(4294967296ULL);
     QTest::newRow("random 64-bit") << quint64(0x9E3779B97F4A7C15ULL);
     QTest::newRow("small") << quint64(12);

@@ -77,7 +77,7 @@ void tst_EffectFactory::everyNameCreatesItsClass()
             continue;
         QCOMPARE(effect->typeId(), getEffectTypeFromName(name));
         QCOMPARE(effect->type(), name);
-        QCOMPARE(effect->groupId(), quint64(4294967295ULL));
+        QVERIFY(!effect->groupId());
         QCOMPARE(effect->eid(), -1);
         QCOMPARE(effect->begin(), 0);
         QCOMPARE(effect->end(), 0);

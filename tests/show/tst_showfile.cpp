@@ -1,11 +1,14 @@
 #include "tst_showfakes.h"
 
+#include "ShowEditingSession.h"
+
 #include "GrowthCheck.h"
 #include "StorableTextRows.h"
 
 #include "model/MapModel.h"
 #include "show/EffectEngine.h"
 #include "show/EffectType.h"
+#include "show/EffectXml.h"
 #include "show/EffectXmlTag.h"
 #include "show/ShowConstants.h"
 #include "show/MetaEffect.h"
@@ -42,7 +45,7 @@ QString describe(const Effect *e)
     return QStringLiteral("%1 %2 eid %3 gid %4 prio %5 [%6, %7) start %8/%9 end %10/%11")
             .arg(e->type(), e->name())
             .arg(e->eid())
-            .arg(e->groupId())
+            .arg(EffectXml::groupIdText(e->groupId()))
             .arg(e->priority())
             .arg(e->beginU())
             .arg(e->endU())
@@ -63,7 +66,7 @@ QStringList describeShow(const Show &show)
             eids.append(QString::number(e->eid()));
         lines.append(QStringLiteral("row %1 %2 %3 %4 [%5]")
                              .arg(row->getRowId().toString(), row->getName())
-                             .arg(row->getGroupId())
+                             .arg(EffectXml::groupIdText(row->getGroupId()))
                              .arg(row->getPriority())
                              .arg(eids.join(QLatin1Char(' '))));
     }
@@ -104,6 +107,10 @@ private slots:
     void textsSaveIntoShowsThatReadBack_data();
     void textsSaveIntoShowsThatReadBack();
     void rowsOfMissingGroupsSurviveASave();
+    void textsThatAreNoGroupIdsBindNoGroup_data();
+    void textsThatAreNoGroupIdsBindNoGroup();
+    void rowsThatShareAnIdGetIdsOfTheirOwn_data();
+    void rowsThatShareAnIdGetIdsOfTheirOwn();
 
 private:
     // Opens the basic show's root with the given effects, loop set as given.
@@ -903,5 +910,230 @@ void TestShowFile::rowsOfMissingGroupsSurviveASave()
     QCOMPARE(readAll(second), original);
 }
 
-QTEST_GUILESS_MAIN(TestShowFile)
+namespace {
+
+// A red Fixed Color over the first ten seconds.
+QByteArray redEffect(int eid, const QByteArray &gid, int priority)
+{
+    return "<effect>\n<type>Fixed Color</type>\n<name>Red</name>\n<eid>" + QByteArray::number(eid)
+         + "</eid>\n<gid>" + gid + "</gid>\n<priority>" + QByteArray::number(priority)
+         + "</priority>\n<begin>0</begin>\n<end>10000</end>\n<color>aRgb;1;0;#ffffffff00000000</color>\n"
+           "</effect>\n";
+}
+
+QByteArray rowElement(const QByteArray &id, const QByteArray &gid, int priority, int eid)
+{
+    return "<row>\n<rowID>" + id + "</rowID>\n<gid>" + gid + "</gid>\n<priority>"
+         + QByteArray::number(priority) + "</priority>\n<effectID>" + QByteArray::number(eid)
+         + "</effectID>\n</row>\n";
+}
+
+// The texts of every element of that name, in document order.
+QStringList elementTexts(const QByteArray &text, const QString &name)
+{
+    QDomDocument document;
+    if (!document.setContent(text))
+        return {QStringLiteral("not a document")};
+    QStringList texts;
+    const QDomNodeList elements = document.elementsByTagName(name);
+    for (int i = 0; i < elements.size(); ++i)
+        texts.append(elements.at(i).toElement().text());
+    return texts;
+}
+
+// The fixtures (from 0) whose three channels are not all zero.
+QList<int> litFixtures(const QByteArray &frame)
+{
+    QList<int> lit;
+    for (int i = 0; 3 * i + 2 < frame.size(); ++i) {
+        if (frame.mid(3 * i, 3) != QByteArray(3, '\0'))
+            lit.append(i);
+    }
+    return lit;
+}
+
+} // namespace
+
+void TestShowFile::textsThatAreNoGroupIdsBindNoGroup_data()
+{
+    QTest::addColumn<QByteArray>("gid");
+    QTest::addColumn<QList<int>>("lit");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QByteArray>("saved"); // the gid the row and the effect are saved with
+
+    const QString none = QStringLiteral("Dummy group ");
+    const QByteArray noGroup = "4294967295";
+    QTest::newRow("-1") << QByteArray("-1") << QList<int>() << none << noGroup;
+    QTest::newRow("-512") << QByteArray("-512") << QList<int>() << none << noGroup;
+    QTest::newRow("2^64") << QByteArray("18446744073709551616") << QList<int>() << none << noGroup;
+    QTest::newRow("the id of no group") << noGroup << QList<int>() << none << noGroup;
+    QTest::newRow("letters") << QByteArray("abc") << QList<int>() << none << noGroup;
+    QTest::newRow("empty") << QByteArray() << QList<int>() << none << noGroup;
+    QTest::newRow("group 0") << QByteArray("0") << QList<int>{0} << QStringLiteral("Zero") << QByteArray("0");
+    QTest::newRow("a 64-bit group") << QByteArray("4294967296") << QList<int>{2} << QStringLiteral("Wide")
+                                    << QByteArray("4294967296");
+}
+
+// A row and its effect read the group id by one rule: a text that is no
+// group id binds to no group, and an effect without a group lights nothing,
+// even on a map that holds a group of the id a file writes for no group.
+void TestShowFile::textsThatAreNoGroupIdsBindNoGroup()
+{
+    QFETCH(QByteArray, gid);
+    QFETCH(QList<int>, lit);
+    QFETCH(QString, label);
+    QFETCH(QByteArray, saved);
+
+    m_session = std::make_unique<ShowSession>();
+    ShowSession &s = *m_session;
+    // Fixture 0 in group 0, fixture 1 in group FFFFFFFF, fixture 2 in a group of 33 bits.
+    QString map = ShowTestMap::mapXml(ShowTestMap::grid(3, 1, 10));
+    map.replace(QStringLiteral("</map>"), QStringLiteral("<g><t>2</t><s>0</s><n>Zero</n><c>1</c></g>"
+                                                         "<g><t>2</t><s>ffffffff</s><n>High</n><c>2</c></g>"
+                                                         "<g><t>2</t><s>100000000</s><n>Wide</n><c>3</c></g>"
+                                                         "</map>"));
+    QDomDocument document;
+    QVERIFY(document.setContent(map));
+    QVERIFY(s.model.loadMapNode(document.documentElement(), QStringLiteral("groups.map"), QString()));
+    QVERIFY(s.model.getGroup(0) && s.model.getGroup(0xFFFFFFFFu) && s.model.getGroup(0x100000000u));
+
+    const QString path = m_dir->filePath(QStringLiteral("gids.sho"));
+    const QByteArray rows = "<rows>\n" + rowElement(QUuid::createUuid().toByteArray(), gid, 0, 1) + "</rows>\n";
+    QVERIFY(writeAll(path, showWithEffects(rows + redEffect(1, gid, 0))));
+    QVERIFY(s.open(path));
+    QCOMPARE(timelineRows.size(), 1);
+    const RowData *row = timelineRows.first();
+    QCOMPARE(row->effects(), s.effects());
+    QVERIFY(row->getGroupId() == s.effects().first()->groupId());
+    QCOMPARE(row->getName(), label);
+
+    s.playFrames(1);
+    QVERIFY(!s.senders.frames.isEmpty());
+    QCOMPARE(litFixtures(s.senders.frames.last().data), lit);
+
+    // What is written for no group is what a file without a group holds;
+    // the show reads back as it was saved.
+    const QString first = m_dir->filePath(QStringLiteral("first.sho"));
+    QVERIFY(s.saveAs(first));
+    const QByteArray text = readAll(first);
+    QCOMPARE(elementTexts(text, QStringLiteral("gid")), (QStringList{QStringLiteral("0"), saved, saved}));
+    QVERIFY(s.open(first));
+    const QString second = m_dir->filePath(QStringLiteral("second.sho"));
+    QVERIFY(s.saveAs(second));
+    QCOMPARE(readAll(second), text);
+}
+
+void TestShowFile::rowsThatShareAnIdGetIdsOfTheirOwn_data()
+{
+    QTest::addColumn<bool>("groups"); // the map holds the rows' groups
+    QTest::addColumn<QByteArrayList>("ids"); // the rows' ids, in file order
+    QTest::addColumn<int>("renumbered");
+
+    const QByteArray a = "{3f2a9c4e-1b7d-4e8a-9c61-5d0e2f7a8b13}";
+    const QByteArray b = "{a71c05d2-6e3b-4f19-8d24-c9b8e1f40a66}";
+    const QByteArray c = "{0d5e8f3a-92c4-4b71-a6e0-7f13c8d29b45}";
+    const QByteArray d = "{c4b19e27-5a3f-4d8e-b072-e6a1f9034d8c}";
+    const QByteArray e = "{71e0a9d5-3c8b-4f62-9d14-b5a8e2c07f39}";
+    // The same id in capitals or without braces is the same id.
+    const QList<std::tuple<const char *, QByteArrayList, int>> cases = {
+        {"ids of their own", {a, b, c, d, e}, 0},
+        {"one id", {a, a, a, a, a}, 4},
+        {"repeated", {a, a, b, a, b}, 3},
+        {"invalid", {a, "not an id", b, "", "{a71c05d2-6e3b-4f19-8d24-c9b8e1f40a6}"}, 3},
+        {"spelled otherwise", {a, b, a.toUpper(), "a71c05d2-6e3b-4f19-8d24-c9b8e1f40a66", c}, 2},
+    };
+    for (bool groups : {true, false}) {
+        const QString map = groups ? QStringLiteral(" on a map of the groups")
+                                   : QStringLiteral(" on a map without them");
+        for (const auto &[name, ids, renumbered] : cases)
+            QTest::newRow(qPrintable(QLatin1String(name) + map)) << groups << ids << renumbered;
+    }
+}
+
+// Every row of an opened show has an id of its own, so that every edit and
+// its undo act on the row they name, whatever ids the file repeated.
+void TestShowFile::rowsThatShareAnIdGetIdsOfTheirOwn()
+{
+    QFETCH(bool, groups);
+    QFETCH(QByteArrayList, ids);
+    QFETCH(int, renumbered);
+
+    if (!groups)
+        m_session = std::make_unique<ShowSession>();
+    ShowSession &s = *m_session;
+    TimelineStandIn timeline(s.show);
+    UndoFramework *undo = UndoFramework::instance();
+    undo->setActivePage(UndoFramework::ShowPage);
+    const auto clearHistory = qScopeGuard([undo] { undo->clear(UndoFramework::ShowPage); });
+
+    // Row i holds effect i + 1, on a group of the stage map, at priority i + 1.
+    QByteArray rows;
+    QByteArray effects;
+    for (int i = 0; i < ids.size(); ++i) {
+        const QByteArray gid = QByteArray::number(i % 2 ? Port2Washes : AllWashes);
+        rows += rowElement(ids[i], gid, i + 1, i + 1);
+        effects += redEffect(i + 1, gid, i + 1);
+    }
+    const QString path = m_dir->filePath(QStringLiteral("rows.sho"));
+    QVERIFY(writeAll(path, showWithEffects("<rows>\n" + rows + "</rows>\n" + effects)));
+    QVERIFY(s.open(path));
+    // The open tells how many rows it renumbered; the show differs from its file.
+    QCOMPARE(s.handler.renumberedRows(), renumbered);
+    QCOMPARE(s.handler.isSaved(), renumbered == 0);
+
+    // Each row as the effect it holds: "eid:priority", in eid order.
+    const auto rowsByEffect = [] {
+        QStringList described;
+        for (const RowData *row : std::as_const(timelineRows)) {
+            QStringList eids;
+            for (const Effect *e : row->effects())
+                eids.append(QString::number(e->eid()));
+            described.append(eids.join(QLatin1Char(',')) + QLatin1Char(':')
+                             + QString::number(row->getPriority()));
+        }
+        described.sort();
+        return described;
+    };
+    const QStringList opened = rowsByEffect();
+    QCOMPARE(opened, (QStringList{"1:1", "2:2", "3:3", "4:4", "5:5"}));
+    QSet<QUuid> distinct;
+    for (const RowData *row : std::as_const(timelineRows))
+        distinct.insert(row->getRowId());
+    QCOMPARE(distinct.size(), ids.size());
+    QVERIFY(!distinct.contains(QUuid()));
+
+    for (int eid = 1; eid <= ids.size(); ++eid) {
+        const RowData *row = s.show.rowById(s.show.rowIdOfEffect(s.show.rootEffect()->childByEid(eid)));
+        QVERIFY(row);
+        const QUuid id = row->getRowId();
+        QStringList without = opened;
+        without.removeAll(QStringLiteral("%1:%1").arg(eid));
+
+        s.show.handleRemoveRow(id);
+        QCOMPARE(rowsByEffect(), without);
+        ShowEditingSession::history()->undo();
+        QCOMPARE(rowsByEffect(), opened);
+        QCOMPARE(s.show.rowIdOfEffect(s.show.rootEffect()->childByEid(eid)), id);
+
+        QStringList raised = opened;
+        raised.replaceInStrings(QStringLiteral("%1:%1").arg(eid), QStringLiteral("%1:7").arg(eid));
+        s.show.handleChangeRowPriority(id, 7);
+        QCOMPARE(rowsByEffect(), raised);
+        QCOMPARE(s.show.rootEffect()->childByEid(eid)->priority(), 7);
+        ShowEditingSession::history()->undo();
+        QCOMPARE(rowsByEffect(), opened);
+    }
+
+    const QString first = m_dir->filePath(QStringLiteral("first.sho"));
+    QVERIFY(s.saveAs(first));
+    QVERIFY(s.open(first));
+    QCOMPARE(s.handler.renumberedRows(), 0);
+    QVERIFY(s.handler.isSaved());
+    QCOMPARE(rowsByEffect(), opened);
+    const QString second = m_dir->filePath(QStringLiteral("second.sho"));
+    QVERIFY(s.saveAs(second));
+    QCOMPARE(readAll(second), readAll(first));
+}
+
+QTEST_MAIN(TestShowFile)
 #include "tst_showfile.moc"

@@ -79,7 +79,7 @@ QString canonical(const QByteArray &saved)
 struct EffectSpec
 {
     QString type;
-    quint64 group = 1;
+    TargetGroupId group = 1;
     quint32 begin = 0;
     quint32 end = 0;
     int colour = 0;
@@ -109,7 +109,7 @@ struct Edit
     enum Kind { AddRow, AddEffect, RemoveEffect, RemoveRow, RowPriority, RowGroup, Move, Property };
     Kind kind;
     QUuid rowId;
-    quint64 group = 0;
+    TargetGroupId group = 0;
     int priority = 0;
     int eid = -1;
     quint32 begin = 0;
@@ -216,8 +216,9 @@ bool RandomEditor::edit()
     const int roll = pick(100);
     if (rows.isEmpty() || roll < 10) {
         e.kind = Edit::AddRow;
-        e.group = Groups[pick(Groups.size())];
-        e.rowId = show.handleAddRow(e.group);
+        const quint64 group = Groups[pick(Groups.size())];
+        e.group = group;
+        e.rowId = show.handleAddRow(group);
     } else if (effects.isEmpty() || roll < 30) {
         e.kind = Edit::AddEffect;
         e.rowId = rows[pick(rows.size())]->getRowId();
@@ -243,8 +244,9 @@ bool RandomEditor::edit()
     } else if (roll < 58) {
         e.kind = Edit::RowGroup;
         e.rowId = rows[pick(rows.size())]->getRowId();
-        e.group = Groups[pick(Groups.size())];
-        show.handleChangeRowGroup(e.rowId, e.group);
+        const quint64 group = Groups[pick(Groups.size())];
+        e.group = group;
+        show.handleChangeRowGroup(e.rowId, group);
     } else if (roll < 75) {
         // Dragged on the timeline, or begin or end typed in the panel.
         Effect *effect = effects[pick(effects.size())];
@@ -337,6 +339,7 @@ private slots:
     void paletteEditKeepsCopiesOfItsOwn();
     void rowGroupUndoAfterTheGroupWasDeleted();
     void rowGroupIdsKeepAll64Bits();
+    void aGroupOfTheIdOfNoGroupKeepsItsEffects();
     void rowPriorityUndo();
     void nothingHappensWithoutAShowHistory();
     void randomEditsUndoAndRedoLikeDirectEdits();
@@ -614,6 +617,28 @@ void TestShowUndoCommands::rowGroupIdsKeepAll64Bits()
     s.show.handleRemoveRow(rowId);
     s.history()->undo();
     QCOMPARE(s.row(rowId)->getGroupId(), wide);
+}
+
+// A map may hold a group whose id files write for no group: effects put on
+// it keep it through every undo, though their elements cannot tell it.
+void TestShowUndoCommands::aGroupOfTheIdOfNoGroupKeepsItsEffects()
+{
+    ShowEditingSession s;
+    const quint64 high = EffectDefaults::NoGroupFileId;
+    auto *group = new Group(Group::Plain, high, QStringLiteral("High"));
+    QVERIFY(s.model.addGroup(group));
+    const QUuid rowId = s.show.handleAddRow(high);
+    const int eid = s.drop(s.make("Fixed Color", high, 0, 4000), rowId)->eid();
+    QCOMPARE(s.effect(eid)->groupId(), TargetGroupId(high));
+
+    s.show.removeEffect(qulonglong(eid));
+    s.history()->undo();
+    QCOMPARE(s.effect(eid)->groupId(), TargetGroupId(high));
+    s.show.handleRemoveRow(rowId);
+    s.history()->undo();
+    QCOMPARE(s.row(rowId)->getGroupId(), TargetGroupId(high));
+    QCOMPARE(s.effect(eid)->groupId(), TargetGroupId(high));
+    QCOMPARE(s.row(rowId)->effects(), QList<Effect *>{s.effect(eid)});
 }
 
 void TestShowUndoCommands::rowPriorityUndo()

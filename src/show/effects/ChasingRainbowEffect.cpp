@@ -17,7 +17,7 @@ constexpr double FullTurn = 360.0;
 
 } // namespace
 
-ChasingRainbowEffect::ChasingRainbowEffect(MapModel *model, quint64 groupId,
+ChasingRainbowEffect::ChasingRainbowEffect(MapModel *model, TargetGroupId groupId,
                                            const QDomElement *node)
     : GroupEffect(model, groupId)
     , m_startcolor(Qt::green)

@@ -17,7 +17,7 @@ class ChasingRainbowEffect : public GroupEffect
     Q_PROPERTY(bool m_reverseDir READ reverseDir WRITE setReverseDir)
     Q_PROPERTY(bool m_reverseColor READ reverseColor WRITE setReverseColor)
 public:
-    ChasingRainbowEffect(MapModel *model, quint64 groupId, const QDomElement *node = nullptr);
+    ChasingRainbowEffect(MapModel *model, TargetGroupId groupId, const QDomElement *node = nullptr);
 
     QDomElement toXml(QDomDocument &document) override;
     int typeId() const override;

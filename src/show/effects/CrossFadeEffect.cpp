@@ -5,7 +5,7 @@
 #include "show/EffectXml.h"
 #include "show/effects/CycleTime.h"
 
-CrossFadeEffect::CrossFadeEffect(MapModel *model, quint64 groupId, const QDomElement *node)
+CrossFadeEffect::CrossFadeEffect(MapModel *model, TargetGroupId groupId, const QDomElement *node)
     : CrossFadeBase(model, groupId)
     , m_startcolor(Qt::green)
     , m_endcolor(Qt::red)

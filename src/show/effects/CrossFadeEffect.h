@@ -15,7 +15,7 @@ class CrossFadeEffect : public CrossFadeBase
     Q_PROPERTY(bool m_endtrans READ endTransparent WRITE setEndTransparent)
     Q_PROPERTY(double m_time READ time WRITE setTime)
 public:
-    CrossFadeEffect(MapModel *model, quint64 groupId, const QDomElement *node = nullptr);
+    CrossFadeEffect(MapModel *model, TargetGroupId groupId, const QDomElement *node = nullptr);
 
     QDomElement toXml(QDomDocument &document) override;
     int typeId() const override;

@@ -42,7 +42,7 @@ quint64 roundedMs(double seconds)
 
 } // namespace
 
-CustomRainbowEffect::CustomRainbowEffect(MapModel *model, quint64 groupId,
+CustomRainbowEffect::CustomRainbowEffect(MapModel *model, TargetGroupId groupId,
                                          const QDomElement *node)
     : GroupEffect(model, groupId)
 {

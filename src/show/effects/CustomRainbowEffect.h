@@ -25,7 +25,7 @@ class CustomRainbowEffect : public GroupEffect
     Q_PROPERTY(uint m_totalTime READ totalTime)
     Q_PROPERTY(bool m_reverseDir READ reverseDir WRITE setReverseDir)
 public:
-    CustomRainbowEffect(MapModel *model, quint64 groupId, const QDomElement *node = nullptr);
+    CustomRainbowEffect(MapModel *model, TargetGroupId groupId, const QDomElement *node = nullptr);
     ~CustomRainbowEffect() override;
 
     QDomElement toXml(QDomDocument &document) override;

@@ -9,7 +9,7 @@ namespace {
 constexpr quint32 CycleMs = 1000;
 }
 
-FixedColorEffect::FixedColorEffect(MapModel *model, quint64 groupId, const QDomElement *node)
+FixedColorEffect::FixedColorEffect(MapModel *model, TargetGroupId groupId, const QDomElement *node)
     : GroupEffect(model, groupId)
     , m_color(Qt::green)
 {

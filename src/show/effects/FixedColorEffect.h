@@ -9,7 +9,7 @@ class FixedColorEffect : public GroupEffect
     Q_OBJECT
     Q_PROPERTY(VTColor m_color READ color WRITE setColor)
 public:
-    FixedColorEffect(MapModel *model, quint64 groupId, const QDomElement *node = nullptr);
+    FixedColorEffect(MapModel *model, TargetGroupId groupId, const QDomElement *node = nullptr);
 
     QDomElement toXml(QDomDocument &document) override;
     int typeId() const override;

@@ -7,7 +7,7 @@ namespace {
 constexpr quint32 CycleMs = 1000;
 }
 
-FixedWhiteEffect::FixedWhiteEffect(MapModel *model, quint64 groupId, const QDomElement *node)
+FixedWhiteEffect::FixedWhiteEffect(MapModel *model, TargetGroupId groupId, const QDomElement *node)
     : GroupEffect(model, groupId)
 {
     m_type = EffectTypeNames::WhiteFixedColor;

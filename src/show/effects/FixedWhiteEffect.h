@@ -10,7 +10,7 @@ class FixedWhiteEffect : public GroupEffect
 {
     Q_OBJECT
 public:
-    FixedWhiteEffect(MapModel *model, quint64 groupId, const QDomElement *node = nullptr);
+    FixedWhiteEffect(MapModel *model, TargetGroupId groupId, const QDomElement *node = nullptr);
 
     QDomElement toXml(QDomDocument &document) override;
     int typeId() const override;

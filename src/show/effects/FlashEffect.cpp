@@ -28,7 +28,7 @@ int smoothed(quint8 previous, quint8 current, quint8 next)
 
 } // namespace
 
-FlashEffect::FlashEffect(MapModel *model, quint64 groupId, const QDomElement *node)
+FlashEffect::FlashEffect(MapModel *model, TargetGroupId groupId, const QDomElement *node)
     : Effect(model, groupId)
     , m_transparentColor(Qt::black)
 {

@@ -37,7 +37,7 @@ public:
     static constexpr quint32 DefaultFps = 40;
     static constexpr double DefaultScale = 1.0;
 
-    FlashEffect(MapModel *model, quint64 groupId, const QDomElement *node = nullptr);
+    FlashEffect(MapModel *model, TargetGroupId groupId, const QDomElement *node = nullptr);
 
     QDomElement toXml(QDomDocument &document) override;
     int typeId() const override;

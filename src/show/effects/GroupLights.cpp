@@ -10,7 +10,7 @@ constexpr double EmptyMin = 2147483647.0;
 constexpr double EmptyMax = -2147483647.0;
 }
 
-bool GroupLights::resolve(MapModel *model, quint64 groupId)
+bool GroupLights::resolve(MapModel *model, TargetGroupId groupId)
 {
     m_model = model;
     m_target.resolve(model, groupId);

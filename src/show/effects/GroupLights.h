@@ -2,6 +2,7 @@
 
 #include "show/GroupTarget.h"
 #include "show/LightRuns.h"
+#include "show/TargetGroupId.h"
 
 #include <QVector>
 
@@ -18,8 +19,8 @@ class GroupLights
 {
 public:
     // Looks the group up and copies its fixtures; false (and no fixtures)
-    // without a model or such a group.
-    bool resolve(MapModel *model, quint64 groupId);
+    // without a model, a group or such a group in the model.
+    bool resolve(MapModel *model, TargetGroupId groupId);
     void clear();
 
     // The group went away or the model's membership changed since the list

@@ -68,7 +68,7 @@ void storeRgb8(VTColor &colour, int red, int green, int blue, double alpha)
 
 } // namespace
 
-ImageEffect::ImageEffect(MapModel *model, quint64 groupId, const QDomElement *node)
+ImageEffect::ImageEffect(MapModel *model, TargetGroupId groupId, const QDomElement *node)
     : Effect(model, groupId)
     , m_transparentColor(Qt::black)
     , m_bgColor(Qt::black)

@@ -37,7 +37,7 @@ public:
     static constexpr double DefaultCycleTime = 5.0;
     static constexpr double DefaultScale = 1.0;
 
-    ImageEffect(MapModel *model, quint64 groupId, const QDomElement *node = nullptr);
+    ImageEffect(MapModel *model, TargetGroupId groupId, const QDomElement *node = nullptr);
 
     QDomElement toXml(QDomDocument &document) override;
     int typeId() const override;

@@ -29,7 +29,7 @@ quint32 wrappedMs(double ms)
 
 } // namespace
 
-RandomColorEffect::RandomColorEffect(MapModel *model, quint64 groupId, const QDomElement *node)
+RandomColorEffect::RandomColorEffect(MapModel *model, TargetGroupId groupId, const QDomElement *node)
     : GroupEffect(model, groupId)
     , m_startcolor(Qt::green)
 {

@@ -18,7 +18,7 @@ class RandomColorEffect : public GroupEffect
     Q_PROPERTY(VTColor m_startcolor READ startColor WRITE setStartColor)
     Q_PROPERTY(double m_timePerColor READ timePerColor WRITE setTimePerColor)
 public:
-    RandomColorEffect(MapModel *model, quint64 groupId, const QDomElement *node = nullptr);
+    RandomColorEffect(MapModel *model, TargetGroupId groupId, const QDomElement *node = nullptr);
 
     QDomElement toXml(QDomDocument &document) override;
     int typeId() const override;

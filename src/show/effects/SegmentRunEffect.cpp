@@ -11,7 +11,7 @@ namespace {
 constexpr double DefaultCycleTime = 10.0;
 }
 
-SegmentRunEffect::SegmentRunEffect(MapModel *model, quint64 groupId)
+SegmentRunEffect::SegmentRunEffect(MapModel *model, TargetGroupId groupId)
     : GroupEffect(model, groupId)
     , m_fgColor(Qt::green)
     , m_bgColor(Qt::black)

@@ -19,7 +19,7 @@ class SegmentRunEffect : public GroupEffect
     Q_PROPERTY(bool m_fgTransparency READ fgTransparency WRITE setFgTransparency)
     Q_PROPERTY(bool m_bgTransparency READ bgTransparency WRITE setBgTransparency)
 public:
-    SegmentRunEffect(MapModel *model, quint64 groupId);
+    SegmentRunEffect(MapModel *model, TargetGroupId groupId);
 
     quint32 cycleTimeMs() const override;
     // Also takes the number of positions on the line from the group.

@@ -14,7 +14,7 @@ namespace {
 constexpr quint32 CycleMs = 1000;
 }
 
-SelectionEffect::SelectionEffect(MapModel *model, quint64 groupId, const QDomElement *node)
+SelectionEffect::SelectionEffect(MapModel *model, TargetGroupId groupId, const QDomElement *node)
     : Effect(model, groupId)
     , m_fgColor(Qt::red)
     , m_bgColor(Qt::black)

@@ -25,7 +25,7 @@ public:
     static constexpr int ReservedLights = 15000;
 
     // Follows the model's fixtures as they are added and deleted.
-    SelectionEffect(MapModel *model, quint64 groupId, const QDomElement *node = nullptr);
+    SelectionEffect(MapModel *model, TargetGroupId groupId, const QDomElement *node = nullptr);
 
     QDomElement toXml(QDomDocument &document) override;
     int typeId() const override;

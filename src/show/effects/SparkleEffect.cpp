@@ -27,7 +27,7 @@ quint32 wholeSeconds(double seconds)
 
 } // namespace
 
-SparkleEffect::SparkleEffect(MapModel *model, quint64 groupId, const QDomElement *node)
+SparkleEffect::SparkleEffect(MapModel *model, TargetGroupId groupId, const QDomElement *node)
     : SparkleEffectBase(model, groupId)
     , m_sparkleColor(Qt::white)
     , m_bgColor(Qt::black)

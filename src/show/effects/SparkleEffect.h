@@ -19,7 +19,7 @@ class SparkleEffect : public SparkleEffectBase
     Q_PROPERTY(uint m_density READ density WRITE setDensity)
     Q_PROPERTY(uint m_timeConstant READ timeConstant WRITE setTimeConstant)
 public:
-    SparkleEffect(MapModel *model, quint64 groupId, const QDomElement *node = nullptr);
+    SparkleEffect(MapModel *model, TargetGroupId groupId, const QDomElement *node = nullptr);
 
     QDomElement toXml(QDomDocument &document) override;
     int typeId() const override;

@@ -40,7 +40,7 @@ int channel(int sparkle, int background, double h)
 
 } // namespace
 
-SparkleGroupEffect::SparkleGroupEffect(MapModel *model, quint64 groupId, const QDomElement *node)
+SparkleGroupEffect::SparkleGroupEffect(MapModel *model, TargetGroupId groupId, const QDomElement *node)
     : SparkleEffectBase(model, groupId)
     , m_sparkleColor(Qt::white)
     , m_bgColor(Qt::black)

@@ -21,7 +21,7 @@ public:
     // Milliseconds since the epoch.
     using WallClock = qint64 (*)();
 
-    SparkleGroupEffect(MapModel *model, quint64 groupId, const QDomElement *node = nullptr);
+    SparkleGroupEffect(MapModel *model, TargetGroupId groupId, const QDomElement *node = nullptr);
 
     QDomElement toXml(QDomDocument &document) override;
     int typeId() const override;

@@ -9,7 +9,7 @@ namespace {
 constexpr quint32 DefaultWidth = 4;
 }
 
-StreakEffect::StreakEffect(MapModel *model, quint64 groupId, const QDomElement *node)
+StreakEffect::StreakEffect(MapModel *model, TargetGroupId groupId, const QDomElement *node)
     : SegmentRunEffect(model, groupId)
 {
     m_type = EffectTypeNames::Streak;

@@ -16,7 +16,7 @@ class StreakEffect : public SegmentRunEffect
     Q_PROPERTY(bool m_wrap READ wrap WRITE setWrap)
     Q_PROPERTY(double m_cycleTime READ cycleTime WRITE setCycleTime)
 public:
-    StreakEffect(MapModel *model, quint64 groupId, const QDomElement *node = nullptr);
+    StreakEffect(MapModel *model, TargetGroupId groupId, const QDomElement *node = nullptr);
 
     QDomElement toXml(QDomDocument &document) override;
     int typeId() const override;

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-SweepEffect::SweepEffect(MapModel *model, quint64 groupId, const QDomElement *node)
+SweepEffect::SweepEffect(MapModel *model, TargetGroupId groupId, const QDomElement *node)
     : SegmentRunEffect(model, groupId)
 {
     m_type = EffectTypeNames::Sweep;

@@ -11,7 +11,7 @@ class SweepEffect : public SegmentRunEffect
     Q_PROPERTY(double m_cycleTime READ cycleTime WRITE setCycleTime)
     Q_PROPERTY(bool m_direction READ direction WRITE setDirection)
 public:
-    SweepEffect(MapModel *model, quint64 groupId, const QDomElement *node = nullptr);
+    SweepEffect(MapModel *model, TargetGroupId groupId, const QDomElement *node = nullptr);
 
     QDomElement toXml(QDomDocument &document) override;
     int typeId() const override;

@@ -6,7 +6,7 @@
 #include "show/effects/CycleTime.h"
 #include "show/effects/WhiteSettingXml.h"
 
-WhiteCrossFadeEffect::WhiteCrossFadeEffect(MapModel *model, quint64 groupId,
+WhiteCrossFadeEffect::WhiteCrossFadeEffect(MapModel *model, TargetGroupId groupId,
                                            const QDomElement *node)
     : CrossFadeBase(model, groupId)
 {

@@ -23,7 +23,7 @@ class WhiteCrossFadeEffect : public CrossFadeBase
     Q_PROPERTY(bool m_endtrans READ endTransparent WRITE setEndTransparent)
     Q_PROPERTY(double m_time READ time WRITE setTime)
 public:
-    WhiteCrossFadeEffect(MapModel *model, quint64 groupId, const QDomElement *node = nullptr);
+    WhiteCrossFadeEffect(MapModel *model, TargetGroupId groupId, const QDomElement *node = nullptr);
 
     QDomElement toXml(QDomDocument &document) override;
     int typeId() const override;

@@ -14,7 +14,7 @@ constexpr double HueSpan = 36000.0;
 
 } // namespace
 
-XYBurstEffect::XYBurstEffect(MapModel *model, quint64 groupId, const QDomElement *node)
+XYBurstEffect::XYBurstEffect(MapModel *model, TargetGroupId groupId, const QDomElement *node)
     : XYEffect(model, groupId)
 {
     m_type = EffectTypeNames::XYBurst;

@@ -18,7 +18,7 @@ class XYBurstEffect : public XYEffect
 public:
     static constexpr quint32 DefaultWidth = 100;
 
-    XYBurstEffect(MapModel *model, quint64 groupId, const QDomElement *node = nullptr);
+    XYBurstEffect(MapModel *model, TargetGroupId groupId, const QDomElement *node = nullptr);
 
     QDomElement toXml(QDomDocument &document) override;
     int typeId() const override;

@@ -21,7 +21,7 @@ VTColor opaqueHue(int hue)
 }
 } // namespace
 
-XYEffect::XYEffect(MapModel *model, quint64 groupId)
+XYEffect::XYEffect(MapModel *model, TargetGroupId groupId)
     : Effect(model, groupId)
     , m_outputSize(MapRaster::sizeLabel(0, 0))
 {

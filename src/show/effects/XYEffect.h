@@ -53,7 +53,7 @@ signals:
     void updateOutputSizeLabel(QString s);
 
 protected:
-    XYEffect(MapModel *model, quint64 groupId);
+    XYEffect(MapModel *model, TargetGroupId groupId);
 
     // Per-fixture data from the positions, relative to the centre point.
     virtual void preparePattern() = 0;

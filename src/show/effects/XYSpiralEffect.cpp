@@ -13,7 +13,7 @@ constexpr double HuePerTwist = 40.0;
 constexpr double Pi = 3.14159265358979323846;
 }
 
-XYSpiralEffect::XYSpiralEffect(MapModel *model, quint64 groupId, const QDomElement *node)
+XYSpiralEffect::XYSpiralEffect(MapModel *model, TargetGroupId groupId, const QDomElement *node)
     : XYEffect(model, groupId)
 {
     m_type = EffectTypeNames::XYSpiral;

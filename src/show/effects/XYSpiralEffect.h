@@ -19,7 +19,7 @@ public:
     static constexpr double DefaultTwist = 10.0;
     static constexpr int DefaultNumber = 2;
 
-    XYSpiralEffect(MapModel *model, quint64 groupId, const QDomElement *node = nullptr);
+    XYSpiralEffect(MapModel *model, TargetGroupId groupId, const QDomElement *node = nullptr);
 
     QDomElement toXml(QDomDocument &document) override;
     int typeId() const override;

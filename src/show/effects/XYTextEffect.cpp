@@ -39,7 +39,7 @@ VTColor opaqueRgb(const QColor &color, double alpha)
 
 } // namespace
 
-XYTextEffect::XYTextEffect(MapModel *model, quint64 groupId, const QDomElement *node)
+XYTextEffect::XYTextEffect(MapModel *model, TargetGroupId groupId, const QDomElement *node)
     : Effect(model, groupId)
     , m_text(QStringLiteral("Hello"))
     , m_fgColor(Qt::red)

@@ -36,7 +36,7 @@ public:
     // longer, whatever its font size.
     static constexpr qsizetype MaxTextLength = qsizetype(1) << 18;
 
-    XYTextEffect(MapModel *model, quint64 groupId, const QDomElement *node = nullptr);
+    XYTextEffect(MapModel *model, TargetGroupId groupId, const QDomElement *node = nullptr);
 
     QDomElement toXml(QDomDocument &document) override;
     int typeId() const override;
