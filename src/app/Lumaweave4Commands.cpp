@@ -228,7 +228,7 @@ void Lumaweave4::handleShowLoaded()
     const MetaEffect *root = m_show->rootEffect();
     if (!root)
         return;
-    QSet<QPair<bool, quint64>> missing;
+    QSet<TargetGroupKey> missing;
     const auto noteMissing = [&](const TargetGroupId &group) {
         if (!group || !m_mapModel->getGroup(*group))
             missing.insert(targetGroupKey(group));

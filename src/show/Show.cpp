@@ -453,7 +453,7 @@ void Show::processEffectPriorities()
     if (timelineRows.isEmpty()) {
         // The rows of each group and priority (what rowsForEffect finds),
         // kept as they are made, so no effect walks every row.
-        QHash<QPair<QPair<bool, quint64>, int>, QList<RowData *>> rowsByKey;
+        QHash<QPair<TargetGroupKey, int>, QList<RowData *>> rowsByKey;
         QList<RowData *> created;
         const QList<Effect *> children = m_rootEffect->children();
         for (Effect *effect : children) {

@@ -12,7 +12,9 @@
 using TargetGroupId = std::optional<quint64>;
 
 // A hash key that tells every group id and no group apart.
-inline QPair<bool, quint64> targetGroupKey(const TargetGroupId &group)
+using TargetGroupKey = QPair<bool, quint64>;
+
+inline TargetGroupKey targetGroupKey(const TargetGroupId &group)
 {
     return qMakePair(group.has_value(), group.value_or(0));
 }

@@ -30,5 +30,5 @@ public:
 
 private:
     QHash<quint64, Entry> m_entries;
-    QHash<QPair<bool, quint64>, int> m_lastRowOfGroup;
+    QHash<TargetGroupKey, int> m_lastRowOfGroup;
 };

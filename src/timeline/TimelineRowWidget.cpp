@@ -267,10 +267,10 @@ void TimelineRowWidget::joinClones()
     // The rows of one group move up behind the topmost row of the group:
     // the groups in the order of their first rows, each group's rows in
     // their order. One pass, whatever the number of rows.
-    QHash<QPair<bool, quint64>, QList<RowData *>> byGroup;
-    QList<QPair<bool, quint64>> groupOrder;
+    QHash<TargetGroupKey, QList<RowData *>> byGroup;
+    QList<TargetGroupKey> groupOrder;
     for (RowData *row : std::as_const(timelineRows)) {
-        const QPair<bool, quint64> group = targetGroupKey(row->getGroupId());
+        const TargetGroupKey group = targetGroupKey(row->getGroupId());
         QList<RowData *> &rows = byGroup[group];
         if (rows.isEmpty())
             groupOrder.append(group);
@@ -279,7 +279,7 @@ void TimelineRowWidget::joinClones()
     if (groupOrder.size() == timelineRows.size())
         return;
     qsizetype at = 0;
-    for (const QPair<bool, quint64> &group : std::as_const(groupOrder)) {
+    for (const TargetGroupKey &group : std::as_const(groupOrder)) {
         for (RowData *row : std::as_const(byGroup[group]))
             timelineRows[at++] = row;
     }
@@ -293,9 +293,9 @@ void TimelineRowWidget::sortGroups()
                          return quint32(a->getPriority()) > quint32(b->getPriority());
                      });
     joinClones();
-    QHash<QPair<bool, quint64>, int> firstRows;
+    QHash<TargetGroupKey, int> firstRows;
     for (int i = 0; i < timelineRows.size(); ++i) {
-        const QPair<bool, quint64> group = targetGroupKey(timelineRows.at(i)->getGroupId());
+        const TargetGroupKey group = targetGroupKey(timelineRows.at(i)->getGroupId());
         if (!firstRows.contains(group))
             firstRows.insert(group, i);
     }
