@@ -301,8 +301,8 @@ void Lumaweave4::connectSubsystems()
     connect(networkPage, &NetworkPage::signalNetworkConnectionsStatusChanged, m_activityToolsWidget,
             &ActivityToolsWidget::signalNetworkConnectionsStatusChanged);
     connect(networkPage, &NetworkPage::signalSetStatusMessage, this, &Lumaweave4::showStatusMessage);
-    connect(UndoFramework::instance(), &UndoFramework::signalCanUndoChanged, this,
-            &Lumaweave4::handleCanUndoChanged);
+    connect(UndoFramework::instance(), &UndoFramework::signalModifiedChanged, this,
+            &Lumaweave4::handleModifiedChanged);
 }
 
 // The navigation bar to the map view and the activity tool bar (the map view

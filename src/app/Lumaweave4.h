@@ -91,7 +91,9 @@ public slots:
 
     void handleMapChanged(qulonglong uid);
     void handleMapFileChanged(QString filePath, bool saved, QString fileType);
-    void handleCanUndoChanged(int pageIndex, bool canUndo);
+    // The undo service tells when the map or the show starts or stops
+    // differing from its file.
+    void handleModifiedChanged(int document, bool modified);
     void handleUpdateShowFileDisplayName();
     void handleLoadMap();
     bool handleSaveMap();
@@ -161,6 +163,8 @@ private:
     bool confirmReplacingMap();
     void showMapLoadProgress();
     void closeProgressDialog();
+    // The map's picture and its name in the background balloon.
+    void showBackgroundOfMap();
     void showMapBackground();
     bool isProgressDialogExposed() const;
     // The progress dialog brought up to date on screen.

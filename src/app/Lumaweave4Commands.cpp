@@ -6,6 +6,8 @@
 #include "undo/UndoFramework.h"
 #include "model/GroupUndoCommands.h"
 #include "mapeditor/BackgroundCustomToolButtonToolTip.h"
+#include "mapeditor/BackgroundImageSettings.h"
+#include "mapeditor/MapUndoCommands.h"
 #include "mapeditor/MapView.h"
 #include "model/Group.h"
 #include "model/MapModel.h"
@@ -173,6 +175,8 @@ void Lumaweave4::handleSingleGroupSelected(bool singleGroupIsSelected)
                                                                 : PropertiesWidget::InfoPage);
 }
 
+// A picture that cannot be read is refused as on opening a map: the map
+// keeps the one it has. The change is one step of the map's history.
 void Lumaweave4::handleBrowseBackgroundImage()
 {
     using namespace GroupCommandTexts;
@@ -181,17 +185,24 @@ void Lumaweave4::handleBrowseBackgroundImage()
     if (path.isEmpty())
         return;
     QDir::setCurrent(QFileInfo(path).absolutePath());
-    if (m_mapModel)
-        m_mapModel->setImageFile(path);
-    form->backgroundCustomToolButtonToolTip->setBackgroundImageName(QFileInfo(path).fileName());
-    form->MapViewWidget->setBackgroundImage(path);
+    if (!BackgroundImageSettings::readImage(path)) {
+        showStatusMessage(tr(MainWindowTexts::BackgroundNotReadable).arg(QDir::toNativeSeparators(path)),
+                          StatusMessageWarning);
+        return;
+    }
+    // The picture the map already shows changes nothing.
+    if (m_mapModel && QFileInfo(path) != QFileInfo(m_mapModel->imageFilePath()))
+        UndoFramework::instance()->push(
+                new BackgroundImageCommand(m_mapModel, path, [this] { showBackgroundOfMap(); }));
 }
 
 void Lumaweave4::handleRemoveBackgroundImage()
 {
-    if (m_mapModel)
-        m_mapModel->clearImageFile();
-    form->MapViewWidget->setBackgroundImage(QString());
+    if (m_mapModel && !m_mapModel->imageFile().isEmpty())
+        UndoFramework::instance()->push(
+                new BackgroundImageCommand(m_mapModel, QString(), [this] { showBackgroundOfMap(); }));
+    else
+        form->MapViewWidget->setBackgroundImage(QString());
 }
 
 void Lumaweave4::handleScalingBackgroundImageOptionChanged(int optionIndex)

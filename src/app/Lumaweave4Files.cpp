@@ -98,6 +98,7 @@ bool Lumaweave4::loadMapFile(const QString &filePath)
     form->MapViewWidget->finishPendingUpdates();
     closeProgressDialog();
     emit signalMapIsLoaded(true);
+    UndoFramework::instance()->markSaved(UndoFramework::MapDocument);
     emit signalMapChanged(m_mapFilePath, true, MapType);
     return true;
 }
@@ -106,14 +107,19 @@ bool Lumaweave4::loadMapFile(const QString &filePath)
 // it; a picture that is not there is named to the user.
 void Lumaweave4::showMapBackground()
 {
+    showBackgroundOfMap();
     const QString path = m_mapModel->imageFilePath();
-    form->MapViewWidget->setBackgroundImage(path);
-    form->backgroundCustomToolButtonToolTip->setBackgroundImageName(afterLastSlash(m_mapModel->imageFile()));
     if (path.isEmpty() || form->MapViewWidget->scene()->backgroundSettings().image())
         return;
     using namespace MainWindowTexts;
     const char *text = QFileInfo::exists(path) ? BackgroundNotReadable : BackgroundNotFound;
     showStatusMessage(tr(text).arg(QDir::toNativeSeparators(path)), StatusMessageWarning);
+}
+
+void Lumaweave4::showBackgroundOfMap()
+{
+    form->MapViewWidget->setBackgroundImage(m_mapModel->imageFilePath());
+    form->backgroundCustomToolButtonToolTip->setBackgroundImageName(afterLastSlash(m_mapModel->imageFile()));
 }
 
 // Asked as the window's close asks: Save, Don't Save or Cancel.
@@ -171,6 +177,7 @@ bool Lumaweave4::saveMapTo(const QString &filePath)
         return false;
     }
     m_mapFilePath = filePath;
+    UndoFramework::instance()->markSaved(UndoFramework::MapDocument);
     emit signalMapChanged(m_mapFilePath, true, MapType);
     return true;
 }
@@ -197,10 +204,14 @@ bool Lumaweave4::handleSaveMapAs()
     return saveMapTo(path);
 }
 
+// A change of the model that no command makes (an edit in the properties
+// panel); the commands' own changes are counted by the undo service.
 void Lumaweave4::handleMapChanged(qulonglong uid)
 {
     Q_UNUSED(uid);
-    emit signalMapChanged(m_mapFilePath, false, MapType);
+    // The model announces every object that a load clears and reads.
+    if (!m_loadingMap)
+        UndoFramework::instance()->noteUnrecordedChange(UndoFramework::MapDocument);
 }
 
 void Lumaweave4::handleMapFileChanged(QString filePath, bool saved, QString fileType)
@@ -212,17 +223,14 @@ void Lumaweave4::handleMapFileChanged(QString filePath, bool saved, QString file
         form->fileName->setText(mapFileDisplayName());
 }
 
-void Lumaweave4::handleCanUndoChanged(int pageIndex, bool canUndo)
+void Lumaweave4::handleModifiedChanged(int document, bool modified)
 {
-    if (pageIndex == LayoutPageId) {
-        if (!canUndo)
-            emit signalMapChanged(m_mapFilePath, true, MapType);
-    } else if (pageIndex == ShowPageId) {
-        if (canUndo)
-            m_showFileHandler->setUnsaved();
-        else
-            m_showFileHandler->setSaved();
-    }
+    if (document == UndoFramework::MapDocument)
+        emit signalMapChanged(m_mapFilePath, !modified, MapType);
+    else if (modified)
+        m_showFileHandler->setUnsaved();
+    else
+        m_showFileHandler->setSaved();
 }
 
 QString Lumaweave4::mapFileDisplayName() const
@@ -250,7 +258,12 @@ void Lumaweave4::clearShowAndTimeLine()
     m_timelineDock->updateRows();
     emit signalSelectEffect(QString());
     m_show->setMapModel(m_mapModel);
-    UndoFramework::instance()->clear(UndoFramework::ShowPage);
+    UndoFramework *undo = UndoFramework::instance();
+    undo->clear(UndoFramework::ShowPage);
+    // A group deleted on the Layout page took rows of the show that goes:
+    // undone, it would put them into the next one.
+    if (undo->holdsChangesOf(UndoFramework::LayoutPage, UndoFramework::ShowDocument))
+        undo->clear(UndoFramework::LayoutPage);
     form->MapViewWidget->resetAllLights();
     m_mapModel->lightsOff();
 }

@@ -3,6 +3,7 @@
 #include "mapeditor/MapGraphicsScene.h"
 #include "mapeditor/MapView.h"
 #include "mapeditor/SimLight.h"
+#include "model/MapModel.h"
 
 #include <QTransform>
 
@@ -173,4 +174,33 @@ void RotateSelectionCommand::undo()
     for (auto it = m_oldPositions.cbegin(); it != m_oldPositions.cend(); ++it)
         placeItem(it.key(), it.value());
     emit m_scene->signalEnsureSelectionVisible();
+}
+
+BackgroundImageCommand::BackgroundImageCommand(MapModel *model, const QString &imageFile,
+                                               std::function<void()> shown)
+    : m_model(model)
+    , m_newImageFile(imageFile)
+    , m_oldImageFile(model->imageFile())
+    , m_shown(std::move(shown))
+{
+}
+
+void BackgroundImageCommand::redo()
+{
+    apply(m_newImageFile);
+}
+
+void BackgroundImageCommand::undo()
+{
+    apply(m_oldImageFile);
+}
+
+void BackgroundImageCommand::apply(const QString &imageFile)
+{
+    if (imageFile.isEmpty())
+        m_model->clearImageFile();
+    else
+        m_model->setImageFile(imageFile);
+    if (m_shown)
+        m_shown();
 }

@@ -1,18 +1,23 @@
 #pragma once
 
+#include "undo/UndoFramework.h"
+
 #include <QHash>
 #include <QList>
 #include <QPointF>
-#include <QUndoCommand>
+#include <QString>
+
+#include <functional>
 
 class MapGraphicsScene;
+class MapModel;
 class MapView;
 class QGraphicsItem;
 class QGraphicsScene;
 
 // A change of the map selection. The push finds the view already showing
 // the new selection, so the first redo does nothing.
-class SelectionCommand : public QUndoCommand
+class SelectionCommand : public ViewCommand
 {
 public:
     SelectionCommand(MapView *view, const QList<quint64> &previous, const QList<quint64> &next);
@@ -27,7 +32,7 @@ private:
 };
 
 // A move of fixtures: old and new positions and rotations per item.
-class MoveNodesCommand : public QUndoCommand
+class MoveNodesCommand : public MapCommand
 {
 public:
     MoveNodesCommand(MapView *view, const QHash<QGraphicsItem *, QPointF> &oldPositions,
@@ -49,7 +54,7 @@ private:
 
 // Mirrors the items about the middle of their extent: 1 vertically, any
 // other value horizontally.
-class FlipSelectionCommand : public QUndoCommand
+class FlipSelectionCommand : public MapCommand
 {
 public:
     FlipSelectionCommand(QGraphicsScene *scene, const QList<QGraphicsItem *> &items, int orientation);
@@ -65,7 +70,7 @@ private:
 
 // Turns the items about a centre; a positive angle turns clockwise on the
 // map (y down).
-class RotateSelectionCommand : public QUndoCommand
+class RotateSelectionCommand : public MapCommand
 {
 public:
     RotateSelectionCommand(MapGraphicsScene *scene, const QList<QGraphicsItem *> &items, int angle,
@@ -80,4 +85,23 @@ private:
     QPointF m_centre;
     QHash<QGraphicsItem *, QPointF> m_oldPositions;
     QHash<QGraphicsItem *, double> m_oldRotations;
+};
+
+// Gives the map another background picture, or none for an empty name: the
+// map file names it. shown puts the map's picture on screen.
+class BackgroundImageCommand : public MapCommand
+{
+public:
+    BackgroundImageCommand(MapModel *model, const QString &imageFile, std::function<void()> shown);
+    void undo() override;
+    void redo() override;
+
+private:
+    void apply(const QString &imageFile);
+
+    MapModel *m_model;
+    QString m_newImageFile;
+    // As the map named it: relative names stay relative.
+    QString m_oldImageFile;
+    std::function<void()> m_shown;
 };

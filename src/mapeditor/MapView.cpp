@@ -1044,7 +1044,8 @@ void MapView::finishMoveToolGesture()
         UndoFramework::instance()->push(command);
     } else {
         // Snapping inside the group wrote the group's coordinates into the
-        // lights; the scene's go back.
+        // lights; the scene's go back, which changes nothing.
+        const UndoFramework::Recording unchanged;
         for (QGraphicsItem *item : items)
             static_cast<SimLight *>(item)->setPositionAndSync(item->pos());
     }

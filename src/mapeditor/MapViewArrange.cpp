@@ -111,6 +111,8 @@ void MapView::formGrid(int rows, int columns, int spacing)
 {
     const QList<QGraphicsItem *> all = selectedGraphicsItems();
     auto *command = new MoveNodesCommand(this, all);
+    // The fixtures move before the command that records it is pushed.
+    const UndoFramework::Recording recording;
     float x0 = MapArrange::GridOriginStart;
     float y0 = MapArrange::GridOriginStart;
     for (const SimLight *item : std::as_const(m_selection)) {

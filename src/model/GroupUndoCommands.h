@@ -1,10 +1,11 @@
 #pragma once
 
+#include "undo/UndoFramework.h"
+
 #include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
-#include <QUndoCommand>
 
 class Group;
 class MapModel;
@@ -22,7 +23,7 @@ struct GroupSnapshot
 // Creates (or, in delete mode, deletes) a group with the nested groups it
 // holds. Undo and redo bring every group back under its own uid, so rows,
 // effects and other groups that name them still find them.
-class CreateGroupCommand : public QUndoCommand
+class CreateGroupCommand : public MapCommand
 {
 public:
     CreateGroupCommand(MapModel *model, Group *group, bool deleteMode);
@@ -57,7 +58,7 @@ private:
 
 // The edit of one group: its name, order and children, and the state of
 // its nested groups (types 1 and 2), which are updated where they are.
-class ModifyGroupCommand : public QUndoCommand
+class ModifyGroupCommand : public MapCommand
 {
 public:
     explicit ModifyGroupCommand(MapModel *model);

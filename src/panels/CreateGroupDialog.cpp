@@ -305,6 +305,8 @@ void CreateGroupDialog::on_buttonBox_accepted()
         return;
     const QString name = form->lineEditGroupName->text();
     const bool clickOrder = form->clickOrderRadioButton->isChecked();
+    // Each mode edits the group around the command it pushes.
+    const UndoFramework::Recording recording;
     switch (m_dialogMode) {
     case GroupDialogMode::Create: acceptCreate(name, clickOrder); break;
     case GroupDialogMode::Modify: acceptModify(name); break;

@@ -347,6 +347,15 @@ void MetaEffect::sortChildren()
     });
 }
 
+void MetaEffect::setChildOrder(const QList<Effect *> &children)
+{
+    if (children.size() != m_children.size()
+        || QSet<Effect *>(children.cbegin(), children.cend())
+                   != QSet<Effect *>(m_children.cbegin(), m_children.cend()))
+        return;
+    m_children = children;
+}
+
 void MetaEffect::deactivateChildren()
 {
     for (Effect *child : std::as_const(m_children)) {

@@ -54,6 +54,8 @@ public:
     Effect *childAt(qint64 ms) const;
     Effect *childByEid(int eid) const;
     void sortChildren();
+    // The same children in another order; any other list is refused.
+    void setChildOrder(const QList<Effect *> &children);
     void deactivateChildren();
     void resolveChildren();
 

@@ -25,6 +25,7 @@
 
 #include <QCoreApplication>
 #include <QDomDocument>
+#include <QHash>
 #include <QMetaProperty>
 #include <QSet>
 #include <QTimer>
@@ -687,9 +688,13 @@ Effect *Show::cloneEffect(Effect *effect) const
 void Show::addRow(const QUuid &rowId, TargetGroupId groupId, int priority, qsizetype index)
 {
     const Group *group = m_model && groupId ? m_model->getGroup(*groupId) : nullptr;
-    if (!group)
-        return;
-    auto *row = new RowData(groupId, priority, group->getName());
+    if (group)
+        restoreRow(rowId, groupId, priority, index);
+}
+
+void Show::restoreRow(const QUuid &rowId, TargetGroupId groupId, int priority, qsizetype index)
+{
+    auto *row = new RowData(groupId, priority, rowLabel(groupId));
     row->setRowId(rowId);
     if (index >= 0 && index <= timelineRows.size())
         timelineRows.insert(index, row);
@@ -778,6 +783,73 @@ void Show::selectEffectById(quint64 eid)
 {
     if (childByEid(eid))
         emit signalSelectEffectFromShow(eid);
+}
+
+ShowOrder Show::order() const
+{
+    ShowOrder order;
+    order.rows.reserve(timelineRows.size());
+    order.rowEffects.reserve(timelineRows.size());
+    for (const RowData *row : std::as_const(timelineRows)) {
+        order.rows.append(row->getRowId());
+        QList<int> eids;
+        eids.reserve(row->effects().size());
+        for (const Effect *effect : row->effects())
+            eids.append(effect->eid());
+        order.rowEffects.append(eids);
+    }
+    if (m_rootEffect) {
+        const QList<Effect *> children = m_rootEffect->children();
+        order.effects.reserve(children.size());
+        for (const Effect *effect : children)
+            order.effects.append(effect ? effect->eid() : EffectDefaults::NoEid);
+    }
+    return order;
+}
+
+namespace {
+
+// The items in the order of the keys given, each key taking the first item
+// of its key not yet placed; the items no key names follow in their order.
+template<typename T, typename Key, typename KeyOf>
+QList<T> inOrder(const QList<T> &items, const QList<Key> &keys, KeyOf keyOf)
+{
+    QMultiHash<Key, qsizetype> byKey;
+    byKey.reserve(items.size());
+    for (qsizetype i = items.size() - 1; i >= 0; --i)
+        byKey.insert(keyOf(items.at(i)), i);
+    QList<bool> placed(items.size(), false);
+    QList<T> ordered;
+    ordered.reserve(items.size());
+    for (const Key &key : keys) {
+        for (auto it = byKey.find(key); it != byKey.end() && it.key() == key; ++it) {
+            if (!placed.at(*it)) {
+                placed[*it] = true;
+                ordered.append(items.at(*it));
+                break;
+            }
+        }
+    }
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (!placed.at(i))
+            ordered.append(items.at(i));
+    }
+    return ordered;
+}
+
+} // namespace
+
+void Show::restoreOrder(const ShowOrder &order)
+{
+    timelineRows = inOrder(timelineRows, order.rows, [](const RowData *row) { return row->getRowId(); });
+    const auto eidOf = [](const Effect *effect) { return effect ? effect->eid() : EffectDefaults::NoEid; };
+    for (qsizetype i = 0; i < order.rows.size(); ++i) {
+        if (RowData *row = rowById(order.rows.at(i)))
+            *row->getEffects() = inOrder(row->effects(), order.rowEffects.value(i), eidOf);
+    }
+    if (m_rootEffect)
+        m_rootEffect->setChildOrder(inOrder(m_rootEffect->children(), order.effects, eidOf));
+    emit signalRowsReordered();
 }
 
 // --- Edits from the timeline and the properties panel -----------------------

@@ -21,6 +21,17 @@ class MetaEffect;
 class QTimer;
 struct ShowFileRow;
 
+// Where the rows and effects of a show stand: the rows list's order, each
+// row's effects in their order, and the root's effects in the order they
+// light (by eid). An edit that re-sorts takes it first, so that its undo
+// puts everything back in its old turn.
+struct ShowOrder
+{
+    QList<QUuid> rows;
+    QList<QList<int>> rowEffects;
+    QList<int> effects;
+};
+
 // The open show: owns the frame engine and the root meta effect that holds
 // every effect of the show, keeps the show time, plays, pauses, seeks and
 // loops, follows the show's end time, relays the engine's frame signal and
@@ -124,6 +135,9 @@ public:
     // index of the rows list given (where a removed row stood), appended
     // without one.
     void addRow(const QUuid &rowId, TargetGroupId groupId, int priority, qsizetype index = -1);
+    // A removed row put back as it was, also when the map no longer holds
+    // its group (it is labelled as such rows are on opening).
+    void restoreRow(const QUuid &rowId, TargetGroupId groupId, int priority, qsizetype index);
     // Asks the timeline to take the row out of the rows list.
     void emitRemoveRow(const QUuid &rowId);
     // The row and its effects take the group; the label is the group's name,
@@ -137,6 +151,10 @@ public:
                     int priority);
     void setEffectProperty(quint64 eid, const char *name, const QVariant &value);
     void selectEffectById(quint64 eid);
+    ShowOrder order() const;
+    // Puts rows, their effects and the root's effects back in the order
+    // given; whatever it does not name keeps its turn behind what it does.
+    void restoreOrder(const ShowOrder &order);
 
 public slots:
     void reset();
@@ -215,6 +233,8 @@ signals:
     // order: one announcement, so the timeline lays its list out once.
     void signalNewRows(const QList<RowData *> &rows);
     void sortRows();
+    // The rows list was put in another order: the timeline follows it.
+    void signalRowsReordered();
     void setTimelineRowPriority(RowData *row, int priority);
     void signalAddEffectToTimeline(Effect *effect, RowData *row);
     void signalSelectEffect(Effect *effect);

@@ -9,6 +9,7 @@
 #include "show/ShowFileConstants.h"
 #include "show/ShowFileDialogs.h"
 #include "show/TimelineRows.h"
+#include "undo/UndoFramework.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,6 +38,16 @@ QString ShowFileHandler::getDisplayName() const
 void ShowFileHandler::emitShowChanged(bool saved)
 {
     emit signalShowChanged(m_showFilePath, saved, ShowFileValues::Kind);
+}
+
+void ShowFileHandler::tellUndoService()
+{
+    // Told in this order, the service's answer leaves m_saved as it is.
+    const bool saved = m_saved;
+    UndoFramework *undo = UndoFramework::instance();
+    undo->markSaved(UndoFramework::ShowDocument);
+    if (!saved)
+        undo->noteUnrecordedChange(UndoFramework::ShowDocument);
 }
 
 void ShowFileHandler::setPath(const QString &path)
@@ -98,6 +109,7 @@ void ShowFileHandler::resetForNewMap()
     emit signalClearTimeline();
     m_showFilePath = ShowFileValues::DefaultFileName;
     m_saved = true;
+    tellUndoService();
     emitShowChanged(false);
     emit signalSaveStatusChanged();
 }
@@ -150,6 +162,7 @@ void ShowFileHandler::handleNewShowAction()
     emit signalClearTimeline();
     m_showFilePath = ShowFileValues::DefaultFileName;
     m_saved = true;
+    tellUndoService();
     emit signalSaveStatusChanged();
     emit signalSetPropertiesInfoPage();
     emitShowChanged(false);
@@ -196,9 +209,12 @@ bool ShowFileHandler::handleOpenShowAction()
                   QString(ShowFileTexts::InvalidFileText).arg(m_lastError));
         return false;
     }
-    m_saved = true;
+    // Saved once the old show has gone: clearing it may still announce
+    // the old show's changes.
     emit signalClearTimeline();
+    m_saved = true;
     processingFileContent();
+    tellUndoService();
     emit signalShowLoaded();
     emitShowChanged(m_saved);
     emit signalSaveStatusChanged();
@@ -309,6 +325,7 @@ bool ShowFileHandler::saveTofile()
         return false;
     }
     m_saved = true;
+    tellUndoService();
     emit signalSaveStatusChanged();
     emitShowChanged(true);
     return true;

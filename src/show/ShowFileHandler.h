@@ -77,6 +77,9 @@ private:
     bool saveWithName(bool mustPopulate);
     void setPath(const QString &path);
     void emitShowChanged(bool saved);
+    // The undo service learns that the show now matches its file, or that
+    // reading it changed it (m_saved false).
+    void tellUndoService();
     void tellError(const QString &title, const QString &text);
 
     Show *m_show;

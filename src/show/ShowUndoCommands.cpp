@@ -94,6 +94,7 @@ ModifyEffectLocationCommand::ModifyEffectLocationCommand(Show *show, Effect *eff
 
 void ModifyEffectLocationCommand::redo()
 {
+    m_order = m_show->order();
     m_show->moveEffect(m_eid, m_newBegin, m_newEnd, m_newRowId, m_newGroupId, m_newPriority);
     m_show->selectEffectById(quint64(m_eid));
 }
@@ -101,6 +102,7 @@ void ModifyEffectLocationCommand::redo()
 void ModifyEffectLocationCommand::undo()
 {
     m_show->moveEffect(m_eid, m_oldBegin, m_oldEnd, m_oldRowId, m_oldGroupId, m_oldPriority);
+    m_show->restoreOrder(m_order);
     m_show->selectEffectById(quint64(m_eid));
 }
 
@@ -179,7 +181,7 @@ void RemoveRowCommand::redo()
 
 void RemoveRowCommand::undo()
 {
-    m_show->addRow(m_rowId, m_groupId, m_priority, m_index);
+    m_show->restoreRow(m_rowId, m_groupId, m_priority, m_index);
 }
 
 SetRowGroupCommand::SetRowGroupCommand(Show *show, const QUuid &rowId, TargetGroupId oldGroupId,
@@ -212,10 +214,12 @@ SetRowPriorityCommand::SetRowPriorityCommand(Show *show, const QUuid &rowId, int
 
 void SetRowPriorityCommand::redo()
 {
+    m_order = m_show->order();
     m_show->setRowPriority(m_rowId, m_newPriority);
 }
 
 void SetRowPriorityCommand::undo()
 {
     m_show->setRowPriority(m_rowId, m_oldPriority);
+    m_show->restoreOrder(m_order);
 }

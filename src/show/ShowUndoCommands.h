@@ -1,14 +1,14 @@
 #pragma once
 
+#include "show/Show.h"
 #include "show/TargetGroupId.h"
+#include "undo/UndoFramework.h"
 
 #include <QList>
-#include <QUndoCommand>
 #include <QUuid>
 #include <QVariant>
 
 class Effect;
-class Show;
 struct colorEntry;
 
 // The undo commands of the show. Each names effects by eid and rows by row
@@ -17,7 +17,7 @@ struct colorEntry;
 
 // Adds a new effect to the show. The command owns the effect whenever the
 // show does not hold it: before the first redo and after an undo.
-class AddEffectCommand : public QUndoCommand
+class AddEffectCommand : public ShowCommand
 {
 public:
     AddEffectCommand(Show *show, Effect *effect, const QUuid &rowId);
@@ -35,7 +35,7 @@ private:
 };
 
 // Removes an effect of the show; undo brings back a copy under its eid.
-class RemoveEffectCommand : public QUndoCommand
+class RemoveEffectCommand : public ShowCommand
 {
 public:
     RemoveEffectCommand(Show *show, Effect *effect, const QUuid &rowId);
@@ -55,7 +55,7 @@ private:
 
 // Moves an effect in time, to another row, group or priority; the old
 // values are read from the effect when the command is made.
-class ModifyEffectLocationCommand : public QUndoCommand
+class ModifyEffectLocationCommand : public ShowCommand
 {
 public:
     ModifyEffectLocationCommand(Show *show, Effect *effect, quint32 newBegin, quint32 newEnd,
@@ -76,12 +76,15 @@ private:
     TargetGroupId m_oldGroupId;
     int m_newPriority;
     int m_oldPriority;
+    // Taken by redo: undo puts the effect back in its turn in its row and
+    // among the show's effects.
+    ShowOrder m_order;
 };
 
 // Sets one property of an effect; the old value is read from the effect
 // when the command is made. A palette value is kept as copies owned by the
 // command, so that neither the effect nor the caller can free its entries.
-class SetEffectPropertyCommand : public QUndoCommand
+class SetEffectPropertyCommand : public ShowCommand
 {
 public:
     // name: one of the effect's meta-property names, kept, not copied.
@@ -102,7 +105,7 @@ private:
     QList<colorEntry *> m_keptEntries;
 };
 
-class AddRowCommand : public QUndoCommand
+class AddRowCommand : public ShowCommand
 {
 public:
     AddRowCommand(Show *show, const QUuid &rowId, quint64 groupId);
@@ -115,7 +118,7 @@ private:
     quint64 m_groupId;
 };
 
-class RemoveRowCommand : public QUndoCommand
+class RemoveRowCommand : public ShowCommand
 {
 public:
     RemoveRowCommand(Show *show, const QUuid &rowId, TargetGroupId groupId, int priority);
@@ -133,7 +136,7 @@ private:
 };
 
 // Group ids are the map's 64-bit ids, kept whole, or no group.
-class SetRowGroupCommand : public QUndoCommand
+class SetRowGroupCommand : public ShowCommand
 {
 public:
     SetRowGroupCommand(Show *show, const QUuid &rowId, TargetGroupId oldGroupId,
@@ -148,7 +151,7 @@ private:
     TargetGroupId m_newGroupId;
 };
 
-class SetRowPriorityCommand : public QUndoCommand
+class SetRowPriorityCommand : public ShowCommand
 {
 public:
     SetRowPriorityCommand(Show *show, const QUuid &rowId, int oldPriority, int newPriority);
@@ -160,4 +163,6 @@ private:
     QUuid m_rowId;
     int m_oldPriority;
     int m_newPriority;
+    // Taken by redo: undo puts rows and effects back in their old turns.
+    ShowOrder m_order;
 };

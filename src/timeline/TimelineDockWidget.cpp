@@ -139,6 +139,7 @@ void TimelineDockWidget::connectTimelineWidgets()
     connect(show, &Show::createNewRow, rows, &TimelineRowWidget::addRowWidgetToList);
     connect(show, &Show::signalNewRows, rows, &TimelineRowWidget::addRowWidgetsToList);
     connect(show, &Show::sortRows, rows, &TimelineRowWidget::sortGroups);
+    connect(show, &Show::signalRowsReordered, rows, &TimelineRowWidget::followRows);
     connect(show, &Show::signalAddRowToTimeline, rows, &TimelineRowWidget::handleAddRowToTimeline);
     connect(show, &Show::signalRefreshTimelineRowData, rows,
             &TimelineRowWidget::handleRefreshTimelineRowData);

@@ -89,8 +89,8 @@ bool TimelineRowListWidgetItem::operator<(const QListWidgetItem &other) const
     const auto *b = dynamic_cast<const TimelineRowListWidgetItem *>(&other);
     if (!b)
         return QListWidgetItem::operator<(other);
-    if (b->m_groupOrder != m_groupOrder)
-        return b->m_groupOrder < m_groupOrder;
+    if (b->m_rowOrder != m_rowOrder)
+        return b->m_rowOrder < m_rowOrder;
     return m_priority < b->m_priority;
 }
 
@@ -287,23 +287,24 @@ void TimelineRowWidget::joinClones()
 
 void TimelineRowWidget::sortGroups()
 {
-    takePlaceholder();
     std::stable_sort(timelineRows.begin(), timelineRows.end(),
                      [](const RowData *a, const RowData *b) {
                          return quint32(a->getPriority()) > quint32(b->getPriority());
                      });
     joinClones();
-    QHash<TargetGroupKey, int> firstRows;
-    for (int i = 0; i < timelineRows.size(); ++i) {
-        const TargetGroupKey group = targetGroupKey(timelineRows.at(i)->getGroupId());
-        if (!firstRows.contains(group))
-            firstRows.insert(group, i);
-    }
+    followRows();
+}
+
+void TimelineRowWidget::followRows()
+{
+    takePlaceholder();
+    QHash<const RowData *, int> places;
+    places.reserve(timelineRows.size());
+    for (int i = 0; i < timelineRows.size(); ++i)
+        places.insert(timelineRows.at(i), i);
     for (int i = 0; i < m_list->count(); ++i) {
-        if (TimelineRowListWidgetItem *item = entry(i)) {
-            const TargetGroupId group = item->row() ? item->row()->getGroupId() : 0;
-            item->setGroupOrder(firstRows.value(targetGroupKey(group), -1));
-        }
+        if (TimelineRowListWidgetItem *item = entry(i))
+            item->setRowOrder(places.value(item->row(), -1));
     }
     m_list->sortItems(Qt::DescendingOrder);
     emit reorderEffectWidgets();

@@ -40,10 +40,11 @@ public:
     void updateLabel();
     // Index of the first row of this entry's group in the rows list, or -1.
     int firstRowIndexOfGroup() const;
-    // firstRowIndexOfGroup as it is now, kept for the comparisons of one
-    // sort: computed for all entries at once rather than in every comparison.
-    void setGroupOrder(int firstRowIndex) { m_groupOrder = firstRowIndex; }
-    // By the group order last set, then by priority.
+    // The entry's row's index in the rows list as it is now, kept for the
+    // comparisons of one sort: computed for all entries at once rather than
+    // in every comparison.
+    void setRowOrder(int rowIndex) { m_rowOrder = rowIndex; }
+    // By the row order last set, then by priority.
     bool operator<(const QListWidgetItem &other) const override;
 
 private:
@@ -53,7 +54,7 @@ private:
     QLabel *m_label;
     QSpinBox *m_prioritySpinBox = nullptr;
     int m_priority;
-    int m_groupOrder = -1;
+    int m_rowOrder = -1;
     QString m_groupName;
 };
 
@@ -113,6 +114,8 @@ public slots:
     // once, not once for every row.
     void addRowWidgetsToList(const QList<RowData *> &rows);
     void sortGroups();
+    // The entries and the blocks take the order of the rows list.
+    void followRows();
     void clearGroups();
     void handleAddRowToTimeline(RowData *rowData);
     void handleRemoveRowFromTimeline(QUuid rowID);

@@ -7,13 +7,63 @@
 #include <QUndoGroup>
 #include <QUndoStack>
 
+#include <algorithm>
+
 namespace {
 
 UndoFramework *s_instance = nullptr;
 
 constexpr QLatin1String NoActiveHistory("UndoFramework: no active history, command discarded");
 
+// Document flag to index.
+int documentSlot(int document)
+{
+    return document == UndoFramework::ShowDocument ? 1 : 0;
+}
+
 } // namespace
+
+// A pushed command as the histories hold it: runs it as a recorded change
+// and knows which files it changes.
+class UndoFramework::Step : public QUndoCommand
+{
+public:
+    Step(UndoFramework *framework, QUndoCommand *command, int documents)
+        : m_framework(framework)
+        , m_command(command)
+        , m_documents(documents)
+    {
+    }
+    ~Step() override { delete m_command; }
+    void redo() override
+    {
+        ++m_framework->m_recording;
+        m_command->redo();
+        --m_framework->m_recording;
+    }
+    void undo() override
+    {
+        ++m_framework->m_recording;
+        m_command->undo();
+        --m_framework->m_recording;
+    }
+    int documents() const { return m_documents; }
+
+private:
+    UndoFramework *m_framework;
+    QUndoCommand *m_command;
+    int m_documents;
+};
+
+UndoFramework::Recording::Recording()
+{
+    ++UndoFramework::instance()->m_recording;
+}
+
+UndoFramework::Recording::~Recording()
+{
+    --UndoFramework::instance()->m_recording;
+}
 
 UndoFramework *UndoFramework::instance()
 {
@@ -31,6 +81,8 @@ UndoFramework::UndoFramework()
     m_showHistory->setUndoLimit(0);
     m_group->setActiveStack(m_mapHistory);
     connect(m_group, &QUndoGroup::canUndoChanged, this, &UndoFramework::handleCanUndoChanged);
+    for (QUndoStack *history : {m_mapHistory, m_showHistory})
+        connect(history, &QUndoStack::indexChanged, this, &UndoFramework::announceModified);
 
     // An empty prefix keeps the toolkit's default texts: no command has one.
     m_undoAction = m_group->createUndoAction(this, QString());
@@ -46,6 +98,8 @@ UndoFramework::~UndoFramework()
     // Nobody hears about the histories going away: the main window is
     // being destroyed when it deletes this service.
     disconnect(m_group, nullptr, this, nullptr);
+    disconnect(m_mapHistory, nullptr, this, nullptr);
+    disconnect(m_showHistory, nullptr, this, nullptr);
     // The histories first, with their commands, while the group still
     // exists; the actions go with this object.
     const QList<QUndoStack *> histories = m_group->stacks();
@@ -65,25 +119,50 @@ void UndoFramework::push(QUndoCommand *command)
         delete command;
         return;
     }
-    active->push(command);
+    const auto *described = dynamic_cast<const DocumentCommand *>(command);
+    const int documents = described ? described->documents()
+                                    : (active == m_showHistory ? ShowDocument : MapDocument);
+    if (m_macroDepth == 0)
+        keepSavedPlaces(active);
+    active->push(new Step(this, command, documents));
 }
 
 void UndoFramework::beginMacro(const QString &text)
 {
-    if (QUndoStack *active = m_group->activeStack())
-        active->beginMacro(text);
+    QUndoStack *active = m_group->activeStack();
+    if (!active)
+        return;
+    if (m_macroDepth++ == 0)
+        keepSavedPlaces(active);
+    active->beginMacro(text);
 }
 
 void UndoFramework::endMacro()
 {
-    if (QUndoStack *active = m_group->activeStack())
-        active->endMacro();
+    QUndoStack *active = m_group->activeStack();
+    if (!active || m_macroDepth == 0)
+        return;
+    --m_macroDepth;
+    active->endMacro();
 }
 
 void UndoFramework::clear(int page)
 {
-    if (QUndoStack *stack = history(page))
-        stack->clear();
+    QUndoStack *stack = history(page);
+    if (!stack)
+        return;
+    // What the dropped steps changed stays changed, now unrecorded.
+    const int h = historyIndex(stack);
+    for (int document : {MapDocument, ShowDocument}) {
+        const int d = documentSlot(document);
+        const int saved = m_savedPlace[h][d];
+        if (saved < 0 || changedBetween(stack, saved, stack->index(), document))
+            ++m_unrecorded[d];
+        m_savedPlace[h][d] = 0;
+    }
+    m_macroDepth = 0;
+    stack->clear();
+    announceModified();
 }
 
 void UndoFramework::setActivePage(int page)
@@ -109,6 +188,90 @@ QUndoStack *UndoFramework::history(int page) const
     case LayoutPage: return m_mapHistory;
     case ShowPage: return m_showHistory;
     default: return nullptr;
+    }
+}
+
+int UndoFramework::historyIndex(const QUndoStack *stack) const
+{
+    return stack == m_showHistory ? 1 : 0;
+}
+
+int UndoFramework::documentsOf(const QUndoCommand *command) const
+{
+    if (const auto *step = dynamic_cast<const Step *>(command))
+        return step->documents();
+    // A macro changes what its steps change.
+    int documents = NoDocument;
+    for (int i = 0; command && i < command->childCount(); ++i)
+        documents |= documentsOf(command->child(i));
+    return documents;
+}
+
+bool UndoFramework::changedBetween(const QUndoStack *stack, int from, int to, int document) const
+{
+    for (int i = std::min(from, to); i < std::max(from, to); ++i) {
+        if (documentsOf(stack->command(i)) & document)
+            return true;
+    }
+    return false;
+}
+
+void UndoFramework::keepSavedPlaces(QUndoStack *stack)
+{
+    const int h = historyIndex(stack);
+    const int present = stack->index();
+    for (int document : {MapDocument, ShowDocument}) {
+        int &saved = m_savedPlace[h][documentSlot(document)];
+        if (saved > present)
+            saved = changedBetween(stack, present, saved, document) ? -1 : present;
+    }
+}
+
+void UndoFramework::markSaved(Document document)
+{
+    const int d = documentSlot(document);
+    m_unrecorded[d] = 0;
+    m_savedPlace[0][d] = m_mapHistory->index();
+    m_savedPlace[1][d] = m_showHistory->index();
+    announceModified();
+}
+
+void UndoFramework::noteUnrecordedChange(Document document)
+{
+    if (m_recording > 0)
+        return;
+    ++m_unrecorded[documentSlot(document)];
+    announceModified();
+}
+
+bool UndoFramework::isModified(Document document) const
+{
+    const int d = documentSlot(document);
+    if (m_unrecorded[d] > 0)
+        return true;
+    for (const QUndoStack *stack : {m_mapHistory, m_showHistory}) {
+        const int saved = m_savedPlace[historyIndex(stack)][d];
+        if (saved < 0 || changedBetween(stack, saved, stack->index(), document))
+            return true;
+    }
+    return false;
+}
+
+bool UndoFramework::holdsChangesOf(int page, Document document) const
+{
+    const QUndoStack *stack = history(page);
+    return stack && changedBetween(stack, 0, stack->count(), document);
+}
+
+void UndoFramework::announceModified()
+{
+    for (Document document : {MapDocument, ShowDocument}) {
+        const bool modified = isModified(document);
+        bool &known = m_modified[documentSlot(document)];
+        if (modified == known)
+            continue;
+        known = modified;
+        emit signalModifiedChanged(document, modified);
     }
 }
 

@@ -3,9 +3,9 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QUndoCommand>
 
 class QAction;
-class QUndoCommand;
 class QUndoGroup;
 class QUndoStack;
 
@@ -15,12 +15,34 @@ class QUndoStack;
 // command pushed here; pushing runs the command at once and the active
 // history owns it from then on. The undo and redo actions follow the active
 // history.
+//
+// It also keeps whether the map and the show differ from their files: a
+// file differs while a command that changes it stands between the place in
+// each history where the file was last written or read and the history's
+// present place, or while a change that no command records (one made on
+// reading, an edit outside the histories) has been made since. A command on
+// one page's history may change the other page's file (a group deleted on
+// the Layout page takes its timeline rows with it).
 class UndoFramework : public QObject
 {
     Q_OBJECT
 public:
     // Page indexes of the main tool bar; only these two pages have a history.
     enum Page : int { LayoutPage = 0, ShowPage = 1 };
+    // The files whose saved state is kept; flags.
+    enum Document : int { NoDocument = 0, MapDocument = 1, ShowDocument = 2 };
+
+    // While one exists, the changes made are those of the command pushed in
+    // its scope (an edit made just before its command is pushed, or just
+    // after, as a group filled in place), not changes of their own.
+    class Recording
+    {
+    public:
+        Recording();
+        ~Recording();
+        Recording(const Recording &) = delete;
+        Recording &operator=(const Recording &) = delete;
+    };
 
     // Created on the first call; deleted once, by the main window.
     static UndoFramework *instance();
@@ -46,18 +68,71 @@ public:
     // The page's history, or null for a page without one.
     QUndoStack *history(int page) const;
 
+    // The document now equals its file: it was written or read.
+    void markSaved(Document document);
+    // The document changed without a command (ignored while a command runs
+    // or a Recording exists).
+    void noteUnrecordedChange(Document document);
+    bool isModified(Document document) const;
+    // True when a step of the page's history changes the document.
+    bool holdsChangesOf(int page, Document document) const;
+
 signals:
     void signalCanUndoChanged(int pageIndex, bool canUndo);
+    void signalModifiedChanged(int document, bool modified);
 
 public slots:
     void handleCanUndoChanged(bool canUndo);
 
 private:
+    class Step;
+    static constexpr int Documents = 2;
+    static constexpr int Histories = 2;
+
     UndoFramework();
+    int historyIndex(const QUndoStack *stack) const;
+    int documentsOf(const QUndoCommand *command) const;
+    // True when a command between the two places of the history changes
+    // the document.
+    bool changedBetween(const QUndoStack *stack, int from, int to, int document) const;
+    // Before a push drops the steps that could be redone: a saved place
+    // among them moves to the present place when nothing between them
+    // changes its document, and is lost otherwise.
+    void keepSavedPlaces(QUndoStack *stack);
+    void announceModified();
 
     QUndoGroup *m_group;
     QUndoStack *m_mapHistory;
     QUndoStack *m_showHistory;
     QAction *m_undoAction;
     QAction *m_redoAction;
+    // Per history and document: the place where the file was last written
+    // or read, -1 when that place was dropped from the history.
+    int m_savedPlace[Histories][Documents] = {{0, 0}, {0, 0}};
+    int m_unrecorded[Documents] = {0, 0};
+    bool m_modified[Documents] = {false, false};
+    int m_macroDepth = 0;
+    // Commands running, and Recordings alive.
+    int m_recording = 0;
 };
+
+// A command that names the files its undo and redo change (a combination of
+// UndoFramework::Document flags). A plain command changes the file of the
+// history it is pushed on.
+class DocumentCommand : public QUndoCommand
+{
+public:
+    virtual int documents() const = 0;
+};
+
+template<int Documents>
+class CommandChanging : public DocumentCommand
+{
+public:
+    int documents() const override { return Documents; }
+};
+
+using MapCommand = CommandChanging<UndoFramework::MapDocument>;
+using ShowCommand = CommandChanging<UndoFramework::ShowDocument>;
+// A change of what is shown or chosen, written to no file (the selection).
+using ViewCommand = CommandChanging<UndoFramework::NoDocument>;

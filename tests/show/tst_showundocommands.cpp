@@ -341,6 +341,8 @@ private slots:
     void rowGroupIdsKeepAll64Bits();
     void aGroupOfTheIdOfNoGroupKeepsItsEffects();
     void rowPriorityUndo();
+    void undoGivesBackTheSameBytes_data();
+    void undoGivesBackTheSameBytes();
     void nothingHappensWithoutAShowHistory();
     void randomEditsUndoAndRedoLikeDirectEdits();
 };
@@ -666,6 +668,55 @@ void TestShowUndoCommands::rowPriorityUndo()
     s.history()->undo();
     QCOMPARE(b->priority(), 0);
     QCOMPARE(s.row(high)->getPriority(), 0);
+}
+
+void TestShowUndoCommands::undoGivesBackTheSameBytes_data()
+{
+    QTest::addColumn<QString>("edit");
+    for (const char *edit : {"a middle row's priority", "the first row's priority", "an effect moved to the first row",
+                             "the row of a group the map lacks removed"})
+        QTest::newRow(edit) << QString::fromLatin1(edit);
+}
+
+// Rows and effects of one priority keep their turns through an undo: the
+// saved show (rows, each row's effects, the effects in the order they light)
+// comes back byte for byte, and a redo gives what the edit gave.
+void TestShowUndoCommands::undoGivesBackTheSameBytes()
+{
+    QFETCH(QString, edit);
+    ShowEditingSession s;
+    // First a row whose group the map lacks, as a show file brings it.
+    const QUuid lacking = QUuid::createUuid();
+    s.show.addRowFromFile(lacking, quint64(99), 0, {});
+    QList<QUuid> rows = {lacking};
+    for (quint64 group : {1, 2, 3})
+        rows.append(s.show.handleAddRow(group));
+    const QList<TargetGroupId> groups = {quint64(99), quint64(1), quint64(2), quint64(3)};
+    for (int i = 0; i < rows.size(); ++i) {
+        s.drop(s.make("Fixed Color", groups.at(i), 0, 4000), rows.at(i));
+        s.drop(s.make("Cross Fade", groups.at(i), 5000, 9000), rows.at(i));
+    }
+    const QByteArray before = s.saved();
+    const int steps = s.history()->index();
+
+    if (edit == QLatin1String("a middle row's priority")) {
+        s.show.handleChangeRowPriority(rows.at(2), 7);
+    } else if (edit == QLatin1String("the first row's priority")) {
+        s.show.handleChangeRowPriority(rows.at(0), 7);
+    } else if (edit == QLatin1String("an effect moved to the first row")) {
+        const Effect *moved = s.row(rows.at(3))->effects().first();
+        s.show.handleEffectChangedInTimeline(qulonglong(moved->eid()), 20000, 22000,
+                                             qulonglong(timelineRows.indexOf(s.row(rows.at(0)))));
+    } else {
+        s.show.handleRemoveRow(lacking);
+    }
+    QCOMPARE(s.history()->index(), steps + 1);
+    const QByteArray after = s.saved();
+    QVERIFY(after != before);
+    s.history()->undo();
+    QCOMPARE(s.saved(), before);
+    s.history()->redo();
+    QCOMPARE(s.saved(), after);
 }
 
 void TestShowUndoCommands::nothingHappensWithoutAShowHistory()

@@ -74,10 +74,12 @@ void TestTimelineRows::spinBoxStepsAreUndoSteps()
     QCOMPARE(t.rowNames(), QStringList({"Light 17", "Light 26"}));
     QCOMPARE(t.dock->rowList()->entry(0)->prioritySpinBox()->value(), 7);
 
-    // Back to 6: equal priorities keep the order they had.
+    // Back to 6: the rows stand where they stood at 6.
     ShowEditingSession::history()->undo();
-    QCOMPARE(t.rowNames(), QStringList({"Light 16", "Light 26"}));
-    QCOMPARE(t.dock->rowList()->entry(0)->prioritySpinBox()->value(), 6);
+    QCOMPARE(t.rowNames(), QStringList({"Light 26", "Light 16"}));
+    QCOMPARE(t.dock->rowList()->entry(1)->prioritySpinBox()->value(), 6);
+    for (int i = 0; i < 2; ++i)
+        QCOMPARE(t.dock->rowList()->entry(i)->row(), timelineRows.at(i));
 }
 
 void TestTimelineRows::placeholderStaysLast()

@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -30,6 +31,33 @@ private:
 
 constexpr int NetworkPage = 3;
 
+// Adds an amount to the documents' values: what a file would hold.
+class CountingCommand : public DocumentCommand
+{
+public:
+    CountingCommand(int documents, QHash<int, qint64> *values, qint64 amount)
+        : m_documents(documents)
+        , m_values(values)
+        , m_amount(amount)
+    {
+    }
+    int documents() const override { return m_documents; }
+    void redo() override { change(m_amount); }
+    void undo() override { change(-m_amount); }
+
+private:
+    void change(qint64 by)
+    {
+        for (int document : {UndoFramework::MapDocument, UndoFramework::ShowDocument}) {
+            if (m_documents & document)
+                (*m_values)[document] += by;
+        }
+    }
+    int m_documents;
+    QHash<int, qint64> *m_values;
+    qint64 m_amount;
+};
+
 } // namespace
 
 class TestUndoFramework : public QObject
@@ -49,6 +77,7 @@ private slots:
     void actionsEnabledByRule();
     void macrosNestIntoOneStep();
     void deletionDeletesTheCommands();
+    void modifiedSaysWhetherTheFilesDiffer();
 
 private:
     UndoFramework *undo = nullptr;
@@ -249,6 +278,65 @@ void TestUndoFramework::deletionDeletesTheCommands()
     // A later caller gets a new service.
     undo = UndoFramework::instance();
     QCOMPARE(undo->history(UndoFramework::ShowPage)->count(), 0);
+}
+
+// Random edits on both pages (commands of one file, of both, of none, in
+// macros, changes no command records), undos past saves, new edits after
+// undos, saves and cleared histories: after every step each document is
+// modified exactly when its value differs from the value last saved, and the
+// last announcement says so.
+void TestUndoFramework::modifiedSaysWhetherTheFilesDiffer()
+{
+    QHash<int, qint64> values;
+    QHash<int, qint64> saved;
+    QHash<int, bool> announced;
+    connect(undo, &UndoFramework::signalModifiedChanged, this,
+            [&announced](int document, bool modified) { announced[document] = modified; });
+    std::mt19937 random(20261217);
+    auto amount = [&random] { return qint64(random() % 1000000) + 1; };
+    const int documents[] = {UndoFramework::NoDocument, UndoFramework::MapDocument, UndoFramework::ShowDocument,
+                             UndoFramework::MapDocument | UndoFramework::ShowDocument};
+    for (int step = 0; step < 3000; ++step) {
+        undo->setActivePage(random() % 2 ? UndoFramework::ShowPage : UndoFramework::LayoutPage);
+        QUndoStack *active = undo->history(random() % 2 ? UndoFramework::ShowPage : UndoFramework::LayoutPage);
+        const int kind = int(random() % 100);
+        if (kind < 35) {
+            undo->push(new CountingCommand(documents[random() % 4], &values, amount()));
+        } else if (kind < 40) {
+            undo->beginMacro(QString());
+            undo->push(new CountingCommand(documents[random() % 4], &values, amount()));
+            undo->push(new CountingCommand(documents[random() % 4], &values, amount()));
+            undo->endMacro();
+        } else if (kind < 65) {
+            active->undo();
+        } else if (kind < 80) {
+            active->redo();
+        } else if (kind < 90) {
+            const int document = random() % 2 ? UndoFramework::MapDocument : UndoFramework::ShowDocument;
+            undo->markSaved(UndoFramework::Document(document));
+            saved[document] = values[document];
+        } else if (kind < 95) {
+            const int document = random() % 2 ? UndoFramework::MapDocument : UndoFramework::ShowDocument;
+            values[document] += amount();
+            undo->noteUnrecordedChange(UndoFramework::Document(document));
+        } else if (kind < 97) {
+            // Changed while recorded: the command pushed right after holds it.
+            const UndoFramework::Recording recording;
+            undo->noteUnrecordedChange(UndoFramework::MapDocument);
+        } else {
+            undo->clear(random() % 2 ? UndoFramework::ShowPage : UndoFramework::LayoutPage);
+        }
+        for (int document : {UndoFramework::MapDocument, UndoFramework::ShowDocument}) {
+            const bool differs = values[document] != saved[document];
+            if (undo->isModified(UndoFramework::Document(document)) != differs
+                || announced[document] != differs)
+                QFAIL(qPrintable(QStringLiteral("step %1 (kind %2): document %3 %4 its file")
+                                         .arg(step)
+                                         .arg(kind)
+                                         .arg(document)
+                                         .arg(differs ? "differs from" : "equals")));
+        }
+    }
 }
 
 QTEST_MAIN(TestUndoFramework)
