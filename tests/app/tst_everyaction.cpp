@@ -3,7 +3,12 @@
 
 #include "app/AboutDialog.h"
 #include "app/Lumaweave4Form.h"
+#include "mapeditor/MapEditorConstants.h"
+#include "mapeditor/MapGraphicsScene.h"
 #include "mapeditor/MapGraphicsView.h"
+#include "mapeditor/BackgroundCustomToolButtonToolTip.h"
+#include "mapeditor/BackgroundImageSettings.h"
+#include "mapeditor/MapViewNavigationConstants.h"
 #include "mapeditor/MapView.h"
 #include "mapeditor/SimLight.h"
 #include "model/Group.h"
@@ -14,10 +19,13 @@
 #include "panels/DeviceSortFilterProxyModel.h"
 #include "panels/DeviceTreeWidget.h"
 #include "panels/EffectsTreeView.h"
+#include "panels/ElementsConstants.h"
 #include "panels/ElementsWidget.h"
 #include "panels/ElementsWidgetForm.h"
 #include "panels/PropertiesWidget.h"
 #include "panels/PropertiesWidgetDialogs.h"
+#include "panels/TreeViewFilterProxyModel.h"
+#include "panels/TreeViewModel.h"
 #include "panels/TreeViewWidget.h"
 #include "show/ColorEntry.h"
 #include "show/Effect.h"
@@ -25,9 +33,11 @@
 #include "show/RowData.h"
 #include "show/Show.h"
 #include "show/ShowFile.h"
+#include "show/ShowFileConstants.h"
 #include "show/ShowFileHandler.h"
 #include "show/TimelineRows.h"
 #include "timeline/EffectWidgetGraphicItem.h"
+#include "timeline/TimelineConstants.h"
 #include "timeline/TimelineLocation.h"
 #include "timeline/TimelineDockWidget.h"
 #include "timeline/TimelineRowWidget.h"
@@ -43,7 +53,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSpinBox>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSet>
@@ -136,6 +148,8 @@ public:
     QString getOpenFileName(const QString &caption, const QString &, const QString &filter) override
     {
         asked.append(caption);
+        if (filter.contains(QLatin1String("*.png")))
+            return imageToOpen;
         return filter.contains(QLatin1String("*.map")) ? mapToOpen : showToOpen;
     }
     QString getSaveFileName(const QString &caption, const QString &, const QString &filter) override
@@ -154,6 +168,7 @@ public:
     QString folder;
     QString mapToOpen;
     QString showToOpen;
+    QString imageToOpen;
     int saves = 0;
 };
 
@@ -178,6 +193,14 @@ struct Place
     std::function<void()> open;
 };
 
+// One undoable edit, made through the widget it belongs to on its page.
+struct Edit
+{
+    QString name;
+    int page;
+    std::function<void()> make;
+};
+
 } // namespace
 
 class TestEveryAction : public QObject
@@ -188,6 +211,10 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void init();
+    void everyCommandUndoesExactly_data();
+    void everyCommandUndoesExactly();
+    void anUnreadablePictureIsRefused();
+    void quittingAsksAboutEveryChangedFile();
     void everyMenuEntry_data();
     void everyMenuEntry();
     void theShowStillSavesAndOpens();
@@ -217,6 +244,20 @@ private:
         return ShowFile::write(*m_window->currentShow()->rootEffect(), timelineRows);
     }
     QByteArray mapText() const;
+
+    // The commands of both histories, each made once.
+    QList<Edit> edits();
+    void openWorkingCopies(const QString &show);
+    void saveBoth();
+    // The marks of the map and the show say whether a fresh save of each
+    // differs from its file.
+    void verifyMarks(const QString &step);
+    void selectFixtures(int count);
+    void chooseEditMenuEntry(const QString &entry);
+    void clickBalloonButton(const QString &name);
+    void chooseRowMenuEntry(int row, const QString &entry);
+    void dragBlockToRow(int fromRow);
+    quint64 anotherGroupThan(TargetGroupId group) const;
 
     // Selections.
     QList<quint64> fixturesOnScreen() const;
@@ -258,6 +299,8 @@ void TestEveryAction::initTestCase()
     // file came from.
     for (const char *name : {"stage.map", "stage.sho", "stage-plan.png"})
         QVERIFY(QFile::copy(exampleFile(name), m_sandbox->dir.filePath(QLatin1String(name))));
+    m_dialogs.imageToOpen = m_sandbox->dir.filePath(QStringLiteral("other-plan.png"));
+    QVERIFY(QFile::copy(exampleFile("stage-plan.png"), m_dialogs.imageToOpen));
     m_map = m_sandbox->dir.filePath(QStringLiteral("stage.map"));
     m_show = m_sandbox->dir.filePath(QStringLiteral("stage.sho"));
     m_dialogs.folder = m_sandbox->dir.path();
@@ -296,6 +339,24 @@ void TestEveryAction::initTestCase()
     m_watch.start();
     openExample();
     QVERIFY(exampleIsOpen());
+    // The copies as this program writes them: what it reads is what a
+    // fresh save gives.
+    saveBoth();
+    // The example show with its first group gone from the map: its rows
+    // stay, as placeholders.
+    QByteArray lacking = fileBytes(m_show);
+    lacking.replace("<gid>8197</gid>", "<gid>999999</gid>");
+    QFile lackingFile(m_sandbox->dir.filePath(QStringLiteral("lacking.sho")));
+    QVERIFY(lackingFile.open(QIODevice::WriteOnly) && lackingFile.write(lacking) == lacking.size());
+    lackingFile.close();
+    // A picture other than the map's own.
+    // The example show with its second row's id repeating the first's: it
+    // opens changed, the row given a new id.
+    QByteArray renumbered = fileBytes(m_show);
+    renumbered.replace("{7b164992-aa57-589c-bdb7-5aac9df5d243}", "{24d3ed38-a49e-535a-97f2-11578f3346c5}");
+    QFile renumberedFile(m_sandbox->dir.filePath(QStringLiteral("renumbered.sho")));
+    QVERIFY(renumberedFile.open(QIODevice::WriteOnly) && renumberedFile.write(renumbered) == renumbered.size());
+    renumberedFile.close();
 }
 
 void TestEveryAction::cleanupTestCase()
@@ -702,6 +763,385 @@ Place TestEveryAction::place(const QString &name)
             return candidate;
     }
     return {};
+}
+
+// Each pair of files is opened from a fresh copy, under names of its own.
+void TestEveryAction::openWorkingCopies(const QString &show)
+{
+    const QDir dir(m_sandbox->dir.path());
+    for (const QString &name : {QStringLiteral("walk.map"), QStringLiteral("walk.sho")})
+        QFile::remove(dir.filePath(name));
+    QVERIFY(QFile::copy(dir.filePath(QStringLiteral("stage.map")), dir.filePath(QStringLiteral("walk.map"))));
+    QVERIFY(QFile::copy(dir.filePath(show), dir.filePath(QStringLiteral("walk.sho"))));
+    m_dialogs.mapToOpen = dir.filePath(QStringLiteral("walk.map"));
+    m_dialogs.showToOpen = dir.filePath(QStringLiteral("walk.sho"));
+    openExample();
+    m_dialogs.mapToOpen = m_map;
+    m_dialogs.showToOpen = m_show;
+    QCOMPARE(m_window->mapFilePath(), dir.filePath(QStringLiteral("walk.map")));
+    QCOMPARE(m_window->showFileHandler()->showFilePath(), dir.filePath(QStringLiteral("walk.sho")));
+}
+
+void TestEveryAction::saveBoth()
+{
+    QVERIFY(m_window->handleSaveMap());
+    QVERIFY(m_window->showFileHandler()->handleSaveShowAction());
+    settle();
+}
+
+void TestEveryAction::verifyMarks(const QString &step)
+{
+    settle();
+    const bool mapDiffers = mapText() != fileBytes(m_window->mapFilePath());
+    const bool showDiffers = showText() != fileBytes(m_window->showFileHandler()->showFilePath());
+    QVERIFY2(m_window->isMapSaved() == !mapDiffers,
+             qPrintable(QStringLiteral("%1: the map %2 its file %3")
+                                .arg(step, mapDiffers ? "differs from" : "equals",
+                                     QString::fromUtf8(firstDifference(mapText(),
+                                                                       fileBytes(m_window->mapFilePath()))))));
+    QCOMPARE(m_window->mapFileDisplayName().endsWith(QLatin1Char('*')), mapDiffers);
+    QVERIFY2(m_window->showFileHandler()->isSaved() == !showDiffers,
+             qPrintable(QStringLiteral("%1: the show %2 its file %3")
+                                .arg(step, showDiffers ? "differs from" : "equals",
+                                     QString::fromUtf8(firstDifference(
+                                             showText(), fileBytes(m_window->showFileHandler()->showFilePath()))))));
+}
+
+void TestEveryAction::selectFixtures(int count)
+{
+    const QList<quint64> ids = fixturesOnScreen();
+    QVERIFY(ids.size() >= count);
+    map()->handleSelectLights(map()->selectedLightIds(), false);
+    map()->handleSelectLights(ids.mid(0, count), true);
+    settle();
+    QCOMPARE(map()->selectedCount(), count);
+}
+
+void TestEveryAction::chooseEditMenuEntry(const QString &entry)
+{
+    QVERIFY2(PopupMenus::run([this] { clickMenuBar(QStringLiteral("Edit")); }, entry).clicked, qPrintable(entry));
+}
+
+void TestEveryAction::clickBalloonButton(const QString &name)
+{
+    auto *button = form()->backgroundCustomToolButtonToolTip->findChild<QAbstractButton *>(name);
+    QVERIFY(button);
+    button->click();
+}
+
+void TestEveryAction::chooseRowMenuEntry(int row, const QString &entry)
+{
+    QVERIFY2(PopupMenus::run([this, row] { rightClickEntry(row); }, entry).clicked, qPrintable(entry));
+}
+
+// The first block of a row dragged straight up or down onto the first
+// other row where nothing is in its way, the button held as a hand holds it.
+void TestEveryAction::dragBlockToRow(int fromRow)
+{
+    TimelineWidget *timeline = dock()->effectView();
+    QGraphicsView *view = timeline->view();
+    const Effect *effect = timelineRows.at(fromRow)->effects().value(0);
+    QVERIFY(effect);
+    int toRow = -1;
+    for (int row = 0; row < timelineRows.size() && toRow < 0; ++row) {
+        const QList<Effect *> &others = timelineRows.at(row)->effects();
+        if (row != fromRow && std::none_of(others.cbegin(), others.cend(), [effect](const Effect *other) {
+                return Show::windowsOverlap(effect->beginU(), effect->endU(), other->beginU(), other->endU());
+            }))
+            toRow = row;
+    }
+    QVERIFY(toRow >= 0);
+    const int x = int(timeline->msToX((quint64(effect->beginU()) + effect->endU()) / 2));
+    const QPoint from(x, int(dock()->location()->rowToY(fromRow)) + 10);
+    const QPoint to(x, int(dock()->location()->rowToY(toRow)) + 10);
+    QWidget *viewport = view->viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+    for (int i = 1; i <= 4; ++i) {
+        const QPoint at = from + (to - from) * i / 4;
+        QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+    }
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+    settle();
+}
+
+quint64 TestEveryAction::anotherGroupThan(TargetGroupId group) const
+{
+    quint64 other = 0;
+    for (const Group *candidate : m_window->mapModel()->groups()) {
+        if (candidate->uid() != group && candidate->type() != Group::SingleLight)
+            other = std::max(other, candidate->uid());
+    }
+    return other;
+}
+
+QList<Edit> TestEveryAction::edits()
+{
+    const QString flip = QString(MapCaptions::FlipHorizontal);
+    return {
+            {QStringLiteral("a fixture clicked on the map"), LayoutPageId,
+             [this] {
+                 map()->handleSelectLights(map()->selectedLightIds(), false);
+                 QGraphicsView *view = map()->graphicsView();
+                 SimLight *item = map()->lightItem(fixturesOnScreen().value(0));
+                 QVERIFY(item);
+                 // The map view handles the pointer over its scene.
+                 const QPointF at = view->viewport()->mapTo(
+                         map(), QPointF(view->mapFromScene(item->sceneBoundingRect().center())));
+                 for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                     const Qt::MouseButtons held =
+                             type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+                     QMouseEvent event(type, at, map()->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+                     QCoreApplication::sendEvent(map(), &event);
+                 }
+             }},
+            {QStringLiteral("fixtures moved by a key"), LayoutPageId,
+             [this] {
+                 selectFixtures(2);
+                 QTest::keyClick(map(), Qt::Key_Right);
+             }},
+            {QStringLiteral("fixtures flipped"), LayoutPageId,
+             [this, flip] {
+                 selectFixtures(3);
+                 chooseEditMenuEntry(flip);
+             }},
+            {QStringLiteral("fixtures turned"), LayoutPageId,
+             [this] {
+                 selectFixtures(3);
+                 chooseEditMenuEntry(QString(MapCaptions::RotateClockwise));
+             }},
+            {QStringLiteral("a group created"), LayoutPageId,
+             [this] {
+                 selectFixtures(3);
+                 form()->createGroupButton->click();
+             }},
+            {QStringLiteral("a group modified"), LayoutPageId,
+             [this] {
+                 QVERIFY(clickGroups(1));
+                 chooseEditMenuEntry(QLatin1String(ElementsTexts::ModifyGroup));
+             }},
+            {QStringLiteral("the group of timeline rows deleted"), LayoutPageId,
+             [this] {
+                 // A group that the show's rows use, chosen in the group tree.
+                 const TargetGroupId used = timelineRows.last()->getGroupId();
+                 QVERIFY(used && m_window->mapModel()->getGroup(*used));
+                 QVERIFY(showTab(panel()->ui()->groupsButton));
+                 QTreeView *view = panel()->groupsTree()->getTreeView();
+                 const QAbstractItemModel *groups = view->model();
+                 QModelIndex found;
+                 for (int row = 0; row < groups->rowCount() && !found.isValid(); ++row) {
+                     if (groups->index(row, 0).data().toString()
+                         == m_window->mapModel()->getGroup(*used)->getName())
+                         found = groups->index(row, 0);
+                 }
+                 QVERIFY(found.isValid());
+                 QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(found).center());
+                 settle();
+                 chooseEditMenuEntry(QLatin1String(ElementsTexts::DeleteGroup));
+             }},
+            {QStringLiteral("a background picture chosen"), LayoutPageId,
+             [this] { clickBalloonButton(BalloonNames::Browse); }},
+            {QStringLiteral("the background picture removed"), LayoutPageId,
+             [this] { clickBalloonButton(BalloonNames::Remove); }},
+            {QStringLiteral("a row cloned"), ShowPageId,
+             [this] {
+                 // The last row whose group the map holds.
+                 int row = int(timelineRows.size()) - 1;
+                 while (row > 0 && !m_window->mapModel()->getGroup(timelineRows.at(row)->getGroupId().value_or(0)))
+                     --row;
+                 chooseRowMenuEntry(row, QString(TimelineTexts::CloneGroup));
+             }},
+            {QStringLiteral("a row removed"), ShowPageId,
+             [this] { chooseRowMenuEntry(0, QString(TimelineTexts::RemoveRow)); }},
+            {QStringLiteral("a row given another group"), ShowPageId,
+             [this] {
+                 m_dialogs.chosenGroup = anotherGroupThan(timelineRows.at(0)->getGroupId());
+                 chooseRowMenuEntry(0, QString(TimelineTexts::ChangeGroup));
+             }},
+            {QStringLiteral("a row's priority set"), ShowPageId,
+             [this] { dock()->rowList()->entry(1)->prioritySpinBox()->setValue(7); }},
+            {QStringLiteral("the first row's priority set"), ShowPageId,
+             [this] { dock()->rowList()->entry(0)->prioritySpinBox()->setValue(7); }},
+            {QStringLiteral("a block dragged to another row"), ShowPageId, [this] { dragBlockToRow(3); }},
+            {QStringLiteral("an effect removed"), ShowPageId,
+             [this] {
+                 const Effect *effect = timelineRows.at(2)->effects().value(0);
+                 QVERIFY(effect);
+                 m_window->currentShow()->selectEffectById(quint64(quint32(effect->eid())));
+                 settle();
+                 QTest::keyClick(dock()->effectView(), Qt::Key_Delete);
+             }},
+            {QStringLiteral("an effect added from the library"), ShowPageId,
+             [this] {
+                 QVERIFY(showTab(panel()->ui()->effectsButton));
+                 EffectsTreeView *library = panel()->effectsTreeView();
+                 const QPoint p = library->visualRect(library->getProxyModel()->mapFromSource(
+                                                              library->getModel()->findIndexByName(
+                                                                      QStringLiteral("Streak"))))
+                                          .center();
+                 m_dialogs.chosenGroup = anotherGroupThan(std::nullopt);
+                 QTest::mouseClick(library->viewport(), Qt::LeftButton, {}, p);
+                 QTest::mouseDClick(library->viewport(), Qt::LeftButton, {}, p);
+                 QTest::mouseRelease(library->viewport(), Qt::LeftButton, {}, p);
+             }},
+            {QStringLiteral("an effect's property changed"), ShowPageId,
+             [this] {
+                 const Effect *effect = timelineRows.at(1)->effects().value(0);
+                 QVERIFY(effect);
+                 m_window->currentShow()->handleEffectItemSelected(quint64(quint32(effect->eid())));
+                 settle();
+                 QAbstractItemModel *properties = m_window->propertiesWidget()->tableView()->model();
+                 // The first value that takes a new number.
+                 for (int row = 0; row < properties->rowCount(); ++row) {
+                     const QModelIndex value = properties->index(row, 1);
+                     const QVariant old = value.data(Qt::EditRole);
+                     if (!(value.flags() & Qt::ItemIsEditable))
+                         continue;
+                     if (old.userType() == QMetaType::Double && properties->setData(value, old.toDouble() / 2 + 0.25))
+                         return;
+                     if (old.userType() == QMetaType::Int && properties->setData(value, old.toInt() + 1))
+                         return;
+                 }
+                 QFAIL("no property took a new value");
+             }},
+    };
+}
+
+void TestEveryAction::everyCommandUndoesExactly_data()
+{
+    QTest::addColumn<QString>("show");
+    QTest::addColumn<QString>("edit");
+    for (const char *show : {"stage.sho", "lacking.sho", "renumbered.sho"}) {
+        for (const Edit &edit : edits()) {
+            // The other shows add nothing to what the map's own commands do.
+            if (QLatin1String(show) != QLatin1String("stage.sho") && edit.page == LayoutPageId
+                && !edit.name.contains(QLatin1String("timeline rows")))
+                continue;
+            QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(show), edit.name)))
+                    << QString::fromLatin1(show) << edit.name;
+        }
+    }
+}
+
+// Done and undone before any save (a show changed on reading stays
+// changed); saved, done again and saved; undone past that save, saved and
+// compared with the save before; done again, saved and compared with what
+// the first doing gave. The marks of both files follow every step.
+void TestEveryAction::everyCommandUndoesExactly()
+{
+    QFETCH(QString, show);
+    QFETCH(QString, edit);
+    Edit made;
+    for (const Edit &candidate : edits()) {
+        if (candidate.name == edit)
+            made = candidate;
+    }
+    QVERIFY(made.make);
+    openWorkingCopies(show);
+    QVERIFY(onPage(made.page));
+    verifyMarks(QStringLiteral("opened"));
+    QUndoStack *steps = history();
+    const int before = steps->index();
+    made.make();
+    settle();
+    QVERIFY2(m_unanswered.isEmpty(), qPrintable(m_unanswered.join(QLatin1Char(','))));
+    // Choosing what the command works on may be a step of its own.
+    const int done = steps->index() - before;
+    QVERIFY(done >= 1 && done <= 2);
+    const QByteArray mapDone = mapText();
+    const QByteArray showDone = showText();
+    verifyMarks(QStringLiteral("done"));
+    QAction *undoAction = UndoFramework::instance()->actions().at(0);
+    QAction *redoAction = UndoFramework::instance()->actions().at(1);
+    auto undo = [&] {
+        for (int i = 0; i < done; ++i) {
+            QVERIFY(undoAction->isEnabled());
+            undoAction->trigger();
+        }
+    };
+    auto redo = [&] {
+        for (int i = 0; i < done; ++i) {
+            QVERIFY(redoAction->isEnabled());
+            redoAction->trigger();
+        }
+    };
+    undo();
+    verifyMarks(QStringLiteral("undone before any save"));
+
+    saveBoth();
+    const QString mapPath = m_window->mapFilePath();
+    const QString showPath = m_window->showFileHandler()->showFilePath();
+    const QByteArray mapBefore = fileBytes(mapPath);
+    const QByteArray showBefore = fileBytes(showPath);
+    verifyMarks(QStringLiteral("saved"));
+    redo();
+    verifyMarks(QStringLiteral("redone"));
+    saveBoth();
+    COMPARE_TEXT(fileBytes(mapPath), mapDone);
+    COMPARE_TEXT(fileBytes(showPath), showDone);
+    verifyMarks(QStringLiteral("redone, saved"));
+
+    undo();
+    verifyMarks(QStringLiteral("undone past the save"));
+    saveBoth();
+    COMPARE_TEXT(fileBytes(mapPath), mapBefore);
+    COMPARE_TEXT(fileBytes(showPath), showBefore);
+    verifyMarks(QStringLiteral("undone, saved"));
+
+    redo();
+    verifyMarks(QStringLiteral("done again"));
+    saveBoth();
+    COMPARE_TEXT(fileBytes(mapPath), mapDone);
+    COMPARE_TEXT(fileBytes(showPath), showDone);
+    verifyMarks(QStringLiteral("done again, saved"));
+}
+
+// A file that is no picture is refused with the warning an unreadable
+// picture gets on opening; the map keeps its picture and nothing changes.
+void TestEveryAction::anUnreadablePictureIsRefused()
+{
+    openWorkingCopies(QStringLiteral("stage.sho"));
+    QVERIFY(onPage(LayoutPageId));
+    const QString picture = m_window->mapModel()->imageFile();
+    QVERIFY(!picture.isEmpty());
+    const int steps = history()->count();
+    const QByteArray mapBefore = mapText();
+    const QString other = std::exchange(m_dialogs.imageToOpen, m_window->mapFilePath());
+    clickBalloonButton(BalloonNames::Browse);
+    m_dialogs.imageToOpen = other;
+    settle();
+    QCOMPARE(m_window->mapModel()->imageFile(), picture);
+    QVERIFY(form()->MapViewWidget->scene()->backgroundSettings().image());
+    QCOMPARE(history()->count(), steps);
+    COMPARE_TEXT(mapText(), mapBefore);
+    QVERIFY(m_window->isMapSaved());
+    QVERIFY(statusWarnings(*m_window)
+                    .contains(QStringLiteral("Background image could not be read: %1")
+                                      .arg(QDir::toNativeSeparators(m_window->mapFilePath()))));
+}
+
+// A group deleted on the Layout page takes timeline rows with it: closing
+// asks about the show as well as the map.
+void TestEveryAction::quittingAsksAboutEveryChangedFile()
+{
+    openWorkingCopies(QStringLiteral("stage.sho"));
+    QVERIFY(onPage(LayoutPageId));
+    Edit deletion;
+    for (const Edit &candidate : edits()) {
+        if (candidate.name.contains(QLatin1String("timeline rows")))
+            deletion = candidate;
+    }
+    deletion.make();
+    settle();
+    QVERIFY(!m_window->isMapSaved());
+    QVERIFY(!m_window->showFileHandler()->isSaved());
+    m_dialogs.asked.clear();
+    m_dialogs.closeAnswers = {MainWindowDialogs::ExitDiscardChanges, MainWindowDialogs::CancelClose};
+    QVERIFY(!m_window->close());
+    QCOMPARE(m_dialogs.asked, QStringList({QString(MainWindowTexts::MapUnsavedTitle),
+                                           ShowFileTexts::UnsavedTitle.toString()}));
+    QVERIFY(m_window->isVisible());
 }
 
 void TestEveryAction::everyMenuEntry_data()
