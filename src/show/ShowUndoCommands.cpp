@@ -169,6 +169,8 @@ RemoveRowCommand::RemoveRowCommand(Show *show, const QUuid &rowId, TargetGroupId
 
 void RemoveRowCommand::redo()
 {
+    // The timeline sorts the rows that stay: undo puts them back as well.
+    m_order = m_show->order();
     m_index = -1;
     for (qsizetype i = 0; i < timelineRows.size(); ++i) {
         if (timelineRows.at(i)->getRowId() == m_rowId) {
@@ -182,6 +184,7 @@ void RemoveRowCommand::redo()
 void RemoveRowCommand::undo()
 {
     m_show->restoreRow(m_rowId, m_groupId, m_priority, m_index);
+    m_show->restoreOrder(m_order);
 }
 
 SetRowGroupCommand::SetRowGroupCommand(Show *show, const QUuid &rowId, TargetGroupId oldGroupId,

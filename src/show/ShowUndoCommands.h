@@ -131,8 +131,9 @@ private:
     TargetGroupId m_groupId;
     int m_priority;
     // Where the row stood in the rows list: an undo puts it back there, not
-    // behind the rows of its priority.
+    // behind the rows of its priority, and the other rows in their turns.
     qsizetype m_index = -1;
+    ShowOrder m_order;
 };
 
 // Group ids are the map's 64-bit ids, kept whole, or no group.

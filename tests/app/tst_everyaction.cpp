@@ -211,13 +211,13 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void init();
+    void everyMenuEntry_data();
+    void everyMenuEntry();
+    void theShowStillSavesAndOpens();
     void everyCommandUndoesExactly_data();
     void everyCommandUndoesExactly();
     void anUnreadablePictureIsRefused();
     void quittingAsksAboutEveryChangedFile();
-    void everyMenuEntry_data();
-    void everyMenuEntry();
-    void theShowStillSavesAndOpens();
 
 private:
     Lumaweave4Form *form() const { return m_window->ui(); }

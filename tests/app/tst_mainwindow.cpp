@@ -225,11 +225,18 @@ void TestMainWindow::loadingAMapEnablesShowAndSaveMap()
     QCOMPARE(form()->fileName->text(), QStringLiteral("stage.map"));
     QCOMPARE(QDir::currentPath(), QDir(m_sandbox->dir.path()).canonicalPath());
 
-    // A change marks the file label; undoing all map edits clears it again.
+    // A map edit marks the file label; undoing it clears it again. A change
+    // that no command records keeps the mark until the map is saved.
     UndoFramework::instance()->push(new NoOpCommand);
-    emit m_window->mapModel()->updatedLight(1);
     QCOMPARE(form()->fileName->text(), QStringLiteral("stage.map*"));
     UndoFramework::instance()->actions().at(0)->trigger();
+    QCOMPARE(form()->fileName->text(), QStringLiteral("stage.map"));
+    emit m_window->mapModel()->updatedLight(1);
+    QCOMPARE(form()->fileName->text(), QStringLiteral("stage.map*"));
+    UndoFramework::instance()->actions().at(1)->trigger();
+    UndoFramework::instance()->actions().at(0)->trigger();
+    QCOMPARE(form()->fileName->text(), QStringLiteral("stage.map*"));
+    QVERIFY(m_window->handleSaveMap());
     QCOMPARE(form()->fileName->text(), QStringLiteral("stage.map"));
 }
 
