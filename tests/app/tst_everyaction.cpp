@@ -1075,26 +1075,21 @@ void TestEveryAction::everyCommandUndoesExactly()
     const QByteArray mapBefore = fileBytes(mapPath);
     const QByteArray showBefore = fileBytes(showPath);
     verifyMarks(QStringLiteral("saved"));
-    redo();
-    verifyMarks(QStringLiteral("redone"));
-    saveBoth();
-    COMPARE_TEXT(fileBytes(mapPath), mapDone);
-    COMPARE_TEXT(fileBytes(showPath), showDone);
-    verifyMarks(QStringLiteral("redone, saved"));
-
-    undo();
-    verifyMarks(QStringLiteral("undone past the save"));
-    saveBoth();
-    COMPARE_TEXT(fileBytes(mapPath), mapBefore);
-    COMPARE_TEXT(fileBytes(showPath), showBefore);
-    verifyMarks(QStringLiteral("undone, saved"));
-
-    redo();
-    verifyMarks(QStringLiteral("done again"));
-    saveBoth();
-    COMPARE_TEXT(fileBytes(mapPath), mapDone);
-    COMPARE_TEXT(fileBytes(showPath), showDone);
-    verifyMarks(QStringLiteral("done again, saved"));
+    // A step, then a save that gives the files wanted; the marks follow both.
+    auto stepAndSave = [&](const std::function<void()> &step, const QString &name, const QByteArray &mapWanted,
+                           const QByteArray &showWanted) {
+        step();
+        verifyMarks(name);
+        saveBoth();
+        COMPARE_TEXT(fileBytes(mapPath), mapWanted);
+        COMPARE_TEXT(fileBytes(showPath), showWanted);
+        verifyMarks(name + QStringLiteral(", saved"));
+    };
+    stepAndSave(redo, QStringLiteral("redone"), mapDone, showDone);
+    if (!QTest::currentTestFailed())
+        stepAndSave(undo, QStringLiteral("undone past the save"), mapBefore, showBefore);
+    if (!QTest::currentTestFailed())
+        stepAndSave(redo, QStringLiteral("done again"), mapDone, showDone);
 }
 
 // A file that is no picture is refused with the warning an unreadable
