@@ -410,7 +410,9 @@ void ElementsWidget::handleUpdatedGroup(qulonglong groupID)
         });
         return;
     }
-    addSubGroupRows(group);
+    // A group that stood alone and is held again (an undone update gives
+    // a group its former sub-groups back) moves beneath its holder.
+    addSubGroupRows(group, true);
 }
 
 // Rows that go with their group are no choice of the user's: the map view
