@@ -79,6 +79,17 @@ struct ToolbarOverView : LoadedView
             return dialog.result();
         });
     }
+
+    // The grid dialog answered with two rows and two columns, no spacing.
+    void answerGridDialog()
+    {
+        answerDialogs([](QDialog &dialog) {
+            QCOMPARE(dialog.windowTitle(), QStringLiteral("Distribute to Grid"));
+            typeInto(dialog, "rowsSpinBox", QStringLiteral("2"));
+            typeInto(dialog, "columnsSpinBox", QStringLiteral("2"));
+            typeInto(dialog, "spacingSpinBox", QStringLiteral("0"));
+        });
+    }
 };
 
 // Where a quarter turn clockwise about the middle of the fixtures'
@@ -148,12 +159,7 @@ void TestAlignMapView::gridFromToolbarDialog()
     ToolbarOverView map({QPointF(300, 300), QPointF(100, 200), QPointF(500, 100), QPointF(50, 400),
                          QPointF(700, 700)});
     map.view.setLightsSelected({5, 3, 1, 4, 2}, true, false);
-    map.answerDialogs([](QDialog &dialog) {
-        QCOMPARE(dialog.windowTitle(), QStringLiteral("Distribute to Grid"));
-        typeInto(dialog, "rowsSpinBox", QStringLiteral("2"));
-        typeInto(dialog, "columnsSpinBox", QStringLiteral("2"));
-        typeInto(dialog, "spacingSpinBox", QStringLiteral("0"));
-    });
+    map.answerGridDialog();
     map.click("toolButtonSpacing"); // main part: "Distribute to Grid" at start
     QCOMPARE(map.dialogsRun, 1);
     QCOMPARE(map.item(0)->pos(), QPointF(50, 100));
@@ -267,11 +273,7 @@ void TestAlignMapView::gridStartsAtTheSelectionFarOut()
     ToolbarOverView map({QPointF(0, 0), QPointF(25100, 200), QPointF(25000, 100), QPointF(25050, 300)});
     QCOMPARE(map.item(2)->pos(), QPointF(25000, 100));
     map.view.setLightsSelected({2, 3, 4}, true, false);
-    map.answerDialogs([](QDialog &dialog) {
-        typeInto(dialog, "rowsSpinBox", QStringLiteral("2"));
-        typeInto(dialog, "columnsSpinBox", QStringLiteral("2"));
-        typeInto(dialog, "spacingSpinBox", QStringLiteral("0"));
-    });
+    map.answerGridDialog();
     map.click("toolButtonSpacing");
     QCOMPARE(map.dialogsRun, 1);
     QCOMPARE(map.item(1)->pos(), QPointF(25000, 100));
