@@ -32,15 +32,29 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
-// One undo step per group: its timeline rows (with their effects) go with it.
+// Whether rows of the show play on the group or on a sub-group that goes
+// with it.
+bool removalTouchesEffects(MapModel *model, Show *show, quint64 groupId)
+{
+    const QList<quint64> removed = CreateGroupCommand::groupsRemovedWith(model, groupId);
+    return std::any_of(removed.cbegin(), removed.cend(),
+                       [show](quint64 uid) { return show->groupHasEffects(uid); });
+}
+
+// One undo step per group: the timeline rows (with their effects) of the
+// group and of the sub-groups that go with it go too.
 void deleteGroup(MapModel *model, Show *show, quint64 groupId)
 {
     Group *group = model->getGroup(groupId);
     if (!group)
         return; // already gone with a parent deleted earlier in the same pass
     UndoFramework *undo = UndoFramework::instance();
-    const QList<QUuid> rows = show->getRowIdsForGroup(groupId);
+    QList<QUuid> rows;
+    for (quint64 uid : CreateGroupCommand::groupsRemovedWith(model, groupId))
+        rows.append(show->getRowIdsForGroup(uid));
     if (rows.isEmpty()) {
         undo->push(new CreateGroupCommand(model, group, true));
         return;
@@ -77,7 +91,8 @@ void Lumaweave4::deleteGroups(const QList<quint64> &selected)
             m_elementsWidget->showMessage(DeleteGroupTitle, SubgroupText);
             return;
         }
-        const char *text = m_show->groupHasEffects(groupId) ? GroupWithEffects : DeleteGroupQuestion;
+        const char *text = removalTouchesEffects(m_mapModel, m_show, groupId) ? GroupWithEffects
+                                                                               : DeleteGroupQuestion;
         if (!m_dialogs->askDeleteQuestion(tr(DeleteGroupTitle), tr(text), tr(DeleteThisGroup)))
             return;
         deleteGroup(m_mapModel, m_show, groupId);
@@ -87,7 +102,7 @@ void Lumaweave4::deleteGroups(const QList<quint64> &selected)
     QStringList names;
     for (quint64 groupId : selected) {
         const Group *group = m_mapModel->getGroup(groupId);
-        if (group && m_show->groupHasEffects(groupId))
+        if (group && removalTouchesEffects(m_mapModel, m_show, groupId))
             names.append(group->getName());
     }
     const QString text = names.isEmpty()

@@ -413,6 +413,10 @@ void Lumaweave4::setFreeSelectionSliderVisible(bool visible)
 void Lumaweave4::handleActivityToolButtonClicked(int id)
 {
     constexpr int FreeSelectionTool = 16;
+    // The other pages' buttons (New Show among them) come here too; the
+    // map tools' slider belongs to the Layout page only.
+    if (currentPage != LayoutPageId)
+        return;
     setFreeSelectionSliderVisible(id == FreeSelectionTool
                                   || m_activityToolsWidget->isFreeSelectionChecked());
 }

@@ -117,8 +117,6 @@ inline constexpr QLatin1String RotationRefusedText(
         "The selection would go outside of the boundaries of the map. Move your selection away from "
         "the edge and try again.");
 inline constexpr int QuarterTurn = 90;
-// Grid forming starts its minima here.
-inline constexpr float GridOriginStart = 20000.0f;
 // The clone ghost steps this far, up to this many times, looking for the
 // next copy, and advances by its extent less one step.
 inline constexpr double CloneStep = 2.0;

@@ -80,6 +80,16 @@ void MoveNodesCommand::recordNewState(const QList<QGraphicsItem *> &items)
     }
 }
 
+bool MoveNodesCommand::movesNothing() const
+{
+    for (QGraphicsItem *item : std::as_const(m_items)) {
+        if (m_newPositions.value(item) != m_oldPositions.value(item)
+            || m_newRotations.value(item) != m_oldRotations.value(item))
+            return false;
+    }
+    return true;
+}
+
 void MoveNodesCommand::redo()
 {
     // Snapping places the fixtures on the grid; it keeps their rotation.

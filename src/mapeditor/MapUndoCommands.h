@@ -39,6 +39,9 @@ public:
                      const QHash<QGraphicsItem *, double> &oldRotations, bool snap);
     MoveNodesCommand(MapView *view, const QList<QGraphicsItem *> &items);
     void recordNewState(const QList<QGraphicsItem *> &items);
+    // The new state recorded equals the old one: the command would be an
+    // undo step that changes nothing.
+    bool movesNothing() const;
     void undo() override;
     void redo() override;
 

@@ -5,6 +5,7 @@
 #include "mapeditor/ArcSelection.h"
 #include "mapeditor/FreeSelection.h"
 #include "mapeditor/GraphicItemGroup.h"
+#include "mapeditor/GridSnap.h"
 #include "mapeditor/InputState.h"
 #include "mapeditor/LassoSelection.h"
 #include "mapeditor/MapGraphicsScene.h"
@@ -273,7 +274,9 @@ void MapView::handleLoadedLightsMap(QHash<quint64, Light *> lights)
         if (present.contains(it.key())) {
             ++it;
         } else {
-            m_selection.remove(it.key());
+            if (m_selection.remove(it.key()))
+                resetSelectionBounds();
+            m_selectionOrder.removeOne(it.key());
             delete it.value();
             it = m_lightItems.erase(it);
         }
@@ -609,6 +612,9 @@ void MapView::setLightsSelected(const QList<quint64> &ids, bool on, bool notify)
         if (notify)
             emit signalDeselectFixtures(changed);
     }
+    // Whatever changed the selection, the next rotation turns about its
+    // own centre.
+    resetSelectionBounds();
     emit signalSelectionChanged();
 }
 
@@ -738,6 +744,7 @@ void MapView::selectAllLights()
         m_selection.insert(it.key(), it.value());
         m_selectionOrder.append(it.key());
     }
+    resetSelectionBounds();
     dropGroupSelection();
     emit signalSelectAll();
     if (m_selectionEffect)
@@ -978,12 +985,55 @@ void MapView::finishDrag()
     UndoFramework::instance()->setActionsEnabled(true);
     releaseMouse();
     resetSelectionBounds();
-    auto *command = new MoveNodesCommand(this, m_oldPositions, m_oldRotations, m_snapToGrid);
-    m_moveGroup->setPos(m_moveGroup->pos(), m_snapToGrid);
     m_moveGroup->removeAll();
-    command->recordNewState(selectedGraphicsItems());
-    UndoFramework::instance()->push(command);
+    const QList<QGraphicsItem *> items = selectedGraphicsItems();
+    // A drag that carried nothing (a modifier held all along, or back where
+    // it began) is no move: nothing snaps and no step is recorded.
+    if (movedSinceOldState(items)) {
+        if (m_snapToGrid)
+            placeOnGrid(items);
+        recordMove(items);
+    } else {
+        restoreOldState(items);
+    }
     m_scene->update();
+}
+
+void MapView::placeOnGrid(const QList<QGraphicsItem *> &items)
+{
+    // The fixtures' positions go on the grid, rotated ones too, so that a
+    // rotation never shifts a fixture off its point.
+    QList<QPointF> positions;
+    positions.reserve(items.size());
+    for (const QGraphicsItem *item : items)
+        positions.append(item->pos());
+    // Part of the move that the command pushed next records.
+    const UndoFramework::Recording recording;
+    const QList<QPointF> places = GridSnap::places(positions, m_scene->gridRect());
+    for (int i = 0; i < items.size(); ++i)
+        static_cast<SimLight *>(items[i])->setPositionAndSync(places[i]);
+}
+
+void MapView::recordMove(const QList<QGraphicsItem *> &items)
+{
+    if (!movedSinceOldState(items)) {
+        restoreOldState(items);
+        return;
+    }
+    // Its redo writes the scene positions into the lights.
+    auto *command = new MoveNodesCommand(this, m_oldPositions, m_oldRotations, m_snapToGrid);
+    command->recordNewState(items);
+    UndoFramework::instance()->push(command);
+}
+
+void MapView::restoreOldState(const QList<QGraphicsItem *> &items)
+{
+    // Exactly where they stood: the trip through the move group's
+    // coordinates may leave the last bit of a position changed. Nothing
+    // changes, so nothing counts as a change.
+    const UndoFramework::Recording unchanged;
+    for (QGraphicsItem *item : items)
+        static_cast<SimLight *>(item)->setPositionAndSync(m_oldPositions.value(item));
 }
 
 void MapView::startMoveToolGesture()
@@ -993,7 +1043,6 @@ void MapView::startMoveToolGesture()
     grabMouse();
     takeOldState();
     m_moveGroup->setMembers(selectedGraphicsItems());
-    m_moveToolStartPos = m_moveGroup->pos();
     m_movingWithTool = true;
     placeMoveGroupCorner(m_lastPressPos);
     m_lastPressPos = clampToGrid(m_lastPressPos);
@@ -1013,8 +1062,13 @@ void MapView::placeMoveGroupCorner(const QPointF &scenePoint)
 
 bool MapView::movedSinceOldState(const QList<QGraphicsItem *> &items) const
 {
+    // Positions come back from the move group's coordinates; a difference
+    // far below any unit of the map is that trip's rounding, not a move.
+    constexpr double Unmoved = 1e-6;
     for (QGraphicsItem *item : items) {
-        if (item->pos() != m_oldPositions.value(item) || item->rotation() != m_oldRotations.value(item))
+        const QPointF d = item->pos() - m_oldPositions.value(item);
+        if (std::abs(d.x()) > Unmoved || std::abs(d.y()) > Unmoved
+            || item->rotation() != m_oldRotations.value(item))
             return true;
     }
     return false;
@@ -1028,27 +1082,17 @@ void MapView::finishMoveToolGesture()
     const QList<QGraphicsItem *> items = selectedGraphicsItems();
     if (!m_pointerMoved) {
         // A click: the selection goes back where it was, and nothing moved.
-        m_moveGroup->setPos(m_moveToolStartPos, false);
         m_moveGroup->removeAll();
+        restoreOldState(items);
         m_scene->update();
         return;
     }
     placeMoveGroupCorner(m_releasePos);
     resetSelectionBounds();
-    m_moveGroup->setPos(m_moveGroup->pos(), m_snapToGrid);
     m_moveGroup->removeAll();
-    if (movedSinceOldState(items)) {
-        // Its redo writes the scene positions into the lights.
-        auto *command = new MoveNodesCommand(this, m_oldPositions, m_oldRotations, m_snapToGrid);
-        command->recordNewState(items);
-        UndoFramework::instance()->push(command);
-    } else {
-        // Snapping inside the group wrote the group's coordinates into the
-        // lights; the scene's go back, which changes nothing.
-        const UndoFramework::Recording unchanged;
-        for (QGraphicsItem *item : items)
-            static_cast<SimLight *>(item)->setPositionAndSync(item->pos());
-    }
+    if (m_snapToGrid && movedSinceOldState(items))
+        placeOnGrid(items);
+    recordMove(items);
     m_scene->update();
 }
 
@@ -1119,18 +1163,21 @@ void MapView::moveSelectionByKey(int key, Qt::KeyboardModifiers modifiers)
     takeOldState();
     const QList<QGraphicsItem *> items = selectedGraphicsItems();
     m_moveGroup->setMembers(items);
-    auto *command = new MoveNodesCommand(this, m_oldPositions, m_oldRotations, m_snapToGrid);
     const int step = modifiers.testFlag(Qt::ShiftModifier) ? CoarseArrowStep
             : modifiers.testFlag(Qt::ControlModifier)      ? FineArrowStep
                                                            : ArrowStep;
     double dx = key == Qt::Key_Left ? -step : key == Qt::Key_Right ? step : 0;
     double dy = key == Qt::Key_Up ? -step : key == Qt::Key_Down ? step : 0;
     clampMoveToGrid(dx, dy, m_moveGroup->sceneBoundingRect());
-    m_moveGroup->setPos(m_moveGroup->pos() + QPointF(dx, dy), m_snapToGrid && step != FineArrowStep);
-    const QRectF bounds = m_moveGroup->sceneBoundingRect();
+    m_moveGroup->moveBy(dx, dy);
     m_moveGroup->removeAll();
-    command->recordNewState(items);
-    UndoFramework::instance()->push(command);
+    // A key at the edge of the grid moves nothing and records nothing.
+    if (m_snapToGrid && step != FineArrowStep && movedSinceOldState(items))
+        placeOnGrid(items);
+    QRectF bounds;
+    for (const QGraphicsItem *item : items)
+        bounds = bounds.united(item->sceneBoundingRect());
+    recordMove(items);
     m_view->ensureVisible(bounds, ScrollMargin, ScrollMargin);
 }
 

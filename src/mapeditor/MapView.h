@@ -215,6 +215,12 @@ private:
     void placeMoveGroupCorner(const QPointF &scenePoint);
     void finishMoveToolGesture();
     bool movedSinceOldState(const QList<QGraphicsItem *> &items) const;
+    // Every item's origin on a grid point of its own (GridSnap).
+    void placeOnGrid(const QList<QGraphicsItem *> &items);
+    // One undo step for the items' move from their old state, none when
+    // nothing moved.
+    void recordMove(const QList<QGraphicsItem *> &items);
+    void restoreOldState(const QList<QGraphicsItem *> &items);
     void emitZoomChanged();
     bool cloneStep(QGraphicsItemGroup *ghost, bool vertical, const QSet<QGraphicsItem *> &selected);
     QList<quint64> lightsUnder(QGraphicsItemGroup *ghost) const;
@@ -268,10 +274,8 @@ private:
     bool m_pressedOnLight = false;
     quint64 m_pressedLightId = 0;
     bool m_pointerMoved = false;
-    // A move-tool gesture carries the selection, and where the move group
-    // stood before it.
+    // A move-tool gesture carries the selection.
     bool m_movingWithTool = false;
-    QPointF m_moveToolStartPos;
     QRectF m_selectionBounds;
     QHash<QGraphicsItem *, QPointF> m_oldPositions;
     QHash<QGraphicsItem *, double> m_oldRotations;

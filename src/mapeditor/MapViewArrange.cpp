@@ -31,6 +31,15 @@ QList<SimLight *> sortedItems(const QHash<quint64, SimLight *> &selection,
     std::stable_sort(items.begin(), items.end(), less);
     return items;
 }
+
+// An arrangement that leaves every fixture where it was is no edit.
+void pushUnlessEmpty(MoveNodesCommand *command)
+{
+    if (command->movesNothing())
+        delete command;
+    else
+        UndoFramework::instance()->push(command);
+}
 } // namespace
 
 void MapView::handleAlignSelectedFixtures(Qt::Alignment alignment)
@@ -65,7 +74,7 @@ void MapView::handleAlignSelectedFixtures(Qt::Alignment alignment)
         }
     }
     command->recordNewState(items);
-    UndoFramework::instance()->push(command);
+    pushUnlessEmpty(command);
 }
 
 void MapView::handleDistributeSelectedFixtures(Qt::Orientation orientation)
@@ -90,7 +99,7 @@ void MapView::handleDistributeSelectedFixtures(Qt::Orientation orientation)
             item->setY(first + i * step - item->rect().height() / 2);
     }
     command->recordNewState(selectedGraphicsItems());
-    UndoFramework::instance()->push(command);
+    pushUnlessEmpty(command);
 }
 
 int MapView::runDialog(QDialog &dialog)
@@ -109,15 +118,19 @@ void MapView::handleFormGridOfSelectedFixtures()
 
 void MapView::formGrid(int rows, int columns, int spacing)
 {
+    if (m_selection.isEmpty())
+        return;
     const QList<QGraphicsItem *> all = selectedGraphicsItems();
     auto *command = new MoveNodesCommand(this, all);
     // The fixtures move before the command that records it is pushed.
     const UndoFramework::Recording recording;
-    float x0 = MapArrange::GridOriginStart;
-    float y0 = MapArrange::GridOriginStart;
+    // The grid starts at the selection's top-left corner, wherever on the
+    // map that lies.
+    double x0 = std::numeric_limits<double>::max();
+    double y0 = std::numeric_limits<double>::max();
     for (const SimLight *item : std::as_const(m_selection)) {
-        x0 = std::min(x0, float(item->x()));
-        y0 = std::min(y0, float(item->y()));
+        x0 = std::min(x0, item->x());
+        y0 = std::min(y0, item->y());
     }
     const QList<SimLight *> items = sortedItems(m_selection, SimLight::lessByDmxChannel);
     const double pitch = (spacing + 1) * MapGeometry::GridStep;
@@ -134,7 +147,7 @@ void MapView::formGrid(int rows, int columns, int spacing)
         y += pitch;
     }
     command->recordNewState(all);
-    UndoFramework::instance()->push(command);
+    pushUnlessEmpty(command);
 }
 
 QGraphicsItemGroup *MapView::ghostOf(const QList<quint64> &ids)

@@ -483,13 +483,14 @@ void Group::bounds(double &minX, double &minY, double &maxX, double &maxY)
                 const Light *light = m_mapModel->getLight(uid);
                 if (!light)
                     continue;
-                // Whole numbers outward: the box must hold every fixture,
-                // also left of and above the origin.
+                // The fixtures' own positions, not rounded: effects stretch
+                // their rasters over this box, whose edges must fall on the
+                // fixtures at the group's edges.
                 const Pose pose = light->pose();
-                c.minX = std::min(c.minX, std::floor(pose.x));
-                c.maxX = std::max(c.maxX, std::ceil(pose.x));
-                c.minY = std::min(c.minY, std::floor(pose.y));
-                c.maxY = std::max(c.maxY, std::ceil(pose.y));
+                c.minX = std::min(c.minX, pose.x);
+                c.maxX = std::max(c.maxX, pose.x);
+                c.minY = std::min(c.minY, pose.y);
+                c.maxY = std::max(c.maxY, pose.y);
             }
         }
         c.boundsValid = true;

@@ -97,8 +97,7 @@ public:
     Light *const *lights(int &count);
     // No fixture appears twice in lights() (eachLightOnce).
     bool lightsDistinct();
-    // Box around the fixtures' positions, widened to whole numbers so that it
-    // contains every fixture.
+    // Box around the fixtures' positions: the smallest and largest x and y.
     void bounds(double &minX, double &minY, double &maxX, double &maxY);
     int leafGroupCount() const;
     // The segments, built when missing or out of date. The object lives as

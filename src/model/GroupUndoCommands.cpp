@@ -5,7 +5,7 @@
 
 #include <QSet>
 
-#include <functional>
+#include <algorithm>
 
 bool holdsGroups(const Group *group)
 {
@@ -48,31 +48,39 @@ CreateGroupCommand::~CreateGroupCommand()
     }
 }
 
-void CreateGroupCommand::snapshotTree(quint64 uid, QList<GroupSnapshot> &tree) const
+QList<quint64> CreateGroupCommand::groupsRemovedWith(const MapModel *model, quint64 uid)
 {
+    QList<quint64> removed;
+    const Group *group = model->getGroup(uid);
+    if (!group)
+        return removed;
+    // Its own sub-groups go with it, never those deeper down; one that
+    // another group also holds stays for that group.
     QSet<quint64> seen;
-    std::function<void(quint64)> walk = [&](quint64 id) {
-        Group *group = m_model->getGroup(id);
-        if (!group || seen.contains(id))
-            return;
-        seen.insert(id);
-        for (quint64 child : group->children()) {
-            if (holdsGroups(m_model->getGroup(child)))
-                walk(child);
-        }
-        tree.append(snapshotOf(*group));
-    };
-    walk(uid);
+    for (quint64 child : group->children()) {
+        if (child == uid || seen.contains(child) || !holdsGroups(model->getGroup(child)))
+            continue;
+        seen.insert(child);
+        const QList<quint64> holders = model->groupsHolding(child);
+        const bool heldElsewhere = std::any_of(holders.cbegin(), holders.cend(),
+                                               [uid](quint64 holder) { return holder != uid; });
+        if (!heldElsewhere)
+            removed.append(child);
+    }
+    removed.append(uid);
+    return removed;
 }
 
 void CreateGroupCommand::removeFromModel()
 {
     m_removed.clear();
     m_holdersBefore.clear();
-    snapshotTree(m_uid, m_removed);
-    QSet<quint64> removed;
-    for (const GroupSnapshot &snapshot : std::as_const(m_removed))
-        removed.insert(snapshot.uid);
+    const QList<quint64> uids = groupsRemovedWith(m_model, m_uid);
+    QSet<quint64> removed(uids.cbegin(), uids.cend());
+    for (quint64 uid : uids)
+        m_removed.append(snapshotOf(*m_model->getGroup(uid)));
+    // Groups that stay but hold a removed one (those that hold the
+    // command's group): their children as they are, for undo.
     for (const GroupSnapshot &snapshot : std::as_const(m_removed)) {
         for (quint64 holder : m_model->groupsHolding(snapshot.uid)) {
             if (!removed.contains(holder) && !m_holdersBefore.contains(holder))
@@ -168,6 +176,20 @@ void ModifyGroupCommand::takeBeforeSnapshot(Group *group)
 void ModifyGroupCommand::takeAfterSnapshot(Group *group)
 {
     m_after = takeState(group);
+    // The edit made the sub-groups only the new state has; it removed those
+    // of the old state that are gone from the model. Undo and redo take
+    // away only these: every other former sub-group stays a group of its
+    // own.
+    m_made.clear();
+    m_removed.clear();
+    for (auto it = m_after.subGroups.cbegin(); it != m_after.subGroups.cend(); ++it) {
+        if (!m_before.subGroups.contains(it.key()))
+            m_made.insert(it.key());
+    }
+    for (auto it = m_before.subGroups.cbegin(); it != m_before.subGroups.cend(); ++it) {
+        if (!m_model->getGroup(it.key()))
+            m_removed.insert(it.key());
+    }
 }
 
 // Each group's children once, a uid its group holds twice among them once.
@@ -209,7 +231,7 @@ QHash<quint64, int> ModifyGroupCommand::holdersBesidesThisGroup(const QSet<quint
     return holders;
 }
 
-void ModifyGroupCommand::apply(const State &state, const State &other)
+void ModifyGroupCommand::apply(const State &state, const QSet<quint64> &going)
 {
     Group *group = m_model->getGroup(m_uid);
     if (!group)
@@ -230,38 +252,38 @@ void ModifyGroupCommand::apply(const State &state, const State &other)
                 delete created;
         }
     }
-    // A nested group only the other state had, and no other group holds,
-    // goes with that state.
+    // The sub-groups the edit made (or removed) go, unless the group still
+    // holds them or another group holds them.
     // Who holds them is gathered once and kept as they go: a deleted group
     // no longer holds its children.
     QSet<quint64> leaving;
     const QSet<quint64> children(state.children.cbegin(), state.children.cend());
-    for (const GroupSnapshot &snapshot : other.subGroups) {
-        if (!state.subGroups.contains(snapshot.uid) && !children.contains(snapshot.uid))
-            leaving.insert(snapshot.uid);
+    for (quint64 uid : going) {
+        if (!state.subGroups.contains(uid) && !children.contains(uid) && uid != m_uid)
+            leaving.insert(uid);
     }
     QHash<quint64, int> holders = holdersBesidesThisGroup(leaving);
-    for (const GroupSnapshot &snapshot : other.subGroups) {
-        if (!leaving.contains(snapshot.uid) || holders.value(snapshot.uid) > 0)
+    for (quint64 uid : std::as_const(leaving)) {
+        if (holders.value(uid) > 0)
             continue;
-        if (const Group *gone = m_model->getGroup(snapshot.uid); gone && gone->uid() != m_uid) {
+        if (const Group *gone = m_model->getGroup(uid)) {
             forEachDistinctChild(*gone, [&holders](quint64 child) {
                 const auto it = holders.find(child);
                 if (it != holders.end())
                     --it.value();
             });
         }
-        m_model->deleteGroup(snapshot.uid);
+        m_model->deleteGroup(uid);
     }
     group->buildSegments();
 }
 
 void ModifyGroupCommand::redo()
 {
-    apply(m_after, m_before);
+    apply(m_after, m_removed);
 }
 
 void ModifyGroupCommand::undo()
 {
-    apply(m_before, m_after);
+    apply(m_before, m_made);
 }

@@ -21,8 +21,10 @@ struct GroupSnapshot
 };
 
 // Creates (or, in delete mode, deletes) a group with the nested groups it
-// holds. Undo and redo bring every group back under its own uid, so rows,
-// effects and other groups that name them still find them.
+// holds: those made with it, and on deletion its own sub-groups that no
+// other group holds (groupsRemovedWith). Undo and redo bring every group
+// back under its own uid, so rows, effects and other groups that name them
+// still find them.
 class CreateGroupCommand : public MapCommand
 {
 public:
@@ -35,12 +37,14 @@ public:
     void undo() override;
     void redo() override;
 
+    // The groups that deleting the group removes: its direct sub-groups
+    // (types 1 and 2) that no other group holds, then the group itself;
+    // none when the model has no such group.
+    static QList<quint64> groupsRemovedWith(const MapModel *model, quint64 uid);
+
 private:
     void removeFromModel();
     void restoreFromCopy();
-    // The group and, depth first, the nested groups (types 1 and 2) under
-    // it; each group once.
-    void snapshotTree(quint64 uid, QList<GroupSnapshot> &tree) const;
 
     MapModel *m_model;
     Group *m_group;
@@ -49,7 +53,7 @@ private:
     bool m_deleteMode;
     bool m_firstRedoDone = false;
     quint64 m_uid;
-    // The removed groups, nested ones first, the command's group last.
+    // The removed groups, sub-groups first, the command's group last.
     QList<GroupSnapshot> m_removed;
     // Groups that stay but held a removed group: their children as they
     // were, so that undo puts the removed groups back where they stood.
@@ -58,6 +62,9 @@ private:
 
 // The edit of one group: its name, order and children, and the state of
 // its nested groups (types 1 and 2), which are updated where they are.
+// Undo takes away only the sub-groups the edit made, redo only those it
+// removed; sub-groups the group lets go otherwise stay as groups of their
+// own.
 class ModifyGroupCommand : public MapCommand
 {
 public:
@@ -76,7 +83,9 @@ private:
         QHash<quint64, GroupSnapshot> subGroups;
     };
     State takeState(Group *group) const;
-    void apply(const State &state, const State &other);
+    // The group to the state; the sub-groups of `going` leave the model
+    // unless a group still holds them.
+    void apply(const State &state, const QSet<quint64> &going);
     // For each of the uids, how many groups other than this command's hold it.
     QHash<quint64, int> holdersBesidesThisGroup(const QSet<quint64> &uids) const;
 
@@ -84,6 +93,8 @@ private:
     MapModel *m_model;
     State m_before;
     State m_after;
+    QSet<quint64> m_made;
+    QSet<quint64> m_removed;
 };
 
 // The snapshot of a group, and a new group built from one.

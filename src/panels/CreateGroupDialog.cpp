@@ -8,6 +8,8 @@
 #include "model/StorableText.h"
 #include "panels/CreateGroupDialogForm.h"
 #include "panels/GroupDialogConstants.h"
+#include "show/RowData.h"
+#include "show/TimelineRows.h"
 #include "show/WaitCursor.h"
 
 #include <QButtonGroup>
@@ -378,10 +380,16 @@ void CreateGroupDialog::rebuildModifiedGroup(const QString &name)
     auto *command = new ModifyGroupCommand(m_mapModel);
     command->takeBeforeSnapshot(old);
     // The old sub-groups go with the old group; one that another group
-    // shares stays, or that group would lose it.
+    // shares stays, or that group would lose it, and so does one that rows
+    // of the show play on, or the rows would name a group that is gone.
+    QSet<quint64> played;
+    for (const RowData *row : std::as_const(timelineRows)) {
+        if (const TargetGroupId id = row->getGroupId())
+            played.insert(*id);
+    }
     const QList<quint64> children = old->children();
     for (quint64 child : children) {
-        if (holdsGroups(m_mapModel->getGroup(child)) && !held.contains(child))
+        if (holdsGroups(m_mapModel->getGroup(child)) && !held.contains(child) && !played.contains(child))
             m_mapModel->deleteGroup(child);
     }
     m_mapModel->deleteGroup(m_groupUid);

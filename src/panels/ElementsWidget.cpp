@@ -410,7 +410,9 @@ void ElementsWidget::handleUpdatedGroup(qulonglong groupID)
         });
         return;
     }
-    addSubGroupRows(group);
+    // A group that stood alone and is held again (an undone update gives
+    // a group its former sub-groups back) moves beneath its holder.
+    addSubGroupRows(group, true);
 }
 
 // Rows that go with their group are no choice of the user's: the map view
@@ -540,8 +542,18 @@ void ElementsWidget::handleModifyGroup()
     Group *group = m_mapModel ? m_mapModel->getGroup(ids.first()) : nullptr;
     if (!group)
         return;
+    const QList<quint64> oldChildren = group->children();
     CreateGroupDialog dialog(m_mapModel, group, this);
-    m_dialogs->runGroupDialog(&dialog);
+    if (!m_dialogs->runGroupDialog(&dialog))
+        return;
+    // A rebuilt group keeps an old sub-group that rows play on; no group
+    // holds it now.
+    QList<quint64> alone;
+    for (quint64 child : oldChildren) {
+        if (!m_holders.isHeld(child))
+            alone.append(child);
+    }
+    showFormerSubGroups(alone);
 }
 
 void ElementsWidget::handleGroupDoubleClicked(QModelIndex index)
@@ -600,9 +612,14 @@ void ElementsWidget::updateGroupToSelection(quint64 uid)
     const QList<quint64> lights = m_deviceTree->selectedFixtureIds();
     const QList<quint64> oldChildren = group->children();
     CreateGroupDialog dialog(m_mapModel, group, lights, this);
-    if (!m_dialogs->runGroupDialog(&dialog))
-        return;
-    // The former sub-groups, no longer held by the group, stand alone.
+    if (m_dialogs->runGroupDialog(&dialog))
+        showFormerSubGroups(oldChildren);
+}
+
+void ElementsWidget::showFormerSubGroups(const QList<quint64> &oldChildren)
+{
+    // The former sub-groups that the edit kept, no longer held by the
+    // group, stand alone.
     TreeViewModel *tree = m_groupsTree->getModel();
     for (quint64 child : oldChildren) {
         if (Group *former = treeGroup(child)) {

@@ -107,6 +107,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // After a group edit: its former sub-groups that stayed show on their own.
+    void showFormerSubGroups(const QList<quint64> &oldChildren);
     enum class Tab { None, Devices, Effects, Groups };
 
     void connectParts();

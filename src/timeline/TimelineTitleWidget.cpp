@@ -31,13 +31,25 @@ QToolButton *titleButton(QWidget *parent, const char *name, const QString &icon,
     return b;
 }
 
+// Width a time field keeps while its text fits.
+constexpr int TimeFieldWidth = 60;
+// The line edit's own margins around its text, and room for the cursor.
+constexpr int TimeFieldPadding = 8;
+
+// The text in the field, which widens for hours of three digits and more
+// rather than cutting them (a fixed "00:00:00" mask garbled them).
+void showTime(TimeEdit *edit, const QString &text)
+{
+    edit->setText(text);
+    const int needed = edit->fontMetrics().horizontalAdvance(text) + TimeFieldPadding;
+    edit->setMaximumWidth(std::max(TimeFieldWidth, needed));
+}
+
 TimeEdit *timeField(QWidget *parent, const char *name)
 {
     auto *edit = new TimeEdit(parent);
     edit->setObjectName(QLatin1String(name));
-    edit->setMaximumWidth(60);
-    edit->setInputMask(TimelineTexts::ZeroTime);
-    edit->setText(TimelineTexts::ZeroTime);
+    showTime(edit, TimelineTexts::ZeroTime);
     edit->setReadOnly(true);
     return edit;
 }
@@ -168,7 +180,7 @@ void TimelineTitleWidget::setDisplay(qlonglong timeInMs)
     // Every 5 ms while playing; the text changes once a second.
     const QString text = timeText(timeInMs);
     if (text != m_timeEdit->text())
-        m_timeEdit->setText(text);
+        showTime(m_timeEdit, text);
 }
 
 void TimelineTitleWidget::handleShowPaused()
@@ -178,7 +190,7 @@ void TimelineTitleWidget::handleShowPaused()
 
 void TimelineTitleWidget::handleEndTimeChanged(uint endTime)
 {
-    m_endTime->setText(timeText(endTime));
+    showTime(m_endTime, timeText(endTime));
     emit signalControlsButtonsSetEnabled(endTime != 0);
 }
 

@@ -23,6 +23,8 @@
 #include <QUndoStack>
 #include <QtTest>
 
+#include <cmath>
+
 // The window's map sends frames to loopback fixtures through the
 // process-wide NetworkManager, so this test holds the lighting ports.
 
@@ -31,8 +33,8 @@ class TestMainWindowAlign : public QObject
     Q_OBJECT
 private slots:
     void toolbarAndSliderReachTheMapView();
-    void aDistributedSelectionKeepsItsSpacingWhenMovedWithSnap_data();
-    void aDistributedSelectionKeepsItsSpacingWhenMovedWithSnap();
+    void aDistributedSelectionMovedWithSnapTakesAGridPointEach_data();
+    void aDistributedSelectionMovedWithSnapTakesAGridPointEach();
 };
 
 namespace {
@@ -86,18 +88,18 @@ void TestMainWindowAlign::toolbarAndSliderReachTheMapView()
     QCOMPARE(brush.at(0).at(0).toInt(), 4);
 }
 
-void TestMainWindowAlign::aDistributedSelectionKeepsItsSpacingWhenMovedWithSnap_data()
+void TestMainWindowAlign::aDistributedSelectionMovedWithSnapTakesAGridPointEach_data()
 {
     QTest::addColumn<bool>("drag");
     // Distributed 8 units apart at x 103, 111, 119. The arrow key carries
     // them 12 to the right (115, 123, 131), the drag 14 (117, 125, 133);
-    // snapped each on its own, two would meet at 120. The selection snaps as
-    // one: the left one to 120, the others 8 and 16 beside it.
+    // the nearest grid points would put two on 120: the one nearer to it
+    // takes it, the other the nearest free grid point.
     QTest::newRow("arrow key") << false;
     QTest::newRow("drag") << true;
 }
 
-void TestMainWindowAlign::aDistributedSelectionKeepsItsSpacingWhenMovedWithSnap()
+void TestMainWindowAlign::aDistributedSelectionMovedWithSnapTakesAGridPointEach()
 {
     QFETCH(bool, drag);
     ShownWindow shown;
@@ -147,11 +149,21 @@ void TestMainWindowAlign::aDistributedSelectionKeepsItsSpacingWhenMovedWithSnap(
     } else {
         QTest::keyClick(view->graphicsView()->viewport(), Qt::Key_Right);
     }
-    QCOMPARE(view->lightItem(1)->x(), 120.0);
-    QCOMPARE(view->lightItem(2)->x(), 128.0);
-    QCOMPARE(view->lightItem(3)->x(), 136.0);
-    for (quint64 id : ids)
-        QCOMPARE(window.mapModel()->getLight(id)->pose().x, view->lightItem(id)->x());
+    QSet<std::pair<double, double>> points;
+    for (quint64 id : ids) {
+        const QPointF p = view->lightItem(id)->pos();
+        QCOMPARE(std::fmod(p.x(), 12.0), 0.0);
+        QCOMPARE(std::fmod(p.y(), 12.0), 0.0);
+        points.insert({p.x(), p.y()});
+        QCOMPARE(window.mapModel()->getLight(id)->pose().x, p.x());
+        QCOMPARE(window.mapModel()->getLight(id)->pose().y, p.y());
+    }
+    QCOMPARE(points.size(), ids.size());
+    if (!drag) {
+        QCOMPARE(view->lightItem(1)->pos(), QPointF(108, 96));
+        QCOMPARE(view->lightItem(2)->pos(), QPointF(120, 96));
+        QCOMPARE(view->lightItem(3)->pos(), QPointF(132, 96));
+    }
 }
 
 QTEST_MAIN(TestMainWindowAlign)

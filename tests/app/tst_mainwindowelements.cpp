@@ -4,6 +4,7 @@
 #include "app/Lumaweave4Form.h"
 #include "mapeditor/MapView.h"
 #include "model/Group.h"
+#include "model/GroupUndoCommands.h"
 #include "model/MapModel.h"
 #include "panels/CreateGroupDialogForm.h"
 #include "panels/DeviceModel.h"
@@ -16,6 +17,9 @@
 #include "panels/TreeViewFilterProxyModel.h"
 #include "panels/TreeViewModel.h"
 #include "panels/TreeViewWidget.h"
+#include "show/Effect.h"
+#include "show/EffectFactory.h"
+#include "show/Show.h"
 #include "undo/UndoFramework.h"
 
 #include <QAction>
@@ -69,6 +73,8 @@ private slots:
     void groupCommandsAreOneUndoStepEach_data();
     void groupCommandsAreOneUndoStepEach();
     void aGroupRenamedWithControlCharactersSavesAndOpensAgain();
+    void deletingAGroupTakesOnlyItsOwnSubgroups();
+    void updatingAGroupKeepsItsOldSubgroups();
 
 private:
     ElementsWidget *panel() const { return m_window->elementsWidget(); }
@@ -100,6 +106,16 @@ private:
                 return candidate;
         }
         return nullptr;
+    }
+    // A group of the children, made as a dialog makes one.
+    quint64 addGroup(const QString &name, const Uids &children) const
+    {
+        MapModel *model = m_window->mapModel();
+        auto *group = new Group(Group::Nested, model->newUid(), name);
+        group->setChildren(children);
+        UndoFramework::instance()->push(new CreateGroupCommand(model, group, false));
+        settle();
+        return group->uid();
     }
     // Generates the three basic groups through the panel's dialog.
     void generateAll()
@@ -321,6 +337,97 @@ void TestMainWindowElements::aGroupRenamedWithControlCharactersSavesAndOpensAgai
     QCOMPARE(m_window->mapFilePath(), saved);
     QCOMPARE(m_window->mapModel()->getGroup(uid)->getName(), stored);
     QCOMPARE(row(uid).data().toString(), stored);
+}
+
+// Deleting a group takes its own sub-groups that no other group holds, and
+// nothing deeper; the rows that play on what goes go with it, after the
+// question.
+void TestMainWindowElements::deletingAGroupTakesOnlyItsOwnSubgroups()
+{
+    generateAll();
+    MapModel *model = m_window->mapModel();
+    Show *show = m_window->currentShow();
+    const quint64 allRows = uidOf(QStringLiteral("All Rows"));
+    const quint64 allColumns = uidOf(QStringLiteral("All Columns"));
+    const Uids rows = model->getGroup(allRows)->children();
+    const Uids columns = model->getGroup(allColumns)->children();
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(columns.size(), 3);
+    const quint64 shared = addGroup(QStringLiteral("Shared"), {columns[1], 1});
+    const quint64 outer = addGroup(QStringLiteral("Outer"), {allRows});
+    const QUuid onColumn = show->handleAddRow(columns[0]);
+    Effect *effect = createEffect(QStringLiteral("Fixed Color"), model, nullptr);
+    effect->setGroupId(columns[0]);
+    effect->setEid(1000);
+    show->handleAddEffectFromTimeline(effect, onColumn);
+    QVERIFY(show->groupHasEffects(columns[0]));
+    const qsizetype groups = model->groups().size();
+    m_dialogs.deleteTexts.clear();
+
+    click(allColumns);
+    editAction(QStringLiteral("Delete group"))->trigger();
+    QVERIFY(!model->getGroup(allColumns));
+    QVERIFY(!model->getGroup(columns[0]));
+    QVERIFY(!model->getGroup(columns[2]));
+    QVERIFY(model->getGroup(columns[1]));
+    QCOMPARE(model->getGroup(shared)->children(), Uids({columns[1], 1}));
+    QVERIFY(show->getRowIdsForGroup(columns[0]).isEmpty());
+    // The row on Column 1 plays on a group that goes: the question says so.
+    QCOMPARE(m_dialogs.deleteTexts.size(), 1);
+    QVERIFY2(m_dialogs.deleteTexts.first().contains(QStringLiteral("effects associated")),
+             qPrintable(m_dialogs.deleteTexts.first()));
+    mapHistory()->undo();
+    QCOMPARE(model->groups().size(), groups);
+    QCOMPARE(model->getGroup(allColumns)->children(), columns);
+    QCOMPARE(show->getRowIdsForGroup(columns[0]), QList<QUuid>({onColumn}));
+    settle();
+
+    click(outer);
+    editAction(QStringLiteral("Delete group"))->trigger();
+    QVERIFY(!model->getGroup(outer));
+    QVERIFY(!model->getGroup(allRows));
+    for (quint64 row : rows)
+        QVERIFY(model->getGroup(row));
+    mapHistory()->undo();
+    QCOMPARE(model->groups().size(), groups);
+    QCOMPARE(model->getGroup(outer)->children(), Uids({allRows}));
+    QCOMPARE(model->getGroup(allRows)->children(), rows);
+}
+
+// "Update group to selection" refills the group; the sub-groups it held
+// stay as groups of their own, with the rows that play on them.
+void TestMainWindowElements::updatingAGroupKeepsItsOldSubgroups()
+{
+    generateAll();
+    MapModel *model = m_window->mapModel();
+    Show *show = m_window->currentShow();
+    const quint64 allRows = uidOf(QStringLiteral("All Rows"));
+    const Uids rows = model->getGroup(allRows)->children();
+    QCOMPARE(rows.size(), 3);
+    const QUuid onRow = show->handleAddRow(rows[1]);
+    const qsizetype groups = model->groups().size();
+    m_dialogs.groupDialogScript = [](CreateGroupDialog *dialog) {
+        dialog->ui()->buttonBox->button(QDialogButtonBox::Ok)->click();
+    };
+    click(allRows);
+    panel()->deviceTree()->clearSelection();
+    panel()->deviceTree()->selectLights({1, 5, 9});
+    m_dialogs.menuChoice = QStringLiteral("Update group to selection");
+    panel()->handleTreeItemRightClickReleaseEvent(row(allRows), QPoint());
+    settle();
+    QCOMPARE(model->getGroup(allRows)->children(), Uids({1, 5, 9}));
+    QCOMPARE(model->groups().size(), groups);
+    for (quint64 uid : rows)
+        QVERIFY(model->getGroup(uid));
+    QCOMPARE(show->getRowIdsForGroup(rows[1]), QList<QUuid>({onRow}));
+    // The former sub-groups show in the tree as groups of their own.
+    for (quint64 uid : rows)
+        QVERIFY(row(uid).isValid());
+    mapHistory()->undo();
+    QCOMPARE(model->getGroup(allRows)->children(), rows);
+    QCOMPARE(model->groups().size(), groups);
+    mapHistory()->redo();
+    QCOMPARE(model->groups().size(), groups);
 }
 
 QTEST_MAIN(TestMainWindowElements)

@@ -2,6 +2,8 @@
 #include "MainWindowTestSupport.h"
 #include "PopupMenuDriver.h"
 
+#include "app/ActivityToolsConstants.h"
+#include "app/ActivityToolsWidget.h"
 #include "app/Lumaweave4Form.h"
 #include "mapeditor/MapEditorConstants.h"
 #include "mapeditor/MapView.h"
@@ -75,6 +77,7 @@ private slots:
     void ctrlPTogglesOnTheFirstPress_data();
     void ctrlPTogglesOnTheFirstPress();
     void theLayoutPageNeverShowsAnEffectsProperties();
+    void theLayoutToolsStayOnTheLayoutPage();
     void aRefusedEndTimeIsTold();
     void missingGroupsAndRenumberedRowsAreTold_data();
     void missingGroupsAndRenumberedRowsAreTold();
@@ -338,6 +341,28 @@ void TestMainWindowShowPage::theLayoutPageNeverShowsAnEffectsProperties()
     // A single group chosen on this page shows the group, never the effect.
     m_window->handleSingleGroupSelected(true);
     QVERIFY(!showsAnEffect());
+}
+
+// The free selection's slider belongs to the Layout page: buttons of the
+// Show page never bring it over the map there.
+void TestMainWindowShowPage::theLayoutToolsStayOnTheLayoutPage()
+{
+    open(StageMap, BasicShow);
+    m_window->show();
+    QWidget *slider = form()->freeSelectionSliderWidget;
+    ActivityToolsWidget *tools = m_window->activityToolsWidget();
+    form()->actionLayout->trigger();
+    QTest::mouseClick(tools->button(ActivityTools::FreeSelection), Qt::LeftButton);
+    QVERIFY(slider->isVisibleTo(m_window.get()));
+
+    form()->actionShow->trigger();
+    QVERIFY(slider->isHidden());
+    m_dialogs.unsavedAnswers = {ShowFileDialogs::DiscardChanges};
+    QTest::mouseClick(tools->button(ActivityTools::NewShow), Qt::LeftButton);
+    QVERIFY(slider->isHidden());
+
+    form()->actionLayout->trigger();
+    QVERIFY(slider->isVisibleTo(m_window.get()));
 }
 
 void TestMainWindowShowPage::aRefusedEndTimeIsTold()

@@ -17,6 +17,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
+#include <QTransform>
 
 #include <cmath>
 #include <functional>
@@ -32,6 +33,9 @@ private slots:
     void toolbarRotationPastTheEdgeRefused();
     void cloneFromActivityBar();
     void cloneNeedsSelectionAndCancelChangesNothing();
+    void gridStartsAtTheSelectionFarOut();
+    void rotationAfterSelectAllTurnsAboutAll();
+    void rotationAfterCloneTurnsAboutTheCopies();
 };
 
 namespace {
@@ -75,7 +79,48 @@ struct ToolbarOverView : LoadedView
             return dialog.result();
         });
     }
+
+    // The grid dialog answered with two rows and two columns, no spacing.
+    void answerGridDialog()
+    {
+        answerDialogs([](QDialog &dialog) {
+            QCOMPARE(dialog.windowTitle(), QStringLiteral("Distribute to Grid"));
+            typeInto(dialog, "rowsSpinBox", QStringLiteral("2"));
+            typeInto(dialog, "columnsSpinBox", QStringLiteral("2"));
+            typeInto(dialog, "spacingSpinBox", QStringLiteral("0"));
+        });
+    }
 };
+
+// Where a quarter turn clockwise about the middle of the fixtures'
+// bounding box takes each of them.
+QList<QPointF> quarterTurnAboutTheirCentre(const LoadedView &map, const QList<int> &indexes)
+{
+    QRectF bounds;
+    for (int i : indexes)
+        bounds = bounds.united(map.item(i)->sceneBoundingRect());
+    const QPointF centre = bounds.center();
+    QTransform turn;
+    turn.translate(centre.x(), centre.y());
+    turn.rotate(90);
+    turn.translate(-centre.x(), -centre.y());
+    QList<QPointF> places;
+    for (int i : indexes)
+        places.append(turn.map(map.item(i)->pos()));
+    return places;
+}
+
+bool standAt(const LoadedView &map, const QList<int> &indexes, const QList<QPointF> &places)
+{
+    for (int k = 0; k < indexes.size(); ++k) {
+        const QPointF d = map.item(indexes[k])->pos() - places[k];
+        if (std::abs(d.x()) > 1e-6 || std::abs(d.y()) > 1e-6) {
+            qWarning() << "fixture" << indexes[k] << "at" << map.item(indexes[k])->pos() << "not" << places[k];
+            return false;
+        }
+    }
+    return true;
+}
 
 QSet<quint64> selected(const MapView &view)
 {
@@ -114,12 +159,7 @@ void TestAlignMapView::gridFromToolbarDialog()
     ToolbarOverView map({QPointF(300, 300), QPointF(100, 200), QPointF(500, 100), QPointF(50, 400),
                          QPointF(700, 700)});
     map.view.setLightsSelected({5, 3, 1, 4, 2}, true, false);
-    map.answerDialogs([](QDialog &dialog) {
-        QCOMPARE(dialog.windowTitle(), QStringLiteral("Distribute to Grid"));
-        typeInto(dialog, "rowsSpinBox", QStringLiteral("2"));
-        typeInto(dialog, "columnsSpinBox", QStringLiteral("2"));
-        typeInto(dialog, "spacingSpinBox", QStringLiteral("0"));
-    });
+    map.answerGridDialog();
     map.click("toolButtonSpacing"); // main part: "Distribute to Grid" at start
     QCOMPARE(map.dialogsRun, 1);
     QCOMPARE(map.item(0)->pos(), QPointF(50, 100));
@@ -225,6 +265,55 @@ void TestAlignMapView::cloneNeedsSelectionAndCancelChangesNothing()
     QCOMPARE(map.dialogsRun, 1);
     QCOMPARE(selected(map.view), (QSet<quint64> {1}));
     QCOMPARE(mapHistory()->count(), 0);
+}
+
+void TestAlignMapView::gridStartsAtTheSelectionFarOut()
+{
+    // A map wider than 20,000 units: the grid forms where the selection is.
+    ToolbarOverView map({QPointF(0, 0), QPointF(25100, 200), QPointF(25000, 100), QPointF(25050, 300)});
+    QCOMPARE(map.item(2)->pos(), QPointF(25000, 100));
+    map.view.setLightsSelected({2, 3, 4}, true, false);
+    map.answerGridDialog();
+    map.click("toolButtonSpacing");
+    QCOMPARE(map.dialogsRun, 1);
+    QCOMPARE(map.item(1)->pos(), QPointF(25000, 100));
+    QCOMPARE(map.item(2)->pos(), QPointF(25012, 100));
+    QCOMPARE(map.item(3)->pos(), QPointF(25000, 112));
+    QCOMPARE(map.model.getLight(4)->pose().x, 25000.0);
+    QCOMPARE(map.item(0)->pos(), QPointF(0, 0));
+    QCOMPARE(mapHistory()->count(), 1);
+}
+
+void TestAlignMapView::rotationAfterSelectAllTurnsAboutAll()
+{
+    ToolbarOverView map({QPointF(4000, 4000), QPointF(4100, 4000), QPointF(6000, 5000)});
+    map.view.setLightsSelected({1, 2}, true, false);
+    map.click("rotateDevicesToolButton");
+    QCOMPARE(mapHistory()->count(), 1);
+    QTest::keyClick(&map.view, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(map.view.selectedCount(), 3);
+    const QList<QPointF> places = quarterTurnAboutTheirCentre(map, {0, 1, 2});
+    map.click("rotateDevicesToolButton");
+    QVERIFY(standAt(map, {0, 1, 2}, places));
+}
+
+void TestAlignMapView::rotationAfterCloneTurnsAboutTheCopies()
+{
+    // One fixture turned about itself, then its two copies to the right
+    // found by the clone: the next turn is about all three.
+    ToolbarOverView map({QPointF(4000, 4000), QPointF(4040, 4000), QPointF(4080, 4000), QPointF(4000, 4200)});
+    map.view.setLightsSelected({1}, true, false);
+    map.click("rotateDevicesToolButton");
+    QCOMPARE(map.item(0)->sceneBoundingRect(), QRectF(4000, 4000, 8, 8));
+    map.answerDialogs([](QDialog &dialog) {
+        typeInto(dialog, "columnsLineEdit", QStringLiteral("3"));
+        typeInto(dialog, "columnsSpaceLineEdit", QStringLiteral("0"));
+    });
+    map.view.handleActivityToolButtonClicked(CloneSelectionButtonId);
+    QCOMPARE(selected(map.view), (QSet<quint64> {1, 2, 3}));
+    const QList<QPointF> places = quarterTurnAboutTheirCentre(map, {0, 1, 2});
+    map.click("rotateDevicesToolButton");
+    QVERIFY(standAt(map, {0, 1, 2}, places));
 }
 
 QTEST_MAIN(TestAlignMapView)

@@ -6,6 +6,7 @@
 #include "DeviceTreeMapWiring.h"
 
 #include "mapeditor/MapView.h"
+#include "mapeditor/SimLight.h"
 #include "model/MapModel.h"
 #include "panels/DeviceModel.h"
 #include "panels/DeviceSortFilterProxyModel.h"
@@ -15,6 +16,8 @@
 #include <QSignalSpy>
 #include <QTreeView>
 #include <QtTest>
+
+#include <cmath>
 
 using namespace DeviceTestMap;
 
@@ -61,6 +64,7 @@ class TestDeviceTreeSync : public QObject
 private slots:
     void treeRowsSelectFixturesOnTheMap();
     void mapSelectionSelectsTreeRows();
+    void rotationAfterTreeSelectionTurnsAboutIt();
 };
 
 void TestDeviceTreeSync::treeRowsSelectFixturesOnTheMap()
@@ -96,6 +100,29 @@ void TestDeviceTreeSync::mapSelectionSelectsTreeRows()
     QVERIFY(wired.tree.selectedFixtureIds().isEmpty());
     QCOMPARE(echo.count(), 0);
     QCOMPARE(wired.view.selectedCount(), 0);
+}
+
+void TestDeviceTreeSync::rotationAfterTreeSelectionTurnsAboutIt()
+{
+    Wired wired;
+    QVERIFY(wired.loaded);
+    QStringList refused;
+    wired.view.setMessageHandler([&refused](QWidget *, const QString &title, const QString &) {
+        refused << title;
+    });
+    // The pair on the map's top edge cannot turn about its centre.
+    wired.clickRow(NodeB);
+    wired.view.handleClockwiseRotationAction();
+    QCOMPARE(refused.size(), 1);
+    // One fixture chosen in the tree turns about its own centre, in place.
+    wired.clickRow(0x1001);
+    QCOMPARE(wired.view.selectedLightIds(), (Uids{0x1001}));
+    const QRectF before = wired.view.lightItem(0x1001)->sceneBoundingRect();
+    wired.view.handleClockwiseRotationAction();
+    QCOMPARE(refused.size(), 1);
+    QCOMPARE(wired.view.lightItem(0x1001)->rotation(), 90.0);
+    const QRectF after = wired.view.lightItem(0x1001)->sceneBoundingRect();
+    QVERIFY(std::abs(after.left() - before.left()) < 1e-6 && std::abs(after.top() - before.top()) < 1e-6);
 }
 
 QTEST_MAIN(TestDeviceTreeSync)

@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QUndoStack>
 
+#include <QLineF>
+
 #include <cmath>
 
 namespace {
@@ -42,6 +44,10 @@ private slots:
     void arrowSteps_data();
     void arrowSteps();
     void dragMovesSelectionAndUndoes();
+    void dragThatCarriesNothingRecordsNothing_data();
+    void dragThatCarriesNothingRecordsNothing();
+    void snappedMovePutsEachFixtureOnItsOwnPoint_data();
+    void snappedMovePutsEachFixtureOnItsOwnPoint();
     void moveToolGesture_data();
     void moveToolGesture();
     void moveToolSnapMovingNothingKeepsPoses();
@@ -273,6 +279,94 @@ void TestMapView::dragMovesSelectionAndUndoes()
     // With Shift held nothing moves.
     map.drag({QPointF(4, 104), QPointF(40, 104), QPointF(80, 104)}, Qt::ShiftModifier);
     QCOMPARE(map.item(0)->x(), 0.0);
+}
+
+void TestMapView::dragThatCarriesNothingRecordsNothing_data()
+{
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QList<QPointF>>("points");
+    QTest::addColumn<bool>("snap");
+    // Pressed on the off-grid fixture at (17, 30).
+    const QList<QPointF> away {QPointF(21, 34), QPointF(40, 60), QPointF(70, 90)};
+    const QList<QPointF> back {QPointF(21, 34), QPointF(40, 60), QPointF(70, 90), QPointF(21, 34)};
+    QTest::newRow("shift") << int(Qt::ShiftModifier) << away << true;
+    QTest::newRow("ctrl") << int(Qt::ControlModifier) << away << true;
+    QTest::newRow("alt") << int(Qt::AltModifier) << away << true;
+    QTest::newRow("shift, no snap") << int(Qt::ShiftModifier) << away << false;
+    QTest::newRow("back where it began") << 0 << back << true;
+    QTest::newRow("back where it began, no snap") << 0 << back << false;
+}
+
+void TestMapView::dragThatCarriesNothingRecordsNothing()
+{
+    QFETCH(int, modifiers);
+    QFETCH(QList<QPointF>, points);
+    QFETCH(bool, snap);
+    LoadedView map({QPointF(17, 30), QPointF(300, 300)});
+    map.view.setZoomScale(2);
+    map.view.handleSnapToGridChanged(snap);
+    map.view.setLightsSelected({1}, true, false);
+    mapHistory()->clear();
+    map.drag(points, Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(map.item(0)->pos(), QPointF(17, 30));
+    const Pose pose = map.model.getLight(1)->pose();
+    QCOMPARE(QPointF(pose.x, pose.y), QPointF(17, 30));
+    QCOMPARE(mapHistory()->count(), 0);
+    QVERIFY(map.view.moveGroup()->childItems().isEmpty());
+    QCOMPARE(map.view.selectedLightIds(), (QList<quint64> {1}));
+}
+
+void TestMapView::snappedMovePutsEachFixtureOnItsOwnPoint_data()
+{
+    QTest::addColumn<bool>("byMouse");
+    QTest::newRow("arrow key") << false;
+    QTest::newRow("mouse drag") << true;
+}
+
+void TestMapView::snappedMovePutsEachFixtureOnItsOwnPoint()
+{
+    QFETCH(bool, byMouse);
+    // Off the grid, two within one grid step of each other, two on one
+    // point, one rotated; the last is not selected.
+    const QList<QPointF> start {QPointF(17, 30), QPointF(53, 71), QPointF(13, 130), QPointF(18, 130),
+                                QPointF(20, 131), QPointF(90, 200),  QPointF(90, 200), QPointF(150.5, 40.25),
+                                QPointF(605, 605)};
+    LoadedView map(start);
+    map.view.setZoomScale(2);
+    map.item(7)->setRotationAndSync(30);
+    const int moved = 8;
+    QList<quint64> ids;
+    for (int i = 0; i < moved; ++i)
+        ids.append(ShowTestMap::FirstLight + quint64(i));
+    map.view.setLightsSelected(ids, true, false);
+    mapHistory()->clear();
+    if (byMouse)
+        map.drag({QPointF(21, 34), QPointF(30, 40), QPointF(33, 34)});
+    else
+        QTest::keyClick(&map.view, Qt::Key_Right);
+    QCOMPARE(mapHistory()->count(), 1);
+
+    QSet<std::pair<double, double>> standing;
+    for (int i = 0; i < moved; ++i) {
+        const QPointF p = map.item(i)->pos();
+        QVERIFY2(std::fmod(p.x(), 12.0) == 0 && std::fmod(p.y(), 12.0) == 0,
+                 qPrintable(QStringLiteral("fixture %1 off the grid at %2, %3").arg(i).arg(p.x()).arg(p.y())));
+        const Pose pose = map.model.getLight(ids[i])->pose();
+        QCOMPARE(QPointF(pose.x, pose.y), p);
+        // Close to where the move took it: within two grid steps.
+        QVERIFY(QLineF(p, start[i] + QPointF(12, 0)).length() < 2 * 12 + 1);
+        standing.insert({p.x(), p.y()});
+    }
+    // Only the two that stood on one point share one.
+    QCOMPARE(map.item(5)->pos(), map.item(6)->pos());
+    QCOMPARE(standing.size(), moved - 1);
+    QCOMPARE(map.item(0)->pos(), QPointF(24, 36));
+    QVERIFY(std::abs(map.item(7)->rotation() - 30) < 1e-6);
+    QCOMPARE(map.item(8)->pos(), QPointF(605, 605));
+
+    mapHistory()->undo();
+    for (int i = 0; i < start.size(); ++i)
+        QCOMPARE(map.item(i)->pos(), start[i]);
 }
 
 void TestMapView::moveToolGesture_data()

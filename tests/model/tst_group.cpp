@@ -198,15 +198,16 @@ void tst_Group::lightArray()
     QCOMPARE(lights[2], model.getLight(1));
 }
 
-// The box holds every light: whole numbers outward, also below zero.
+// The box is the lights' own extent, fractions and negatives included: its
+// edges lie on the lights at the group's edges.
 void tst_Group::bounds_data()
 {
     QTest::addColumn<QList<QPointF>>("points");
     QTest::addColumn<QRectF>("box");   // minX, minY, maxX, maxY as x, y, right, bottom
-    QTest::newRow("10.7 and -3.2") << QList<QPointF>{{10.7, 4.0}, {-3.2, 4.0}} << QRectF(QPointF(-4, 4), QPointF(11, 4));
-    QTest::newRow("negative y") << QList<QPointF>{{1.0, -0.5}, {2.5, -7.9}} << QRectF(QPointF(1, -8), QPointF(3, -0.0));
+    QTest::newRow("10.7 and -3.2") << QList<QPointF>{{10.7, 4.0}, {-3.2, 4.0}} << QRectF(QPointF(-3.2, 4), QPointF(10.7, 4));
+    QTest::newRow("negative y") << QList<QPointF>{{1.0, -0.5}, {2.5, -7.9}} << QRectF(QPointF(1, -7.9), QPointF(2.5, -0.5));
     QTest::newRow("whole numbers") << QList<QPointF>{{-2.0, 3.0}, {5.0, 6.0}} << QRectF(QPointF(-2, 3), QPointF(5, 6));
-    QTest::newRow("one light") << QList<QPointF>{{0.25, 0.75}} << QRectF(QPointF(0, 0), QPointF(1, 1));
+    QTest::newRow("one light") << QList<QPointF>{{0.25, 0.75}} << QRectF(QPointF(0.25, 0.75), QPointF(0.25, 0.75));
 }
 
 void tst_Group::bounds()
@@ -409,10 +410,10 @@ void tst_Group::cachesFollowMovedLights()
     pose.y = 9.2;
     light->setPose(pose);
     group->bounds(minX, minY, maxX, maxY);
-    QCOMPARE(minX, -7.0);
-    QCOMPARE(maxY, 10.0);
+    QCOMPARE(minX, -6.5);
+    QCOMPARE(maxY, 9.2);
     above->bounds(minX, minY, maxX, maxY);
-    QCOMPARE(minX, -7.0);
+    QCOMPARE(minX, -6.5);
 }
 
 // Lights and groups that join the model later are found.

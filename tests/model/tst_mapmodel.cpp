@@ -562,7 +562,7 @@ void tst_MapModel::loadFixture()
     QCOMPARE(uidsOf(model.getGroup(0x100)->segments()->lights.at(0)), QList<quint64>({0xFF, 0x1F}));
     double minX, minY, maxX, maxY;
     model.getGroup(0x100)->bounds(minX, minY, maxX, maxY);
-    QCOMPARE(QList<double>({minX, minY, maxX, maxY}), QList<double>({-4, 5, 11, 21}));
+    QCOMPARE(QList<double>({minX, minY, maxX, maxY}), QList<double>({-3.2, 5.5, 10.7, 20.2}));
     QCOMPARE(model.getGroup(0x20)->segments()->lights.at(0).at(0), wash3);
 }
 

@@ -718,8 +718,8 @@ void TestElementsWidget::modifyAndUpdateThroughTheGroupDialog()
     QCOMPARE(mapHistory()->count(), 1);
     QVERIFY(p.rows().contains(QStringLiteral("Lines/Row 1")));
 
-    // Update to the device tree's selection: one undo step; sub-groups that
-    // no other group holds go with it, and come back with its undo.
+    // Update to the device tree's selection: one undo step; the sub-groups
+    // it held stay as groups of their own, and its undo takes them back.
     p.panel.deviceTree()->selectLights(uidsAt({0, 4, 8}));
     p.windows.groupDialogScript = [](CreateGroupDialog *dialog) {
         dialog->ui()->buttonBox->button(QDialogButtonBox::Ok)->click();
@@ -729,7 +729,11 @@ void TestElementsWidget::modifyAndUpdateThroughTheGroupDialog()
     QCOMPARE(p.windows.asked.last(), QStringLiteral("Update Group"));
     QCOMPARE(mapHistory()->count(), 2);
     QCOMPARE(allRows->children(), uidsAt({0, 4, 8}));
-    QCOMPARE(p.rows(), QStringList({"Lines"}));
+    QStringList standing = p.rows();
+    standing.sort();
+    QCOMPARE(standing, QStringList({"Lines", "Row 1", "Row 2", "Row 3"}));
+    for (quint64 uid : rowUids)
+        QVERIFY(p.model.getGroup(uid));
     mapHistory()->undo();
     QCOMPARE(p.rows(), QStringList({"Lines", "Lines/Row 1", "Lines/Row 2", "Lines/Row 3"}));
 

@@ -7,6 +7,8 @@
 #include "panels/CreateGroupDialog.h"
 #include "panels/CreateGroupDialogForm.h"
 #include "panels/GroupDialogConstants.h"
+#include "show/RowData.h"
+#include "show/TimelineRows.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
@@ -17,6 +19,8 @@
 #include <QRadioButton>
 #include <QUndoStack>
 #include <QtTest>
+
+#include <memory>
 
 #include <memory>
 
@@ -81,6 +85,7 @@ private slots:
     void modifyAsksBeforeLeavingClickOrder();
     void modifyReorderedGroupRebuildsIt();
     void modifyKeepsASharedSubgroup();
+    void modifyKeepsASubgroupThatRowsPlayOn();
     void modifyOfAHeldGroupMakesANewGroup();
     void modifyWithAForeignOrderCode();
     void updateWithClickOrder();
@@ -411,6 +416,32 @@ void TestGroupDialog::modifyKeepsASharedSubgroup()
     QVERIFY(m_model->getGroup(shared));
     QCOMPARE(other->children(), QList<quint64>{shared});
     QCOMPARE(childrenText(*m_model, *m_model->getGroup(dialog.groupUid())), QStringLiteral("abcdefghi"));
+}
+
+// A row of the show plays on an old sub-group: the rebuild keeps it, so
+// that the row still names a group, and takes the others.
+void TestGroupDialog::modifyKeepsASubgroupThatRowsPlayOn()
+{
+    Group *group = createGroup(QStringLiteral("Hall"), AllNine, Top, Synchronized);
+    const quint64 uid = group->uid();
+    const QList<quint64> oldSubs = group->children();
+    QCOMPARE(oldSubs.size(), 3);
+    auto row = std::make_unique<RowData>(oldSubs[1], 1, QStringLiteral("On the middle row"));
+    timelineRows.append(row.get());
+    CreateGroupDialog dialog(m_model.get(), group);
+    dialog.ui()->chasingRadioButton3->click();
+    clickOk(dialog);
+    timelineRows.removeOne(row.get());
+    QVERIFY(!m_model->getGroup(oldSubs[0]));
+    QVERIFY(m_model->getGroup(oldSubs[1]));
+    QVERIFY(!m_model->getGroup(oldSubs[2]));
+    QCOMPARE(childrenText(*m_model, *m_model->getGroup(uid)), QStringLiteral("abcdefghi"));
+    QVERIFY(!m_model->getGroup(uid)->children().contains(oldSubs[1]));
+    mapHistory()->undo();
+    QCOMPARE(m_model->getGroup(uid)->children(), oldSubs);
+    mapHistory()->redo();
+    QVERIFY(m_model->getGroup(oldSubs[1]));
+    QVERIFY(!m_model->getGroup(oldSubs[0]));
 }
 
 void TestGroupDialog::modifyOfAHeldGroupMakesANewGroup()

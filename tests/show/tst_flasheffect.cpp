@@ -235,14 +235,21 @@ void tst_FlashEffect::samplePositions_data()
     QTest::addColumn<QList<int>>("sampleX");
     QTest::addColumn<QList<int>>("sampleY");
     QTest::addColumn<QList<QColor>>("colors");
-    // Fixtures at (0, 0) and (100, 50) on a 101 x 51 frame whose corners are
-    // red (top left) and blue (bottom right).
+    QTest::addColumn<QPointF>("shift");
+    // Fixtures at (0, 0) and (100, 50), moved by the shift, on a 101 x 51
+    // frame whose corners are red (top left) and blue (bottom right).
     QTest::newRow("box on frame") << 0.0 << 1.0 << QList<int>{0, 100} << QList<int>{0, 50}
-                                  << QList<QColor>{Qt::red, Qt::blue};
+                                  << QList<QColor>{Qt::red, Qt::blue} << QPointF(0, 0);
     QTest::newRow("offset off the frame") << 1.0 << 1.0 << QList<int>{1, 101} << QList<int>{0, 50}
-                                          << QList<QColor>{Qt::black, Qt::black};
+                                          << QList<QColor>{Qt::black, Qt::black} << QPointF(0, 0);
     QTest::newRow("half scale") << 0.0 << 0.5 << QList<int>{0, 50} << QList<int>{0, 25}
-                                << QList<QColor>{Qt::red, Qt::black};
+                                << QList<QColor>{Qt::red, Qt::black} << QPointF(0, 0);
+    // Fixtures dragged by hand stand at fractions: the box's edges still
+    // fall on the frame's first and last columns and rows.
+    QTest::newRow("fractional positions") << 0.0 << 1.0 << QList<int>{0, 100} << QList<int>{0, 50}
+                                          << QList<QColor>{Qt::red, Qt::blue} << QPointF(0.5, 0.5);
+    QTest::newRow("fractions below zero") << 0.0 << 1.0 << QList<int>{0, 100} << QList<int>{0, 50}
+                                          << QList<QColor>{Qt::red, Qt::blue} << QPointF(-7.25, -0.75);
 }
 
 void tst_FlashEffect::samplePositions()
@@ -252,6 +259,7 @@ void tst_FlashEffect::samplePositions()
     QFETCH(QList<int>, sampleX);
     QFETCH(QList<int>, sampleY);
     QFETCH(QList<QColor>, colors);
+    QFETCH(QPointF, shift);
     QTemporaryDir dir;
     QImage image(101, 51, QImage::Format_RGB32);
     image.fill(Qt::black);
@@ -259,7 +267,7 @@ void tst_FlashEffect::samplePositions()
     image.setPixelColor(100, 50, Qt::blue);
     QVERIFY(image.save(dir.filePath("frame.png")));
     MapModel model;
-    QVERIFY(load(model, {{0, 0}, {100, 50}}));
+    QVERIFY(load(model, {shift, QPointF(100, 50) + shift}));
     FlashEffect effect(&model, AllGroup);
     effect.setStartTimeMs(Start);
     effect.setAnimationDir(dir.path());

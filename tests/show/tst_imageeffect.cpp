@@ -109,6 +109,12 @@ void tst_ImageEffect::cells_data()
                                    << "4 x 1";
     QTest::newRow("half cells") << QList<QPointF>{{0, 0}, {6, 30}} << QList<int>{-1, 0} << QList<int>{-2, 1}
                                 << "1 x 3";
+    // Fractional positions are measured as they stand, like whole ones: the
+    // same layout half a unit off gives the same cells and size.
+    QTest::newRow("whole positions") << QList<QPointF>{{0, 0}, {23, 12}} << QList<int>{-1, 0}
+                                     << QList<int>{-1, 0} << "2 x 2";
+    QTest::newRow("the same half a unit off") << QList<QPointF>{{0.5, 0.5}, {23.5, 12.5}} << QList<int>{-1, 0}
+                                              << QList<int>{-1, 0} << "2 x 2";
 }
 
 void tst_ImageEffect::cells()

@@ -91,6 +91,7 @@ class tst_XYEffects : public QObject
 private slots:
     void burstHues_data();
     void burstHues();
+    void burstDistances_data();
     void burstDistances();
     void burstSinglePoint();
     void outputSizeLabel_data();
@@ -160,17 +161,31 @@ void tst_XYEffects::burstHues()
     QCOMPARE(light(model, 1)->displayColor(), rgbOf(light(model, 1)));
 }
 
+void tst_XYEffects::burstDistances_data()
+{
+    QTest::addColumn<QPointF>("shift");
+    QTest::newRow("whole positions") << QPointF(0, 0);
+    // Fixtures dragged by hand: the box is theirs, not widened to whole units.
+    QTest::newRow("half a unit off") << QPointF(0.5, 0.5);
+    QTest::newRow("fractions below zero") << QPointF(-3.25, -0.75);
+}
+
 void tst_XYEffects::burstDistances()
 {
+    QFETCH(QPointF, shift);
     // Centre in the middle of a 24 x 24 box: the corners lie one radius out
     // and show the centre's hue again at the default ring width.
     MapModel model;
-    QVERIFY(load(model, {{0, 0}, {24, 0}, {0, 24}, {24, 24}, {12, 12}}));
+    QList<QPointF> positions = {{0, 0}, {24, 0}, {0, 24}, {24, 24}, {12, 12}};
+    for (QPointF &position : positions)
+        position += shift;
+    QVERIFY(load(model, positions));
     auto effect = onAll<XYBurstEffect>(model);
     effect->setCenterX(1);
     effect->setCenterY(1);
-    QCOMPARE(effect->centerPointX(), 12.0);
-    QCOMPARE(effect->centerPointY(), 12.0);
+    QCOMPARE(effect->centerPointX(), 12.0 + shift.x());
+    QCOMPARE(effect->centerPointY(), 12.0 + shift.y());
+    QCOMPARE(effect->outputSize(), QStringLiteral("3 x 3"));
     QCOMPARE(effect->radius(), std::sqrt(288.0));
     for (int i = 0; i < 4; ++i)
         QCOMPARE(effect->distances()[size_t(i)], 1.0);
@@ -205,6 +220,7 @@ void tst_XYEffects::outputSizeLabel_data()
     QTest::newRow("one point") << QList<QPointF>{{7, 7}} << "1 x 1";
     QTest::newRow("just below a cell") << QList<QPointF>{{0, 0}, {11, 23}} << "1 x 2";
     QTest::newRow("left of the origin") << QList<QPointF>{{-24, 0}, {24, 36}} << "5 x 4";
+    QTest::newRow("just below a cell, half a unit off") << QList<QPointF>{{0.5, 0.5}, {11.5, 23.5}} << "1 x 2";
 }
 
 void tst_XYEffects::outputSizeLabel()

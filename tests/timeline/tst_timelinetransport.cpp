@@ -21,6 +21,8 @@ private slots:
     void rulerTicks();
     void rulerClicksSeek();
     void endTimeEnablesTheTransport();
+    void longTimesShowWhole_data();
+    void longTimesShowWhole();
     void restartWithAndWithoutLoop();
     void jumpsCarryTheControlKey();
     void timeEntry_data();
@@ -117,6 +119,31 @@ void TestTimelineTransport::endTimeEnablesTheTransport()
     title->handleEndTimeChanged(0);
     QCOMPARE(title->endTimeEdit()->text(), QStringLiteral("00:00:00"));
     QVERIFY(!title->controls()->button("playButton")->isEnabled());
+}
+
+// Every time a show can hold shows whole in both fields, 100 hours and more
+// too, and fits the field.
+void TestTimelineTransport::longTimesShowWhole_data()
+{
+    QTest::addColumn<qlonglong>("ms");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("99 h") << 99ll * 3600 * 1000 << "99:00:00";
+    QTest::newRow("101 h") << 101ll * 3600 * 1000 << "101:00:00";
+    QTest::newRow("longest end time") << 4294967295ll << "1193:02:47";
+}
+
+void TestTimelineTransport::longTimesShowWhole()
+{
+    QFETCH(qlonglong, ms);
+    QFETCH(QString, text);
+    DockTestBench t;
+    TimelineTitleWidget *title = t.dock->titleBar();
+    title->handleEndTimeChanged(uint(ms));
+    title->setDisplay(ms);
+    for (TimeEdit *field : {title->endTimeEdit(), title->timeEdit()}) {
+        QCOMPARE(field->displayText(), text);
+        QVERIFY(field->fontMetrics().horizontalAdvance(text) < field->maximumWidth());
+    }
 }
 
 void TestTimelineTransport::restartWithAndWithoutLoop()
