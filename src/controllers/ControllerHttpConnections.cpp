@@ -319,7 +319,9 @@ private:
             text = QString::fromLatin1(StatusErrorText)
                            .arg(QString::fromLatin1(reply->m_url),
                                 ControllerDisplayText::oneLine(
-                                        QString::fromLatin1(reply->reasonPhrase())));
+                                        ControllerDisplayText::fromController(
+                                                reply->reasonPhrase()),
+                                        ReasonPhraseShownLimit));
         reply->finish(error, text);
     }
 

@@ -1209,6 +1209,22 @@ void TestControllerClient::reasonPhraseIsShownEscaped_data()
     QTest::newRow("bare carriage return") << QByteArray("Bad\rGateway")
                                           << QStringLiteral("Bad\\x0DGateway");
     QTest::newRow("NUL") << QByteArray("Bad\0Gateway", 11) << QStringLiteral("Bad\\x00Gateway");
+    // Words in UTF-8 are read as such; bytes that are no UTF-8 as Latin-1.
+    QTest::newRow("UTF-8") << QByteArray("\xC3\x9C" "berhitzt") << QStringLiteral("\u00DCberhitzt");
+    QTest::newRow("Latin-1") << QByteArray("\xDC" "berhitzt") << QStringLiteral("\u00DCberhitzt");
+    QTest::newRow("UTF-8 with an escape character")
+            << QByteArray("\xC3\x9C" "ber\x1B" "hitzt") << QStringLiteral("\u00DCber\\x1Bhitzt");
+    // A long phrase is cut to 300 characters, the last one marking the cut,
+    // and never inside an escape.
+    const QString cut = QStringLiteral("\u2026");
+    QTest::newRow("10,000 letters") << QByteArray(10000, 'x')
+                                    << QString(299, QLatin1Char('x')) + cut;
+    QTest::newRow("10,000 NULs") << QByteArray(10000, '\0')
+                                 << QStringLiteral("\\x00").repeated(74) + cut;
+    QTest::newRow("cut before an escape") << QByteArray(297, 'x') + QByteArray(2, '\0')
+                                          << QString(297, QLatin1Char('x')) + cut;
+    QTest::newRow("300 letters are not cut") << QByteArray(300, 'x')
+                                             << QString(300, QLatin1Char('x'));
 }
 
 void TestControllerClient::reasonPhraseIsShownEscaped()
