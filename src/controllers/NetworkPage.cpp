@@ -318,10 +318,11 @@ void NetworkPage::selectNetwork(const QString &ip)
         if (rows->rowCount() > 0)
             view->setCurrentIndex(rows->index(0, 0));
     } else {
+        // An adapter that is gone gives way to the first one listed.
         if (interfaces.contains(ip))
             selectedNetworkIp = ip;
-        else if (!interfaces.isEmpty())
-            selectedNetworkIp = interfaces.firstKey();
+        else if (rows->rowCount() > 0)
+            selectedNetworkIp = rows->index(0, 0).data(ItemRoles::IpAddressRole).toString();
         // Making the row current selects it, and the list's selection
         // signal switches the adapter before this returns.
         const QString selected = selectedNetworkIp;
@@ -395,10 +396,12 @@ void NetworkPage::addDiscoveredController(const QString &type, const QString &ad
     const QString ip = ControllerAddress::canonical(address);
     if (ip.isEmpty())
         return;
-    // Filed under the adapter selected when the reply arrives.
-    NetworkInterfaceRecord &adapter = interfaces[selectedNetworkIp];
-    if (adapter.ip.isEmpty())
-        adapter.ip = selectedNetworkIp;
+    // Filed under the adapter selected when the reply arrives; without a
+    // usable adapter there is nothing to file it under.
+    const auto selected = interfaces.find(selectedNetworkIp);
+    if (selected == interfaces.end())
+        return;
+    NetworkInterfaceRecord &adapter = *selected;
     // A controller listed already takes the newer reply's record and is not
     // told again: a flood of replies adds neither rows nor log lines.
     const auto listed = adapter.controllers.find(ip);

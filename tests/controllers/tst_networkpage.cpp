@@ -60,6 +60,23 @@ constexpr int List = 1;
 // Waits for what a controller or the network does.
 constexpr int Patience = 30000;
 
+// The adapters a scan finds; a test may change them for the pages it makes.
+QList<NetworkAdapter> &scannedAdapters()
+{
+    static QList<NetworkAdapter> adapters;
+    return adapters;
+}
+
+// While it lives, scans find these adapters in place of the usual two.
+struct ScannedAdapters {
+    explicit ScannedAdapters(const QList<NetworkAdapter> &adapters)
+        : saved(std::exchange(scannedAdapters(), adapters))
+    {
+    }
+    ~ScannedAdapters() { scannedAdapters() = saved; }
+    QList<NetworkAdapter> saved;
+};
+
 // What a label or tool tip shows of a text: markup is taken as markup.
 QString shownText(const QString &text)
 {
@@ -236,6 +253,8 @@ private slots:
     void scanListsTheAdaptersInTheLog();
     void selectNetwork_data();
     void selectNetwork();
+    void goneAdapterGivesWayToTheFirstListed();
+    void noUsableAdapterKeepsItsHint();
     void deselectingTheAdapterSelectsItAgain();
     void discoveryListsControllersOfTheSelectedAdapter();
     void clickingAControllerLogsInAfterTheTrustQuestion();
@@ -290,9 +309,9 @@ void TestNetworkPage::initTestCase()
     QVERIFY(m_files.isValid());
     m_settings = std::make_unique<TemporarySettings>();
     LoopbackNetwork::restrictToLoopback();
-    NetworkManager::setDefaultAdapterSource(LoopbackNetwork::source(
-            {LoopbackNetwork::adapter(Ethernet, 24, QStringLiteral("Ethernet")),
-             LoopbackNetwork::adapter(WiFi, 24, QStringLiteral("Wi-Fi"))}));
+    scannedAdapters() = {LoopbackNetwork::adapter(Ethernet, 24, QStringLiteral("Ethernet")),
+                         LoopbackNetwork::adapter(WiFi, 24, QStringLiteral("Wi-Fi"))};
+    NetworkManager::setDefaultAdapterSource([] { return scannedAdapters(); });
 }
 
 void TestNetworkPage::cleanupTestCase()
@@ -355,6 +374,40 @@ void TestNetworkPage::selectNetwork()
     QCOMPARE(status.at(1), f.page.selectedNetwork());
     QCOMPARE(status.at(0), f.page.selectedNetwork() == WiFi ? QStringLiteral("Wi-Fi")
                                                             : QStringLiteral("Ethernet"));
+}
+
+void TestNetworkPage::goneAdapterGivesWayToTheFirstListed()
+{
+    // Listed by name; as texts, the second one's address sorts first.
+    const QString nine = QStringLiteral("127.0.0.9");
+    const QString ten = QStringLiteral("127.0.0.10");
+    ScannedAdapters scanned({LoopbackNetwork::adapter(nine, 24, QStringLiteral("Ethernet")),
+                             LoopbackNetwork::adapter(ten, 24, QStringLiteral("Wi-Fi"))});
+    Page f;
+    const QAbstractItemModel *rows = f.ui()->networkTreeWidget->getTreeView()->model();
+    QCOMPARE(rows->rowCount(), 2);
+    QCOMPARE(rows->index(0, 0).data(ItemRoles::IpAddressRole).toString(), nine);
+    f.page.selectNetwork(ten);
+    QCOMPARE(f.page.selectedNetwork(), ten);
+
+    f.page.selectNetwork(QStringLiteral("10.9.9.9"));
+    QCOMPARE(f.page.selectedNetwork(), nine);
+    QCOMPARE(f.lastConnection().mid(0, 2), (QStringList{QStringLiteral("Ethernet"), nine}));
+}
+
+void TestNetworkPage::noUsableAdapterKeepsItsHint()
+{
+    ScannedAdapters scanned({});
+    Page f;
+    QCOMPARE(f.ui()->networkTreeWidget->model()->rowCount(), 0);
+    QCOMPARE(f.ui()->downstreamConnectionStackedWidget->currentIndex(), Hint);
+    // A discovery reply that arrives all the same lists nothing.
+    f.page.handleDiscoveredHalvo(ControllerA, 8081);
+    QCOMPARE(f.ui()->downstreamConnectionStackedWidget->currentIndex(), Hint);
+    QCOMPARE(f.ui()->selectLocalControllerStackedWidget->currentIndex(), Hint);
+    QCOMPARE(f.controllerRows()->rowCount(), 0);
+    QVERIFY(!logTexts(f.page).contains(
+            QStringLiteral("Halvo discovered.  IP: 127.0.0.1, port: 8081")));
 }
 
 void TestNetworkPage::deselectingTheAdapterSelectsItAgain()
