@@ -564,10 +564,12 @@ bool ControllerHttpReply::takeBody(const QByteArray &bytes)
         return true;
     }
     if (!m_sink) {
+        m_sinkFailed = true;
         abort(QNetworkReply::OperationCanceledError, QString::fromLatin1(DownloadDroppedText));
         return false;
     }
     if (m_sink->write(bytes) != bytes.size()) {
+        m_sinkFailed = true;
         abort(QNetworkReply::UnknownContentError, m_sink->errorString());
         return false;
     }
