@@ -89,6 +89,9 @@ inline constexpr int DownloadNameLimitBytes = 255;
 inline constexpr qint64 ReplyLimitBytes = qint64(16) * 1024 * 1024;
 inline constexpr qint64 HeadLimitBytes = 64 * 1024;
 inline constexpr int ListLimit = 10000;
+// The most characters of a controller's reason phrase that are shown, the
+// escapes and the mark of a cut included.
+inline constexpr int ReasonPhraseShownLimit = 300;
 
 // Requests under way to one controller at once; the rest wait their turn.
 inline constexpr int ConcurrentRequests = 4;

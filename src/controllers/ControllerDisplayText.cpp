@@ -1,5 +1,6 @@
 #include "controllers/ControllerDisplayText.h"
 
+#include <QStringDecoder>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -14,10 +15,15 @@ bool needsEscape(QChar c)
             || category == QChar::Separator_Paragraph || ControllerDisplayText::reordersText(c.unicode());
 }
 
+int escapeDigits(char16_t code)
+{
+    return code < 0x100 ? 2 : 4;
+}
+
 void appendEscape(QString &line, char16_t code)
 {
     static constexpr char Digits[] = "0123456789ABCDEF";
-    const int digits = code < 0x100 ? 2 : 4;
+    const int digits = escapeDigits(code);
     line.append(QLatin1Char('\\')).append(QLatin1Char(digits == 2 ? 'x' : 'u'));
     for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
         line.append(QLatin1Char(Digits[(code >> shift) & 0xF]));
@@ -46,6 +52,39 @@ QString oneLine(const QString &text)
             line.append(c);
     }
     return line;
+}
+
+QString oneLine(const QString &text, qsizetype limit)
+{
+    QString line = oneLine(text);
+    if (line.size() <= limit)
+        return line;
+    // Cut with room for the mark, never within an escape or a surrogate pair.
+    const qsizetype room = qMax<qsizetype>(0, limit - 1);
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < text.size();) {
+        const QChar c = text.at(i);
+        qsizetype units = 1;
+        qsizetype width = 1;
+        if (needsEscape(c))
+            width = 2 + escapeDigits(c.unicode());
+        else if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            units = width = 2;
+        if (kept + width > room)
+            break;
+        kept += width;
+        i += units;
+    }
+    line.truncate(kept);
+    line.append(QChar(0x2026));
+    return line;
+}
+
+QString fromController(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    return utf8.hasError() ? QString::fromLatin1(bytes) : text;
 }
 
 QString plainToolTip(const QString &text)

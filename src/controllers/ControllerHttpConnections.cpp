@@ -319,7 +319,9 @@ private:
             text = QString::fromLatin1(StatusErrorText)
                            .arg(QString::fromLatin1(reply->m_url),
                                 ControllerDisplayText::oneLine(
-                                        QString::fromLatin1(reply->reasonPhrase())));
+                                        ControllerDisplayText::fromController(
+                                                reply->reasonPhrase()),
+                                        ReasonPhraseShownLimit));
         reply->finish(error, text);
     }
 
@@ -562,10 +564,12 @@ bool ControllerHttpReply::takeBody(const QByteArray &bytes)
         return true;
     }
     if (!m_sink) {
+        m_sinkFailed = true;
         abort(QNetworkReply::OperationCanceledError, QString::fromLatin1(DownloadDroppedText));
         return false;
     }
     if (m_sink->write(bytes) != bytes.size()) {
+        m_sinkFailed = true;
         abort(QNetworkReply::UnknownContentError, m_sink->errorString());
         return false;
     }

@@ -82,6 +82,8 @@ public:
     QByteArrayList takeBodyParts() { return std::exchange(m_body, {}); }
     QByteArray readAll();
     qint64 bodyBytes() const { return m_bodyBytes; }
+    // The request failed because the device refused the body or went.
+    bool sinkFailed() const { return m_sinkFailed; }
     QSslCertificate peerCertificate() const;
 
 signals:
@@ -117,6 +119,7 @@ private:
     bool m_retried = false;
     bool m_finished = false;
     bool m_hasSink = false;
+    bool m_sinkFailed = false;
     QPointer<QIODevice> m_sink;
     QSslCertificate m_peer;
     QNetworkReply::NetworkError m_error = QNetworkReply::NoError;

@@ -101,6 +101,12 @@ QByteArray requestHead(const QByteArray &method, const QByteArray &target, const
     return head;
 }
 
+bool isCutShort(QNetworkReply::NetworkError error, const QString &errorString)
+{
+    return error == QNetworkReply::RemoteHostClosedError
+            && errorString == QLatin1String(AnswerCutShortText);
+}
+
 QNetworkReply::NetworkError errorForStatus(int status)
 {
     switch (status) {

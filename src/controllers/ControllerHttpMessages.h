@@ -22,6 +22,10 @@ QByteArray requestHead(const QByteArray &method, const QByteArray &target,
 // The network error a status stands for: none below 400.
 QNetworkReply::NetworkError errorForStatus(int status);
 
+// Whether a request failed because the controller's answer did not arrive
+// whole: the connection ended once the answer had begun.
+bool isCutShort(QNetworkReply::NetworkError error, const QString &errorString);
+
 // Reads one answer. The status line and the header lines together may hold
 // at most headLimit bytes, and so may the trailer lines of a chunked body.
 class ResponseParser

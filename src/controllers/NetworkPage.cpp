@@ -5,6 +5,7 @@
 #include "controllers/ControllerAddress.h"
 #include "controllers/ControllerConstants.h"
 #include "controllers/ControllerDisplayText.h"
+#include "controllers/ControllerHttpMessages.h"
 #include "controllers/DeviceManagementWidget.h"
 #include "controllers/HalvoInterface.h"
 #include "controllers/LocalControllersModel.h"
@@ -53,13 +54,18 @@ const QString HalvoType = QString::fromLatin1(ControllerConstants::HalvoType);
 const QString Vistro4Type = QString::fromLatin1(ControllerConstants::Vistro4Type);
 
 // What a failed request of the controller client came to, for the user.
-enum class Failure { None, Unreachable, Certificate, Refused, Cancelled, Other };
+enum class Failure { None, Unreachable, Certificate, Refused, Cancelled, CutShort, Other };
 
 // A controller that closed the connection after it has answered the client
 // is there: that is no sign it cannot be reached. Nothing coming back at all
 // (a refusal, silence) still is, even after answers: it may have gone since.
-Failure failureOf(QNetworkReply::NetworkError error, const VTLightControlAPI *client)
+Failure failureOf(QNetworkReply::NetworkError error, const QString &errorString,
+                  const VTLightControlAPI *client)
 {
+    // Whatever the controller did with a request whose answer was cut, it
+    // was there to begin answering.
+    if (ControllerHttp::isCutShort(error, errorString))
+        return Failure::CutShort;
     switch (error) {
     case QNetworkReply::NoError:
         return Failure::None;
@@ -94,6 +100,8 @@ const char *reasonOf(Failure failure)
         return ReasonRefused;
     case Failure::Cancelled:
         return ReasonCancelled;
+    case Failure::CutShort:
+        return ReasonCutShort;
     case Failure::None:
     case Failure::Other:
         break;
@@ -318,10 +326,11 @@ void NetworkPage::selectNetwork(const QString &ip)
         if (rows->rowCount() > 0)
             view->setCurrentIndex(rows->index(0, 0));
     } else {
+        // An adapter that is gone gives way to the first one listed.
         if (interfaces.contains(ip))
             selectedNetworkIp = ip;
-        else if (!interfaces.isEmpty())
-            selectedNetworkIp = interfaces.firstKey();
+        else if (rows->rowCount() > 0)
+            selectedNetworkIp = rows->index(0, 0).data(ItemRoles::IpAddressRole).toString();
         // Making the row current selects it, and the list's selection
         // signal switches the adapter before this returns.
         const QString selected = selectedNetworkIp;
@@ -395,10 +404,12 @@ void NetworkPage::addDiscoveredController(const QString &type, const QString &ad
     const QString ip = ControllerAddress::canonical(address);
     if (ip.isEmpty())
         return;
-    // Filed under the adapter selected when the reply arrives.
-    NetworkInterfaceRecord &adapter = interfaces[selectedNetworkIp];
-    if (adapter.ip.isEmpty())
-        adapter.ip = selectedNetworkIp;
+    // Filed under the adapter selected when the reply arrives; without a
+    // usable adapter there is nothing to file it under.
+    const auto selected = interfaces.find(selectedNetworkIp);
+    if (selected == interfaces.end())
+        return;
+    NetworkInterfaceRecord &adapter = *selected;
     // A controller listed already takes the newer reply's record and is not
     // told again: a flood of replies adds neither rows nor log lines.
     const auto listed = adapter.controllers.find(ip);
@@ -578,6 +589,7 @@ void NetworkPage::createClient(const QString &type, const QString &ip,
     m_clientIp = ip;
     m_attempt = credentials;
     m_lastClientError = QNetworkReply::NoError;
+    m_lastClientErrorString.clear();
     if (m_controllerPort != 0)
         api->setPort(m_controllerPort);
     api->setTrustStore(trustStore());
@@ -598,6 +610,7 @@ void NetworkPage::retireClient()
     m_download.reset();
     m_attempt = {};
     m_uploadFailure.clear();
+    m_formatFailure.clear();
 }
 
 void NetworkPage::connectControllerApi()
@@ -608,7 +621,7 @@ void NetworkPage::connectControllerApi()
             [this](QNetworkReply::NetworkError error, const QString &errorString) {
                 // A failure the client names itself (the upload was not
                 // sent) is told in its words; the others as a download's.
-                const Failure failure = failureOf(error, api);
+                const Failure failure = failureOf(error, errorString, api);
                 m_uploadFailure = failure == Failure::None && !errorString.isEmpty()
                         ? errorString
                         : translated(reasonOf(failure));
@@ -635,6 +648,14 @@ void NetworkPage::connectControllerApi()
             &NetworkPage::handleDownloadContent);
     connect(api, &VTLightControlAPI::signalDownloadFinished, this,
             &NetworkPage::handleDownloadFinished);
+    connect(api, &VTLightControlAPI::signalFormatFailed, this,
+            [this](QNetworkReply::NetworkError error, const QString &errorString) {
+                // Only a reason of its own is told; a refusal is the plain failure.
+                const Failure failure = failureOf(error, errorString, api);
+                m_formatFailure = failure == Failure::None || failure == Failure::Other
+                        ? QString()
+                        : translated(reasonOf(failure));
+            });
     connect(api, &VTLightControlAPI::signalFormatted, this, &NetworkPage::handleFormatFinished);
     connect(api, &VTLightControlAPI::signalDownloadFailed, this,
             &NetworkPage::handleDownloadFailed);
@@ -660,7 +681,8 @@ void NetworkPage::handleAuthenticated(bool auth)
     // rather than by the controller's refusal: the user is told so. A
     // connection closed on it is no refusal, whatever came before.
     const Failure failure =
-            failureOf(std::exchange(m_lastClientError, QNetworkReply::NoError), nullptr);
+            failureOf(std::exchange(m_lastClientError, QNetworkReply::NoError),
+                      std::exchange(m_lastClientErrorString, QString()), nullptr);
     const bool refused = failure == Failure::None || failure == Failure::Refused
             || failure == Failure::Other;
     if (auth || refused)
@@ -713,9 +735,10 @@ void NetworkPage::handleErrorOccured(QNetworkReply::NetworkError error, QString 
     RetiredClients::InHandler running(m_retired);
     appendToLog(translated(ErrorLine).arg(int(error)).arg(errorString));
     m_lastClientError = error;
+    m_lastClientErrorString = errorString;
     // A controller logged into that no longer answers (or no longer as the
     // controller trusted) is not connected any more.
-    const Failure failure = failureOf(error, api);
+    const Failure failure = failureOf(error, errorString, api);
     if ((failure == Failure::Unreachable || failure == Failure::Certificate)
         && authenticatedControllers.value(m_clientIp))
         setControllerReachable(false);
@@ -734,9 +757,12 @@ void NetworkPage::setControllerReachable(bool reachable)
 
 void NetworkPage::handleDownloadFailed(QNetworkReply::NetworkError error, QString errorString)
 {
-    Q_UNUSED(errorString)
     RetiredClients::InHandler running(m_retired);
-    const char *reason = reasonOf(failureOf(error, api));
+    // What had arrived is not the controller's files: the chosen file stays
+    // as it was.
+    if (const std::unique_ptr<QSaveFile> file = std::move(m_download))
+        file->cancelWriting();
+    const char *reason = reasonOf(failureOf(error, errorString, api));
     emit signalSetStatusMessage(translated(DownloadFailed).arg(translated(reason)),
                                 StatusMessageError);
 }
@@ -812,11 +838,15 @@ void NetworkPage::handleFormatController()
 void NetworkPage::handleFormatFinished(bool formatted)
 {
     RetiredClients::InHandler running(m_retired);
+    const QString failure = std::exchange(m_formatFailure, QString());
     if (formatted) {
         setControllerReachable(true);
         emit signalSetStatusMessage(translated(Formatted), StatusMessageSuccess);
-    } else {
+    } else if (failure.isEmpty()) {
         emit signalSetStatusMessage(translated(FormatFailed), StatusMessageError);
+    } else {
+        emit signalSetStatusMessage(translated(FormatFailedBecause).arg(failure),
+                                    StatusMessageError);
     }
 }
 

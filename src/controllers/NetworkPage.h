@@ -179,8 +179,11 @@ private:
     bool m_controllerReachable = true;
     // The last failure the current client reported, until its login outcome.
     QNetworkReply::NetworkError m_lastClientError = QNetworkReply::NoError;
+    QString m_lastClientErrorString;
     // Why the current client's upload failed, until the failure is told.
     QString m_uploadFailure;
+    // Why its format failed, when the failure has a reason of its own.
+    QString m_formatFailure;
     // Adapters whose controller list reached its limit, told once a discovery.
     QSet<QString> m_listFullLogged;
 };

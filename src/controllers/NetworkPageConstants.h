@@ -64,6 +64,7 @@ inline constexpr const char *CredentialsRefused =
         "Sorry, we didn’t recognize that username and password combination. Please try again.";
 inline constexpr const char *Formatted = "Controller formatted successfully";
 inline constexpr const char *FormatFailed = "Controller format failed!";
+inline constexpr const char *FormatFailedBecause = "Controller format failed: %1";
 inline constexpr const char *DownloadNotSavedStatus = "The controller files could not be saved";
 inline constexpr const char *LogNotSavedStatus = "The log could not be saved";
 // What went wrong with an operation the user started, in words; %1 is one
@@ -76,6 +77,7 @@ inline constexpr const char *ReasonUnreachable =
 inline constexpr const char *ReasonCertificate = "its certificate is not trusted.";
 inline constexpr const char *ReasonRefused = "it did not accept the user name and password.";
 inline constexpr const char *ReasonCancelled = "it was cancelled.";
+inline constexpr const char *ReasonCutShort = "the controller's answer was cut short.";
 inline constexpr const char *ReasonOther = "the controller could not carry out the request.";
 
 // File dialogs: the proposal is the current folder, two slashes and a name.

@@ -282,6 +282,7 @@ void VTLightControlAPI::handleFinished(ControllerHttpReply *reply)
     outcome.status = reply->status();
     outcome.bodyParts = reply->takeBodyParts();
     outcome.bodyBytes = reply->bodyBytes();
+    outcome.sinkFailed = reply->sinkFailed();
     outcome.contentDisposition = reply->rawHeader(ContentDispositionHeader);
     if (!outcome.ok())
         emit errorOccured(outcome.error, outcome.errorString);
@@ -338,7 +339,7 @@ void VTLightControlAPI::reportFailure(const RequestSpec &spec, QNetworkReply::Ne
 
 void VTLightControlAPI::handleAuthenticated(const Outcome &outcome)
 {
-    if (outcome.status != HttpOk) {
+    if (!outcome.succeeded()) {
         emit authenticated(false);
         return;
     }
@@ -396,6 +397,11 @@ VTLightControlAPI::Parsed parseNothing(const QByteArray &, int)
 QByteArray VTLightControlAPI::Outcome::body() const
 {
     return ControllerHttp::joined(bodyParts);
+}
+
+bool VTLightControlAPI::Outcome::succeeded() const
+{
+    return ok() && status == HttpOk;
 }
 
 void VTLightControlAPI::parseInTurn(const QByteArrayList &body, Parse parse, Receive receive)
@@ -645,7 +651,7 @@ void VTLightControlAPI::failUpload(const Outcome &outcome)
 void VTLightControlAPI::handleMapUploaded(const Outcome &outcome, const QString &showPath,
                                           const QString &showName)
 {
-    if (outcome.status != HttpOk) {
+    if (!outcome.succeeded()) {
         failUpload(outcome);
         return;
     }
@@ -678,7 +684,7 @@ void VTLightControlAPI::uploadShow(const QString &showPath, int zoneId, const QS
 
 void VTLightControlAPI::handleShowUploaded(const Outcome &outcome)
 {
-    if (outcome.status != HttpOk) {
+    if (!outcome.succeeded()) {
         failUpload(outcome);
         return;
     }
@@ -700,7 +706,9 @@ void VTLightControlAPI::handleFormatController()
 
 void VTLightControlAPI::handleFormatFinished(const Outcome &outcome)
 {
-    const bool formatted = outcome.status == HttpOk;
+    const bool formatted = outcome.succeeded();
+    if (!formatted)
+        emit signalFormatFailed(outcome.error, outcome.ok() ? QString() : outcome.errorString);
     emit signalFormatted(formatted);
     if (!formatted) {
         // A failed request was reported already; a status other than 200 is
@@ -796,7 +804,9 @@ void VTLightControlAPI::handleDownloadContentFinished(const Outcome &outcome, bo
         error = QNetworkReply::UnknownContentError;
         emit errorOccured(error, failure);
     }
-    if (deviceGiven)
+    // What went to the device is only the device's affair when the device
+    // failed; otherwise the download failed, wherever its content went.
+    if (deviceGiven && (failure.isEmpty() || outcome.sinkFailed))
         emit signalDownloadFinished(failure.isEmpty(), failure);
     else if (!failure.isEmpty())
         emit signalDownloadFailed(error, failure);

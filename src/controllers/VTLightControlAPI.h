@@ -134,11 +134,15 @@ signals:
     // that name; see saveDownloadTo.
     void signalDownloadContent(QString filename);
     // The download given a device has ended: all of it written (true), or
-    // not, and why.
+    // the device failed (false), and why.
     void signalDownloadFinished(bool complete, QString error);
-    // The download failed before its content went anywhere (after
-    // errorOccured for it).
+    // The download failed, not through its device (after errorOccured for
+    // it): what went to a device given is no content to keep.
     void signalDownloadFailed(QNetworkReply::NetworkError error, QString errorString);
+    // A format failed, told just before signalFormatted(false): the network
+    // error of its request, or NoError when the controller answered without
+    // success (errorString empty).
+    void signalFormatFailed(QNetworkReply::NetworkError error, QString errorString);
     void signalFormatted(bool formatted);
 
 protected:
@@ -155,7 +159,12 @@ private:
         QByteArrayList bodyParts;
         qint64 bodyBytes = 0;
         QByteArray contentDisposition;
+        // The device of a download refused the body, or went.
+        bool sinkFailed = false;
         bool ok() const { return error == QNetworkReply::NoError; }
+        // Answered 200, and the answer arrived whole: only then is anything
+        // taken from it.
+        bool succeeded() const;
         QByteArray body() const;
     };
     using Handler = std::function<void(const Outcome &)>;

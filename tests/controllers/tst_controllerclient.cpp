@@ -141,6 +141,8 @@ private slots:
     void keptConnectionClosedAsARequestArrives();
     void reasonPhraseIsShownEscaped_data();
     void reasonPhraseIsShownEscaped();
+    void cutAnswerIsAFailure_data();
+    void cutAnswerIsAFailure();
 
 private:
     QString writeFile(const QString &name, const QByteArray &content);
@@ -169,7 +171,8 @@ void TestControllerClient::login_data()
 {
     QTest::addColumn<bool>("vistro4");
     QTest::addColumn<QString>("password");
-    QTest::addColumn<int>("scriptedStatus"); // 0: none, -1: dropped connection
+    // 0: none, -1: dropped connection, -2: 200 whose body is cut short
+    QTest::addColumn<int>("scriptedStatus");
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<int>("loginRequests");
     QTest::addColumn<int>("errors");
@@ -182,6 +185,7 @@ void TestControllerClient::login_data()
     QTest::newRow("204 is no acceptance") << false << Password << 204 << false << 1 << 0;
     QTest::newRow("500") << false << Password << 500 << false << 1 << 1;
     QTest::newRow("dropped connection") << false << Password << -1 << false << -1 << 1;
+    QTest::newRow("Vistro4, answer cut short") << true << Password << -2 << false << 1 << 1;
 }
 
 void TestControllerClient::login()
@@ -198,8 +202,13 @@ void TestControllerClient::login()
     const QByteArray path = vistro4 ? "/api/v1/about" : "/api/v1";
     if (scriptedStatus > 0)
         controller.server.script(method, path, status(scriptedStatus));
-    else if (scriptedStatus < 0)
+    else if (scriptedStatus == -1)
         controller.server.script(method, path, dropped(), EveryTime);
+    if (scriptedStatus == -2) {
+        Reply cut = status(200, R"({"machine_id":"HV-0042","version":"2.4.0"})");
+        cut.bodyCutAfter = 10;
+        controller.server.script(method, path, cut);
+    }
 
     controller.client->authenticate();
     QTRY_COMPARE(controller.recorder->starting(QStringLiteral("authenticated")).size(), 1);
@@ -949,13 +958,16 @@ void TestControllerClient::downloadIsOnlyA200WithContent()
     Controller controller(*m_certificates);
     controller.server.script("GET", "/api/v2/content/download", reply);
     QVERIFY(controller.started);
+    QSignalSpy failed(controller.client.get(), &VTLightControlAPI::signalDownloadFailed);
     controller.client->downloadContent();
     QTRY_VERIFY(!controller.recorder->starting(QStringLiteral("error")).isEmpty());
     QTest::qWait(100);
     QCOMPARE(controller.recorder->starting(QStringLiteral("error")), QStringList{error});
     QVERIFY(controller.recorder->downloaded.isEmpty());
-    QCOMPARE(controller.recorder->starting(QStringLiteral("download ")).size(),
-             controller.recorder->downloadName.isEmpty() ? 0 : 1);
+    // A failed download, also when a device was given for it: nothing the
+    // device did failed.
+    QCOMPARE(failed.size(), 1);
+    QCOMPARE(controller.recorder->starting(QStringLiteral("download ")), QStringList());
 }
 
 void TestControllerClient::answerUntilTheCloseNeedsACleanClose_data()
@@ -1209,6 +1221,22 @@ void TestControllerClient::reasonPhraseIsShownEscaped_data()
     QTest::newRow("bare carriage return") << QByteArray("Bad\rGateway")
                                           << QStringLiteral("Bad\\x0DGateway");
     QTest::newRow("NUL") << QByteArray("Bad\0Gateway", 11) << QStringLiteral("Bad\\x00Gateway");
+    // Words in UTF-8 are read as such; bytes that are no UTF-8 as Latin-1.
+    QTest::newRow("UTF-8") << QByteArray("\xC3\x9C" "berhitzt") << QStringLiteral("\u00DCberhitzt");
+    QTest::newRow("Latin-1") << QByteArray("\xDC" "berhitzt") << QStringLiteral("\u00DCberhitzt");
+    QTest::newRow("UTF-8 with an escape character")
+            << QByteArray("\xC3\x9C" "ber\x1B" "hitzt") << QStringLiteral("\u00DCber\\x1Bhitzt");
+    // A long phrase is cut to 300 characters, the last one marking the cut,
+    // and never inside an escape.
+    const QString cut = QStringLiteral("\u2026");
+    QTest::newRow("10,000 letters") << QByteArray(10000, 'x')
+                                    << QString(299, QLatin1Char('x')) + cut;
+    QTest::newRow("10,000 NULs") << QByteArray(10000, '\0')
+                                 << QStringLiteral("\\x00").repeated(74) + cut;
+    QTest::newRow("cut before an escape") << QByteArray(297, 'x') + QByteArray(2, '\0')
+                                          << QString(297, QLatin1Char('x')) + cut;
+    QTest::newRow("300 letters are not cut") << QByteArray(300, 'x')
+                                             << QString(300, QLatin1Char('x'));
 }
 
 void TestControllerClient::reasonPhraseIsShownEscaped()
@@ -1230,6 +1258,101 @@ void TestControllerClient::reasonPhraseIsShownEscaped()
                      .arg(int(QNetworkReply::InternalServerError))
                      .arg(controller.server.port())
                      .arg(shown));
+}
+
+void TestControllerClient::cutAnswerIsAFailure_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<int>("zone"); // of the upload
+    QTest::addColumn<int>("cutAfter"); // body bytes sent of the 100 announced
+    QTest::addColumn<QStringList>("outcome");
+
+    const QString cut = QStringLiteral("error %1 The controller closed the connection before its "
+                                       "answer was complete")
+                                .arg(int(QNetworkReply::RemoteHostClosedError));
+    const QStringList uploadFailed{cut, QStringLiteral("upload false")};
+    QTest::newRow("new zone") << QByteArray("POST") << QByteArray("/api/v1/zones") << 0 << 21
+                              << uploadFailed;
+    QTest::newRow("new zone, cut after the head")
+            << QByteArray("POST") << QByteArray("/api/v1/zones") << 0 << 0 << uploadFailed;
+    QTest::newRow("zone") << QByteArray("PUT") << QByteArray("/api/v1/zones/5") << 5 << 21
+                          << uploadFailed;
+    QTest::newRow("show") << QByteArray("POST") << QByteArray("/api/v1/zones/1/shows") << 0 << 21
+                          << QStringList{QStringLiteral("log Uploaded zone: Lobby"), cut,
+                                         QStringLiteral("upload false")};
+    QTest::newRow("format") << QByteArray("POST") << QByteArray("/api/v1/system/format") << 0 << 21
+                            << QStringList{cut, QStringLiteral("formatted false")};
+    QTest::newRow("download") << QByteArray("GET") << QByteArray("/api/v2/content/download") << 0
+                              << 21 << QStringList{cut};
+    QTest::newRow("download, cut after the head")
+            << QByteArray("GET") << QByteArray("/api/v2/content/download") << 0 << 0
+            << QStringList{cut};
+}
+
+void TestControllerClient::cutAnswerIsAFailure()
+{
+    // An answer of 200 that announces 100 bytes and ends after a few: the
+    // request failed, and nothing is taken from what did arrive.
+    QFETCH(QByteArray, method);
+    QFETCH(QByteArray, path);
+    QFETCH(int, zone);
+    QFETCH(int, cutAfter);
+    QFETCH(QStringList, outcome);
+    const bool format = path.endsWith("/format");
+    const bool download = path.endsWith("/download");
+    Controller controller(*m_certificates);
+    if (format)
+        controller.server.addShow(controller.server.addZone(QStringLiteral("Hall")),
+                                  QStringLiteral("Morning"));
+    QVERIFY(controller.started);
+    if (format)
+        QVERIFY(controller.login(1));
+    const int before = int(controller.recorder->events.size());
+    const int requestsBefore = int(controller.server.requests().size());
+    Reply cut;
+    cut.body = R"({"id":7,"name":"CUT"})" + QByteArray(79, ' ');
+    cut.headers.append({QByteArray("Content-Disposition"),
+                        QByteArray(R"(attachment; filename="CUT.zip")")});
+    cut.bodyCutAfter = cutAfter;
+    controller.server.script(method, path, cut);
+    QSignalSpy downloadFailed(controller.client.get(), &VTLightControlAPI::signalDownloadFailed);
+
+    if (format) {
+        controller.client->handleFormatController();
+    } else if (download) {
+        controller.client->downloadContent();
+    } else {
+        controller.client->handleUploadToController(
+                writeFile(QStringLiteral("Hall.map"), "<map/>"),
+                writeFile(QStringLiteral("Evening.sho"), "<show/>"), QStringLiteral("Lobby"), zone,
+                QStringLiteral("Evening"));
+    }
+    QTRY_VERIFY(controller.recorder->events.contains(outcome.constLast()));
+    QTest::qWait(200);
+    QStringList events = controller.recorder->events.mid(before);
+    events.removeIf([](const QString &event) {
+        return event.startsWith(QLatin1String("zones")) || event.startsWith(QLatin1String("shows"));
+    });
+    QCOMPARE(events, outcome);
+
+    // Nothing followed from the cut body: no show sent to its zone, no
+    // lists asked for again or cleared, no content kept.
+    QCOMPARE(controller.server.requestsTo("/api/v1/zones/7/shows").size(), 0);
+    if (!path.endsWith("/shows")) {
+        for (const FakeControllerServer::Request &request :
+             controller.server.requests().mid(requestsBefore))
+            QCOMPARE(request.path, path);
+    }
+    if (format) {
+        QCOMPARE(controller.client->zones().size(), 1);
+        QCOMPARE(controller.client->shows().size(), 1);
+    }
+    if (download) {
+        QCOMPARE(downloadFailed.size(), 1);
+        QCOMPARE(downloadFailed.first().at(0).value<QNetworkReply::NetworkError>(),
+                 QNetworkReply::RemoteHostClosedError);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestControllerClient)

@@ -60,6 +60,30 @@ constexpr int List = 1;
 // Waits for what a controller or the network does.
 constexpr int Patience = 30000;
 
+// A download whose answer did not arrive whole, as the user is told it.
+const QString CutShortDownload = QStringLiteral(
+        "The controller files could not be downloaded: the controller's answer was cut short.");
+const QString CutShortLogLine = QStringLiteral("Error: %1, The controller closed the connection "
+                                               "before its answer was complete")
+                                        .arg(int(QNetworkReply::RemoteHostClosedError));
+
+// The adapters a scan finds; a test may change them for the pages it makes.
+QList<NetworkAdapter> &scannedAdapters()
+{
+    static QList<NetworkAdapter> adapters;
+    return adapters;
+}
+
+// While it lives, scans find these adapters in place of the usual two.
+struct ScannedAdapters {
+    explicit ScannedAdapters(const QList<NetworkAdapter> &adapters)
+        : saved(std::exchange(scannedAdapters(), adapters))
+    {
+    }
+    ~ScannedAdapters() { scannedAdapters() = saved; }
+    QList<NetworkAdapter> saved;
+};
+
 // What a label or tool tip shows of a text: markup is taken as markup.
 QString shownText(const QString &text)
 {
@@ -236,6 +260,8 @@ private slots:
     void scanListsTheAdaptersInTheLog();
     void selectNetwork_data();
     void selectNetwork();
+    void goneAdapterGivesWayToTheFirstListed();
+    void noUsableAdapterKeepsItsHint();
     void deselectingTheAdapterSelectsItAgain();
     void discoveryListsControllersOfTheSelectedAdapter();
     void clickingAControllerLogsInAfterTheTrustQuestion();
@@ -290,9 +316,9 @@ void TestNetworkPage::initTestCase()
     QVERIFY(m_files.isValid());
     m_settings = std::make_unique<TemporarySettings>();
     LoopbackNetwork::restrictToLoopback();
-    NetworkManager::setDefaultAdapterSource(LoopbackNetwork::source(
-            {LoopbackNetwork::adapter(Ethernet, 24, QStringLiteral("Ethernet")),
-             LoopbackNetwork::adapter(WiFi, 24, QStringLiteral("Wi-Fi"))}));
+    scannedAdapters() = {LoopbackNetwork::adapter(Ethernet, 24, QStringLiteral("Ethernet")),
+                         LoopbackNetwork::adapter(WiFi, 24, QStringLiteral("Wi-Fi"))};
+    NetworkManager::setDefaultAdapterSource([] { return scannedAdapters(); });
 }
 
 void TestNetworkPage::cleanupTestCase()
@@ -355,6 +381,40 @@ void TestNetworkPage::selectNetwork()
     QCOMPARE(status.at(1), f.page.selectedNetwork());
     QCOMPARE(status.at(0), f.page.selectedNetwork() == WiFi ? QStringLiteral("Wi-Fi")
                                                             : QStringLiteral("Ethernet"));
+}
+
+void TestNetworkPage::goneAdapterGivesWayToTheFirstListed()
+{
+    // Listed by name; as texts, the second one's address sorts first.
+    const QString nine = QStringLiteral("127.0.0.9");
+    const QString ten = QStringLiteral("127.0.0.10");
+    ScannedAdapters scanned({LoopbackNetwork::adapter(nine, 24, QStringLiteral("Ethernet")),
+                             LoopbackNetwork::adapter(ten, 24, QStringLiteral("Wi-Fi"))});
+    Page f;
+    const QAbstractItemModel *rows = f.ui()->networkTreeWidget->getTreeView()->model();
+    QCOMPARE(rows->rowCount(), 2);
+    QCOMPARE(rows->index(0, 0).data(ItemRoles::IpAddressRole).toString(), nine);
+    f.page.selectNetwork(ten);
+    QCOMPARE(f.page.selectedNetwork(), ten);
+
+    f.page.selectNetwork(QStringLiteral("10.9.9.9"));
+    QCOMPARE(f.page.selectedNetwork(), nine);
+    QCOMPARE(f.lastConnection().mid(0, 2), (QStringList{QStringLiteral("Ethernet"), nine}));
+}
+
+void TestNetworkPage::noUsableAdapterKeepsItsHint()
+{
+    ScannedAdapters scanned({});
+    Page f;
+    QCOMPARE(f.ui()->networkTreeWidget->model()->rowCount(), 0);
+    QCOMPARE(f.ui()->downstreamConnectionStackedWidget->currentIndex(), Hint);
+    // A discovery reply that arrives all the same lists nothing.
+    f.page.handleDiscoveredHalvo(ControllerA, 8081);
+    QCOMPARE(f.ui()->downstreamConnectionStackedWidget->currentIndex(), Hint);
+    QCOMPARE(f.ui()->selectLocalControllerStackedWidget->currentIndex(), Hint);
+    QCOMPARE(f.controllerRows()->rowCount(), 0);
+    QVERIFY(!logTexts(f.page).contains(
+            QStringLiteral("Halvo discovered.  IP: 127.0.0.1, port: 8081")));
 }
 
 void TestNetworkPage::deselectingTheAdapterSelectsItAgain()
@@ -693,16 +753,22 @@ void TestNetworkPage::formatOnlyAfterConfirmation_data()
 {
     QTest::addColumn<bool>("confirmed");
     QTest::addColumn<int>("status"); // the controller's answer
+    QTest::addColumn<int>("cutAfter"); // body bytes it sends of the 100 announced; -1: all
     QTest::addColumn<QString>("message");
-    QTest::newRow("cancelled") << false << 200 << QString();
-    QTest::newRow("formatted") << true << 200 << QStringLiteral("Controller formatted successfully");
-    QTest::newRow("refused") << true << 500 << QStringLiteral("Controller format failed!");
+    QTest::newRow("cancelled") << false << 200 << -1 << QString();
+    QTest::newRow("formatted") << true << 200 << -1
+                               << QStringLiteral("Controller formatted successfully");
+    QTest::newRow("refused") << true << 500 << -1 << QStringLiteral("Controller format failed!");
+    QTest::newRow("answer cut short")
+            << true << 200 << 21
+            << QStringLiteral("Controller format failed: the controller's answer was cut short.");
 }
 
 void TestNetworkPage::formatOnlyAfterConfirmation()
 {
     QFETCH(bool, confirmed);
     QFETCH(int, status);
+    QFETCH(int, cutAfter);
     QFETCH(QString, message);
     Controller a(m_certificates->selfSignedA(), ControllerA);
     QVERIFY(a.started);
@@ -712,6 +778,10 @@ void TestNetworkPage::formatOnlyAfterConfirmation()
     f.dialogs.answers.insert(QStringLiteral("Format Device"), confirmed);
     Reply answer;
     answer.status = status;
+    if (cutAfter >= 0) {
+        answer.body = "{}" + QByteArray(98, ' ');
+        answer.bodyCutAfter = cutAfter;
+    }
     a.server.script("POST", "/api/v1/system/format", answer);
     f.statuses.clear();
 
@@ -730,8 +800,12 @@ void TestNetworkPage::formatOnlyAfterConfirmation()
     }
     QTRY_COMPARE(f.statuses.size(), 1);
     QCOMPARE(f.statusTexts(), QStringList{message});
+    const bool formatted = status == 200 && cutAfter < 0;
     QCOMPARE(f.statuses.first().at(1).value<StatusMessageType>(),
-             status == 200 ? StatusMessageSuccess : StatusMessageError);
+             formatted ? StatusMessageSuccess : StatusMessageError);
+    // A failed format keeps the controller's zones and shows as they were read.
+    QCOMPARE(f.detail("m_numberOfZones")->text(),
+             formatted ? QStringLiteral("0") : QStringLiteral("2"));
 }
 
 void TestNetworkPage::saveLogWritesEachLineOnceAndReplaces()
@@ -871,12 +945,13 @@ void TestNetworkPage::downloadStreamsBesideTheChosenFile()
                  QStringList{QStringLiteral("Controller files saved to %1")
                                      .arg(QDir::toNativeSeparators(target))});
     } else {
-        QTRY_COMPARE(f.statusTexts(), QStringList{QStringLiteral("The controller files could not be saved")});
+        // The controller's answer failed, not the disk.
+        QTRY_COMPARE(f.statusTexts(), QStringList{CutShortDownload});
         QFile old(target);
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), QByteArray("the files saved last week"));
-        QVERIFY(logTexts(f.page).constLast().startsWith(
-                QStringLiteral("The controller files could not be saved to %1: ").arg(target)));
+        QVERIFY(logTexts(f.page).contains(CutShortLogLine));
+        QCOMPARE(logTexts(f.page).filter(QStringLiteral("could not be saved")), QStringList());
     }
     QCOMPARE(besides(), QFileInfoList());
 }
@@ -920,11 +995,9 @@ void TestNetworkPage::downloadUntilTheCloseNeedsACleanClose()
         QCOMPARE(readFile(target), content);
         return;
     }
-    QCOMPARE(f.statusTexts(), QStringList{QStringLiteral("The controller files could not be saved")});
-    QVERIFY(logTexts(f.page).contains(
-            QStringLiteral("The controller files could not be saved to %1: The controller closed the "
-                           "connection before its answer was complete")
-                    .arg(QDir::toNativeSeparators(target))));
+    QCOMPARE(f.statusTexts(), QStringList{CutShortDownload});
+    QVERIFY(logTexts(f.page).contains(CutShortLogLine));
+    QCOMPARE(logTexts(f.page).filter(QStringLiteral("could not be saved")), QStringList());
     QVERIFY(!logTexts(f.page).contains(savedText));
     // Nothing is left as if it were the controller's files.
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
@@ -1538,6 +1611,8 @@ void TestNetworkPage::failedUploadSaysWhyAsADownloadDoes_data()
                "this network.";
     QTest::newRow("controller refuses")
             << "refuses" << "the controller could not carry out the request.";
+    QTest::newRow("controller's answers cut short")
+            << "cuts" << "the controller's answer was cut short.";
 }
 
 void TestNetworkPage::failedUploadSaysWhyAsADownloadDoes()
@@ -1554,6 +1629,13 @@ void TestNetworkPage::failedUploadSaysWhyAsADownloadDoes()
         refused.status = 500;
         a->server.script("POST", "/api/v1/zones", refused);
         a->server.script("GET", "/api/v2/content/download", refused);
+    } else if (how == QLatin1String("cuts")) {
+        Reply cut;
+        cut.body = R"({"id":7,"name":"CUT"})" + QByteArray(79, ' ');
+        cut.bodyCutAfter = 21;
+        a->server.script("POST", "/api/v1/zones", cut);
+        a->server.script("GET", "/api/v2/content/download", cut);
+        f.dialogs.saveAnswer = m_files.filePath(QStringLiteral("cut.zip"));
     } else {
         a.reset();
     }
@@ -1577,6 +1659,13 @@ void TestNetworkPage::failedUploadSaysWhyAsADownloadDoes()
     QVERIFY(!dialog->busyWindow());
     QTest::qWait(200);
     QCOMPARE(f.statuses.size(), 2);
+    if (how == QLatin1String("cuts")) {
+        // Nothing was taken from the cut answers: no file, no show sent on.
+        QCOMPARE(QDir(m_files.path()).entryList({QStringLiteral("cut.zip*")}, QDir::Files),
+                 QStringList());
+        QVERIFY(a->server.requestsTo("/api/v1/zones/7/shows").isEmpty());
+        QVERIFY(!logTexts(f.page).contains(QStringLiteral("Uploaded zone: CUT")));
+    }
 }
 
 QTEST_MAIN(TestNetworkPage)

@@ -349,7 +349,7 @@ void FakeControllerServer::answer(QSslSocket *socket, const Request &request)
         return;
     }
     if (reply.dribbleMs > 0 || !reply.endless.isEmpty() || reply.holdAfter >= 0
-        || reply.dropAfter >= 0) {
+        || reply.dropAfter >= 0 || reply.bodyCutAfter >= 0) {
         // The connection carries nothing after a hostile answer.
         if (!writeHostile(socket, request, reply))
             m_open.remove(socket);
@@ -549,8 +549,12 @@ bool FakeControllerServer::writeHostile(QSslSocket *socket, const Request &reque
                                         const Reply &reply)
 {
     const QByteArray bytes = compose(request, reply);
-    if (reply.dropAfter >= 0) {
-        socket->write(bytes.left(reply.dropAfter));
+    // The body comes last in what compose() wrote.
+    const qint64 dropAfter = reply.bodyCutAfter >= 0
+            ? bytes.size() - reply.body.size() + reply.bodyCutAfter
+            : reply.dropAfter;
+    if (dropAfter >= 0) {
+        socket->write(bytes.left(dropAfter));
         dropWhenWritten(socket, reply.dropAs);
         return false;
     }

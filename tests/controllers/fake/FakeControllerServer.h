@@ -55,7 +55,9 @@ public:
     // composed one. Hostile answers: the bytes written one every dribbleMs;
     // after them endless written again and again (up to endlessBytes) while
     // the connection lasts; only the first holdAfter bytes until release();
-    // the connection dropped as dropAs says once dropAfter bytes have gone.
+    // the connection dropped as dropAs says once dropAfter bytes have gone,
+    // or once bodyCutAfter bytes of the body have (its head announcing all
+    // of it).
     // An answer may go out in TLS records of recordBytes each, a moment
     // apart, and be followed by bytes no request asked for, held until
     // release().
@@ -72,6 +74,7 @@ public:
         qint64 endlessBytes = 0;
         qint64 holdAfter = -1;
         qint64 dropAfter = -1;
+        qint64 bodyCutAfter = -1;
         Drop dropAs = Drop::CloseNotify;
         int recordBytes = 0;
         QByteArray unasked;
