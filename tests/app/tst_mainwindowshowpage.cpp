@@ -430,7 +430,8 @@ void TestMainWindowShowPage::textsTooLargeToDrawAreTold_data()
     QTest::newRow("one too large") << 1 << 30000 << 4 << QStringList({one});
     QTest::newRow("two too large") << 2 << 30000 << 4 << QStringList({two});
     // Each of them alone could be drawn, but not all of them in one show.
-    QTest::newRow("too long together") << 3 << 1 << int(XYTextEffect::MaxTextLength / 2) << QStringList({two});
+    // 15 of them fit in what the costliest text may cost.
+    QTest::newRow("too long together") << 17 << 1 << int(XYTextEffect::MaxTextLength / 2) << QStringList({two});
 }
 
 // A text whose raster would not fit in memory, or that does not fit in what

@@ -381,41 +381,44 @@ void tst_TextEffect::textsShareTheOpenBudget()
 void tst_TextEffect::textsOfAShowCostAtMostTheLongestText_data()
 {
     QTest::addColumn<int>("texts");
-    QTest::newRow("2 texts") << 2;
-    QTest::newRow("8 texts") << 8;
-    QTest::newRow("64 texts") << 64;
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("drawn");
+    // A quarter of the longest text: 31 of plain letters fit in what the
+    // costliest text may cost, 4 of stacked marks.
+    const QString letters(XYTextEffect::MaxTextLength / 4, QLatin1Char('W'));
+    const QString marks = QStringLiteral("a") + QString(XYTextEffect::MaxTextLength / 4 - 1, QChar(0x0301));
+    QTest::newRow("2 texts of letters") << 2 << letters << 2;
+    QTest::newRow("64 texts of letters") << 64 << letters << 31;
+    QTest::newRow("3 texts of marks") << 3 << marks << 3;
+    QTest::newRow("64 texts of marks") << 64 << marks << 4;
 }
 
-// A show file may hold any number of Text effects: read together, they
-// draw no more characters than the longest text alone, however many there
-// are, so that the file opens in time bounded by its size. Those past that
-// are refused as too large to draw.
+// A show file may hold any number of Text effects: read together, they cost
+// no more to draw than the costliest text alone, however many there are, so
+// that the file opens in time bounded by its size. Those past that are
+// refused as too large to draw.
 void tst_TextEffect::textsOfAShowCostAtMostTheLongestText()
 {
     QFETCH(int, texts);
+    QFETCH(QString, text);
+    QFETCH(int, drawn);
     MapModel model;
     QVERIFY(load(model, grid(Columns, Rows, 12)));
-    // Three of them fit in what one text may cost, a fourth does not.
-    const QString text(XYTextEffect::MaxTextLength / 4, QLatin1Char('W'));
     QDomDocument document;
     QString error;
     QVERIFY2(ShowFile::parse(showOfTexts(texts, text), &document, &error), qPrintable(error));
     ShowFileContent content;
     QVERIFY2(ShowFile::read(document.documentElement(), &model, &content, &error), qPrintable(error));
     QCOMPARE(int(content.effects.size()), texts);
-    qsizetype drawnCharacters = 0;
     QList<bool> refused;
     for (const std::unique_ptr<Effect> &effect : content.effects) {
         const auto *textEffect = qobject_cast<const XYTextEffect *>(effect.get());
         QVERIFY(textEffect);
         refused.append(textEffect->rasterRefused());
-        if (!textEffect->textImage().isNull())
-            drawnCharacters += textEffect->text().size();
     }
     QList<bool> expected(texts, true);
-    std::fill_n(expected.begin(), std::min(texts, 3), false);
+    std::fill_n(expected.begin(), drawn, false);
     QCOMPARE(refused, expected);
-    QVERIFY2(drawnCharacters <= XYTextEffect::MaxTextLength, qPrintable(QString::number(drawnCharacters)));
     QCOMPARE(TextDrawBudget::current(), nullptr);
 }
 

@@ -129,6 +129,14 @@ bool XYTextEffect::resolveTargets()
     return true;
 }
 
+qsizetype XYTextEffect::drawCost(QStringView text)
+{
+    qsizetype cost = DrawOverhead;
+    for (const QChar c : text)
+        cost += c.unicode() < 0x0300 ? 1 : ClusterCost;
+    return cost;
+}
+
 void XYTextEffect::drawRaster()
 {
     m_rasterDirty = false;
@@ -146,7 +154,7 @@ void XYTextEffect::drawRaster()
     // The text is charged before it is laid out, its raster before it is
     // drawn: laying it out is what its script and marks make costly.
     TextDrawBudget *budget = TextDrawBudget::current();
-    if (m_text.size() > MaxTextLength || (budget && !budget->takeCharacters(m_text.size() + DrawOverhead))) {
+    if (m_text.size() > MaxTextLength || (budget && !budget->takeCharacters(drawCost(m_text)))) {
         m_rasterRefused = true;
         return;
     }

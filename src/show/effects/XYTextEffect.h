@@ -40,10 +40,17 @@ public:
     // What drawing a text costs beyond its characters, counted as
     // characters: its font, layout and raster.
     static constexpr qsizetype DrawOverhead = 16;
+    // A character from the combining marks on (U+0300: the marks and the
+    // scripts shaped in clusters) costs up to this many plain letters.
+    static constexpr qsizetype ClusterCost = 8;
     // What the texts of one show file may cost together (TextDrawBudget):
-    // as much as the largest text alone.
-    static constexpr qsizetype ShowTextCharacters = MaxTextLength + DrawOverhead;
+    // as much as the costliest text alone, so that a show of plain texts may
+    // hold that many times more letters than a show of marks.
+    static constexpr qsizetype ShowTextCharacters = ClusterCost * (MaxTextLength + DrawOverhead);
     static constexpr qint64 ShowRasterPixels = MaxRasterPixels;
+
+    // What laying out and drawing the text costs, counted in plain letters.
+    static qsizetype drawCost(QStringView text);
 
     XYTextEffect(MapModel *model, TargetGroupId groupId, const QDomElement *node = nullptr);
 
