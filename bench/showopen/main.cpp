@@ -7,7 +7,10 @@
 // With --xy-text N,M,... instead: shows of one Text effect whose text is N
 // (M, ...) letters, font size 10, each opened --runs times (3), the fastest
 // run shown with the time each letter costs, of the whole open and of the
-// file's read (which draws the text).
+// file's read (which draws the text). With --hostile-texts: shows of one
+// and sixteen Text effects of a letter and 262,143 combining marks, and
+// 10 MiB of Text effects of marks, of plain letters and of a word, each
+// opened --runs times (1).
 // Run it inside a network namespace of its own, as every program here.
 
 #include "../common/TimelineWindow.h"
@@ -32,12 +35,14 @@
 #include <QDomDocument>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QTemporaryDir>
 #include <QUuid>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -114,41 +119,47 @@ bool writeShow(const QString &path, int effects, bool missingGroups)
     return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
 
-// The Text effect's show: one row on the group of all fixtures of a map of
-// TextShowFixtures, its effect's text `letters` times 'N'.
+// The Text effects' shows: one row for each effect, on the group of all
+// fixtures of a map of TextShowFixtures, each effect's text given in UTF-8.
 constexpr int TextShowFixtures = 100;
 constexpr int TextFontSize = 10;
 
-bool writeTextShow(const QString &path, int letters)
+bool writeTextShow(const QString &path, int effects, const QByteArray &text)
 {
     ShowOnTestMap writer(TextShowFixtures);
-    // Made with a short text, so that writing the file costs no drawing: the
-    // long text replaces it in the file.
-    const QString placeholder = QStringLiteral("PlaceholderText");
-    QDomDocument document;
-    document.setContent(QStringLiteral("<effect><text>%1</text><fontsize>%2</fontsize></effect>")
-                                .arg(placeholder)
-                                .arg(TextFontSize));
-    const QDomElement element = document.documentElement();
-    Effect *e = createEffect(EffectTypeNames::Text, &writer.model, &element);
-    if (!e)
-        return false;
-    e->setGroupId(ShowTestMap::AllGroup);
-    e->setPriority(1);
-    e->setBegin(0);
-    e->setEnd(EffectMs);
-    e->setEndFixedTime(EffectMs);
-    writer.show.addLoadedEffects({e});
-    auto *record = new RowData(ShowTestMap::AllGroup, 1, QString());
-    record->setRowId(QUuid::createUuid());
-    record->getEffects()->append(e);
-    timelineRows.append(record);
+    // Made with short texts, so that writing the file costs no drawing: the
+    // long texts replace them in the file.
+    auto placeholder = [](int i) { return QStringLiteral("Placeholder%1Text").arg(i); };
+    QList<Effect *> made;
+    for (int i = 0; i < effects; ++i) {
+        QDomDocument document;
+        document.setContent(QStringLiteral("<effect><text>%1</text><fontsize>%2</fontsize></effect>")
+                                    .arg(placeholder(i))
+                                    .arg(TextFontSize));
+        const QDomElement element = document.documentElement();
+        Effect *e = createEffect(EffectTypeNames::Text, &writer.model, &element);
+        if (!e)
+            return false;
+        e->setGroupId(ShowTestMap::AllGroup);
+        e->setPriority(i + 1);
+        e->setBegin(0);
+        e->setEnd(EffectMs);
+        e->setEndFixedTime(EffectMs);
+        made.append(e);
+        auto *record = new RowData(ShowTestMap::AllGroup, i + 1, QString());
+        record->setRowId(QUuid::createUuid());
+        record->getEffects()->append(e);
+        timelineRows.append(record);
+    }
+    writer.show.addLoadedEffects(made);
     QByteArray data = ShowFile::write(*writer.show.rootEffect(), timelineRows);
     clearTimelineRows();
-    const QByteArray from = placeholder.toUtf8();
-    if (data.count(from) != 1)
-        return false;
-    data.replace(from, QByteArray(letters, 'N'));
+    for (int i = 0; i < effects; ++i) {
+        const QByteArray from = placeholder(i).toUtf8();
+        if (data.count(from) != 1)
+            return false;
+        data.replace(from, text);
+    }
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
@@ -162,6 +173,11 @@ struct Phases
     int blocks = 0;
     qint64 rows = 0;
     QSize raster; // the Text effect's, if the show holds one
+    int textsDrawn = 0;
+    int textsRefused = 0;
+    // The processor time of the whole open: on a loaded machine the wall
+    // time also counts the waits for a processor.
+    double processor = 0;
     double total() const { return read + content + timeline + paint; }
 };
 
@@ -188,6 +204,7 @@ Phases open(const QString &path, int groups)
                      [&] { loaded = clock.nsecsElapsed() / 1e6; });
     QObject::connect(&handler, &ShowFileHandler::signalShowLoaded, &show,
                      &Show::processEffectPriorities);
+    const std::clock_t processorStart = std::clock();
     clock.start();
     if (!handler.handleOpenShowAction())
         std::printf("the show did not open\n");
@@ -199,15 +216,31 @@ Phases open(const QString &path, int groups)
     phases.content = loaded - cleared;
     phases.timeline = done - loaded;
     phases.paint = clock.nsecsElapsed() / 1e6 - done;
+    phases.processor = double(std::clock() - processorStart) * 1000.0 / CLOCKS_PER_SEC;
     phases.blocks = int(dock->effectView()->allBlocks().size());
     phases.rows = timelineRows.size();
     for (Effect *effect : show.rootEffect()->children()) {
-        if (auto *text = qobject_cast<XYTextEffect *>(effect))
+        if (auto *text = qobject_cast<XYTextEffect *>(effect)) {
             phases.raster = text->textImage().size();
+            phases.textsDrawn += text->textImage().isNull() ? 0 : 1;
+            phases.textsRefused += text->rasterRefused() ? 1 : 0;
+        }
     }
     delete dock;
     clearTimelineRows();
     return phases;
+}
+
+// The fastest of `runs` opens of the show at `path`.
+Phases fastestOpen(const QString &path, int runs)
+{
+    Phases p = open(path, TextShowFixtures);
+    for (int run = 1; run < runs; ++run) {
+        const Phases again = open(path, TextShowFixtures);
+        if (again.total() < p.total())
+            p = again;
+    }
+    return p;
 }
 
 // Shows of one Text effect of each length given (1,000, 10,000 and 100,000
@@ -225,22 +258,67 @@ int openTextShows(const QString &lengths, int runs)
                 "timeline ms", "paint ms", "us/letter", "read us/l", "raster");
     for (int letters : counts) {
         const QString path = dir.filePath(QStringLiteral("text%1.sho").arg(letters));
-        if (letters < 1 || !writeTextShow(path, letters)) {
+        if (letters < 1 || !writeTextShow(path, 1, QByteArray(letters, 'N'))) {
             std::printf("could not write %s\n", qPrintable(path));
             return 1;
         }
-        Phases p = open(path, TextShowFixtures);
-        for (int run = 1; run < runs; ++run) {
-            const Phases again = open(path, TextShowFixtures);
-            if (again.total() < p.total())
-                p = again;
-        }
+        const Phases p = fastestOpen(path, runs);
         const QString raster = p.raster.isEmpty()
                 ? QStringLiteral("none")
                 : QStringLiteral("%1 x %2").arg(p.raster.width()).arg(p.raster.height());
         std::printf("%9d %10.1f %10.1f %10.1f %11.1f %10.1f %10.2f %10.2f %16s\n", letters, p.total(), p.read,
                     p.content, p.timeline, p.paint, p.total() * 1000.0 / letters, p.read * 1000.0 / letters,
                     qPrintable(raster));
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+// Shows whose texts are as costly to lay out as a file of their size can
+// make them: one and sixteen texts of a letter and 262,143 combining marks
+// (each mark stacked on the ones before), and as many texts as fit in 10 MiB
+// of such marks, of plain letters, and of a short word. Each must open in
+// under 2 s.
+int openHostileTextShows(int runs)
+{
+    constexpr int Letters = 262144;
+    constexpr int Shorter = 32768;
+    constexpr qint64 MaxFileBytes = qint64(10) << 20;
+    // What the show file holds for each effect beside its text, at most.
+    constexpr qint64 EffectBytes = 1024;
+    auto marks = [](int letters) { return "a" + QString(letters - 1, QChar(0x0301)).toUtf8(); };
+    auto fill = [&](const QByteArray &text) { return int(MaxFileBytes / (text.size() + EffectBytes)); };
+    struct Case
+    {
+        const char *name;
+        QByteArray text;
+        int effects;
+    };
+    const QByteArray longMarks = marks(Letters);
+    const QByteArray shortMarks = marks(Shorter);
+    const QByteArray longPlain(Letters, 'N');
+    const QByteArray shortPlain(Shorter, 'N');
+    const QByteArray word("Lumaweave");
+    const Case cases[] = {{"a + 262,143 U+0301", longMarks, 1},
+                          {"a + 262,143 U+0301", longMarks, 16},
+                          {"a + 32,767 U+0301", shortMarks, fill(shortMarks)},
+                          {"262,144 letters", longPlain, fill(longPlain)},
+                          {"32,768 letters", shortPlain, fill(shortPlain)},
+                          {"9 letters", word, fill(word)}};
+    QTemporaryDir dir;
+    std::printf("%-20s %8s %7s %10s %10s %9s %7s %8s\n", "show", "effects", "MiB", "total ms", "read ms", "cpu ms",
+                "drawn", "refused");
+    int number = 0;
+    for (const Case &c : cases) {
+        const QString path = dir.filePath(QStringLiteral("hostile%1.sho").arg(++number));
+        if (!writeTextShow(path, c.effects, c.text)) {
+            std::printf("could not write %s\n", qPrintable(path));
+            return 1;
+        }
+        const qint64 bytes = QFileInfo(path).size();
+        const Phases p = fastestOpen(path, runs);
+        std::printf("%-20s %8d %7.2f %10.1f %10.1f %9.1f %7d %8d%s\n", c.name, c.effects, bytes / 1048576.0,
+                    p.total(), p.read, p.processor, p.textsDrawn, p.textsRefused, p.total() < 2000 ? "" : "  over 2 s");
         std::fflush(stdout);
     }
     return 0;
@@ -262,9 +340,11 @@ int main(int argc, char **argv)
     }
     const bool missingGroups = args.contains(QStringLiteral("--missing-groups"));
     const int textAt = int(args.indexOf(QStringLiteral("--xy-text")));
+    const int runsAt = int(args.indexOf(QStringLiteral("--runs")));
+    const int runs = runsAt > 0 && runsAt + 1 < args.size() ? std::max(1, args.at(runsAt + 1).toInt()) : 3;
+    if (args.contains(QStringLiteral("--hostile-texts")))
+        return openHostileTextShows(runsAt > 0 ? runs : 1);
     if (textAt > 0) {
-        const int runsAt = int(args.indexOf(QStringLiteral("--runs")));
-        const int runs = runsAt > 0 && runsAt + 1 < args.size() ? std::max(1, args.at(runsAt + 1).toInt()) : 3;
         const bool listed = textAt + 1 < args.size() && !args.at(textAt + 1).startsWith(QLatin1String("--"));
         return openTextShows(listed ? args.at(textAt + 1) : QString(), runs);
     }

@@ -8,6 +8,8 @@
 #include "show/RowData.h"
 #include "show/ShowConstants.h"
 #include "show/ShowFileConstants.h"
+#include "show/effects/TextDrawBudget.h"
+#include "show/effects/XYTextEffect.h"
 
 #include <QSet>
 #include <QTextStream>
@@ -214,6 +216,10 @@ bool read(QDomElement root, MapModel *model, ShowFileContent *content, QString *
     if (!checkRoot(root, error))
         return false;
     ShowFileContent result;
+    // Any number of Text effects may come: together they draw no more than
+    // the largest text alone, so that the file opens in time bounded by its
+    // size.
+    const TextDrawBudget texts(XYTextEffect::ShowTextCharacters, XYTextEffect::ShowRasterPixels);
     int effectNumber = 0;
     for (QDomElement child = root.firstChildElement(); !child.isNull();
          child = child.nextSiblingElement()) {

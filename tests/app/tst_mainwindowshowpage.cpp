@@ -23,6 +23,7 @@
 #include "show/ShowFileHandler.h"
 #include "show/ShowPlaybackConstants.h"
 #include "show/TimelineRows.h"
+#include "show/effects/XYTextEffect.h"
 #include "timeline/TimelineDockWidget.h"
 #include "timeline/TimelineLocation.h"
 #include "timeline/TimelineRowWidget.h"
@@ -113,8 +114,8 @@ private:
     }
     QStringList warnings() const { return statusWarnings(*m_window); }
     // The basic show with `count` Text effects more, each on a row of its
-    // own on the washed group, their texts at the font size.
-    QString writeTextShow(int count, int fontSize) const
+    // own on the washed group, their texts `letters` long at the font size.
+    QString writeTextShow(int count, int fontSize, int letters) const
     {
         QFile basic(BasicShow);
         if (!basic.open(QIODevice::ReadOnly))
@@ -138,11 +139,12 @@ private:
                     "<startlinkstart>1</startlinkstart><startlinkoffset>0</startlinkoffset><endtype>0</endtype>"
                     "<endfixedtime>10000</endfixedtime><endlinkeid>4294967295</endlinkeid>"
                     "<endlinkstart>1</endlinkstart><endlinkoffset>0</endlinkoffset>"
-                    "<endcyclecount>1</endcyclecount><text>WWWW</text><font></font>"
+                    "<endcyclecount>1</endcyclecount><text>%4</text><font></font>"
                     "<fontsize>%3</fontsize></effect>")
                                .arg(eid)
                                .arg(WashedGroup)
-                               .arg(fontSize);
+                               .arg(fontSize)
+                               .arg(QString(letters, QLatin1Char('W')));
         }
         show.replace(QStringLiteral("</rows>"), rows + QStringLiteral("</rows>"));
         show.insert(show.lastIndexOf(QStringLiteral("</effect>")), effects);
@@ -443,24 +445,30 @@ void TestMainWindowShowPage::textsTooLargeToDrawAreTold_data()
 {
     QTest::addColumn<int>("texts");
     QTest::addColumn<int>("fontSize");
+    QTest::addColumn<int>("letters");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("drawn") << 2 << 20 << QStringList();
-    QTest::newRow("one too large") << 1 << 30000
-                                   << QStringList({"1 text effect of this show is too large to draw: it shows only "
-                                                   "its background color."});
-    QTest::newRow("two too large") << 2 << 30000
-                                   << QStringList({"2 text effects of this show are too large to draw: they show "
-                                                   "only their background color."});
+    const QString one = QStringLiteral("1 text effect of this show is too large to draw: it shows only its background "
+                                       "color.");
+    const QString two = QStringLiteral("2 text effects of this show are too large to draw: they show only their "
+                                       "background color.");
+    QTest::newRow("drawn") << 2 << 20 << 4 << QStringList();
+    QTest::newRow("one too large") << 1 << 30000 << 4 << QStringList({one});
+    QTest::newRow("two too large") << 2 << 30000 << 4 << QStringList({two});
+    // Each of them alone could be drawn, but not all of them in one show.
+    // 15 of them fit in what the costliest text may cost.
+    QTest::newRow("too long together") << 17 << 1 << int(XYTextEffect::MaxTextLength / 2) << QStringList({two});
 }
 
-// A text whose raster would not fit in memory still opens, without its
-// raster, and the user hears of it.
+// A text whose raster would not fit in memory, or that does not fit in what
+// the show's texts may cost together, still opens, without its raster, and
+// the user hears of it.
 void TestMainWindowShowPage::textsTooLargeToDrawAreTold()
 {
     QFETCH(int, texts);
     QFETCH(int, fontSize);
+    QFETCH(int, letters);
     QFETCH(QStringList, expected);
-    const QString show = writeTextShow(texts, fontSize);
+    const QString show = writeTextShow(texts, fontSize, letters);
     QVERIFY(!show.isEmpty());
     open(StageMap, show);
     QCOMPARE(m_window->currentShow()->rootEffect()->children().size(), 2 + texts);

@@ -6,12 +6,16 @@
 
 #include "show/EffectFactory.h"
 #include "show/EffectType.h"
+#include "show/ShowConstants.h"
+#include "show/ShowFile.h"
+#include "show/effects/TextDrawBudget.h"
 #include "show/effects/XYTextEffect.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -91,6 +95,25 @@ QString elements(const QString &text, const QString &font, int fontSize, bool bo
             .arg(italic ? 1 : 0);
 }
 
+// A show file of `count` Text effects of the given text, font size 1, on the
+// group of all fixtures.
+QByteArray showOfTexts(int count, const QString &text)
+{
+    QString effects;
+    for (int i = 0; i < count; ++i) {
+        effects += QStringLiteral("<effect><type>%1</type><eid>%2</eid><gid>%3</gid><begin>0</begin><end>1000</end>"
+                                  "<text>%4</text><fontsize>1</fontsize></effect>")
+                           .arg(EffectTypeNames::Text)
+                           .arg(i + 1)
+                           .arg(AllGroup)
+                           .arg(text);
+    }
+    return QStringLiteral("<effect><type>%1</type><eid>0</eid><gid>0</gid><begin>0</begin><end>1000</end>"
+                          "<brightness>1</brightness><loop>0</loop><version>2.3.1</version>%2</effect>")
+            .arg(EffectTypeNames::Meta, effects)
+            .toUtf8();
+}
+
 // The elapsed time at which the window's left edge lies `column` columns
 // into a raster, for a cycle of `cycleMs`.
 qint64 elapsedForScroll(double column, const QImage &raster, qint64 cycleMs)
@@ -114,6 +137,10 @@ private slots:
     void drawingGrowsWithTheLength();
     void tooLargeTextsAreRefused_data();
     void tooLargeTextsAreRefused();
+    void textsShareTheOpenBudget_data();
+    void textsShareTheOpenBudget();
+    void textsOfAShowCostAtMostTheLongestText_data();
+    void textsOfAShowCostAtMostTheLongestText();
     void lightsUnderTheGlyphs_data();
     void lightsUnderTheGlyphs();
     void emptyRasterPaintsBackground();
@@ -280,31 +307,119 @@ void tst_TextEffect::drawingGrowsWithTheLength()
 
 void tst_TextEffect::tooLargeTextsAreRefused_data()
 {
-    QTest::addColumn<int>("letters");
+    QTest::addColumn<QString>("text");
     QTest::addColumn<int>("fontSize");
     QTest::addColumn<bool>("refused");
-    QTest::newRow("empty") << 0 << 10 << false;
-    QTest::newRow("font size 0") << 10 << 0 << false;
-    QTest::newRow("longest") << int(XYTextEffect::MaxTextLength) << 1 << false;
-    QTest::newRow("one letter longer") << int(XYTextEffect::MaxTextLength + 1) << 1 << true;
-    QTest::newRow("raster too large") << 2000 << 1000 << true;
+    const QString longest(XYTextEffect::MaxTextLength, QLatin1Char('W'));
+    QTest::newRow("empty") << QString() << 10 << false;
+    QTest::newRow("font size 0") << QString(10, QLatin1Char('W')) << 0 << false;
+    QTest::newRow("longest") << longest << 1 << false;
+    QTest::newRow("one letter longer") << longest + QLatin1Char('W') << 1 << true;
+    // Each mark is placed on the ones before it: laid out, this text alone
+    // held up a show's opening for seconds.
+    QTest::newRow("a letter and 262,143 combining marks")
+            << QLatin1Char('a') + QString(262143, QChar(0x0301)) << 10 << true;
+    QTest::newRow("raster too large") << QString(2000, QLatin1Char('W')) << 1000 << true;
 }
 
 // A text too long, or whose raster would hold too many pixels, is not
 // drawn: the effect shows its background and says it refused the text.
 void tst_TextEffect::tooLargeTextsAreRefused()
 {
-    QFETCH(int, letters);
+    QFETCH(QString, text);
     QFETCH(int, fontSize);
     QFETCH(bool, refused);
-    auto effect = readEffect<XYTextEffect>(
-            QStringLiteral("<text>%1</text><fontsize>%2</fontsize>").arg(QString(letters, QLatin1Char('W'))).arg(fontSize));
+    auto effect = readEffect<XYTextEffect>(QStringLiteral("<text>%1</text><fontsize>%2</fontsize>").arg(text).arg(fontSize));
     QVERIFY(effect);
     QCOMPARE(effect->rasterRefused(), refused);
-    QCOMPARE(effect->text().size(), letters);
-    const bool drawable = letters > 0 && fontSize > 0 && !refused;
+    QCOMPARE(effect->text(), text);
+    const bool drawable = !text.isEmpty() && fontSize > 0 && !refused;
     QCOMPARE(effect->textImage().isNull(), !drawable);
     QCOMPARE(effect->rasterDraws(), 1);
+}
+
+void tst_TextEffect::textsShareTheOpenBudget_data()
+{
+    QTest::addColumn<int>("textsByCharacters");
+    QTest::addColumn<int>("textsByPixels");
+    QTest::addColumn<int>("drawn");
+    QTest::newRow("room for all") << 4 << 4 << 4;
+    QTest::newRow("characters for two") << 2 << 4 << 2;
+    QTest::newRow("pixels for two") << 4 << 2 << 2;
+    QTest::newRow("room for none") << 0 << 4 << 0;
+}
+
+// Texts read while a budget is open share it: from the first that does not
+// fit what the ones before it left, they are refused as too large, and once
+// it is closed a text is bounded by its own limits only.
+void tst_TextEffect::textsShareTheOpenBudget()
+{
+    QFETCH(int, textsByCharacters);
+    QFETCH(int, textsByPixels);
+    QFETCH(int, drawn);
+    const QString children = QStringLiteral("<text>Ten glyphs</text><fontsize>12</fontsize>");
+    const QImage alone = readEffect<XYTextEffect>(children)->textImage();
+    QVERIFY(!alone.isNull());
+    const qsizetype characters = QStringLiteral("Ten glyphs").size() + XYTextEffect::DrawOverhead;
+    const qint64 pixels = qint64(alone.width()) * alone.height();
+    QList<bool> refused;
+    {
+        const TextDrawBudget budget(characters * textsByCharacters, pixels * textsByPixels);
+        for (int i = 0; i < 4; ++i) {
+            auto effect = readEffect<XYTextEffect>(children);
+            QCOMPARE(effect->textImage(), effect->rasterRefused() ? QImage() : alone);
+            refused.append(effect->rasterRefused());
+        }
+    }
+    QList<bool> expected(4, true);
+    std::fill_n(expected.begin(), drawn, false);
+    QCOMPARE(refused, expected);
+    QVERIFY(!readEffect<XYTextEffect>(children)->rasterRefused());
+    QCOMPARE(TextDrawBudget::current(), nullptr);
+}
+
+void tst_TextEffect::textsOfAShowCostAtMostTheLongestText_data()
+{
+    QTest::addColumn<int>("texts");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("drawn");
+    // A quarter of the longest text: 31 of plain letters fit in what the
+    // costliest text may cost, 4 of stacked marks.
+    const QString letters(XYTextEffect::MaxTextLength / 4, QLatin1Char('W'));
+    const QString marks = QStringLiteral("a") + QString(XYTextEffect::MaxTextLength / 4 - 1, QChar(0x0301));
+    QTest::newRow("2 texts of letters") << 2 << letters << 2;
+    QTest::newRow("64 texts of letters") << 64 << letters << 31;
+    QTest::newRow("3 texts of marks") << 3 << marks << 3;
+    QTest::newRow("64 texts of marks") << 64 << marks << 4;
+}
+
+// A show file may hold any number of Text effects: read together, they cost
+// no more to draw than the costliest text alone, however many there are, so
+// that the file opens in time bounded by its size. Those past that are
+// refused as too large to draw.
+void tst_TextEffect::textsOfAShowCostAtMostTheLongestText()
+{
+    QFETCH(int, texts);
+    QFETCH(QString, text);
+    QFETCH(int, drawn);
+    MapModel model;
+    QVERIFY(load(model, grid(Columns, Rows, 12)));
+    QDomDocument document;
+    QString error;
+    QVERIFY2(ShowFile::parse(showOfTexts(texts, text), &document, &error), qPrintable(error));
+    ShowFileContent content;
+    QVERIFY2(ShowFile::read(document.documentElement(), &model, &content, &error), qPrintable(error));
+    QCOMPARE(int(content.effects.size()), texts);
+    QList<bool> refused;
+    for (const std::unique_ptr<Effect> &effect : content.effects) {
+        const auto *textEffect = qobject_cast<const XYTextEffect *>(effect.get());
+        QVERIFY(textEffect);
+        refused.append(textEffect->rasterRefused());
+    }
+    QList<bool> expected(texts, true);
+    std::fill_n(expected.begin(), drawn, false);
+    QCOMPARE(refused, expected);
+    QCOMPARE(TextDrawBudget::current(), nullptr);
 }
 
 void tst_TextEffect::lightsUnderTheGlyphs_data()

@@ -8,6 +8,7 @@
 #include "show/EffectXml.h"
 #include "show/effects/CycleTime.h"
 #include "show/effects/MapRaster.h"
+#include "show/effects/TextDrawBudget.h"
 #include "show/effects/TextLineRaster.h"
 
 #include <QFontMetrics>
@@ -128,6 +129,14 @@ bool XYTextEffect::resolveTargets()
     return true;
 }
 
+qsizetype XYTextEffect::drawCost(QStringView text)
+{
+    qsizetype cost = DrawOverhead;
+    for (const QChar c : text)
+        cost += c.unicode() < 0x0300 ? 1 : ClusterCost;
+    return cost;
+}
+
 void XYTextEffect::drawRaster()
 {
     m_rasterDirty = false;
@@ -142,7 +151,10 @@ void XYTextEffect::drawRaster()
     m_font.setItalic(m_italic);
     if (m_text.isEmpty() || m_fontSize < 1)
         return;
-    if (m_text.size() > MaxTextLength) {
+    // The text is charged before it is laid out, its raster before it is
+    // drawn: laying it out is what its script and marks make costly.
+    TextDrawBudget *budget = TextDrawBudget::current();
+    if (m_text.size() > MaxTextLength || (budget && !budget->takeCharacters(drawCost(m_text)))) {
         m_rasterRefused = true;
         return;
     }
@@ -157,7 +169,8 @@ void XYTextEffect::drawRaster()
     const int width = metrics.horizontalAdvance(m_text);
     if (width < 1)
         return;
-    if (qint64(width) * m_fontSize > MaxRasterPixels) {
+    const qint64 pixels = qint64(width) * m_fontSize;
+    if (pixels > MaxRasterPixels || (budget && !budget->takePixels(pixels))) {
         m_rasterRefused = true;
         return;
     }

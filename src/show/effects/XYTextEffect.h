@@ -31,10 +31,26 @@ public:
     // file must not exhaust the memory.
     static constexpr qint64 MaxRasterPixels = qint64(1) << 26;
     // The longest text drawn: laying out and drawing a text takes time and
-    // memory with its length (about half a second for this many characters),
-    // and a text read from a show file must not hold up the show's opening
-    // longer, whatever its font size.
-    static constexpr qsizetype MaxTextLength = qsizetype(1) << 18;
+    // memory with its length, and a text read from a show file must not hold
+    // up the show's opening, whatever its font size and script. A plain
+    // letter costs a few microseconds, but a combining mark stacked on the
+    // marks before it, or a letter of a script shaped in clusters, up to ten
+    // times as much: this many of them take about half a second.
+    static constexpr qsizetype MaxTextLength = qsizetype(1) << 15;
+    // What drawing a text costs beyond its characters, counted as
+    // characters: its font, layout and raster.
+    static constexpr qsizetype DrawOverhead = 16;
+    // A character from the combining marks on (U+0300: the marks and the
+    // scripts shaped in clusters) costs up to this many plain letters.
+    static constexpr qsizetype ClusterCost = 8;
+    // What the texts of one show file may cost together (TextDrawBudget):
+    // as much as the costliest text alone, so that a show of plain texts may
+    // hold that many times more letters than a show of marks.
+    static constexpr qsizetype ShowTextCharacters = ClusterCost * (MaxTextLength + DrawOverhead);
+    static constexpr qint64 ShowRasterPixels = MaxRasterPixels;
+
+    // What laying out and drawing the text costs, counted in plain letters.
+    static qsizetype drawCost(QStringView text);
 
     XYTextEffect(MapModel *model, TargetGroupId groupId, const QDomElement *node = nullptr);
 
@@ -62,9 +78,10 @@ public:
     // text; null for an empty text, a size below 1, a refused text, or
     // without a GUI application to draw fonts with.
     const QImage &textImage() const { return m_textImage; }
-    // The text was not drawn: it is longer than MaxTextLength, or its raster
-    // would hold more than MaxRasterPixels. The effect then shows only its
-    // background, as for an empty text.
+    // The text was not drawn: it is longer than MaxTextLength, its raster
+    // would hold more than MaxRasterPixels, or it does not fit what is left
+    // of the TextDrawBudget open while it is read. The effect then shows only
+    // its background, as for an empty text.
     bool rasterRefused() const { return m_rasterRefused; }
     // How often the raster has been drawn: once each time the effect reads
     // settings that change it, however many of them the element holds.
