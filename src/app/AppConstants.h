@@ -64,6 +64,8 @@ inline constexpr QSize MaximumSize(756, 56);
 inline constexpr QSize IconSize(18, 18);
 inline constexpr int FrameSpacing = 19;
 inline constexpr int FrameSideMargin = 19;
+// Between pop-ups stacked one above the other.
+inline constexpr int StackSpacing = 4;
 inline constexpr const char *CloseButtonText = "...";
 // Default timing; tests inject shorter ones.
 inline constexpr int ShowIntervalMs = 5000;

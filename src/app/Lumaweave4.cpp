@@ -5,6 +5,7 @@
 #include "app/Lumaweave4Form.h"
 #include "app/MainWindowConstants.h"
 #include "app/MainWindowDialogs.h"
+#include "app/PanelScrollArea.h"
 #include "undo/UndoFramework.h"
 #include "color/ColorSwatch.h"
 #include "color/FixtureProfileDatabase.h"
@@ -73,14 +74,16 @@ Lumaweave4::Lumaweave4(QWidget *parent, MainWindowDialogs *dialogs)
     const int panelWidth = int(width() * PanelWidthFactor);
     m_elementsWidget = new ElementsWidget(this);
     m_elementsWidget->setDialogs(m_dialogs);
-    form->elementsLayout->addWidget(m_elementsWidget);
-    m_elementsWidget->setMaximumWidth(panelWidth);
+    m_elementsPane = new PanelScrollArea(m_elementsWidget, this);
+    form->elementsLayout->addWidget(m_elementsPane);
+    m_elementsPane->setPanelMaximumWidth(panelWidth);
     form->elementsCollapsedButton->move(0, CollapseButtonTop);
     form->elementsCollapsedButton->setToolTip(tr(MainWindowTexts::HideWindow));
 
     m_propertiesWidget = new PropertiesWidget(this);
-    form->propertiesLayout->addWidget(m_propertiesWidget);
-    m_propertiesWidget->setMaximumWidth(panelWidth);
+    m_propertiesPane = new PanelScrollArea(m_propertiesWidget, this);
+    form->propertiesLayout->addWidget(m_propertiesPane);
+    m_propertiesPane->setPanelMaximumWidth(panelWidth);
     form->propertiesCollapsedButton->move(100, CollapseButtonTop);
     form->createGroupButton->setToolTip(tr(MainWindowTexts::CreateGroupToolTip));
 

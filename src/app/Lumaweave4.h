@@ -17,6 +17,7 @@ class Effect;
 class ElementsWidget;
 class MainWindowDialogs;
 class MapModel;
+class PanelScrollArea;
 class PropertiesWidget;
 class QAbstractItemModel;
 class QAction;
@@ -67,6 +68,7 @@ public:
     void handleMapIsLoaded(bool loaded);
     void createProgressDialog();
     void setFreeSelectionSliderVisible(bool visible);
+    void placeEditingOverlays();
     // Asks about and deletes the groups, in this order, as the delete
     // command does with the groups selected in the elements panel.
     void deleteGroups(const QList<quint64> &groupIds);
@@ -184,6 +186,9 @@ private:
     TimelineDockWidget *m_timelineDock = nullptr;
     PropertiesWidget *m_propertiesWidget = nullptr;
     ElementsWidget *m_elementsWidget = nullptr;
+    // The two side panels, each scrolling where the window is too low for it.
+    PanelScrollArea *m_elementsPane = nullptr;
+    PanelScrollArea *m_propertiesPane = nullptr;
     QProgressDialog *m_progressDialog = nullptr;
     QString m_mapFilePath;
     QString m_mapFileName;

@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpacerItem>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -217,9 +218,16 @@ void Lumaweave4Form::setupUi(QMainWindow *window)
     networkPage = new QWidget();
     networkPage->setObjectName(QStringLiteral("networkPage"));
     auto *networkLayout = tightVBox(networkPage, "verticalLayout_39");
-    networkWidget = new NetworkPage(networkPage);
+    // The page scrolls where the window is smaller than it needs (a small
+    // screen), so that its panels keep their size and their buttons.
+    auto *networkScrollArea = new QScrollArea(networkPage);
+    networkScrollArea->setObjectName(QStringLiteral("networkScrollArea"));
+    networkScrollArea->setFrameShape(QFrame::NoFrame);
+    networkScrollArea->setWidgetResizable(true);
+    networkWidget = new NetworkPage(networkScrollArea);
     networkWidget->setObjectName(QStringLiteral("networkWidget"));
-    networkLayout->addWidget(networkWidget);
+    networkScrollArea->setWidget(networkWidget);
+    networkLayout->addWidget(networkScrollArea);
     pagesStackedWidget->addWidget(networkPage);
     verticalLayout_3->addWidget(pagesStackedWidget);
     window->setCentralWidget(centralWidget);

@@ -2,6 +2,7 @@
 #include "app/Lumaweave4.h"
 #include "app/Lumaweave4Form.h"
 #include "app/MainWindowConstants.h"
+#include "app/PanelScrollArea.h"
 #include "undo/UndoFramework.h"
 #include "mapeditor/BackgroundCustomToolButtonToolTip.h"
 #include "mapeditor/MapView.h"
@@ -12,6 +13,8 @@
 #include "show/Show.h"
 #include "show/ShowFileHandler.h"
 #include "timeline/TimelineDockWidget.h"
+
+#include <algorithm>
 
 #include <QActionGroup>
 #include <QDebug>
@@ -364,19 +367,14 @@ void Lumaweave4::handleMapViewResizeWidget()
 {
     using namespace MainWindowLayout;
     const int panelWidth = int(width() * PanelWidthFactor);
-    m_elementsWidget->setMaximumWidth(panelWidth);
-    m_propertiesWidget->setMaximumWidth(panelWidth);
+    m_elementsPane->setPanelMaximumWidth(panelWidth);
+    m_propertiesPane->setPanelMaximumWidth(panelWidth);
     const int w = form->MapViewWidget->width();
     const int h = form->MapViewWidget->height();
     form->propertiesCollapsedButton->move(w - CollapseButtonWidth, CollapseButtonTop);
     form->createGroupButton->move(w - form->createGroupButton->width() - CreateGroupRightGap,
                                   CreateGroupTop);
-    form->freeSelectionSliderWidget->move(OverlayLeft, OverlayTop);
-    if (!form->freeSelectionSliderWidget->isHidden())
-        form->alignToolbar->move(rightEdge(form->freeSelectionSliderWidget) + OverlaySpacing, OverlayTop);
-    else
-        form->alignToolbar->move(OverlayLeft, OverlayTop);
-    form->selectedNodesLabel->move(rightEdge(form->alignToolbar) + OverlaySpacing, OverlayTop);
+    placeEditingOverlays();
     QWidget *navigation = form->mapViewNavigationWidget;
     navigation->move(w / 2 - navigation->width() / 2, h - m_scrollBarHeight - navigation->height());
     placeBackgroundBalloon();
@@ -398,16 +396,50 @@ void Lumaweave4::setFreeSelectionSliderVisible(bool visible)
 {
     using namespace MainWindowLayout;
     QWidget *slider = form->freeSelectionSliderWidget;
-    if (visible) {
+    if (visible)
         slider->show();
-        form->alignToolbar->move(rightEdge(slider) + OverlaySpacing, OverlayTop);
-    } else if (!slider->isHidden()) {
+    else if (!slider->isHidden())
         slider->hide();
-        form->alignToolbar->move(OverlayLeft, OverlayTop);
-    } else {
+    else
         return;
+    placeEditingOverlays();
+}
+
+// The slider, the align tool bar and the selection count from the top left
+// of the map, in that order, left of the create-group button; what the row
+// has no room for starts a row below, so that on a narrow map (a small
+// screen) none lies over another or beyond the map's edge.
+void Lumaweave4::placeEditingOverlays()
+{
+    using namespace MainWindowLayout;
+    const QWidget *createGroup = form->createGroupButton;
+    const int mapWidth = form->MapViewWidget->width();
+    // The right end of a row from top to bottom: short of the create-group
+    // button beside it, else of the properties pane's collapse button.
+    const auto rowEnd = [&](int top, int bottom) {
+        const bool besideButton = !createGroup->isHidden() && top <= createGroup->geometry().bottom()
+                && bottom >= createGroup->y();
+        return (besideButton ? createGroup->x() : mapWidth - CollapseButtonWidth) - OverlaySpacing;
+    };
+    int x = OverlayLeft;
+    int top = OverlayTop;
+    int rowBottom = top;
+    for (QWidget *overlay : {static_cast<QWidget *>(form->freeSelectionSliderWidget),
+                             static_cast<QWidget *>(form->alignToolbar),
+                             static_cast<QWidget *>(form->selectedNodesLabel)}) {
+        if (overlay == form->freeSelectionSliderWidget && overlay->isHidden())
+            continue;
+        if (x > OverlayLeft && x + overlay->width() > rowEnd(top, top + overlay->height() - 1)) {
+            top = rowBottom + OverlayTop;
+            x = OverlayLeft;
+        }
+        if (x + overlay->width() > rowEnd(top, top + overlay->height() - 1) && !createGroup->isHidden()
+            && top <= createGroup->geometry().bottom())
+            top = createGroup->geometry().bottom() + 1 + OverlayTop;
+        overlay->move(x, top);
+        x = rightEdge(overlay) + OverlaySpacing;
+        rowBottom = std::max(rowBottom, overlay->geometry().bottom());
     }
-    form->selectedNodesLabel->move(rightEdge(form->alignToolbar) + OverlaySpacing, OverlayTop);
 }
 
 void Lumaweave4::handleActivityToolButtonClicked(int id)

@@ -3,6 +3,7 @@
 #include "colorpicker/StyledWidgetPaint.h"
 
 #include <QCoreApplication>
+#include <QDockWidget>
 #include <QEasingCurve>
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
@@ -10,6 +11,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPropertyAnimation>
+#include <QScreen>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
@@ -123,11 +125,74 @@ void StatusMessage::showStatusMessage(const QString &message, StatusMessageType 
 void StatusMessage::handleResize()
 {
     if (QWidget *parent = parentWidget())
-        move(parent->width() / 2 - width() / 2, parent->height() - height());
+        placeStack(parent);
+}
+
+QRect StatusMessage::visiblePart(const QWidget *parent)
+{
+    QRect part = parent->rect();
+    if (const QScreen *screen = parent->screen()) {
+        const QRect available = screen->availableGeometry();
+        part &= QRect(parent->mapFromGlobal(available.topLeft()), available.size());
+    }
+    // A panel floating over the window hides what lies under it: the larger
+    // part above or below it stays.
+    const QList<QDockWidget *> docks = parent->findChildren<QDockWidget *>(Qt::FindDirectChildrenOnly);
+    for (const QDockWidget *dock : docks) {
+        if (!dock->isFloating() || !dock->isVisible())
+            continue;
+        const QRect frame = dock->frameGeometry();
+        const QRect over(parent->mapFromGlobal(frame.topLeft()), frame.size());
+        if (!over.intersects(part))
+            continue;
+        QRect above = part;
+        above.setBottom(over.top() - 1);
+        QRect below = part;
+        below.setTop(over.bottom() + 1);
+        part = above.height() >= below.height() ? above : below;
+    }
+    return part;
+}
+
+void StatusMessage::placeStack(QWidget *parent)
+{
+    QList<StatusMessage *> stack;
+    for (QObject *child : parent->children()) {
+        auto *message = qobject_cast<StatusMessage *>(child);
+        if (message && !message->m_leaving)
+            stack.append(message);
+    }
+    const QRect part = visiblePart(parent);
+    int needed = -StackSpacing;
+    for (const StatusMessage *message : std::as_const(stack))
+        needed += message->height() + StackSpacing;
+    while (needed > part.height() && stack.size() > 1) {
+        needed -= stack.first()->height() + StackSpacing;
+        stack.takeFirst()->startLeaving();
+    }
+    int bottom = part.bottom() + 1;
+    for (StatusMessage *message : std::as_const(stack)) {
+        // Its full width where the part has room for it.
+        message->resize(qBound(MinimumSize.width(), part.width(), InitialSize.width()), message->height());
+        bottom -= message->height();
+        message->move(part.left() + part.width() / 2 - message->width() / 2, bottom);
+        bottom -= StackSpacing;
+    }
 }
 
 void StatusMessage::deleteStatusMessage()
 {
+    startLeaving();
+    // The others close up.
+    if (QWidget *parent = parentWidget())
+        placeStack(parent);
+}
+
+void StatusMessage::startLeaving()
+{
+    m_leaving = true;
+    // Sent on its way early, it goes once.
+    m_timer->stop();
     // A new effect replaces (and deletes) the one of an earlier start, which
     // stops that fade before it can finish.
     auto *effect = new QGraphicsOpacityEffect(this);

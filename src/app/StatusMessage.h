@@ -13,6 +13,9 @@ class QToolButton;
 // A transient message strip at the bottom centre of its parent: a coloured
 // bar with an icon, the text and a close button. It stays for a while, then
 // fades out while sliding down out of the parent, and deletes itself.
+// The pop-ups shown at once stack up, the oldest lowest, within the part of
+// the parent that can be seen: on its screen and clear of its floating
+// panels. Where that part holds too few, the oldest go early.
 class StatusMessage : public QWidget
 {
     Q_OBJECT
@@ -40,6 +43,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Places the parent's pop-ups that are not on their way out.
+    static void placeStack(QWidget *parent);
+    static QRect visiblePart(const QWidget *parent);
+    void startLeaving();
     void setupForm();
     void retranslateForm();
 
@@ -49,4 +56,5 @@ private:
     QLabel *m_label = nullptr;
     QToolButton *m_closeButton = nullptr;
     QTimer *m_timer = nullptr;
+    bool m_leaving = false;
 };

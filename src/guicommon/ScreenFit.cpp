@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
+#include <QMainWindow>
 #include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
@@ -21,6 +22,8 @@ constexpr char ScrollAreaName[] = "screenFitScrollArea";
 // The frame margins a window was last fitted with, once they were the ones
 // the window system reported for it (unset while they were estimated).
 constexpr char FittedMarginsName[] = "screenFitMargins";
+// The minimum size a main window had before it was first fitted.
+constexpr char WantedMinimumName[] = "screenFitWantedMinimum";
 
 // The margins of the window's frame as the window system reports them now;
 // none while it has not framed the window. A window manager frames a window
@@ -168,6 +171,33 @@ void ScreenFit::fitToScreen(QWidget *window)
     window->setGeometry(placed.marginsRemoved(margins));
 }
 
+void ScreenFit::fitMainWindow(QWidget *window)
+{
+    const QScreen *screen = screenOf(window);
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    const QMargins margins = reportedMargins(window);
+    window->setProperty(FittedMarginsName,
+                        frameReported(window) ? QVariant::fromValue(margins) : QVariant());
+    QVariant wanted = window->property(WantedMinimumName);
+    if (!wanted.isValid()) {
+        wanted = window->minimumSize();
+        window->setProperty(WantedMinimumName, wanted);
+    }
+    const QSize room = available.size().shrunkBy(margins);
+    window->setMinimumSize(wanted.toSize().boundedTo(room));
+    if (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
+    const QRect frame = window->geometry().marginsAdded(margins);
+    if (available.contains(frame))
+        return;
+    // Placed by its client area, as a dialog is (fitToScreen).
+    const QRect placed = fitted(QRect(frame.topLeft(), window->size().boundedTo(room).grownBy(margins)),
+                                available);
+    window->setGeometry(placed.marginsRemoved(margins));
+}
+
 bool ScreenFit::frameChanged(const QWidget *window)
 {
     const QVariant fittedWith = window->property(FittedMarginsName);
@@ -191,13 +221,21 @@ bool ScreenFit::isFitted(const QWidget *widget)
     }
 }
 
+bool ScreenFit::isMainWindow(const QWidget *widget)
+{
+    return widget->isWindow() && widget->windowType() == Qt::Window && qobject_cast<const QMainWindow *>(widget);
+}
+
 bool ScreenFitFilter::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    // Grown while shown: fitted again.
+    // Grown while shown: fitted again. Not while it is being shown: a dialog
+    // sizes itself in its show event, before it places itself over its
+    // parent, and a fit then would pin it where it stood.
     if (type == QEvent::Resize && watched->isWidgetType()) {
         auto *widget = static_cast<QWidget *>(watched);
-        if (widget->isVisible() && ScreenFit::isFitted(widget))
+        const QWindow *handle = widget->windowHandle();
+        if (handle && handle->isVisible() && ScreenFit::isFitted(widget))
             fit(widget);
         return QObject::eventFilter(watched, event);
     }
@@ -208,7 +246,7 @@ bool ScreenFitFilter::eventFilter(QObject *watched, QEvent *event)
     auto *handle = static_cast<QWindow *>(watched);
     QWidget *widget = handle->handle() ? QWidget::find(handle->winId()) : nullptr;
     if (!widget || widget->windowHandle() != handle || !widget->isVisible()
-        || !ScreenFit::isFitted(widget))
+        || !(ScreenFit::isFitted(widget) || ScreenFit::isMainWindow(widget)))
         return QObject::eventFilter(watched, event);
     if (type == QEvent::Show) {
         // Its native window about to be mapped: fitted now, so that a window
@@ -234,6 +272,9 @@ void ScreenFitFilter::fit(QWidget *window)
     if (m_fitting)
         return;
     m_fitting = true;
-    ScreenFit::fitToScreen(window);
+    if (ScreenFit::isMainWindow(window))
+        ScreenFit::fitMainWindow(window);
+    else
+        ScreenFit::fitToScreen(window);
     m_fitting = false;
 }

@@ -24,6 +24,13 @@ QRect fitted(const QRect &frame, const QRect &available);
 // with its parent's frame in place of its own.
 void fitToScreen(QWidget *window);
 
+// Keeps a shown main window to what its screen holds: its minimum size is
+// cut to the available area less its frame (the minimum it had at its first
+// fitting is kept for larger screens), and a frame that reaches out of the
+// area is moved in and, where it must, made smaller. A maximized or
+// full-screen window is left to the window system.
+void fitMainWindow(QWidget *window);
+
 // Whether the window system now reports a frame for the window other than
 // the one it was last fitted with: a window manager has framed it since.
 bool frameChanged(const QWidget *window);
@@ -32,11 +39,15 @@ bool frameChanged(const QWidget *window);
 // and splash windows, not tooltips or the main windows.
 bool isFitted(const QWidget *widget);
 
+// Whether the widget is a main window of the application.
+bool isMainWindow(const QWidget *widget);
+
 } // namespace ScreenFit
 
 // Fits every dialog and pop-up of the application as it is shown, a shown
 // one again when it grows, and once more when a window manager has framed
-// it. Installed on the application object.
+// it; a main window as it is shown and once framed, never while the user
+// sizes it. Installed on the application object.
 class ScreenFitFilter : public QObject
 {
     Q_OBJECT

@@ -5,6 +5,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -38,7 +39,9 @@ private slots:
     void staysForFiveSecondsByDefault();
     void fadesSlidesDownAndDeletesItself();
     void closeButtonHidesAtOnceAndASecondClickStillEndsIt();
-    void twoMessagesStackInOnePlace();
+    void messagesShownAtOnceStackUp();
+    void theOldestGoWhereTheWindowHoldsTooFew();
+    void aWindowPartlyOffTheScreenShowsThemOnIt();
     void longMessageWrapsInsideTheBar();
     void screenshots();
 
@@ -55,6 +58,8 @@ void TestStatusMessage::init()
 {
     m_window = new QWidget;
     m_window->resize(1000, 600);
+    // Wholly on the screen: the pop-ups keep to the part of it there.
+    m_window->move(m_window->screen()->availableGeometry().topLeft());
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
 }
@@ -164,20 +169,57 @@ void TestStatusMessage::closeButtonHidesAtOnceAndASecondClickStillEndsIt()
     QTRY_VERIFY(popup.isNull());
 }
 
-void TestStatusMessage::twoMessagesStackInOnePlace()
+// Shown at once, each can be read: the oldest lowest, each newer one above
+// it; the others close up when one goes, each on its own clock.
+void TestStatusMessage::messagesShownAtOnceStackUp()
 {
     QPointer<StatusMessage> first = new StatusMessage(QStringLiteral("First"), StatusMessageSuccess,
                                                       m_window, quickTiming(100));
     QPointer<StatusMessage> second = new StatusMessage(QStringLiteral("Second"), StatusMessageError,
                                                        m_window, quickTiming(60000));
-    QCOMPARE(first->pos(), second->pos());
-    const QPoint centre = second->geometry().center();
-    QWidget *top = m_window->childAt(centre);
-    QVERIFY(top == second || second->isAncestorOf(top));
-    // Each goes on its own clock.
+    QPointer<StatusMessage> third = new StatusMessage(QStringLiteral("Third"), StatusMessageWarning,
+                                                      m_window, quickTiming(60000));
+    const int bottom = 600 - 56;
+    QCOMPARE(first->pos(), QPoint(1000 / 2 - 756 / 2, bottom));
+    QCOMPARE(second->pos(), QPoint(first->x(), bottom - 56 - 4));
+    QCOMPARE(third->pos(), QPoint(first->x(), bottom - 2 * (56 + 4)));
+    for (StatusMessage *message : {first.data(), second.data(), third.data()}) {
+        QWidget *top = m_window->childAt(message->geometry().center());
+        QVERIFY(top == message || message->isAncestorOf(top));
+    }
     QTRY_VERIFY(first.isNull());
-    QVERIFY(!second.isNull());
+    QCOMPARE(second->pos(), QPoint(1000 / 2 - 756 / 2, bottom));
+    QCOMPARE(third->pos(), QPoint(second->x(), bottom - 56 - 4));
     QVERIFY(!second->graphicsEffect());
+    QVERIFY(!third->graphicsEffect());
+}
+
+// A window too low for all of them sends the oldest away at once.
+void TestStatusMessage::theOldestGoWhereTheWindowHoldsTooFew()
+{
+    m_window->resize(1000, 200);
+    QList<QPointer<StatusMessage>> shown;
+    for (const char *text : {"One", "Two", "Three", "Four"})
+        shown.append(new StatusMessage(QLatin1String(text), StatusMessageWarning, m_window, quickTiming()));
+    QVERIFY(shown.first()->graphicsEffect());
+    for (int i = 1; i < shown.size(); ++i) {
+        QVERIFY(!shown[i]->graphicsEffect());
+        QVERIFY(m_window->rect().contains(shown[i]->geometry()));
+    }
+    QCOMPARE(shown[1]->y(), 200 - 56);
+    QTRY_VERIFY(shown.first().isNull());
+}
+
+// Of a window partly off the screen, the pop-ups show on the part on it.
+void TestStatusMessage::aWindowPartlyOffTheScreenShowsThemOnIt()
+{
+    const QRect screen = m_window->screen()->availableGeometry();
+    m_window->move(screen.right() - 800, screen.bottom() - 400);
+    QTRY_COMPARE(m_window->pos(), QPoint(screen.right() - 800, screen.bottom() - 400));
+    auto *popup = new StatusMessage(QStringLiteral("Saved"), StatusMessageSuccess, m_window, quickTiming());
+    const QRect global(popup->mapToGlobal(QPoint(0, 0)), popup->size());
+    QVERIFY2(screen.contains(global), qPrintable(QStringLiteral("%1,%2").arg(global.x()).arg(global.y())));
+    QCOMPARE(popup->width(), 756);
 }
 
 void TestStatusMessage::longMessageWrapsInsideTheBar()
