@@ -41,6 +41,9 @@ void UnknownTypeEffect::fromXml(const QDomNode *node)
     m_element = m_document.importNode(*node, true).toElement();
     m_document.appendChild(m_element);
     readCommonXml(&m_element);
+    // Named by its type where the element gives no name, as every effect is.
+    if (m_element.firstChildElement(EffectXmlTag::name(EffectXmlTag::Name)).isNull())
+        setName(type());
     m_commonAsRead.clear();
     QDomDocument scratch;
     for (const QDomElement &common : commonElements(scratch))
