@@ -174,7 +174,8 @@ private:
     bool outputIsLive() const;
     // Runs the group chooser with the title (its own when empty); the chosen
     // group, or 0.
-    quint64 chooseGroup(const QString &title);
+    // The group chosen in the group chooser; none when it was cancelled.
+    std::optional<quint64> chooseGroup(const QString &title);
     void deleteProcessServices();
 
     Lumaweave4Form *form;

@@ -117,7 +117,7 @@ void Lumaweave4::deleteGroups(const QList<quint64> &selected)
     m_elementsWidget->clearSelectionAndInfoPage();
 }
 
-quint64 Lumaweave4::chooseGroup(const QString &title)
+std::optional<quint64> Lumaweave4::chooseGroup(const QString &title)
 {
     SelectGroupDialog dialog(m_mapModel, this);
     if (!title.isEmpty())
@@ -126,32 +126,32 @@ quint64 Lumaweave4::chooseGroup(const QString &title)
     connect(&dialog, &SelectGroupDialog::signalGroupSelected, form->MapViewWidget,
             &MapView::handleSelectGroupFromShowPage);
     if (!m_dialogs->runGroupChooser(&dialog))
-        return 0;
+        return std::nullopt;
     return dialog.getSelectedGroupId();
 }
 
 void Lumaweave4::handleAddNewRow()
 {
-    const quint64 groupId = chooseGroup(tr(GroupCommandTexts::AddRowTitle));
+    const std::optional<quint64> groupId = chooseGroup(tr(GroupCommandTexts::AddRowTitle));
     if (groupId)
-        m_show->handleAddRow(groupId);
+        m_show->handleAddRow(*groupId);
 }
 
 void Lumaweave4::handleChangeRowGroup(QUuid rowID)
 {
-    const quint64 groupId = chooseGroup(tr(GroupCommandTexts::ChangeRowTitle));
+    const std::optional<quint64> groupId = chooseGroup(tr(GroupCommandTexts::ChangeRowTitle));
     if (groupId)
-        m_show->handleChangeRowGroup(rowID, groupId);
+        m_show->handleChangeRowGroup(rowID, *groupId);
 }
 
 void Lumaweave4::openSelectGroupDialog(bool droppedOnMap)
 {
-    const quint64 groupId = chooseGroup(QString());
+    const std::optional<quint64> groupId = chooseGroup(QString());
     if (groupId) {
         if (droppedOnMap)
-            m_timelineDock->handleAddNewEffectToGroup(groupId);
+            m_timelineDock->handleAddNewEffectToGroup(*groupId);
         else
-            m_timelineDock->addRowAndEffect(groupId);
+            m_timelineDock->addRowAndEffect(*groupId);
         return;
     }
     if (droppedOnMap)
@@ -246,9 +246,9 @@ void Lumaweave4::handleTimeChangeRefused(const Effect *effect, const Effect *ove
 
 // Rows of groups the map does not hold (or of no group) still load, as
 // placeholders, a text too large to draw loads without its raster, and rows
-// whose ids were repeated or no ids load with new ones: the user hears how
-// many groups are missing, how many texts are not drawn and how many rows
-// were renumbered.
+// and effects whose ids were repeated or no ids load with new ones: the user
+// hears how many groups are missing, how many texts are not drawn and how
+// many rows and effects were renumbered.
 void Lumaweave4::handleShowLoaded()
 {
     const MetaEffect *root = m_show->rootEffect();
@@ -271,16 +271,43 @@ void Lumaweave4::handleShowLoaded()
     for (const RowData *row : std::as_const(timelineRows))
         noteMissing(row->getGroupId());
     using namespace ShowWarningTexts;
-    if (!missing.isEmpty())
-        showStatusMessage(missing.size() == 1 ? tr(GroupMissing) : tr(GroupsMissing).arg(missing.size()),
+    const auto tell = [this](qsizetype count, const char *one, const char *many) {
+        if (count > 0)
+            showStatusMessage(count == 1 ? tr(one) : tr(many).arg(count), StatusMessageWarning);
+    };
+    tell(missing.size(), GroupMissing, GroupsMissing);
+    tell(refusedTexts, TextRefused, TextsRefused);
+    const int repeated = m_showFileHandler->rowsRepeatingIds();
+    tell(repeated, RowRenumbered, RowsRenumbered);
+    tell(m_showFileHandler->renumberedRows() - repeated, RowWithoutId, RowsWithoutIds);
+    tell(m_showFileHandler->renumberedEffects(), EffectRenumbered, EffectsRenumbered);
+
+    // A file may name thousands: the message names the first few.
+    const auto listed = [](QStringList items) {
+        items.removeDuplicates();
+        if (items.size() > ShowWarningLimits::ListedItems)
+            items = items.mid(0, ShowWarningLimits::ListedItems) << QStringLiteral("\u2026");
+        return items.join(QLatin1String(", "));
+    };
+    const QStringList unknown = m_showFileHandler->unknownEffectTypes();
+    if (!unknown.isEmpty()) {
+        QStringList names;
+        for (const QString &type : unknown)
+            names.append(QLatin1Char('"') + type + QLatin1Char('"'));
+        showStatusMessage(unknown.size() == 1 ? tr(UnknownType).arg(listed(names))
+                                              : tr(UnknownTypes).arg(unknown.size()).arg(listed(names)),
                           StatusMessageWarning);
-    if (refusedTexts > 0)
-        showStatusMessage(refusedTexts == 1 ? tr(TextRefused) : tr(TextsRefused).arg(refusedTexts),
+    }
+    const QList<QPair<int, QString>> ambiguous = m_showFileHandler->ambiguousEffectTypes();
+    if (ambiguous.size() == 1) {
+        showStatusMessage(tr(AmbiguousType).arg(ambiguous.first().first).arg(ambiguous.first().second),
                           StatusMessageWarning);
-    const int renumbered = m_showFileHandler->renumberedRows();
-    if (renumbered > 0)
-        showStatusMessage(renumbered == 1 ? tr(RowRenumbered) : tr(RowsRenumbered).arg(renumbered),
-                          StatusMessageWarning);
+    } else if (!ambiguous.isEmpty()) {
+        QStringList numbers;
+        for (const auto &effect : ambiguous)
+            numbers.append(QString::number(effect.first));
+        showStatusMessage(tr(AmbiguousTypes).arg(listed(numbers)), StatusMessageWarning);
+    }
 }
 
 void Lumaweave4::showStatusMessage(QString message, StatusMessageType statusMessageType)

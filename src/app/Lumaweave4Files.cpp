@@ -88,6 +88,11 @@ bool Lumaweave4::loadMapFile(const QString &filePath)
     form->MapViewWidget->setMapModel(m_mapModel, int(m_show->getFrameRate()));
     emit loadedLightsMap(m_mapModel->lights());
     showMapBackground();
+    if (const int atZero = m_mapModel->fixturesReadAtZero(); atZero > 0) {
+        using namespace MainWindowTexts;
+        showStatusMessage(atZero == 1 ? tr(FixtureReadAtZero) : tr(FixturesReadAtZero).arg(atZero),
+                          StatusMessageWarning);
+    }
     handleSelectionCountChanged();
     m_timelineDock->updateRows();
     m_timelineDock->updateTimeline();

@@ -68,6 +68,10 @@ inline constexpr const char *MapSaveFailedTitle = "Map not saved";
 inline constexpr const char *MapSaveFailedText = "The map could not be written to %1: %2";
 inline constexpr const char *BackgroundNotFound = "Background image not found: %1";
 inline constexpr const char *BackgroundNotReadable = "Background image could not be read: %1";
+inline constexpr const char *FixtureReadAtZero =
+        "1 fixture of this map has a position or rotation that is not a number: it was read as 0.";
+inline constexpr const char *FixturesReadAtZero =
+        "%1 fixtures of this map have a position or rotation that is not a number: it was read as 0.";
 inline constexpr const char *MapFileType = "map";
 
 inline constexpr const char *ExitDiscard = "Exit && discard changes";
@@ -170,6 +174,11 @@ inline constexpr const char *BackgroundCaption = "Select a background image";
 inline constexpr const char *BackgroundFilter = "Image Files (*.png *.jpg *.bmp *.gif)";
 }
 
+namespace ShowWarningLimits {
+// How many names or numbers a warning lists before it ends with an ellipsis.
+inline constexpr qsizetype ListedItems = 5;
+}
+
 // Warnings about show edits and shows that the window would otherwise take
 // in silence.
 namespace ShowWarningTexts {
@@ -187,7 +196,25 @@ inline constexpr const char *TextRefused =
 inline constexpr const char *TextsRefused =
         "%1 text effects of this show are too large to draw: they show only their background color.";
 inline constexpr const char *RowRenumbered =
-        "1 row of this show had no id of its own: it was given a new one.";
+        "1 row of this show repeated the id of an earlier row: it was given a new one.";
 inline constexpr const char *RowsRenumbered =
-        "%1 rows of this show had no id of their own: they were given new ones.";
+        "%1 rows of this show repeated the ids of earlier rows: they were given new ones.";
+inline constexpr const char *RowWithoutId = "1 row of this show had no id: it was given one.";
+inline constexpr const char *RowsWithoutIds = "%1 rows of this show had no id: they were given new ones.";
+inline constexpr const char *EffectRenumbered =
+        "1 effect of this show repeated the id of an earlier effect or had none: it was given a new one.";
+inline constexpr const char *UnknownType =
+        "1 effect of this show is of a type this version does not know (%1): it is kept and saved as it "
+        "is, but lights nothing.";
+inline constexpr const char *UnknownTypes =
+        "%1 effects of this show are of types this version does not know (%2): they are kept and saved as "
+        "they are, but light nothing.";
+// The effect's number in the file, and the type it was read as.
+inline constexpr const char *AmbiguousType =
+        "Effect %1 of this show names more than one type: it was read as its first, \"%2\".";
+// The effects' numbers in the file.
+inline constexpr const char *AmbiguousTypes =
+        "Effects %1 of this show name more than one type: each was read as its first.";
+inline constexpr const char *EffectsRenumbered =
+        "%1 effects of this show repeated the ids of earlier effects or had none: they were given new ones.";
 }

@@ -476,11 +476,9 @@ bool DataSupply::readElement(const Node &node, QString *error)
             break;
         case SupplyTag::DmxBufferSize: {
             const int value = text.toInt(&ok);
-            m_dmxBufferSize = ok ? value : SupplyDefaults::UnreadableDmxBufferSize;
-            // A buffer beyond one universe cannot exist.
-            if (m_dmxBufferSize > BufferSize)
-                return refuseElement(QString(MapTexts::BufferTooLarge).arg(MapXml::hexText(m_uid)).arg(m_dmxBufferSize),
-                                     error);
+            // A buffer beyond one universe cannot exist: other tools write
+            // the span of a fixture that reaches past channel 512.
+            m_dmxBufferSize = ok ? std::min(value, int(BufferSize)) : SupplyDefaults::UnreadableDmxBufferSize;
             break;
         }
         case SupplyTag::Version: {

@@ -116,6 +116,18 @@ public:
     // One frame with every byte set to the value, on every port.
     bool sendFill(quint8 value);
 
+    // A number this interface sends frames under to its address: a Dravo
+    // port, an sACN universe or an Art-Net port-address.
+    enum class NumberKind { DravoPort, SacnUniverse, ArtNetPortAddress };
+    struct SentNumber
+    {
+        NumberKind kind;
+        quint8 number;
+    };
+    // Every number the frames go out under, once each; none for frames that
+    // go to no one address (broadcast, USB) or carry no number (DMX-out).
+    QList<SentNumber> sentNumbers() const;
+
 signals:
     void msg(const QString &s);
     void updatedDataSupply(qulonglong uid);

@@ -99,6 +99,28 @@ void DataSupply::writeFrame()
     writePorts(0, portCount());
 }
 
+QList<DataSupply::SentNumber> DataSupply::sentNumbers() const
+{
+    // As emitFrames sends them.
+    QList<SentNumber> sent;
+    const bool perPort = m_protocolVersion == PerPortProtocol && m_type != UsbDevice;
+    const bool portOut = isPortOutProtocol(m_protocolVersion) && m_type != DravoBroadcast;
+    if (!perPort && !portOut)
+        return sent;
+    for (size_t i = 0; i < m_ports.size(); ++i) {
+        const Port &port = m_ports[i];
+        if (!routesItsNumber(i))
+            continue;
+        if (portOut && port.frameSize != 0)
+            sent.append({NumberKind::DravoPort, port.number});
+        else if (perPort && port.type == SacnPortType)
+            sent.append({NumberKind::SacnUniverse, port.number});
+        else if (perPort && port.type == ArtNetPortType)
+            sent.append({NumberKind::ArtNetPortAddress, port.number});
+    }
+    return sent;
+}
+
 void DataSupply::writePorts(int first, int end)
 {
     for (int i = first; i < end; ++i)

@@ -487,14 +487,16 @@ bool Light::readElement(const Node &node)
 {
     bool finite = true;
     // Positions are kept on the map. A number beyond the range of doubles is
-    // only large; a written infinity or a text that is not a number makes
-    // the fixture unreadable, in a rotation too.
+    // only large; a written infinity or "nan", as other tools write, is 0, as
+    // a text that is not a number is, in a rotation too.
     using Text = MapXml::ElementText<Node>;
     auto real = [&finite](const Text &text) {
         bool parsed = false;
         const double value = text.real(&parsed);
-        if (std::isnan(value) || (parsed && std::isinf(value)))
+        if (std::isnan(value) || (parsed && std::isinf(value))) {
             finite = false;
+            return 0.0;
+        }
         return value;
     };
     auto position = [&real](const Text &text) {

@@ -171,7 +171,7 @@ public:
     }
 
     // False when the element gives a position or rotation that is not a
-    // finite number; positions are kept within the map's bounds.
+    // finite number, read as 0; positions are kept within the map's bounds.
     bool fromXml(const QDomNode &node);
     bool fromXml(const MapNode &node);
     QDomElement toXml(QDomDocument &doc) const;

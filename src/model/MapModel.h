@@ -104,6 +104,9 @@ public:
     bool replaceMap(const QString &fileName, const QString &sourceName, const QString &sourceAddress,
                     const std::function<void()> &beforeReplacing, QString *errorText = nullptr);
     bool loadMapNode(const QDomNode &mapNode, const QString &sourceName, const QString &sourceAddress);
+    // How many fixtures of the map last loaded gave a position or rotation
+    // that is not a finite number ("nan", "inf"), read as 0.
+    int fixturesReadAtZero() const { return m_fixturesReadAtZero; }
     // Writes the map file; false on any error, with the system's reason in
     // *errorText, and then the old file stays. A map saved into another
     // folder names its picture so that it is found from there: relative
@@ -167,6 +170,8 @@ private:
                          const QString &sourceAddress);
     void onLightUpdated(quint64 uid);
     void noteGroupHolder(quint64 uid);
+    // Logs each number that interfaces of one address all send frames under.
+    void announceSharedAddresses();
     static int progressStep(int total);
     template<typename T>
     bool adopt(QHash<quint64, T *> &hash, T *object, QLatin1String refusal);
@@ -231,6 +236,7 @@ private:
     QString m_readingFolder;
     // Why the file being read was refused.
     QString m_refusal;
+    int m_fixturesReadAtZero = 0;
     // Set by replaceMap while it reads: run once the file has read whole,
     // before its objects enter the model.
     std::function<void()> m_beforeAdding;

@@ -22,6 +22,8 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <map>
+#include <tuple>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -56,27 +58,63 @@ struct StagedMap
     QString imageFile;
 };
 
+// True when the text begins with the start of an XML declaration.
+bool opensDeclaration(QStringView text)
+{
+    const qsizetype open = MapTags::Declaration.size();
+    return text.startsWith(MapTags::Declaration) && text.size() > open && text.at(open).isSpace();
+}
+
+// The length of the XML declaration the text begins with; 0 without one.
+qsizetype declarationLength(QStringView text)
+{
+    if (!opensDeclaration(text))
+        return 0;
+    const qsizetype end = text.indexOf(MapTags::DeclarationEnd, MapTags::Declaration.size());
+    return end < 0 ? 0 : end + MapTags::DeclarationEnd.size();
+}
+
 // The map file's text as UTF-8 without a byte-order mark, its encoding told
 // by its first bytes as QDom tells it: the device to read it from, placed at
-// its start. That is the file itself, after its mark, where it is UTF-8;
-// else `decoded`, holding the text decoded. Null when the text does not
-// decode: QDom then reads the file as it is.
+// its start. That is the file itself, after its mark, where it is UTF-8
+// without an XML declaration; else `decoded`, holding the text decoded, its
+// declaration blanked out: it no longer names the encoding the text came in,
+// and columns stay where they were. Null when the text does not decode: QDom
+// then reads the file as it is.
 QIODevice *mapText(QFile &file, QBuffer &decoded)
 {
     constexpr qint64 MarkBytes = 4;   // enough for any byte-order mark
     constexpr qint64 Utf8MarkBytes = 3;
     const auto encoding = QStringConverter::encodingForData(file.peek(MarkBytes), u'<');
-    if (!encoding)
-        return &file;
-    if (*encoding == QStringConverter::Utf8)
-        return file.seek(Utf8MarkBytes) ? &file : nullptr;
+    const qint64 start = encoding == QStringConverter::Utf8 ? Utf8MarkBytes : 0;
+    if (!encoding || *encoding == QStringConverter::Utf8) {
+        const QByteArray head = file.peek(start + MapTags::Declaration.size() + 1).mid(start);
+        if (!opensDeclaration(QString::fromLatin1(head)))
+            return file.seek(start) ? &file : nullptr;
+    }
     const QByteArray bytes = file.readAll();
-    QStringDecoder decoder(*encoding, QStringConverter::Flag::Stateless);
-    const QString text = decoder(bytes);
+    QStringDecoder decoder(encoding.value_or(QStringConverter::Utf8), QStringConverter::Flag::Stateless);
+    QString text = decoder(bytes);
     if (decoder.hasError() || file.error() != QFileDevice::NoError)
         return nullptr;
+    if (text.startsWith(QChar::ByteOrderMark))
+        text.remove(0, 1);
+    const qsizetype declaration = declarationLength(text);
+    text.replace(0, declaration, QString(declaration, QLatin1Char(' ')));
     decoded.setData(text.toUtf8());
     return decoded.open(QIODevice::ReadOnly) ? &decoded : nullptr;
+}
+
+// What stands beside the root element of a document, for the refusal.
+QString besideText(const QDomNode &node)
+{
+    if (node.isElement())
+        return QString(MapTexts::BesideElement).arg(node.nodeName());
+    if (node.isProcessingInstruction())
+        return QString(MapTexts::BesideInstruction).arg(node.nodeName());
+    if (node.isComment())
+        return MapTexts::BesideComment;
+    return MapTexts::BesideOther;
 }
 
 } // namespace
@@ -85,6 +123,7 @@ bool MapModel::loadMap(const QString &fileName, const QString &sourceName, const
                        QString *errorText)
 {
     m_refusal.clear();
+    m_fixturesReadAtZero = 0;
     const bool loaded = readMapFile(fileName, sourceName, sourceAddress);
     if (!loaded && errorText)
         *errorText = m_refusal;
@@ -184,9 +223,21 @@ bool MapModel::readMapFile(const QString &fileName, const QString &sourceName, c
 
     const QDomNodeList nodes = document.childNodes();
     emit msg(MapTexts::DocHas + QString::number(nodes.size()) + MapTexts::Children);
-    if (nodes.size() != 1)
-        return refuseMap(MapTexts::NotAMap, QString());
-    return loadMapNode(nodes.at(0), sourceName, sourceAddress);
+    // The root alone, after an XML declaration where the file has one.
+    QDomNode root;
+    QStringList beside;
+    for (int i = 0; i < nodes.size(); ++i) {
+        const QDomNode node = nodes.at(i);
+        if (i == 0 && node.isProcessingInstruction() && node.nodeName() == MapTags::DeclarationTarget)
+            continue;
+        if (root.isNull() && node.isElement())
+            root = node;
+        else
+            beside.append(besideText(node));
+    }
+    if (!beside.isEmpty())
+        return refuseMap(QString(MapTexts::NotAMapBeside).arg(beside.join(QLatin1String(", "))), QString());
+    return loadMapNode(root, sourceName, sourceAddress);
 }
 
 bool MapModel::replaceMap(const QString &fileName, const QString &sourceName, const QString &sourceAddress,
@@ -239,6 +290,7 @@ bool MapModel::loadMapChildren(int count, ForEachChild forEachChild, const QStri
     StagedMap staged;
     staged.items.reserve(size_t(std::max(count, 0)));
     bool readable = true;
+    int fixturesReadAtZero = 0;
     int i = 0;
     const bool whole = forEachChild([&](const auto &node) {
         using Node = std::decay_t<decltype(node)>;
@@ -267,10 +319,8 @@ bool MapModel::loadMapChildren(int count, ForEachChild forEachChild, const QStri
                 }
             } else if (tag == LightTags::Light || tag == LightTags::LightLong) {
                 auto light = std::make_unique<Light>();
-                if (!light->fromXml(element)) {
-                    const QString notFinite = QString(MapTexts::PoseNotFinite).arg(MapXml::hexText(light->uid()));
-                    readable = refuseMap(notFinite, QString(MapTexts::ErrorMessage).arg(notFinite));
-                }
+                if (!light->fromXml(element))
+                    ++fixturesReadAtZero;
                 staged.items.push_back({StagedMap::Kind::Light, std::move(light)});
             } else if (tag == GroupTags::Group || tag == GroupTags::GroupLong) {
                 staged.items.push_back({StagedMap::Kind::Group, std::make_unique<Group>(element)});
@@ -291,6 +341,7 @@ bool MapModel::loadMapChildren(int count, ForEachChild forEachChild, const QStri
         return refuseMap(MapTexts::ChangedWhileRead, QString());
     if (m_beforeAdding)
         std::exchange(m_beforeAdding, {})();
+    m_fixturesReadAtZero = fixturesReadAtZero;
 
     // Room for every new fixture and group at once, instead of growing the
     // hashes through every doubling of a large map.
@@ -356,7 +407,42 @@ bool MapModel::loadMapChildren(int count, ForEachChild forEachChild, const QStri
 
     for (DataSupply *supply : std::as_const(dataSupplyHash))
         supply->updateBufferSizes();
+    announceSharedAddresses();
     return true;
+}
+
+// Two interfaces at one address that send under one number both reach the
+// receiver of that number in every frame, with different data: said once
+// per load, as ports of one number within an interface are.
+void MapModel::announceSharedAddresses()
+{
+    using Kind = DataSupply::NumberKind;
+    using Key = std::tuple<QString, int, int>; // address, kind, number
+    std::map<Key, QList<const DataSupply *>> senders;
+    QList<const DataSupply *> supplies(dataSupplyHash.cbegin(), dataSupplyHash.cend());
+    std::sort(supplies.begin(), supplies.end(),
+              [](const DataSupply *a, const DataSupply *b) { return a->uid() < b->uid(); });
+    for (const DataSupply *supply : std::as_const(supplies)) {
+        const QString address = supply->ipAddressString();
+        for (const DataSupply::SentNumber &sent : supply->sentNumbers())
+            senders[Key(address, int(sent.kind), sent.number)].append(supply);
+    }
+    for (const auto &[key, sharing] : senders) {
+        if (sharing.size() < 2)
+            continue;
+        QStringList names;
+        for (const DataSupply *supply : sharing)
+            names.append(QString(MapTexts::InterfaceNamed).arg(MapXml::hexText(supply->uid()), supply->name()));
+        const auto &[address, kind, number] = key;
+        const QLatin1String what = kind == int(Kind::DravoPort)      ? MapTexts::DravoPortNumber
+                                 : kind == int(Kind::SacnUniverse) ? MapTexts::SacnUniverseNumber
+                                                                   : MapTexts::ArtNetPortAddressNumber;
+        const QString text = QString(MapTexts::SharedAddressNumber)
+                                     .arg(names.join(QLatin1String(", ")), address, what)
+                                     .arg(number);
+        qDebug().noquote() << text;
+        emit msg(text);
+    }
 }
 
 void MapModel::setImageFile(const QString &fileName)

@@ -191,6 +191,11 @@ inline constexpr QLatin1String ImageFile("imagefile");
 inline constexpr QLatin1String PostSync("postsync");
 inline constexpr QLatin1String Version("version");
 inline constexpr QLatin1String DocumentName("mydocument");
+// An XML declaration, as scripts and XML libraries begin a file; QDom reads
+// it as a processing instruction of this name.
+inline constexpr QLatin1String Declaration("<?xml");
+inline constexpr QLatin1String DeclarationEnd("?>");
+inline constexpr QLatin1String DeclarationTarget("xml");
 }
 
 // Values the map writer always writes.
@@ -236,6 +241,12 @@ inline constexpr QLatin1String ParseErrorAt("Error in line: %1, column: %2");
 inline constexpr QLatin1String ErrorMessage("Error: %1.");
 inline constexpr QLatin1String NotWellFormed("line %1, column %2: %3");
 inline constexpr QLatin1String NotAMap("its root is not a single \"map\" element");
+// What stands beside the root, for NotAMapBeside.
+inline constexpr QLatin1String NotAMapBeside("its root is not a single \"map\" element; beside it: %1");
+inline constexpr QLatin1String BesideElement("the element \"%1\"");
+inline constexpr QLatin1String BesideInstruction("the processing instruction \"%1\"");
+inline constexpr QLatin1String BesideComment("a comment");
+inline constexpr QLatin1String BesideOther("text");
 inline constexpr QLatin1String FileTooLarge("the file holds %1 bytes, at most %2 are read");
 inline constexpr QLatin1String NestedTooDeep("elements nested deeper than %1 levels");
 inline constexpr QLatin1String ChangedWhileRead("the file changed while it was read");
@@ -256,8 +267,13 @@ inline constexpr QLatin1String LoadingSacn("Loading a SACN DataSupply.");
 inline constexpr QLatin1String TooManyPorts("interface %1 lists %2 ports, at most 255 are possible");
 inline constexpr QLatin1String SharedPortNumber("Interface %1 (%2): %3 ports are numbered %4; only the last "
                                                 "of them sends, with the fixtures on that number.");
-inline constexpr QLatin1String PoseNotFinite("fixture %1 has a position or rotation that is not a finite number");
-inline constexpr QLatin1String BufferTooLarge("interface %1 has a DMX buffer size of %2, at most 512 is possible");
+// The interfaces, the address, what the number is and the number.
+inline constexpr QLatin1String SharedAddressNumber("Interfaces %1 at %2 all send %3 %4: each sends it in every "
+                                                   "frame, with its own fixtures.");
+inline constexpr QLatin1String InterfaceNamed("%1 (%2)");
+inline constexpr QLatin1String DravoPortNumber("Dravo port");
+inline constexpr QLatin1String SacnUniverseNumber("sACN universe");
+inline constexpr QLatin1String ArtNetPortAddressNumber("Art-Net port-address");
 // Groups of this name hold a transient selection and are never saved.
 inline constexpr QLatin1String SelectionGroupName("XRT Selection Group");
 }

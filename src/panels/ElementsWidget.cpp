@@ -383,7 +383,8 @@ void ElementsWidget::handleNewGroup(qulonglong groupID)
         setPage(ElementsPages::Groups);
     addSubGroupRows(group, true);
     // A group that another group holds is shown beneath it.
-    Group *parent = treeGroup(m_holders.firstHolder(groupID));
+    const std::optional<quint64> holder = m_holders.firstHolder(groupID);
+    Group *parent = holder ? treeGroup(*holder) : nullptr;
     if (!parent)
         return;
     const QModelIndex row = tree->findIndexByUid(groupID);

@@ -43,9 +43,11 @@ void GroupHolders::remove(quint64 groupUid)
     m_children.erase(known);
 }
 
-quint64 GroupHolders::firstHolder(quint64 uid) const
+std::optional<quint64> GroupHolders::firstHolder(quint64 uid) const
 {
     // Values come newest first.
     const QList<quint64> holders = m_holders.values(uid);
-    return holders.isEmpty() ? 0 : holders.last();
+    if (holders.isEmpty())
+        return std::nullopt;
+    return holders.last();
 }

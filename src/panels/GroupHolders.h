@@ -4,6 +4,8 @@
 #include <QList>
 #include <QMultiHash>
 
+#include <optional>
+
 class Group;
 
 // Which groups of types 1 and 2 hold a uid among their children, kept up to
@@ -21,8 +23,9 @@ public:
 
     bool isHeld(quint64 uid) const { return m_holders.contains(uid); }
     bool isRecorded(quint64 groupUid) const { return m_children.contains(groupUid); }
-    // The holder recorded first that still holds the uid; 0 when none does.
-    quint64 firstHolder(quint64 uid) const;
+    // The holder recorded first that still holds the uid; none when none
+    // does (0 is a group's id like any other).
+    std::optional<quint64> firstHolder(quint64 uid) const;
     // Recorded groups of types 1 and 2.
     int groupCount() const { return int(m_children.size()); }
 

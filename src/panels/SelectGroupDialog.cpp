@@ -92,6 +92,9 @@ void SelectGroupDialog::fillGroupTree()
 
 const Group *SelectGroupDialog::groupAt(const QModelIndex &proxyIndex) const
 {
+    // No row names no group, not the group whose id is 0.
+    if (!proxyIndex.isValid())
+        return nullptr;
     TreeViewWidget *tree = form->treeViewWidget;
     const QModelIndex source = tree->getProxyModel()->mapToSource(proxyIndex);
     const quint64 uid = tree->getModel()->itemFromIndex(source)->uid();
@@ -105,7 +108,7 @@ void SelectGroupDialog::handleGroupSelected(QModelIndex proxyIndex)
         return;
     form->buttonBox->button(QDialogButtonBox::Ok)->setEnabled(true);
     selectedGroupId = group->uid();
-    emit signalGroupSelected(selectedGroupId);
+    emit signalGroupSelected(group->uid());
 }
 
 void SelectGroupDialog::handleGroupDoubleClicked(QModelIndex proxyIndex)

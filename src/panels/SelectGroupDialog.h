@@ -4,6 +4,7 @@
 #include <QModelIndex>
 
 #include <memory>
+#include <optional>
 
 class Group;
 class MapModel;
@@ -20,9 +21,6 @@ class SelectGroupDialog : public QDialog
 {
     Q_OBJECT
 public:
-    // The largest 32-bit value: no group chosen yet.
-    static constexpr quint64 NoGroup = 4294967295ULL;
-
     struct Form
     {
         QVBoxLayout *verticalLayout = nullptr;
@@ -37,7 +35,9 @@ public:
     SelectGroupDialog(MapModel *model, QWidget *parent = nullptr);
     ~SelectGroupDialog() override;
 
-    quint64 getSelectedGroupId() const { return selectedGroupId; }
+    // The group chosen; none before a choice. Every id is a group's,
+    // 0 among them: no id stands for no choice.
+    std::optional<quint64> getSelectedGroupId() const { return selectedGroupId; }
     // Chooses the uid's row as a click on it does.
     void selectGroup(quint64 groupId);
     const Form *ui() const { return form.get(); }
@@ -56,5 +56,5 @@ private:
 
     std::unique_ptr<Form> form;
     MapModel *model;
-    quint64 selectedGroupId = NoGroup;
+    std::optional<quint64> selectedGroupId;
 };

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -262,9 +263,15 @@ void Effect::readCommonXml(const QDomNode *node)
 {
     using namespace EffectXml;
     using T = EffectXmlTag;
-    forEachChild(node, [this](int code, const QDomElement &, const QString &text) {
+    // The first type alone, as the factory reads it: an element that names
+    // two is the first one's effect, and says so.
+    bool typeRead = false;
+    forEachChild(node, [this, &typeRead](int code, const QDomElement &, const QString &text) {
         switch (code) {
-        case T::Type: setType(text); break;
+        case T::Type:
+            if (!std::exchange(typeRead, true))
+                setType(text);
+            break;
         case T::Name: setName(text); break;
         case T::Eid: m_eid = int(toUInt(text, quint32(EffectDefaults::NoEid))); break;
         case T::Gid:

@@ -4,6 +4,7 @@
 #include "show/EffectXml.h"
 #include "show/MetaEffect.h"
 #include "show/ShowConstants.h"
+#include "show/UnknownTypeEffect.h"
 #include "show/effects/ChasingRainbowEffect.h"
 #include "show/effects/CrossFadeEffect.h"
 #include "show/effects/CustomRainbowEffect.h"
@@ -66,6 +67,10 @@ Effect *createEffect(const QString &typeName, MapModel *model, const QDomElement
 {
     const int type = findEffectType(typeName);
     const Maker maker = type >= 0 ? Makers[type] : nullptr;
+    // An element of a type not known here, as a newer version may write,
+    // is kept whole.
+    if (!maker && node && !node->isNull())
+        return new UnknownTypeEffect(model, EffectDefaults::NoGroup, node);
     if (!maker) {
         qDebug().noquote() << EffectTexts::UnsupportedType + typeName;
         return nullptr;

@@ -27,6 +27,8 @@ enum class EffectType : int {
 };
 
 inline constexpr int EffectTypeCount = 18;
+// The typeId of an effect whose type this program does not know.
+inline constexpr int UnknownEffectType = -1;
 
 // The icon resource of a type; empty for any other value.
 QString getEffectTypeIcon(int type);

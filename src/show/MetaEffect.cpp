@@ -5,6 +5,7 @@
 #include "model/Light.h"
 #include "model/MapModel.h"
 #include "show/EffectFactory.h"
+#include "show/EffectIds.h"
 #include "show/EffectType.h"
 #include "show/EffectXml.h"
 #include "show/LightPrefetch.h"
@@ -263,10 +264,20 @@ void MetaEffect::addEffect(Effect *effect, qsizetype index)
     if (effect->eid() == EffectDefaults::NoEid) {
         quint32 largest = 0;
         for (const Effect *child : std::as_const(m_children)) {
-            if (child)
+            if (child && EffectIds::isValid(child->eid()))
                 largest = std::max(largest, quint32(child->eid()));
         }
-        effect->setEid(int(largest + 1));
+        int eid = EffectIds::nextAbove(largest);
+        // Ids near the top of the range, as files may hold: the lowest free.
+        if (!EffectIds::isValid(eid)) {
+            FreeEffectIds ids;
+            for (const Effect *child : std::as_const(m_children)) {
+                if (child)
+                    ids.hold(child->eid());
+            }
+            eid = ids.take();
+        }
+        effect->setEid(eid);
     }
     if (index >= 0 && index <= m_children.size())
         m_children.insert(index, effect);
@@ -280,20 +291,23 @@ void MetaEffect::addEffect(Effect *effect, qsizetype index)
 
 void MetaEffect::addEffects(const QList<Effect *> &effects)
 {
-    // The eid a new effect takes is one above every eid present, those of
+    // The eid a new effect takes is free among every eid present, those of
     // the effects added before it included.
-    quint32 largest = 0;
+    FreeEffectIds ids;
     for (const Effect *child : std::as_const(m_children)) {
         if (child)
-            largest = std::max(largest, quint32(child->eid()));
+            ids.hold(child->eid());
+    }
+    for (const Effect *effect : effects) {
+        if (effect)
+            ids.hold(effect->eid());
     }
     m_children.reserve(m_children.size() + effects.size());
     for (Effect *effect : effects) {
         if (!effect)
             continue;
         if (effect->eid() == EffectDefaults::NoEid)
-            effect->setEid(int(largest + 1));
-        largest = std::max(largest, quint32(effect->eid()));
+            effect->setEid(ids.take());
         m_children.append(effect);
         connect(effect, &Effect::cycleTimeChanged, this, &MetaEffect::updateEffectTimes,
                 Qt::UniqueConnection);

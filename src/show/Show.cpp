@@ -662,10 +662,12 @@ Effect *Show::cloneEffect(Effect *effect) const
     // The effect's own show-file element holds everything that defines it.
     QDomDocument document;
     const QDomElement element = effect->toXml(document);
-    // A copy never loads its frames up front, as when a show is opened.
+    // A copy never loads its frames up front, as when a show is opened; an
+    // effect of another type keeps its element as it is.
     const QString preload = QString(EffectXmlTag::name(EffectXmlTag::Preload));
-    for (QDomElement p = element.firstChildElement(preload); !p.isNull();
-         p = p.nextSiblingElement(preload)) {
+    for (QDomElement p = effect->typeId() == int(EffectType::Animation) ? element.firstChildElement(preload)
+                                                                         : QDomElement();
+         !p.isNull(); p = p.nextSiblingElement(preload)) {
         while (p.hasChildNodes())
             p.removeChild(p.firstChild());
         p.appendChild(document.createTextNode(ShowFileValues::PreloadOff));

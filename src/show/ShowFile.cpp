@@ -2,6 +2,8 @@
 
 #include "model/XmlLimits.h"
 #include "show/EffectFactory.h"
+#include "show/EffectIds.h"
+#include "show/EffectType.h"
 #include "show/EffectXml.h"
 #include "show/EffectXmlTag.h"
 #include "show/MetaEffect.h"
@@ -11,6 +13,7 @@
 #include "show/effects/TextDrawBudget.h"
 #include "show/effects/XYTextEffect.h"
 
+#include <QHash>
 #include <QSet>
 #include <QTextStream>
 
@@ -82,11 +85,17 @@ bool readEffect(QDomElement element, int number, MapModel *model, ShowFileConten
             setText(p, ShowFileValues::PreloadOff);
     }
 
+    // An element that names two types is the first one's effect, as the
+    // factory and the effect's own reader both take it.
+    if (!typeElement.nextSiblingElement(elementName(EffectXmlTag::Type)).isNull())
+        content->ambiguousTypes.append({number, type});
     std::unique_ptr<Effect> effect(createEffect(type, model, &element));
     if (!effect) {
-        *error = QString(ShowFileTexts::UnknownEffectType).arg(number).arg(type);
+        *error = QString(ShowFileTexts::EffectWithoutType).arg(number);
         return false;
     }
+    if (effect->typeId() == UnknownEffectType)
+        content->unknownTypes.append(type);
 
     // Links and cycle counts are not kept: every effect comes back with the
     // window it was saved with, as fixed times.
@@ -157,26 +166,114 @@ bool readRow(const QDomElement &element, int number, ShowFileContent *content, Q
 // Rows are named by id in every edit and undo: a repeated id would let them
 // act on another row than the one they named. The first row of an id keeps
 // it; a later one, and a row without a valid id, gets an id no row holds.
-int giveRowsIdsOfTheirOwn(QList<ShowFileRow> &rows)
+void giveRowsIdsOfTheirOwn(ShowFileContent &content)
 {
+    QList<ShowFileRow> &rows = content.rows;
     QSet<QUuid> taken;
     taken.reserve(rows.size());
     for (const ShowFileRow &row : std::as_const(rows))
         taken.insert(row.rowId);
     QSet<QUuid> kept;
     kept.reserve(rows.size());
-    int renumbered = 0;
     for (ShowFileRow &row : rows) {
         if (row.rowId.isNull() || kept.contains(row.rowId)) {
+            if (!row.rowId.isNull())
+                ++content.rowsRepeatingIds;
             do
                 row.rowId = QUuid::createUuid();
             while (taken.contains(row.rowId));
             taken.insert(row.rowId);
-            ++renumbered;
+            ++content.renumberedRows;
         }
         kept.insert(row.rowId);
     }
-    return renumbered;
+}
+
+// Rows, undo steps and timeline blocks name effects by id: the first effect
+// of an id keeps it, a later one and one without an id get an id none
+// holds. A row names an effect by the id it had in the file; where several
+// effects had it, an entry takes one of the row's group and priority first
+// (as effects on a row have), then any not yet placed, so that every effect
+// keeps its place and stands on one row once.
+void giveEffectsIdsOfTheirOwn(ShowFileContent &content)
+{
+    std::vector<std::unique_ptr<Effect>> &effects = content.effects;
+    // The effects of each file id, and of each file id, group and priority,
+    // in file order, each with the place of the next one to try: every
+    // entry costs the same, however many effects share an id.
+    struct Carriers
+    {
+        QList<qsizetype> effects;
+        qsizetype next = 0;
+    };
+    using Like = QPair<QPair<quint32, int>, TargetGroupKey>;
+    QHash<quint32, Carriers> byId;
+    QHash<Like, Carriers> byIdLike;
+    const auto likeKey = [](quint64 id, const TargetGroupId &group, int priority) {
+        return qMakePair(qMakePair(quint32(id), priority), targetGroupKey(group));
+    };
+    for (size_t i = 0; i < effects.size(); ++i) {
+        const Effect &effect = *effects[i];
+        byId[quint32(effect.eid())].effects.append(qsizetype(i));
+        byIdLike[likeKey(quint32(effect.eid()), effect.groupId(), effect.priority())].effects.append(
+                qsizetype(i));
+    }
+    std::vector<bool> placed(effects.size(), false);
+    const auto place = [&placed](Carriers *carriers) -> qsizetype {
+        if (!carriers)
+            return -1;
+        while (carriers->next < carriers->effects.size()) {
+            const qsizetype i = carriers->effects[carriers->next++];
+            if (!placed[size_t(i)]) {
+                placed[size_t(i)] = true;
+                return i;
+            }
+        }
+        return -1;
+    };
+    const auto find = [](auto &hash, const auto &key) {
+        const auto found = hash.find(key);
+        return found == hash.end() ? nullptr : &found.value();
+    };
+
+    QList<QList<qsizetype>> rowEffects;
+    rowEffects.reserve(content.rows.size());
+    for (const ShowFileRow &row : std::as_const(content.rows)) {
+        QList<qsizetype> indices;
+        indices.reserve(row.effectIds.size());
+        for (quint64 id : row.effectIds)
+            indices.append(place(find(byIdLike, likeKey(id, row.groupId, row.priority))));
+        rowEffects.append(indices);
+    }
+    for (qsizetype r = 0; r < content.rows.size(); ++r) {
+        QList<qsizetype> &indices = rowEffects[r];
+        for (qsizetype e = 0; e < indices.size(); ++e) {
+            if (indices[e] < 0)
+                indices[e] = place(find(byId, quint32(content.rows[r].effectIds[e])));
+        }
+        if (indices.removeAll(-1) > 0)
+            content.rowEntriesDropped = true;
+    }
+
+    FreeEffectIds ids;
+    for (const std::unique_ptr<Effect> &effect : effects)
+        ids.hold(effect->eid());
+    QSet<int> kept;
+    kept.reserve(qsizetype(effects.size()));
+    for (const std::unique_ptr<Effect> &effect : effects) {
+        if (!EffectIds::isValid(effect->eid()) || kept.contains(effect->eid())) {
+            effect->setEid(ids.take());
+            ++content.renumberedEffects;
+        }
+        kept.insert(effect->eid());
+    }
+
+    for (qsizetype r = 0; r < content.rows.size(); ++r) {
+        QList<quint64> &entries = content.rows[r].effectIds;
+        entries.clear();
+        for (qsizetype i : std::as_const(rowEffects[r]))
+            entries.append(quint32(effects[size_t(i)]->eid()));
+    }
 }
 
 } // namespace
@@ -235,7 +332,8 @@ bool read(QDomElement root, MapModel *model, ShowFileContent *content, QString *
         if (!readRow(row, ++rowNumber, &result, error))
             return false;
     }
-    result.renumberedRows = giveRowsIdsOfTheirOwn(result.rows);
+    giveRowsIdsOfTheirOwn(result);
+    giveEffectsIdsOfTheirOwn(result);
     *content = std::move(result);
     return true;
 }

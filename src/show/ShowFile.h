@@ -5,7 +5,9 @@
 #include <QByteArray>
 #include <QDomDocument>
 #include <QList>
+#include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 #include <memory>
@@ -36,6 +38,20 @@ struct ShowFileContent
     // How many rows were given a new id: their own was repeated by an
     // earlier row or was no id.
     int renumberedRows = 0;
+    // Of those, how many repeated an earlier row's id.
+    int rowsRepeatingIds = 0;
+    // How many effects were given a new id: their own was held by an
+    // earlier effect or was no id.
+    int renumberedEffects = 0;
+    // Some row named an effect twice, an effect another row holds, or an
+    // effect the file does not hold: the row lost that entry.
+    bool rowEntriesDropped = false;
+    // The type of each effect of a type this program does not know: it is
+    // kept whole and lights nothing.
+    QStringList unknownTypes;
+    // The effects whose element names more than one type: the number of
+    // the effect in the file (from 1) and the type it was read as, its first.
+    QList<QPair<int, QString>> ambiguousTypes;
 };
 
 // The show file: the root meta effect's element with the timeline rows after
@@ -55,10 +71,12 @@ bool parse(const QByteArray &data, QDomDocument *document, QString *error);
 // "Fixed Color", Animation effects get preload 0). False, with the reason
 // and nothing created, for a root that is not a show (an `effect` element
 // whose first child is the "Meta Effect" type, with its type, eid, gid,
-// begin, end, brightness, loop and version), an effect without a type or of
-// an unknown type, or an effect or row without one of its required elements.
+// begin, end, brightness, loop and version), an effect without a type, or
+// an effect or row without one of its required elements. An effect of a type
+// this program does not know is kept whole (UnknownTypeEffect).
 // Every row read has an id of its own: one that an earlier row holds, or
-// that is no id, is replaced with a new one.
+// that is no id, is replaced with a new one. So has every effect, and each
+// effect stands on one row at most, once.
 bool read(QDomElement root, MapModel *model, ShowFileContent *content, QString *error);
 
 // The file text of a show: the root's element with the rows inserted after

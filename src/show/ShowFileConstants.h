@@ -48,7 +48,6 @@ inline constexpr QLatin1String NotXml("The file is not XML: %1 (line %2, column 
 inline constexpr QLatin1String NotAShow("The file does not hold a show: its root is not a Meta Effect.");
 inline constexpr QLatin1String RootMissingElement("The show's root has no \"%1\" element.");
 inline constexpr QLatin1String EffectWithoutType("Effect %1 has no type.");
-inline constexpr QLatin1String UnknownEffectType("Effect %1 has the unknown type \"%2\".");
 inline constexpr QLatin1String EffectMissingElement("Effect %1 (%2) has no \"%3\" element.");
 inline constexpr QLatin1String RowMissingElement("Row %1 has no \"%2\" element.");
 

@@ -4,6 +4,7 @@
 #include "guicommon/SaveFolder.h"
 #include "model/WriteFailure.h"
 #include "model/XmlLimits.h"
+#include "show/EffectType.h"
 #include "show/MetaEffect.h"
 #include "show/Show.h"
 #include "show/ShowFileConstants.h"
@@ -15,6 +16,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <algorithm>
 
 ShowFileHandler::ShowFileHandler(Show *show, ShowFileDialogs *dialogs, QObject *parent)
     : QObject(parent)
@@ -250,6 +253,10 @@ bool ShowFileHandler::loadFromFile()
 int ShowFileHandler::processingFileContent()
 {
     m_renumberedRows = m_content.renumberedRows;
+    m_rowsRepeatingIds = m_content.rowsRepeatingIds;
+    m_renumberedEffects = m_content.renumberedEffects;
+    m_unknownTypes = m_content.unknownTypes;
+    m_ambiguousTypes = m_content.ambiguousTypes;
     if (!m_show || !m_show->rootEffect())
         return 0;
     QList<Effect *> effects;
@@ -261,9 +268,14 @@ int ShowFileHandler::processingFileContent()
     // that grows with its size, not with its square.
     m_show->addLoadedEffects(effects);
     m_show->addRowsFromFile(m_content.rows);
-    // Links and cycle counts became fixed times, or rows new ids: the file
-    // no longer matches.
-    if (m_content.timesFixed || m_content.renumberedRows > 0)
+    // Links and cycle counts became fixed times, rows or effects new ids,
+    // rows lost entries, or an effect of a type known here its second type:
+    // the file no longer matches.
+    const bool typesDropped =
+            std::any_of(m_content.ambiguousTypes.cbegin(), m_content.ambiguousTypes.cend(),
+                        [](const QPair<int, QString> &effect) { return findEffectType(effect.second) >= 0; });
+    if (m_content.timesFixed || m_content.renumberedRows > 0 || m_content.renumberedEffects > 0
+        || m_content.rowEntriesDropped || typesDropped)
         m_saved = false;
     m_content = ShowFileContent();
     return count;

@@ -34,6 +34,17 @@ public:
     // How many rows of the show last opened were given a new id, since
     // their own was repeated or was no id.
     int renumberedRows() const { return m_renumberedRows; }
+    // Of those, how many repeated an earlier row's id.
+    int rowsRepeatingIds() const { return m_rowsRepeatingIds; }
+    // How many effects of the show last opened were given a new id, since
+    // their own was held by an earlier effect or was no id.
+    int renumberedEffects() const { return m_renumberedEffects; }
+    // The types, one per effect, of the show last opened that this program
+    // does not know: those effects are kept and saved, and light nothing.
+    QStringList unknownEffectTypes() const { return m_unknownTypes; }
+    // The effects of the show last opened whose element named more than one
+    // type: their number in the file (from 1) and the type read, the first.
+    QList<QPair<int, QString>> ambiguousEffectTypes() const { return m_ambiguousTypes; }
 
     bool getNameAndPathOfShowFile(bool mustPopulate, bool openExistingFile);
     // Writes the show to the file at the path; false, with the file as it
@@ -90,5 +101,9 @@ private:
     ShowFileContent m_content;
     QString m_lastError;
     int m_renumberedRows = 0;
+    int m_rowsRepeatingIds = 0;
+    int m_renumberedEffects = 0;
+    QStringList m_unknownTypes;
+    QList<QPair<int, QString>> m_ambiguousTypes;
     bool m_saved = true;
 };

@@ -360,7 +360,8 @@ EffectWidgetGraphicItem *TimelineWidget::makeBlock(Effect *effect, int rowIndex,
     const QString type = effect->type();
     // One picture per effect type: a show has thousands of blocks.
     static QHash<int, QPixmap> icons;
-    const int typeNumber = getEffectTypeFromName(type);
+    // A type this program does not know has no picture: the block names it.
+    const int typeNumber = findEffectType(type);
     auto found = icons.constFind(typeNumber);
     if (found == icons.cend())
         found = icons.insert(typeNumber,

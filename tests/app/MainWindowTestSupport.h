@@ -25,6 +25,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class ScriptedDialogs : public ScriptedElementsWindows<MainWindowDialogs>
 {
@@ -72,16 +73,21 @@ public:
     bool runGroupChooser(SelectGroupDialog *dialog) override
     {
         asked.append(dialog->windowTitle());
+        if (chooseInDialog)
+            return chooseInDialog(dialog);
         if (!chosenGroup)
             return false;
-        dialog->selectGroup(chosenGroup);
+        dialog->selectGroup(*chosenGroup);
         return dialog->getSelectedGroupId() == chosenGroup;
     }
 
     QString openAnswer;
     // Runs where a real open dialog would be on screen.
     std::function<void()> whileOpenDialogShown;
-    quint64 chosenGroup = 0;
+    // The group the chooser answers; none: it is cancelled.
+    std::optional<quint64> chosenGroup;
+    // Where set, runs the chooser in its place: the choice as a user makes it.
+    std::function<bool(SelectGroupDialog *)> chooseInDialog;
     QString saveAnswer;
     // Where each save dialog would have started.
     QStringList saveDirectories;

@@ -719,11 +719,12 @@ QList<Place> TestEveryAction::places()
                         return false;
                     // Change group takes another group of the map.
                     const TargetGroupId own = dock()->rowList()->entry(0)->row()->getGroupId();
+                    m_dialogs.chosenGroup.reset();
                     for (const Group *group : m_window->mapModel()->groups()) {
                         if (group->uid() != own)
-                            m_dialogs.chosenGroup = std::max(m_dialogs.chosenGroup, group->uid());
+                            m_dialogs.chosenGroup = std::max(m_dialogs.chosenGroup.value_or(0), group->uid());
                     }
-                    return m_dialogs.chosenGroup != 0;
+                    return m_dialogs.chosenGroup.has_value();
                 },
                 [this] { rightClickEntry(0); }});
     all.append({QStringLiteral("Show: the entry below the rows"), [this] { return onPage(ShowPageId); },

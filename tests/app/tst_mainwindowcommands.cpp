@@ -130,7 +130,7 @@ void TestMainWindowCommands::deleteQuestions()
 void TestMainWindowCommands::addingARowUsesTheChosenGroup()
 {
     Show *show = m_window->currentShow();
-    m_dialogs.chosenGroup = 0; // closed without a choice
+    m_dialogs.chosenGroup.reset(); // closed without a choice
     QMetaObject::invokeMethod(m_window.get(), "handleAddNewRow");
     QCOMPARE(m_dialogs.asked, QStringList({"Select a group to add to the timeline..."}));
     QCOMPARE(show->getRowIdsForGroup(Port2Washes).size(), 1);

@@ -111,6 +111,7 @@ private slots:
     void theLoadShowsProgressOnAWindowPaintedAgain();
     void aLoadRunsOneFigureOnOneDialog();
     void theDialogClosesOnceTheNewMapIsPainted();
+    void fixturesReadAtZeroAreTold();
 
 private:
     Lumaweave4Form *form() const { return m_window->ui(); }
@@ -282,7 +283,7 @@ void TestMainWindowMapOpen::aMapThatFailsToOpenChangesNothing_data()
     QTest::newRow("not XML") << QByteArray("this is no map");
     QTest::newRow("another root") << QByteArray("<show><version>2</version></show>");
     QTest::newRow("cut short") << QByteArray("<map><version>2.3.1</version><l><s>9</s><x>1</x>");
-    QTest::newRow("fixture nowhere") << QByteArray("<map><l><s>9</s><x>nan</x><y>0</y></l></map>");
+    QTest::newRow("comment beside the map") << QByteArray("<map><l><s>9</s></l></map><!-- end -->");
     QTest::newRow("no file") << QByteArray();
 }
 
@@ -450,6 +451,28 @@ void TestMainWindowMapOpen::theDialogClosesOnceTheNewMapIsPainted()
     const Paint &last = paints.at(paintsWhenLoaded - 1);
     QCOMPARE(last.items, 600);
     QVERIFY(last.dialogUp);
+}
+
+// Positions and rotations other tools write as nan or inf open as 0, and
+// the open says how many fixtures were placed so.
+void TestMainWindowMapOpen::fixturesReadAtZeroAreTold()
+{
+    QFile file(StageMap);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray text = file.readAll();
+    QVERIFY(text.count("<x>") >= 2);
+    const qsizetype first = text.indexOf("<x>");
+    text.replace(first, text.indexOf("</x>", first) - first, "<x>nan");
+    const qsizetype second = text.indexOf("<x>", first + 1);
+    text.replace(second, text.indexOf("</x>", second) - second, "<x>-inf");
+    const QString map = m_sandbox->dir.filePath(QStringLiteral("nan.map"));
+    QFile copy(map);
+    QVERIFY(copy.open(QIODevice::WriteOnly) && copy.write(text) == text.size());
+    copy.close();
+    openMap(map);
+    QCOMPARE(m_window->mapFilePath(), map);
+    QCOMPARE(statusWarnings(*m_window),
+             QStringList{"2 fixtures of this map have a position or rotation that is not a number: it was read as 0."});
 }
 
 QTEST_MAIN(TestMainWindowMapOpen)

@@ -1,6 +1,7 @@
 #include "AppWidgetTestSupport.h"
 #include "MainWindowTestSupport.h"
 #include "PopupMenuDriver.h"
+#include "TreeRows.h"
 
 #include "app/ActivityToolsConstants.h"
 #include "app/ActivityToolsWidget.h"
@@ -14,10 +15,13 @@
 #include "panels/ElementsWidget.h"
 #include "panels/PropertiesWidget.h"
 #include "panels/PropertySortFilterProxyModel.h"
+#include "panels/SelectGroupDialog.h"
+#include "panels/TreeViewWidget.h"
 #include "show/Effect.h"
 #include "show/EffectEngine.h"
 #include "show/EngineClock.h"
 #include "show/MetaEffect.h"
+#include "show/RowData.h"
 #include "show/Show.h"
 #include "show/ShowFile.h"
 #include "show/ShowFileHandler.h"
@@ -30,6 +34,7 @@
 #include "timeline/TimelineStripWidget.h"
 #include "undo/UndoFramework.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -41,6 +46,7 @@
 #include <QUndoStack>
 #include <QTableView>
 #include <QToolButton>
+#include <QTreeView>
 #include <QtTest>
 
 // The Show page as a designer meets it: the map follows the playhead while
@@ -82,6 +88,9 @@ private slots:
     void aRefusedEndTimeIsTold();
     void missingGroupsAndRenumberedRowsAreTold_data();
     void missingGroupsAndRenumberedRowsAreTold();
+    void effectsTheOpenChangedOrCannotPlayAreTold_data();
+    void effectsTheOpenChangedOrCannotPlayAreTold();
+    void groupZeroIsChosenInTheRealChooser();
     void textsTooLargeToDrawAreTold_data();
     void textsTooLargeToDrawAreTold();
     void transportButtonsHaveHoverAndPressedPictures_data();
@@ -406,7 +415,7 @@ void TestMainWindowShowPage::missingGroupsAndRenumberedRowsAreTold_data()
     const QString twoMissing = QStringLiteral("2 groups of this show are not in the open map: their rows "
                                               "show as \"Dummy group\".");
     const QString oneRenumbered =
-            QStringLiteral("1 row of this show had no id of its own: it was given a new one.");
+            QStringLiteral("1 row of this show repeated the id of an earlier row: it was given a new one.");
     const QString repeated = QStringLiteral("{3f2a9c4e-1b7d-4e8a-9c61-5d0e2f7a8b13}");
     QTest::newRow("every group there") << true << BasicShow << QString() << QStringList();
     QTest::newRow("one missing") << false << BasicShow << QString()
@@ -416,7 +425,7 @@ void TestMainWindowShowPage::missingGroupsAndRenumberedRowsAreTold_data()
     QTest::newRow("a repeated row id") << true << LinksShow << repeated << QStringList{oneRenumbered};
     QTest::newRow("row ids that are no ids")
             << true << LinksShow << QStringLiteral("none")
-            << QStringList({"2 rows of this show had no id of their own: they were given new ones."});
+            << QStringList({"2 rows of this show had no id: they were given new ones."});
     QTest::newRow("both") << false << LinksShow << repeated << QStringList{twoMissing, oneRenumbered};
 }
 
@@ -439,6 +448,102 @@ void TestMainWindowShowPage::missingGroupsAndRenumberedRowsAreTold()
     open(stage ? StageMap : m_sandbox->writeMap(3), show);
     QVERIFY(!m_window->currentShow()->rootEffect()->children().isEmpty());
     QCOMPARE(warnings(), expected);
+}
+
+void TestMainWindowShowPage::effectsTheOpenChangedOrCannotPlayAreTold_data()
+{
+    QTest::addColumn<QByteArrayList>("edits"); // pairs of texts of the basic show and their replacements
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("as saved") << QByteArrayList() << QStringList() << true;
+    QTest::newRow("an effect id repeated")
+            << QByteArrayList{"<eid>2</eid>", "<eid>1</eid>", "<effectID>2</effectID>", "<effectID>1</effectID>"}
+            << QStringList{"1 effect of this show repeated the id of an earlier effect or had none: it was given "
+                           "a new one."}
+            << false;
+    QTest::newRow("a type unknown here")
+            << QByteArrayList{"<type>Cross Fade</type>", "<type>Bogus</type>"}
+            << QStringList{"1 effect of this show is of a type this version does not know (\"Bogus\"): it is kept "
+                           "and saved as it is, but lights nothing."}
+            << true;
+    QTest::newRow("two types")
+            << QByteArrayList{"<type>Cross Fade</type>", "<type>Cross Fade</type>\n<type>Fixed Color</type>"}
+            << QStringList{"Effect 2 of this show names more than one type: it was read as its first, "
+                           "\"Cross Fade\"."}
+            << false;
+}
+
+// The open says what it changed of the file and what it cannot play, and
+// a show that no longer matches its file opens modified.
+void TestMainWindowShowPage::effectsTheOpenChangedOrCannotPlayAreTold()
+{
+    QFETCH(QByteArrayList, edits);
+    QFETCH(QStringList, expected);
+    QFETCH(bool, saved);
+    QFile basic(BasicShow);
+    QVERIFY(basic.open(QIODevice::ReadOnly));
+    QByteArray text = basic.readAll();
+    for (qsizetype i = 0; i + 1 < edits.size(); i += 2) {
+        QVERIFY(text.contains(edits[i]));
+        text.replace(text.indexOf(edits[i]), edits[i].size(), edits[i + 1]);
+    }
+    const QString show = m_sandbox->dir.filePath(QStringLiteral("edited.sho"));
+    QFile copy(show);
+    QVERIFY(copy.open(QIODevice::WriteOnly) && copy.write(text) == text.size());
+    copy.close();
+    open(StageMap, show);
+    QCOMPARE(m_window->showFileHandler()->showFilePath(), show);
+    QCOMPARE(m_window->currentShow()->rootEffect()->children().size(), 2);
+    QCOMPARE(warnings(), expected);
+    QCOMPARE(m_window->showFileHandler()->isSaved(), saved);
+    // Both effects stand on the row, each once.
+    QCOMPARE(timelineRows.size(), 1);
+    QCOMPARE(QSet<Effect *>(timelineRows.first()->effects().cbegin(), timelineRows.first()->effects().cend()).size(),
+             2);
+}
+
+// A group whose id is 0 is a group like any other: the chooser lists it
+// beside the others, and choosing it is a choice, not a cancel.
+void TestMainWindowShowPage::groupZeroIsChosenInTheRealChooser()
+{
+    QFile stage(StageMap);
+    QVERIFY(stage.open(QIODevice::ReadOnly));
+    QByteArray text = stage.readAll();
+    QVERIFY(text.contains("</map>"));
+    text.replace("</map>", "<g>\n<t>2</t>\n<s>0</s>\n<n>Zero</n>\n<c>FF</c>\n<c>100</c>\n</g>\n</map>");
+    const QString map = m_sandbox->dir.filePath(QStringLiteral("zero.map"));
+    QFile copy(map);
+    QVERIFY(copy.open(QIODevice::WriteOnly) && copy.write(text) == text.size());
+    copy.close();
+    open(map, BasicShow);
+    QVERIFY(m_window->mapModel()->getGroup(0));
+
+    QStringList listed;
+    const auto choose = [&](const QString &row) {
+        m_dialogs.chooseInDialog = [&listed, row](SelectGroupDialog *dialog) {
+            dialog->show();
+            QTreeView *view = dialog->ui()->treeViewWidget->getTreeView();
+            view->expandAll();
+            listed = TreeRows::shown(view);
+            if (row.isEmpty()) {
+                dialog->ui()->buttonBox->button(QDialogButtonBox::Cancel)->click();
+            } else {
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, TreeRows::centre(view, row));
+                dialog->ui()->buttonBox->button(QDialogButtonBox::Ok)->click();
+            }
+            return dialog->result() == QDialog::Accepted;
+        };
+        QMetaObject::invokeMethod(m_window.get(), "handleAddNewRow");
+    };
+    Show *show = m_window->currentShow();
+    choose(QString());
+    QVERIFY(listed.contains(QStringLiteral("Zero")));
+    QVERIFY(listed.contains(QStringLiteral("All Washes")));
+    QVERIFY(show->getRowIdsForGroup(0).isEmpty());
+
+    choose(QStringLiteral("Zero"));
+    QCOMPARE(show->getRowIdsForGroup(0).size(), 1);
+    QCOMPARE(show->rowById(show->getRowIdsForGroup(0).first())->getName(), QStringLiteral("Zero"));
 }
 
 void TestMainWindowShowPage::textsTooLargeToDrawAreTold_data()

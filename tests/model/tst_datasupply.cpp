@@ -337,23 +337,28 @@ void tst_DataSupply::portListLimits()
     QCOMPARE(supply.portCount(), accepted ? ports : 1);
 }
 
+// A buffer beyond one universe cannot exist: a size past 512, as other
+// tools write for a fixture that reaches past channel 512, reads as 512.
 void tst_DataSupply::bufferSizeLimit_data()
 {
     QTest::addColumn<QString>("size");
-    QTest::addColumn<bool>("accepted");
-    QTest::newRow("512") << "512" << true;
-    QTest::newRow("513") << "513" << false;
-    QTest::newRow("70000") << "70000" << false;
-    QTest::newRow("not a number") << "lots" << true;
+    QTest::addColumn<int>("read");
+    QTest::newRow("512") << "512" << 512;
+    QTest::newRow("513") << "513" << 512;
+    QTest::newRow("515") << "515" << 512;
+    QTest::newRow("70000") << "70000" << 512;
+    QTest::newRow("not a number") << "lots" << 512;
+    QTest::newRow("12") << "12" << 12;
 }
 
 void tst_DataSupply::bufferSizeLimit()
 {
     QFETCH(QString, size);
-    QFETCH(bool, accepted);
+    QFETCH(int, read);
     QDomDocument document;
     DataSupply supply(DataSupply::DravoIp);
-    QCOMPARE(supply.fromXml(element(document, "<c><d>" + size + "</d></c>")), accepted);
+    QVERIFY(supply.fromXml(element(document, "<c><d>" + size + "</d></c>")));
+    QCOMPARE(supply.dmxBufferSize(), read);
 }
 
 void tst_DataSupply::sftVersionText_data()

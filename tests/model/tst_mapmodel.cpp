@@ -77,6 +77,9 @@ private slots:
     void sameAnswerInEveryEncoding();
     void textsSaveIntoMapsThatReadBack_data();
     void textsSaveIntoMapsThatReadBack();
+    void buffersPastOneUniverseReadAsOne();
+    void outputsSharingAnAddressAndNumberAreTold_data();
+    void outputsSharingAnAddressAndNumberAreTold();
 };
 
 namespace {
@@ -1067,21 +1070,23 @@ void tst_MapModel::refusesBadInput_data()
     QTest::newRow("binary") << QByteArray("\x00\x01\x02\xff\xfe", 5) << "line 1, column 1: ";
     QTest::newRow("wrong root") << QByteArray("<show><l><s>77</s></l></show>") << notAMap;
     QTest::newRow("root in other case") << QByteArray("<Map><l><s>77</s></l></Map>") << notAMap;
-    QTest::newRow("comment before the root") << QByteArray("<!-- hall --><map><l><s>77</s></l></map>") << notAMap;
-    QTest::newRow("declaration before the root")
-            << QByteArray("<?xml version=\"1.0\"?><map><l><s>77</s></l></map>") << notAMap;
+    // What stands beside the map is named.
+    QTest::newRow("comment before the root") << QByteArray("<!-- hall --><map><l><s>77</s></l></map>")
+                                             << notAMap + "; beside it: a comment";
+    QTest::newRow("declaration and a comment")
+            << QByteArray("<?xml version=\"1.0\"?>\n<!-- hall --><map><l><s>77</s></l></map>")
+            << notAMap + "; beside it: a comment";
+    QTest::newRow("instruction after the root")
+            << QByteArray("<map><l><s>77</s></l></map><?tool x?>")
+            << notAMap + "; beside it: the processing instruction \"tool\"";
+    QTest::newRow("comments after the root")
+            << QByteArray("<map><l><s>77</s></l></map><!-- end --><!-- really -->")
+            << notAMap + "; beside it: a comment, a comment";
     QTest::newRow("256 ports") << lightFirst + "<c><t>2</t><s>79</s><pl>" + ports.toUtf8() + "</pl></c></map>"
                                << "interface 79 lists 256 ports, at most 255 are possible";
     QTest::newRow("256 ports in long tags") << lightFirst + "<DataSupply><type>3</type><self>79</self><portlist>"
                                                    + ports.toUtf8() + "</portlist></DataSupply></map>"
                                             << "interface 79 lists 256 ports, at most 255 are possible";
-    QTest::newRow("buffer size 513") << lightFirst + "<c><t>6</t><s>79</s><d>513</d></c></map>"
-                                     << "interface 79 has a DMX buffer size of 513, at most 512 is possible";
-    QTest::newRow("second interface bad")
-            << lightFirst + "<c><t>2</t><s>79</s></c><c><t>7</t><s>7A</s><d>1024</d></c></map>"
-            << "interface 7A has a DMX buffer size of 1024, at most 512 is possible";
-    QTest::newRow("fixture nowhere") << QByteArray("<map><l><s>77</s><x>nan</x></l></map>")
-                                     << "fixture 77 has a position or rotation that is not a finite number";
 }
 
 void tst_MapModel::refusesBadInput()
@@ -1238,7 +1243,8 @@ void tst_MapModel::scalesLinearly()
 
 // Channels and positions are kept to what the map can hold when read, so
 // that the DMX address and the bounding rectangle never overflow; positions
-// and rotations that are not finite numbers refuse the file.
+// and rotations that are not finite numbers, as other tools write them, are
+// read as 0, as texts that are no numbers are, and counted.
 void tst_MapModel::boundedValues_data()
 {
     QTest::addColumn<QByteArray>("elements");
@@ -1247,32 +1253,38 @@ void tst_MapModel::boundedValues_data()
     QTest::addColumn<QString>("dmxAddress");
     QTest::addColumn<QPointF>("position");
     QTest::addColumn<QRect>("bounds");
+    QTest::addColumn<int>("atZero"); // fixtures whose value was read as 0
 
     const QRect origin(0, 0, 0, 0);   // both fixtures at x = y = 0
     QTest::newRow("channel 2147483647") << QByteArray("<ch>2147483647</ch>") << true << 65535 << "65536"
-                                        << QPointF(0, 0) << origin;
+                                        << QPointF(0, 0) << origin << 0;
     QTest::newRow("channel 65535") << QByteArray("<ch>65535</ch>") << true << 65535 << "65536" << QPointF(0, 0)
-                                   << origin;
+                                   << origin << 0;
     QTest::newRow("channel 65536") << QByteArray("<ch>65536</ch>") << true << 65535 << "65536" << QPointF(0, 0)
-                                   << origin;
+                                   << origin << 0;
     QTest::newRow("channel -2147483648") << QByteArray("<ch>-2147483648</ch>") << true << -1 << "0"
-                                         << QPointF(0, 0) << origin;
+                                         << QPointF(0, 0) << origin << 0;
     QTest::newRow("DMX address 2147483648")
             << QByteArray("<properties><DMX_ADDRESS>2147483648</DMX_ADDRESS></properties>") << true << 65535
-            << "65536" << QPointF(0, 0) << origin;
+            << "65536" << QPointF(0, 0) << origin << 0;
     QTest::newRow("x 3000000000") << QByteArray("<x>3000000000</x>") << true << 0 << "1" << QPointF(1e9, 0)
-                                  << QRect(0, 0, 1000000000, 0);
+                                  << QRect(0, 0, 1000000000, 0) << 0;
     QTest::newRow("x 1e308, y -1e308") << QByteArray("<x>1e308</x><y>-1e308</y>") << true << 0 << "1"
-                                       << QPointF(1e9, -1e9) << QRect(0, -1000000000, 1000000000, 1000000000);
+                                       << QPointF(1e9, -1e9) << QRect(0, -1000000000, 1000000000, 1000000000) << 0;
     QTest::newRow("x -1.7e308") << QByteArray("<x>-1.7e308</x>") << true << 0 << "1" << QPointF(-1e9, 0)
-                                << QRect(-1000000000, 0, 1000000000, 0);
+                                << QRect(-1000000000, 0, 1000000000, 0) << 0;
     QTest::newRow("x of 400 digits") << "<x>" + QByteArray(400, '9') + "</x>" << true << 0 << "1"
-                                     << QPointF(1e9, 0) << QRect(0, 0, 1000000000, 0);
-    QTest::newRow("x inf") << QByteArray("<x>inf</x>") << false << 0 << "" << QPointF() << QRect();
-    QTest::newRow("y -inf") << QByteArray("<y>-inf</y>") << false << 0 << "" << QPointF() << QRect();
-    QTest::newRow("x nan") << QByteArray("<x>nan</x>") << false << 0 << "" << QPointF() << QRect();
-    QTest::newRow("z nan") << QByteArray("<z>nan</z>") << false << 0 << "" << QPointF() << QRect();
-    QTest::newRow("rotation inf") << QByteArray("<q2>inf</q2>") << false << 0 << "" << QPointF() << QRect();
+                                     << QPointF(1e9, 0) << QRect(0, 0, 1000000000, 0) << 0;
+    QTest::newRow("x inf") << QByteArray("<x>inf</x>") << true << 0 << "1" << QPointF(0, 0) << origin << 1;
+    QTest::newRow("y -inf") << QByteArray("<y>-inf</y><x>5</x>") << true << 0 << "1" << QPointF(5, 0)
+                            << QRect(0, 0, 5, 0) << 1;
+    QTest::newRow("x nan") << QByteArray("<x>nan</x>") << true << 0 << "1" << QPointF(0, 0) << origin << 1;
+    QTest::newRow("x NaN, z nan") << QByteArray("<x>NaN</x><z>nan</z>") << true << 0 << "1" << QPointF(0, 0)
+                                  << origin << 1;
+    QTest::newRow("rotation inf") << QByteArray("<q2>inf</q2><y>-3</y>") << true << 0 << "1" << QPointF(0, -3)
+                                  << QRect(0, -3, 0, 3) << 1;
+    QTest::newRow("both fixtures") << QByteArray("<x>-inf</x>") << true << 0 << "1" << QPointF(0, 0) << origin
+                                   << 2;
 }
 
 void tst_MapModel::boundedValues()
@@ -1282,16 +1294,12 @@ void tst_MapModel::boundedValues()
     QTemporaryDir dir;
     const QString path = dir.filePath("bounds.map");
     // The second fixture of the file is the one under test.
-    writeFile(path, "<map><l><s>76</s></l><l><s>77</s>" + elements + "</l></map>");
+    QFETCH(int, atZero);
+    const QByteArray first = atZero == 2 ? "<q0>nan</q0>" : "";
+    writeFile(path, "<map><l><s>76</s>" + first + "</l><l><s>77</s>" + elements + "</l></map>");
     MapModel model;
-    QSignalSpy messages(&model, &MapModel::msg);
     QCOMPARE(model.loadMap(path, "bounds.map", ""), loads);
-    if (!loads) {
-        QVERIFY(model.isEmpty());
-        QCOMPARE(messages.last().first().toString(),
-                 QString("Error: fixture 77 has a position or rotation that is not a finite number."));
-        return;
-    }
+    QCOMPARE(model.fixturesReadAtZero(), atZero);
     const Light *light = model.getLight(0x77);
     QVERIFY(light);
     QTEST(light->dmxChannel(), "channel");
@@ -1533,7 +1541,9 @@ void tst_MapModel::deepNestingIsRefusedWithItsReason()
 void tst_MapModel::sameAnswerInEveryEncoding_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("encoding");   // a QStringConverter::Encoding, written with its mark
+    QTest::addColumn<int>("encoding");   // a QStringConverter::Encoding
+    QTest::addColumn<bool>("mark");      // written with its byte-order mark
+    QTest::addColumn<QString>("declared"); // the encoding an XML declaration names; none without
     QTest::addColumn<bool>("loads");
     const QString longName(100000, QLatin1Char('a'));
     const QString stage = QString::fromUtf8(readAll(FixturePath));
@@ -1564,24 +1574,39 @@ void tst_MapModel::sameAnswerInEveryEncoding_data()
     {
         const char *name;
         QStringConverter::Encoding encoding;
-    } encodings[] = {{"UTF-8 with byte-order mark", QStringConverter::Utf8},
-                     {"UTF-16LE", QStringConverter::Utf16LE},
-                     {"UTF-16BE", QStringConverter::Utf16BE}};
+        const char *declared;
+    } encodings[] = {{"UTF-8", QStringConverter::Utf8, "UTF-8"},
+                     {"UTF-16LE", QStringConverter::Utf16LE, "UTF-16"},
+                     {"UTF-16BE", QStringConverter::Utf16BE, "UTF-16"},
+                     {"UTF-32LE", QStringConverter::Utf32LE, "UTF-32"},
+                     {"UTF-32BE", QStringConverter::Utf32BE, "UTF-32"}};
     for (const auto &content : contents) {
         for (const auto &encoding : encodings) {
-            QTest::addRow("%s, %s", content.name, encoding.name)
-                    << content.text << int(encoding.encoding) << content.loads;
+            const auto add = [&](bool mark, const QString &declared) {
+                QTest::addRow("%s, %s%s%s", content.name, encoding.name,
+                              mark ? " with byte-order mark" : "",
+                              declared.isEmpty() ? "" : qPrintable(", declared " + declared))
+                        << content.text << int(encoding.encoding) << mark << declared << content.loads;
+            };
+            // As scripts and XML libraries write: a declaration that names
+            // the encoding, with a mark or without.
+            add(true, QString());
+            add(true, QLatin1String(encoding.declared));
+            add(false, QLatin1String(encoding.declared));
         }
     }
 }
 
 // A map's text gets the same answer whether it is written in UTF-8 without
-// a byte-order mark, with one, or in UTF-16: it loads into the same map, or
-// is refused with the same reason.
+// a byte-order mark, with one, or in UTF-16 or UTF-32, and whether or not an
+// XML declaration begins it: it loads into the same map, or is refused with
+// the same reason.
 void tst_MapModel::sameAnswerInEveryEncoding()
 {
     QFETCH(QString, text);
     QFETCH(int, encoding);
+    QFETCH(bool, mark);
+    QFETCH(QString, declared);
     QFETCH(bool, loads);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -1598,15 +1623,23 @@ void tst_MapModel::sameAnswerInEveryEncoding()
         }
         return loaded ? QStringLiteral("loaded") : error;
     };
+    // A refusal says where: against the same text in UTF-8, declaration
+    // and all. A map that loads is the map of the text without one.
+    QByteArray undeclaredSave;
+    const QString undeclared = answer("undeclared", text.toUtf8(), &undeclaredSave);
+    if (!declared.isEmpty())
+        text.prepend(QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n").arg(declared));
     QStringEncoder encoder {QStringConverter::Encoding(encoding)};
-    const QByteArray encoded = encoder(QChar(QChar::ByteOrderMark) + text);
+    const QByteArray encoded = encoder((mark ? QString(QChar(QChar::ByteOrderMark)) : QString()) + text);
     QVERIFY(!encoder.hasError());
     QByteArray plainSave;
     QByteArray encodedSave;
     const QString plain = answer("plain", text.toUtf8(), &plainSave);
     QCOMPARE(answer("encoded", encoded, &encodedSave), plain);
     QCOMPARE(plain == QStringLiteral("loaded"), loads);
+    QCOMPARE(undeclared == QStringLiteral("loaded"), loads);
     QCOMPARE(encodedSave, plainSave);
+    QCOMPARE(plainSave, undeclaredSave);
     QCOMPARE(plainSave.isEmpty(), !loads);
 }
 
@@ -1671,6 +1704,90 @@ void tst_MapModel::textsSaveIntoMapsThatReadBack()
     QCOMPARE(reloaded.getGroup(6)->getName(), text.stored("Side", "Row"));
     // The picture lies outside the map's folder: named by its whole path.
     QCOMPARE(QFileInfo(reloaded.imageFile()).fileName(), text.stored("plan", ".png"));
+}
+
+// Other tools write the span of a fixture that reaches past channel 512 as
+// the buffer size: such a map opens with a buffer of one universe and saves
+// as this program writes it.
+void tst_MapModel::buffersPastOneUniverseReadAsOne()
+{
+    QTemporaryDir dir;
+    QByteArray text = readAll(FixturePath);
+    QVERIFY(text.contains("<d>12</d>"));
+    text.replace("<d>12</d>", "<d>515</d>");
+    const QString path = dir.filePath("wide.map");
+    writeFile(path, text);
+    MapModel model;
+    QString error;
+    QVERIFY2(model.loadMap(path, "wide.map", "", &error), qPrintable(error));
+    QCOMPARE(model.getDataSupply(0xA80001)->dmxBufferSize(), 512);
+
+    const QString first = dir.filePath("first.map");
+    QVERIFY(model.saveMap(first));
+    QVERIFY(readAll(first).contains("<d>512</d>"));
+    MapModel again;
+    QVERIFY(again.loadMap(first, "first.map", ""));
+    QCOMPARE(again.getDataSupply(0xA80001)->dmxBufferSize(), 512);
+    const QString second = dir.filePath("second.map");
+    QVERIFY(again.saveMap(second));
+    QCOMPARE(readAll(second), readAll(first));
+}
+
+void tst_MapModel::outputsSharingAnAddressAndNumberAreTold_data()
+{
+    QTest::addColumn<QByteArray>("left");  // the first output's type, address, version and port
+    QTest::addColumn<QByteArray>("right"); // the second's
+    QTest::addColumn<QString>("told");     // empty: nothing
+    const auto output = [](int type, const char *ip, int version, int number, int portType) {
+        return QByteArray("<t>") + QByteArray::number(type) + "</t><ip>" + ip + "</ip><v>"
+             + QByteArray::number(version) + "</v><pl><p><pn>" + QByteArray::number(number) + "</pn><pt>"
+             + QByteArray::number(portType) + "</pt></p></pl>";
+    };
+    const QString told = QStringLiteral("Interfaces A1 (Left), A2 (Right) at 10.0.0.5 all send %1 3: each sends "
+                                        "it in every frame, with its own fixtures.");
+    QTest::newRow("sACN universe") << output(6, "10.0.0.5", 0, 3, 6) << output(7, "10.0.0.5", 0, 3, 6)
+                                   << told.arg("sACN universe");
+    QTest::newRow("Art-Net port-address") << output(6, "10.0.0.5", 0, 3, 7) << output(6, "10.0.0.5", 0, 3, 7)
+                                          << told.arg("Art-Net port-address");
+    QTest::newRow("Dravo port") << output(2, "10.0.0.5", 2, 3, 1) << output(2, "10.0.0.5", 3, 3, 1)
+                                << told.arg("Dravo port");
+    QTest::newRow("other addresses") << output(6, "10.0.0.5", 0, 3, 6) << output(6, "10.0.0.6", 0, 3, 6)
+                                     << QString();
+    QTest::newRow("other numbers") << output(6, "10.0.0.5", 0, 3, 6) << output(6, "10.0.0.5", 0, 4, 6)
+                                   << QString();
+    QTest::newRow("sACN and Art-Net") << output(6, "10.0.0.5", 0, 3, 6) << output(6, "10.0.0.5", 0, 3, 7)
+                                      << QString();
+    // A single DMX-out frame carries no number.
+    QTest::newRow("DMX-out") << output(2, "10.0.0.5", 1, 3, 1) << output(2, "10.0.0.5", 1, 3, 1) << QString();
+}
+
+// Two outputs at one address under one number both reach its receiver in
+// every frame, with different data: the load says so once, as it says of
+// ports of one number within one output.
+void tst_MapModel::outputsSharingAnAddressAndNumberAreTold()
+{
+    QFETCH(QByteArray, left);
+    QFETCH(QByteArray, right);
+    QFETCH(QString, told);
+    // One fixture on port 3 of each, so that every port sends.
+    const auto fixture = [](const char *uid, const char *supply) {
+        return QByteArray("<l><s>") + uid + "</s><c>" + supply + "</c><pn>2</pn><ch>0</ch></l>";
+    };
+    const QByteArray text = "<map><c><s>A1</s><n>Left</n>" + left + "<l>77</l></c><c><s>A2</s><n>Right</n>" + right
+                          + "<l>78</l></c>" + fixture("77", "A1") + fixture("78", "A2") + "</map>";
+    QTemporaryDir dir;
+    const QString path = dir.filePath("shared.map");
+    writeFile(path, text);
+    MapModel model;
+    QSignalSpy messages(&model, &MapModel::msg);
+    QString error;
+    QVERIFY2(model.loadMap(path, "shared.map", "", &error), qPrintable(error));
+    QStringList said;
+    for (const QList<QVariant> &message : std::as_const(messages)) {
+        if (message.at(0).toString().startsWith(QStringLiteral("Interfaces ")))
+            said.append(message.at(0).toString());
+    }
+    QCOMPARE(said, told.isEmpty() ? QStringList() : QStringList{told});
 }
 
 QTEST_GUILESS_MAIN(tst_MapModel)

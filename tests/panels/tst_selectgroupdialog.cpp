@@ -97,7 +97,7 @@ void TestSelectGroupDialog::formAndTree()
     QCOMPARE(chooser.shown(), QStringList({"Stage", "Stage/Truss", "Zones", "Zones/Truss"}));
     QVERIFY(!chooser.ok()->isEnabled());
     QVERIFY(dialog.ui()->buttonBox->button(QDialogButtonBox::Cancel)->isEnabled());
-    QCOMPARE(dialog.getSelectedGroupId(), quint64(4294967295ULL));
+    QVERIFY(!dialog.getSelectedGroupId());
 }
 
 void TestSelectGroupDialog::clicksChooseAGroup()

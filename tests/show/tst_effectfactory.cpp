@@ -102,6 +102,8 @@ void tst_EffectFactory::createFromElement_data()
     QTest::newRow("type second") << "<effect><name>b</name><type>Meta Effect</type></effect>"
                                  << "b";
     QTest::newRow("no type") << "<effect><name>c</name></effect>" << "";
+    // As a newer version may write: kept whole, lighting nothing.
+    QTest::newRow("unknown type") << "<effect><type>Bogus</type><name>d</name></effect>" << "d";
     QTest::newRow("other element") << "<effekt><type>Meta Effect</type></effekt>" << "";
     QTest::newRow("type is case-sensitive") << "<effect><Type>Meta Effect</Type></effect>" << "";
 }
@@ -131,9 +133,16 @@ void tst_EffectFactory::elementValuesAreRead()
     QVERIFY(effect);
     QCOMPARE(effect->groupId(), quint64(4294967296ULL));
     QCOMPARE(effect->eid(), 3);
-    // A second type element is read again as the common element.
-    QCOMPARE(effect->type(), QStringLiteral("Renamed"));
+    // One type, read one way: the effect's own reader takes the first, as
+    // the factory does, so that a copy through its element is the same type.
+    QCOMPARE(effect->type(), QStringLiteral("Meta Effect"));
     QCOMPARE(effect->typeId(), 7);
+    QDomDocument copyDocument;
+    const QDomElement written = effect->toXml(copyDocument);
+    std::unique_ptr<Effect> copy(createEffectFromXml(&written, nullptr));
+    QVERIFY(copy);
+    QCOMPARE(copy->type(), QStringLiteral("Meta Effect"));
+    QCOMPARE(copy->typeId(), 7);
 }
 
 QTEST_GUILESS_MAIN(tst_EffectFactory)

@@ -428,12 +428,16 @@ void tst_MetaEffect::xmlFallbacks()
         "<effect><type>Nonsense</type></effect>"
         "<effect><name>late type</name><type>Meta Effect</type></effect></effect>"))));
     const QDomElement element = document.documentElement();
-    QTest::ignoreMessage(QtDebugMsg, "Unsupported Effect Type: Nonsense");
     MetaEffect read(nullptr, 0, &element);
     QCOMPARE(read.brightness(), 1.0);
     QCOMPARE(read.loop(), true);
-    QCOMPARE(read.children().size(), 1);
-    QCOMPARE(read.children().first()->name(), QStringLiteral("late type"));
+    // A type not known here is kept, as a newer version's effect is.
+    QCOMPARE(read.children().size(), 2);
+    QStringList types;
+    for (const Effect *child : read.children())
+        types.append(child->type() + QLatin1Char('/') + child->name());
+    types.sort();
+    QCOMPARE(types, (QStringList{"Meta Effect/late type", "Nonsense/Nonsense"}));
 }
 
 QTEST_GUILESS_MAIN(tst_MetaEffect)

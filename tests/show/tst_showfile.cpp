@@ -7,6 +7,7 @@
 
 #include "model/MapModel.h"
 #include "show/EffectEngine.h"
+#include "show/EffectFactory.h"
 #include "show/EffectType.h"
 #include "show/EffectXml.h"
 #include "show/EffectXmlTag.h"
@@ -111,6 +112,10 @@ private slots:
     void textsThatAreNoGroupIdsBindNoGroup();
     void rowsThatShareAnIdGetIdsOfTheirOwn_data();
     void rowsThatShareAnIdGetIdsOfTheirOwn();
+    void effectsThatShareAnIdGetIdsOfTheirOwn_data();
+    void effectsThatShareAnIdGetIdsOfTheirOwn();
+    void effectsOfUnknownTypesAreKeptWhole();
+    void anEffectOfTwoTypesIsItsFirstOne();
 
 private:
     // Opens the basic show's root with the given effects, loop set as given.
@@ -289,9 +294,6 @@ void TestShowFile::badFilesAreRefused_data()
     QTest::newRow("comment before the type")
             << QByteArray("<effect>\n<type>Meta") << QByteArray("<effect>\n<!-- x -->\n<type>Meta")
             << QStringLiteral("its root is not a Meta Effect");
-    QTest::newRow("unknown effect type") << QByteArray("<type>Cross Fade</type>")
-                                         << QByteArray("<type>Crossfade</type>")
-                                         << QStringLiteral("Effect 2 has the unknown type \"Crossfade\".");
     QTest::newRow("effect without type") << QByteArray("<type>Cross Fade</type>") << QByteArray()
                                          << QStringLiteral("Effect 2 has no type.");
     QTest::newRow("effect without end") << QByteArray("<end>10000</end>") << QByteArray()
@@ -1133,6 +1135,271 @@ void TestShowFile::rowsThatShareAnIdGetIdsOfTheirOwn()
     const QString second = m_dir->filePath(QStringLiteral("second.sho"));
     QVERIFY(s.saveAs(second));
     QCOMPARE(readAll(second), readAll(first));
+}
+
+void TestShowFile::effectsThatShareAnIdGetIdsOfTheirOwn_data()
+{
+    QTest::addColumn<QByteArrayList>("eids"); // effect i's eid, named by row i
+    QTest::addColumn<int>("renumbered");
+    const QByteArray none = "4294967295";
+    const QByteArray top = "4294967294";
+    QTest::newRow("ids of their own") << QByteArrayList{"1", "2", "3", "4"} << 0;
+    QTest::newRow("the second takes the first's id") << QByteArrayList{"1", "1", "3", "4"} << 1;
+    QTest::newRow("one id three times") << QByteArrayList{"5", "5", "2", "5"} << 2;
+    QTest::newRow("no ids") << QByteArrayList{none, "2", none, "0"} << 2;
+    QTest::newRow("near the top of 32 bits") << QByteArrayList{top, "1", "2", "3"} << 0;
+    QTest::newRow("the top of int, repeated")
+            << QByteArrayList{"2147483647", top, "2147483647", none} << 2;
+}
+
+// Every effect of an opened show has an id of its own and stands on its
+// row once, so that the timeline reaches it and every edit and undo acts on
+// the effect it named; new effects take free, valid ids.
+void TestShowFile::effectsThatShareAnIdGetIdsOfTheirOwn()
+{
+    QFETCH(QByteArrayList, eids);
+    QFETCH(int, renumbered);
+
+    ShowSession &s = *m_session;
+    TimelineStandIn timeline(s.show);
+    UndoFramework *undo = UndoFramework::instance();
+    undo->setActivePage(UndoFramework::ShowPage);
+    const auto clearHistory = qScopeGuard([undo] { undo->clear(UndoFramework::ShowPage); });
+
+    // Effect "Ei" stands on row i, of its own priority i + 1; the first
+    // row names its effect twice.
+    QByteArray rows;
+    QByteArray effects;
+    for (int i = 0; i < eids.size(); ++i) {
+        const QByteArray gid = QByteArray::number(i % 2 ? Port2Washes : AllWashes);
+        QByteArray row = rowElement(QUuid::createUuid().toByteArray(), gid, i + 1, 0);
+        const QByteArray entry = "<effectID>" + eids[i] + "</effectID>\n";
+        row.replace("<effectID>0</effectID>\n", i == 0 ? entry + entry : entry);
+        rows += row;
+        effects += redEffect(0, gid, i + 1)
+                           .replace("<eid>0</eid>", "<eid>" + eids[i] + "</eid>")
+                           .replace("<name>Red</name>", "<name>E" + QByteArray::number(i) + "</name>");
+    }
+    const QString path = m_dir->filePath(QStringLiteral("eids.sho"));
+    QVERIFY(writeAll(path, showWithEffects("<rows>\n" + rows + "</rows>\n" + effects)));
+    QVERIFY(s.open(path));
+    QCOMPARE(s.handler.renumberedEffects(), renumbered);
+    // The first row's second entry was dropped: the file no longer matches.
+    QVERIFY(!s.handler.isSaved());
+
+    // Each row as "priority:names of its effects", sorted; and the ids.
+    const auto rowsByPriority = [] {
+        QStringList described;
+        for (const RowData *row : std::as_const(timelineRows)) {
+            QStringList names;
+            for (const Effect *e : row->effects())
+                names.append(e->name());
+            names.sort();
+            described.append(QString::number(row->getPriority()) + QLatin1Char(':')
+                             + names.join(QLatin1Char(',')));
+        }
+        described.sort();
+        return described;
+    };
+    const auto idsAreDistinctAndValid = [&s] {
+        QSet<int> ids;
+        for (const Effect *e : s.effects()) {
+            if (e->eid() == EffectDefaults::NoEid || ids.contains(e->eid()))
+                return false;
+            ids.insert(e->eid());
+        }
+        return true;
+    };
+    QStringList expected;
+    for (int i = 0; i < eids.size(); ++i)
+        expected.append(QStringLiteral("%1:E%2").arg(i + 1).arg(i));
+    QCOMPARE(rowsByPriority(), expected);
+    QVERIFY(idsAreDistinctAndValid());
+    // Ids the file gave once are kept.
+    for (int i = 0; i < eids.size(); ++i) {
+        if (eids.count(eids[i]) == 1 && eids[i] != "4294967295")
+            QCOMPARE(quint32(s.show.rootEffect()->childByEid(int(eids[i].toUInt()))->eid()),
+                     eids[i].toUInt());
+    }
+
+    // New effects take free, valid ids, and removing one removes that one.
+    const QUuid row = timelineRows.first()->getRowId();
+    for (int i = 0; i < 3; ++i) {
+        Effect *added = createEffect(QStringLiteral("Fixed Color"), &s.model, nullptr);
+        added->setName(QStringLiteral("N%1").arg(i));
+        added->setGroupId(timelineRows.first()->getGroupId());
+        added->setStartFixedTime(quint32(20000 + 2000 * i));
+        added->setEndFixedTime(1000);
+        added->setBegin(20000 + 2000 * i);
+        added->setEnd(21000 + 2000 * i);
+        added->resolveTargets();
+        timeline.dropRow = row;
+        s.show.handleAddEffectFromTimeline(added, row);
+        QVERIFY(idsAreDistinctAndValid());
+    }
+    const QStringList withNew = rowsByPriority();
+    QCOMPARE(s.effects().size(), eids.size() + 3);
+    QStringList names;
+    for (const Effect *e : s.effects())
+        names.append(e->name());
+    for (const QString &name : std::as_const(names)) {
+        const QList<Effect *> all = s.effects();
+        const auto named = std::find_if(all.cbegin(), all.cend(),
+                                        [&name](const Effect *e) { return e->name() == name; });
+        QVERIFY(named != all.cend());
+        s.show.removeEffect(qulonglong(quint32((*named)->eid())));
+        QCOMPARE(s.effects().size(), eids.size() + 2);
+        for (const Effect *other : s.effects())
+            QVERIFY2(other->name() != name, qPrintable(name));
+        ShowEditingSession::history()->undo();
+        QCOMPARE(rowsByPriority(), withNew);
+    }
+    for (int i = 0; i < 3; ++i)
+        ShowEditingSession::history()->undo();
+    QCOMPARE(rowsByPriority(), expected);
+
+    // Saved and reopened, the show is as it was opened, and stays so.
+    const QString first = m_dir->filePath(QStringLiteral("first.sho"));
+    QVERIFY(s.saveAs(first));
+    const QStringList opened = describeShow(s.show);
+    QVERIFY(s.open(first));
+    QCOMPARE(s.handler.renumberedEffects(), 0);
+    QVERIFY(s.handler.isSaved());
+    QCOMPARE(describeShow(s.show), opened);
+    const QString second = m_dir->filePath(QStringLiteral("second.sho"));
+    QVERIFY(s.saveAs(second));
+    QCOMPARE(readAll(second), readAll(first));
+}
+
+namespace {
+
+// An effect as a newer version may write one: a type this program does not
+// know, the common elements, and elements of its own, nested, with an
+// attribute, escaped text, an empty element and a comment.
+QByteArray unknownEffect(int eid, const QByteArray &gid)
+{
+    return "<effect>\n<type>Bogus</type>\n<name>Newer</name>\n<eid>" + QByteArray::number(eid) + "</eid>\n<gid>"
+         + gid + "</gid>\n<transparency>0</transparency>\n<priority>9</priority>\n<begin>0</begin>\n"
+           "<end>10000</end>\n<fadein>0</fadein>\n<fadeout>0</fadeout>\n<starttype>0</starttype>\n"
+           "<startfixedtime>0</startfixedtime>\n<endtype>0</endtype>\n<endfixedtime>10000</endfixedtime>\n"
+           "<swirl mode=\"fast\">\n<level>0.50</level>\n<empty/>\n<!-- tuned by hand -->\n</swirl>\n"
+           "<caption>a &lt; b &amp; c</caption>\n<color>aRgb;1;0;#ffff000000000000</color>\n</effect>\n";
+}
+
+// The text of the first element of a file that begins with `start`, up to
+// its end tag: effect elements nest no effect here.
+QByteArray elementFrom(const QByteArray &text, const QByteArray &start)
+{
+    const qsizetype at = text.indexOf(start);
+    const QByteArray end = "</effect>\n";
+    const qsizetype stop = at < 0 ? -1 : text.indexOf(end, at);
+    return stop < 0 ? QByteArray() : text.mid(at, stop + end.size() - at);
+}
+
+} // namespace
+
+// An effect of a type this program does not know does not refuse the show:
+// it is kept whole, lights nothing, stands on its row, moves and goes as any
+// effect, and is written back as it was read; its window, group, priority
+// and id as the show holds them.
+void TestShowFile::effectsOfUnknownTypesAreKeptWhole()
+{
+    ShowSession &s = *m_session;
+    TimelineStandIn timeline(s.show);
+    UndoFramework *undo = UndoFramework::instance();
+    undo->setActivePage(UndoFramework::ShowPage);
+    const auto clearHistory = qScopeGuard([undo] { undo->clear(UndoFramework::ShowPage); });
+
+    const QByteArray gid = QByteArray::number(AllWashes);
+    const QByteArray red = rowElement("{a71c05d2-6e3b-4f19-8d24-c9b8e1f40a66}", gid, 1, 1);
+    const QByteArray rows =
+            "<rows>\n" + rowElement("{3f2a9c4e-1b7d-4e8a-9c61-5d0e2f7a8b13}", gid, 9, 2) + red + "</rows>\n";
+    // Without it, then with it: the show plays the same frames.
+    const QString known = m_dir->filePath(QStringLiteral("known.sho"));
+    QVERIFY(writeAll(known, showWithEffects("<rows>\n" + red + "</rows>\n" + redEffect(1, gid, 1))));
+    QVERIFY(s.open(known));
+    s.playFrames(2);
+    QVERIFY(!s.senders.frames.isEmpty());
+    const QByteArray frame = s.senders.frames.last().data;
+
+    const QByteArray bogus = unknownEffect(2, gid);
+    const QString path = m_dir->filePath(QStringLiteral("newer.sho"));
+    QVERIFY(writeAll(path, showWithEffects(rows + redEffect(1, gid, 1) + bogus)));
+    QVERIFY2(s.open(path), qPrintable(s.handler.lastError() + s.dialogs.errors.join(' ')));
+    QCOMPARE(s.handler.unknownEffectTypes(), QStringList{QStringLiteral("Bogus")});
+    QVERIFY(s.handler.isSaved());
+    Effect *kept = s.show.rootEffect()->childByEid(2);
+    QVERIFY(kept);
+    QCOMPARE(kept->type(), QStringLiteral("Bogus"));
+    QCOMPARE(kept->typeId(), UnknownEffectType);
+    QCOMPARE(s.show.rowIdOfEffect(kept), QUuid(QStringLiteral("{3f2a9c4e-1b7d-4e8a-9c61-5d0e2f7a8b13}")));
+    s.senders.frames.clear();
+    s.playFrames(2);
+    QVERIFY(!s.senders.frames.isEmpty());
+    QCOMPARE(s.senders.frames.last().data, frame);
+
+    const auto savedElement = [&](const QString &name) {
+        const QString saved = m_dir->filePath(name);
+        return s.saveAs(saved) ? elementFrom(readAll(saved), "<effect>\n<type>Bogus") : QByteArray("not saved");
+    };
+    QCOMPARE(savedElement(QStringLiteral("first.sho")), bogus);
+
+    // Moved, it keeps every element but those of its place.
+    s.show.handleEffectChangedInTimeline(2, 20000, 25000, 0);
+    QByteArray moved = bogus;
+    moved.replace("<begin>0</begin>", "<begin>20000</begin>")
+            .replace("<end>10000</end>", "<end>25000</end>")
+            .replace("<startfixedtime>0</startfixedtime>", "<startfixedtime>20000</startfixedtime>")
+            .replace("<endfixedtime>10000</endfixedtime>", "<endfixedtime>5000</endfixedtime>");
+    QCOMPARE(savedElement(QStringLiteral("moved.sho")), moved);
+    ShowEditingSession::history()->undo();
+    QCOMPARE(savedElement(QStringLiteral("back.sho")), bogus);
+
+    // Removed and put back, through its copy.
+    s.show.removeEffect(2);
+    QVERIFY(!s.show.rootEffect()->childByEid(2));
+    QVERIFY(savedElement(QStringLiteral("removed.sho")).isEmpty());
+    ShowEditingSession::history()->undo();
+    QCOMPARE(savedElement(QStringLiteral("restored.sho")), bogus);
+
+    const QString restored = m_dir->filePath(QStringLiteral("restored.sho"));
+    QVERIFY(s.open(restored));
+    QCOMPARE(s.handler.unknownEffectTypes(), QStringList{QStringLiteral("Bogus")});
+    const QString again = m_dir->filePath(QStringLiteral("again.sho"));
+    QVERIFY(s.saveAs(again));
+    QCOMPARE(readAll(again), readAll(restored));
+}
+
+// An element that names two types is the first type's effect, read so by
+// the factory and by the effect's own reader: a copy through its element
+// (a save and reopen) keeps the type and its settings; the open says which
+// element it was.
+void TestShowFile::anEffectOfTwoTypesIsItsFirstOne()
+{
+    ShowSession &s = *m_session;
+    const QByteArray gid = QByteArray::number(AllWashes);
+    QByteArray sparkle = redEffect(1, gid, 1);
+    sparkle.replace("<type>Fixed Color</type>", "<type>Sparkle</type>\n<type>Fixed Color</type>")
+            .replace("</effect>", "<density>17</density>\n</effect>");
+    const QString path = m_dir->filePath(QStringLiteral("two.sho"));
+    QVERIFY(writeAll(path, showWithEffects(redEffect(2, gid, 2) + sparkle)));
+    QVERIFY(s.open(path));
+    QCOMPARE(s.handler.ambiguousEffectTypes(), (QList<QPair<int, QString>>{{2, QStringLiteral("Sparkle")}}));
+    // Saved, it keeps one type: the file no longer matches.
+    QVERIFY(!s.handler.isSaved());
+    const auto sparkleOf = [&s]() -> const Effect * { return s.show.rootEffect()->childByEid(1); };
+    QCOMPARE(sparkleOf()->type(), QStringLiteral("Sparkle"));
+    QCOMPARE(sparkleOf()->typeId(), int(EffectType::Sparkle));
+    const QVariant density = sparkleOf()->property("m_density");
+    QCOMPARE(density.toUInt(), 17u);
+
+    const QString saved = m_dir->filePath(QStringLiteral("one.sho"));
+    QVERIFY(s.saveAs(saved));
+    QVERIFY(s.open(saved));
+    QVERIFY(s.handler.ambiguousEffectTypes().isEmpty());
+    QCOMPARE(sparkleOf()->type(), QStringLiteral("Sparkle"));
+    QCOMPARE(sparkleOf()->typeId(), int(EffectType::Sparkle));
+    QCOMPARE(sparkleOf()->property("m_density"), density);
 }
 
 QTEST_MAIN(TestShowFile)
