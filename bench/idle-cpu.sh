@@ -14,15 +14,15 @@
 # for each file to open. Run it inside a private network namespace: the
 # Layout page sends frames to the installation's loopback addresses.
 #   unshare -rn sh -c 'ip link set lo up && bench/idle-cpu.sh build-release'
-# The page buttons are clicked where the tool bar puts them on this screen
-# (LAYOUT_AT and SHOW_AT, x,y from the window's top left corner).
+# The program starts on the Layout page; the Show page's button is clicked
+# where the tool bar puts it on this screen (SHOW_AT, x,y from the window's
+# top left corner).
 set -eu
 cd "$(dirname "$0")/.."
 BUILD=${1:-build-release}
 FIXTURES=${FIXTURES:-100000}
 IDLE_S=${IDLE_S:-20}
 LOAD_LIMIT_S=${LOAD_LIMIT_S:-600}
-LAYOUT_AT=${LAYOUT_AT:-30,60}
 SHOW_AT=${SHOW_AT:-85,60}
 program=$BUILD/src/app/lumaweave4
 makeExamples=$BUILD/tools/examples/make_examples
@@ -101,7 +101,6 @@ measure() {
         'BEGIN { printf "%s page, %d fixtures, idle: %.1f %% of one processor over %d s\n", page, n, 100 * t / hz / s, s }'
 }
 
-click "$LAYOUT_AT"
 openFile ctrl+m 'Select a Map' "$map"
 measure Layout
 click "$SHOW_AT"
