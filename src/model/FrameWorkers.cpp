@@ -177,7 +177,7 @@ bool FrameWorkers::runJob(size_t count, Job job, Done done, void *context)
     }
     // publish() starts the counts afresh: a second caller's job must not
     // begin while another's indices are still counted.
-    if (false) {
+    if (!m_turn.try_lock()) {
         ++m_waitedTurns;
         logOnce(g_turnSaid, FrameTexts::SecondCaller);
         aboutToWait(WaitPoint::Turn);
@@ -192,6 +192,7 @@ bool FrameWorkers::runJob(size_t count, Job job, Done done, void *context)
     m_turnHolder.store(self);
     const bool finished = done ? runOrdered(count, job, done, context) : runSplit(count, job, context);
     m_turnHolder.store(std::thread::id());
+    m_turn.unlock();
     return finished;
 }
 
