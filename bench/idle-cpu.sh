@@ -23,7 +23,7 @@ BUILD=${1:-build-release}
 FIXTURES=${FIXTURES:-100000}
 IDLE_S=${IDLE_S:-20}
 LOAD_LIMIT_S=${LOAD_LIMIT_S:-600}
-SHOW_AT=${SHOW_AT:-85,60}
+SHOW_AT=${SHOW_AT:-30,113}
 program=$BUILD/src/app/lumaweave4
 makeExamples=$BUILD/tools/examples/make_examples
 for tool in Xvfb openbox xdotool setpriv; do
@@ -80,7 +80,14 @@ openFile() {
     dialog=$(xdotool search --sync --onlyvisible --name "$2" | head -n 1)
     sleep 1
     xdotool type --window "$dialog" --delay 5 "$3"
-    xdotool key --window "$dialog" Return
+    # The name's completion may take the first Return: sent again while
+    # the dialog is still up.
+    tries=0
+    while xdotool search --onlyvisible --name "$2" >/dev/null 2>&1 && [ "$tries" -lt 5 ]; do
+        xdotool key --window "$dialog" Return 2>/dev/null || true
+        sleep 2
+        tries=$((tries + 1))
+    done
     waited=0
     while xdotool search --onlyvisible --name "$2|^Loading|^Clearing|^Opening" >/dev/null 2>&1; do
         sleep 1
