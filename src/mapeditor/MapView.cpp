@@ -229,6 +229,9 @@ void MapView::setMapModel(MapModel *model, int framesPerSecond)
     m_selectionEngine = new EffectEngine(model, &none, interval);
     m_selectionEffect = new SelectionEffect(model, AllLightsGroup);
     m_selectionEffect->resolveTargets();
+    // The engine's only effect: a frame with the selection unchanged sends
+    // the last one again.
+    m_selectionEffect->setRepeatsUnchangedFrames(true);
     m_selectionEngine->addEffect(m_selectionEffect);
     m_selectionEffect->setActive(false);
     m_selectionEngine->pause(true);

@@ -166,6 +166,9 @@ public:
     bool prepareFrame();
     void writeFrame();
     void emitFrames();
+    // The payloads of the last frame still fit the fixtures and ports: no
+    // resolution or sizing is owed (emitFrames may send them again).
+    bool lastFrameCurrent() const;
     // writeFrame for the ports [first, end) alone: their fixtures, buffers
     // and payloads. Ranges that share no port can be written on different
     // threads at once, so one large supply can be split over several.

@@ -79,6 +79,11 @@ bool DataSupply::updateLights()
     return true;
 }
 
+bool DataSupply::lastFrameCurrent() const
+{
+    return m_mapModel && m_lightsResolved && frameSizesCurrent() && m_portFirstRoute.size() == m_ports.size() + 1;
+}
+
 bool DataSupply::prepareFrame()
 {
     if (!m_mapModel)

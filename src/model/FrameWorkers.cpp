@@ -1,6 +1,9 @@
 #include "model/FrameWorkers.h"
 
 #include "model/DmxBytesCache.h"
+#include "model/ModelConstants.h"
+
+#include <QtDebug>
 
 #include <chrono>
 
@@ -11,6 +14,23 @@
 namespace {
 
 thread_local FrameWorkers *t_current = nullptr;
+std::atomic<FrameWorkers::WaitHook> g_waitHook {nullptr};
+
+void aboutToWait(FrameWorkers::WaitPoint point)
+{
+    if (const FrameWorkers::WaitHook hook = g_waitHook.load(std::memory_order_relaxed))
+        hook(point);
+}
+
+// Said once per process: a pool that loses jobs loses them at every frame.
+void logOnce(std::atomic<bool> &said, QLatin1String text)
+{
+    if (!said.exchange(true))
+        qWarning().noquote() << text;
+}
+std::atomic<bool> g_abandonSaid {false};
+std::atomic<bool> g_turnSaid {false};
+std::atomic<bool> g_stuckSaid {false};
 
 // How long a thread that finished a job waits awake for the next: the jobs
 // of one frame follow each other within this; between frames it sleeps.
@@ -87,41 +107,118 @@ void FrameWorkers::publish(size_t count, Job job, void *context, bool marking)
 }
 
 template<typename Ready>
-void FrameWorkers::waitUntil(const Ready &ready)
+bool FrameWorkers::waitUntil(const Ready &ready, std::chrono::steady_clock::time_point deadline)
 {
     const auto until = std::chrono::steady_clock::now() + SpinTime;
     while (!ready()) {
         if (std::chrono::steady_clock::now() >= until) {
             std::unique_lock<std::mutex> lock(m_mutex);
             m_callerWaits.store(true);
-            m_done.wait(lock, ready);
+            const bool done = m_done.wait_until(lock, deadline, ready);
             m_callerWaits.store(false);
-            return;
+            return done;
         }
         relax();
     }
+    return true;
 }
 
-void FrameWorkers::run(size_t count, Job job, void *context)
+void FrameWorkers::abandon(quint64 generation)
+{
+    // Closed: the ticket stays in the job's generation, past every index.
+    quint64 ticket = m_ticket.load();
+    while (generationOf(ticket) == generation
+           && !m_ticket.compare_exchange_weak(ticket, (generation << IndexBits) | IndexMask)) {
+    }
+    ++m_abandonedJobs;
+    logOnce(g_abandonSaid, FrameTexts::JobAbandoned);
+    // An index being run still reads the job's context: the caller may not
+    // return before it is done.
+    while (m_inJob.load() > 0) {
+        logOnce(g_stuckSaid, FrameTexts::JobStillRunning);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+void FrameWorkers::setWaitHookForTesting(WaitHook hook)
+{
+    g_waitHook.store(hook);
+}
+
+void FrameWorkers::runAlone(size_t count, Job job, Done done, void *context)
+{
+    const Scope inside(nullptr);
+    for (size_t i = 0; i < count; ++i) {
+        job(context, i, 0);
+        if (done)
+            done(context, i);
+    }
+}
+
+bool FrameWorkers::run(size_t count, Job job, void *context)
+{
+    return runJob(count, job, nullptr, context);
+}
+
+bool FrameWorkers::runInOrder(size_t count, Job job, Done done, void *context)
+{
+    return runJob(count, job, done, context);
+}
+
+bool FrameWorkers::runJob(size_t count, Job job, Done done, void *context)
 {
     if (count == 0)
-        return;
+        return true;
+    const std::thread::id self = std::this_thread::get_id();
+    if (m_turnHolder.load() == self) {
+        // A job or a done of this thread's own job: the pool is busy with it.
+        runAlone(count, job, done, context);
+        return true;
+    }
+    // publish() starts the counts afresh: a second caller's job must not
+    // begin while another's indices are still counted.
+    if (!m_turn.try_lock()) {
+        ++m_waitedTurns;
+        logOnce(g_turnSaid, FrameTexts::SecondCaller);
+        aboutToWait(WaitPoint::Turn);
+        if (!m_turn.try_lock_for(std::chrono::milliseconds(MaxWaitMs))) {
+            // The pool's job never ended: this one runs without it.
+            logOnce(g_abandonSaid, FrameTexts::JobAbandoned);
+            ++m_abandonedJobs;
+            runAlone(count, job, done, context);
+            return true;
+        }
+    }
+    m_turnHolder.store(self);
+    const bool finished = done ? runOrdered(count, job, done, context) : runSplit(count, job, context);
+    m_turnHolder.store(std::thread::id());
+    m_turn.unlock();
+    return finished;
+}
+
+bool FrameWorkers::runSplit(size_t count, Job job, void *context)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(MaxWaitMs);
     publish(count, job, context, false);
+    const quint64 generation = m_generation;
     {
         // A job that splits a loop of its own runs it whole instead: the
         // pool is busy with this one.
         const Scope inside(nullptr);
-        drain(0, m_generation);
+        drain(0, generation);
     }
     // Only for the indices taken: a thread that has not woken yet is not
     // waited for.
-    waitUntil([this, count] { return m_finished.load() == count; });
+    aboutToWait(WaitPoint::Finished);
+    if (waitUntil([this, count] { return m_finished.load() == count; }, deadline))
+        return true;
+    abandon(generation);
+    return false;
 }
 
-void FrameWorkers::runInOrder(size_t count, Job job, Done done, void *context)
+bool FrameWorkers::runOrdered(size_t count, Job job, Done done, void *context)
 {
-    if (count == 0)
-        return;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(MaxWaitMs);
     if (count > m_markCapacity) {
         // Zeroed: no generation is 0.
         m_marks.reset(new std::atomic<quint64>[count]());
@@ -137,12 +234,20 @@ void FrameWorkers::runInOrder(size_t count, Job job, Done done, void *context)
             // none is left to take, it waits for that one.
             while (!nextDone(next) && runOne(0, generation)) {
             }
-            waitUntil([&] { return nextDone(next); });
+            aboutToWait(WaitPoint::NextIndex);
+            if (!waitUntil([&] { return nextDone(next); }, deadline)) {
+                abandon(generation);
+                return false;
+            }
             done(context, next);
         }
     }
     // Every index is marked; their threads may still be counting them.
-    waitUntil([this, count] { return m_finished.load() == count; });
+    aboutToWait(WaitPoint::Finished);
+    if (waitUntil([this, count] { return m_finished.load() == count; }, deadline))
+        return true;
+    abandon(generation);
+    return false;
 }
 
 bool FrameWorkers::runOne(int slot, quint64 generation)
@@ -154,8 +259,13 @@ bool FrameWorkers::runOne(int slot, quint64 generation)
         const size_t index = size_t(ticket & IndexMask);
         if (index >= m_count.load(std::memory_order_acquire))
             return false;
-        if (!m_ticket.compare_exchange_weak(ticket, ticket + 1, std::memory_order_acq_rel))
+        // Counted before the index is taken: a caller that closes the job
+        // and then sees no thread inside knows that none runs an index.
+        m_inJob.fetch_add(1);
+        if (!m_ticket.compare_exchange_strong(ticket, ticket + 1, std::memory_order_acq_rel)) {
+            m_inJob.fetch_sub(1);
             continue;
+        }
         // The job stays until this index is done.
         const size_t count = m_count.load(std::memory_order_relaxed);
         m_job(m_context, index, slot);
@@ -173,6 +283,7 @@ bool FrameWorkers::runOne(int slot, quint64 generation)
             std::lock_guard<std::mutex> lock(m_mutex);
             m_done.notify_one();
         }
+        m_inJob.fetch_sub(1);
         return true;
     }
 }
@@ -204,6 +315,7 @@ void FrameWorkers::work(int slot)
     quint64 seen = 0;
     for (;;) {
         if (!spinFor(seen)) {
+            aboutToWait(WaitPoint::NextJob);
             std::unique_lock<std::mutex> lock(m_mutex);
             ++m_sleepers;
             m_wake.wait(lock, [&] {

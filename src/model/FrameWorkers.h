@@ -3,6 +3,7 @@
 #include <QtGlobal>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <memory>
@@ -18,9 +19,16 @@
 // finished a job spins briefly for the next before it sleeps: a job then
 // costs microseconds, not a wake-up each. Each thread converts colours
 // through its own DMX bytes store (one per thread), so no store is shared.
+// One job at a time: a caller on a second thread waits for its turn (the
+// pool's counts belong to the job running), and no wait lasts for good.
 class FrameWorkers
 {
 public:
+    // The longest a caller waits for its turn or for the indices of its job:
+    // past it the job is given up (said once in the log) and the caller goes
+    // on, so that a frame never holds the frame lock for good.
+    static constexpr int MaxWaitMs = 2000;
+
     // threads: the threads that share a job, the caller's included (at
     // least 2; the pool starts threads - 1 of its own).
     explicit FrameWorkers(int threads);
@@ -36,15 +44,29 @@ public:
     // state needs no lock.
     using Job = void (*)(void *context, size_t index, int slot);
     // Calls job(context, i, slot) once for every i in [0, count), on any of
-    // the threads, in no set order. Not reentrant: a job never runs another.
-    void run(size_t count, Job job, void *context);
+    // the threads, in no set order. A job that runs another on the same pool
+    // runs it whole on its own thread. False when the job was given up after
+    // MaxWaitMs: indices not yet taken then never run.
+    bool run(size_t count, Job job, void *context);
     // Called on the calling thread of runInOrder, once per index, in order.
     using Done = void (*)(void *context, size_t index);
     // As run, and done(context, i) on the calling thread for every i in
     // increasing order, each once job i has finished. In between the caller
     // runs jobs itself: what must follow the jobs' order (handing on what
     // they made) goes on while later jobs still run, not after all of them.
-    void runInOrder(size_t count, Job job, Done done, void *context);
+    // A job given up hands on no index after the one it waited for.
+    bool runInOrder(size_t count, Job job, Done done, void *context);
+
+    // Calls that waited for the job of another thread before their own, and
+    // jobs given up: both stay 0 while one thread at a time runs frames.
+    quint64 waitedTurns() const { return m_waitedTurns.load(); }
+    quint64 abandonedJobs() const { return m_abandonedJobs.load(); }
+
+    // Where a thread of the pool or a caller is about to wait, for tests that
+    // widen the gaps between the steps of a job (null: none, the default).
+    enum class WaitPoint { Turn, NextIndex, Finished, NextJob };
+    using WaitHook = void (*)(WaitPoint point);
+    static void setWaitHookForTesting(WaitHook hook);
 
     // The pool of the frame the calling thread is running (set by a Scope),
     // null on any other thread and outside a frame.
@@ -66,6 +88,12 @@ public:
     };
 
 private:
+    bool runJob(size_t count, Job job, Done done, void *context);
+    // The job itself, once the caller has the turn.
+    bool runSplit(size_t count, Job job, void *context);
+    bool runOrdered(size_t count, Job job, Done done, void *context);
+    // Runs every index on the calling thread, in order.
+    static void runAlone(size_t count, Job job, Done done, void *context);
     void work(int slot);
     // Hands out a job of count indices; marking: each index is marked when done.
     void publish(size_t count, Job job, void *context, bool marking);
@@ -74,10 +102,13 @@ private:
     bool runOne(int slot, quint64 generation);
     // Takes indices of the job of that generation until none is left.
     void drain(int slot, quint64 generation);
-    // Returns once ready() holds: spins a while, then sleeps until a thread
-    // that finished an index wakes it.
+    // Returns true once ready() holds: spins a while, then sleeps until a
+    // thread that finished an index wakes it; false at the deadline.
     template<typename Ready>
-    void waitUntil(const Ready &ready);
+    bool waitUntil(const Ready &ready, std::chrono::steady_clock::time_point deadline);
+    // Gives the job of that generation up: no index of it is taken any more,
+    // and it returns once no thread runs one.
+    void abandon(quint64 generation);
     // Spins a while for a job after the one of generation seen; false when
     // none came (or the pool stops).
     bool spinFor(quint64 seen) const;
@@ -100,6 +131,9 @@ private:
     void *m_context = nullptr;
     std::atomic<size_t> m_count {0};
     std::atomic<size_t> m_finished {0};   // indices of the job done
+    // Threads inside runOne past the check of the ticket: an index a thread
+    // may be running; a job is given up only once none is.
+    std::atomic<int> m_inJob {0};
     quint64 m_generation = 0;             // the caller's
     int m_sleepers = 0;                   // threads waiting on m_wake (under m_mutex)
     std::atomic<bool> m_callerWaits {false};  // the caller waits on m_done (set under m_mutex)
@@ -110,6 +144,11 @@ private:
     std::unique_ptr<std::atomic<quint64>[]> m_marks;
     size_t m_markCapacity = 0;
     std::atomic<bool> m_stopping {false};
+    // One caller's job at a time; the caller holding the turn.
+    std::timed_mutex m_turn;
+    std::atomic<std::thread::id> m_turnHolder {};
+    std::atomic<quint64> m_waitedTurns {0};
+    std::atomic<quint64> m_abandonedJobs {0};
 };
 
 // The fewest fixtures a loop must hold before it is split over a frame's

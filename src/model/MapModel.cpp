@@ -45,6 +45,7 @@ MapModel::MapModel()
         ++m_membershipRevision;
         noteGroupHolder(uid);
     });
+    connect(this, &MapModel::updatedDataSupply, this, [this] { ++m_supplyRevision; });
 }
 
 MapModel::~MapModel()
@@ -259,6 +260,9 @@ bool MapModel::clearMap()
 
 void MapModel::updateLights()
 {
+    const bool repeat = m_repeatFrame && canRepeatFrame(m_frame);
+    m_repeatFrame = false;
+    ++m_frame;
     if (m_simulationOnly) {
         // Shared by the frame's threads: at a large installation one thread
         // resetting every fixture would be most of the frame.
@@ -268,14 +272,47 @@ void MapModel::updateLights()
             for (qsizetype i = begin; i < end; ++i)
                 lights[size_t(i)]->resetColor();
         });
-    } else if (!m_outputWorkers || !writeFramesSideBySide()) {
-        for (DataSupply *supply : suppliesInHashOrder())
-            supply->updateLights();
+        m_sentFrame = 0;
+    } else if (repeat) {
+        // The receivers still get every frame; no fixture was written.
+        for (DataSupply *supply : m_sentSupplies)
+            supply->emitFrames();
+        m_sentFrame = m_frame;
+    } else {
+        writeFrame();
     }
     // This frame's display colours are reset: the next frame's are wanted
     // when a view asked for them.
     m_displayColorsWanted = !m_displayColorsOnDemand || m_displayColorsRequested;
     m_displayColorsRequested = false;
+}
+
+void MapModel::writeFrame()
+{
+    m_sentSupplies.clear();
+    m_frameGivenUp = false;
+    if (!m_outputWorkers || !writeFramesSideBySide()) {
+        for (DataSupply *supply : suppliesInHashOrder()) {
+            if (supply->updateLights())
+                m_sentSupplies.push_back(supply);
+        }
+    }
+    m_sentFrame = m_frameGivenUp ? 0 : m_frame;
+    m_sentMembershipRevision = m_membershipRevision;
+    m_sentLightRevision = m_lightRevision;
+    m_sentSupplyRevision = m_supplyRevision;
+}
+
+bool MapModel::canRepeatFrame(quint64 frame) const
+{
+    if (frame == 0 || frame != m_frame || m_sentFrame != frame || m_sentMembershipRevision != m_membershipRevision
+        || m_sentLightRevision != m_lightRevision || m_sentSupplyRevision != m_supplyRevision)
+        return false;
+    for (const DataSupply *supply : m_sentSupplies) {
+        if (!supply->lastFrameCurrent())
+            return false;
+    }
+    return true;
 }
 
 bool MapModel::writeFramesSideBySide()
@@ -286,6 +323,7 @@ bool MapModel::writeFramesSideBySide()
             continue;
         // A fixture listed by two supplies is written by the first and reset
         // for the second: only one after the other gives that.
+        m_sentSupplies.push_back(supply);
         if (supply->routesForeignLights()) {
             writeFrameParts();
             supply->writeFrame();
@@ -316,7 +354,9 @@ void MapModel::addFrameParts(DataSupply *supply)
 
 void MapModel::writeFrameParts()
 {
-    m_outputWorkers->runInOrder(
+    // A frame given up on its threads left payloads unwritten: none of it
+    // is sent again.
+    if (!m_outputWorkers->runInOrder(
             m_frameParts.size(),
             [](void *parts, size_t i, int) {
                 const FramePart &part = (*static_cast<std::vector<FramePart> *>(parts))[i];
@@ -327,7 +367,8 @@ void MapModel::writeFrameParts()
                 if (part.last)
                     part.supply->emitFrames();
             },
-            &m_frameParts);
+            &m_frameParts))
+        m_frameGivenUp = true;
     m_frameParts.clear();
 }
 
@@ -360,6 +401,8 @@ void MapModel::setDisplayColorsOnDemand(bool onDemand)
 
 void MapModel::lightsOff()
 {
+    // The fixtures are dark now: the last frame is no frame to send again.
+    m_sentFrame = 0;
     for (DataSupply *supply : std::as_const(dataSupplyHash))
         supply->lightsOff();
 }

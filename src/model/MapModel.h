@@ -124,6 +124,19 @@ public:
     // All-off frames on every output interface.
     void lightsOff();
 
+    // A frame whose colours are those of the last one may send the last
+    // one again instead of writing every fixture. Frames are numbered as
+    // updateLights runs them; nextFrame() is the number of the coming one.
+    quint64 nextFrame() const { return m_frame + 1; }
+    // True when frame was the last one run, was written and sent, and
+    // nothing it was written from (fixtures, groups, interfaces, their
+    // properties) has changed since.
+    bool canRepeatFrame(quint64 frame) const;
+    // The coming updateLights sends the last frame's payloads again and
+    // writes nothing: for a frame whose effects wrote no fixture because
+    // canRepeatFrame held for the frame they last wrote.
+    void repeatFrame() { m_repeatFrame = true; }
+
 public slots:
     // One output frame for the whole map; in simulation only, the fixtures
     // are only reset.
@@ -205,6 +218,9 @@ private:
     // Writes m_frameParts on the output threads and, on this thread, emits
     // each supply's frames in order as soon as its parts are written.
     void writeFrameParts();
+    // Every supply's frame written and emitted; the supplies that sent are
+    // noted in m_sentSupplies.
+    void writeFrame();
 
     QHash<quint64, Light *> lightHash;
     QHash<quint64, Group *> groupHash;
@@ -248,4 +264,16 @@ private:
     quint64 m_membershipRevision = 1;
     quint64 m_positionRevision = 1;
     quint64 m_lightRevision = 1;
+    quint64 m_supplyRevision = 1;
+    // Frames run, and the last that was written and sent (0: none, or its
+    // payloads went stale), with the revisions it was written at and the
+    // supplies that sent in it (kept to reuse its memory).
+    quint64 m_frame = 0;
+    quint64 m_sentFrame = 0;
+    quint64 m_sentMembershipRevision = 0;
+    quint64 m_sentLightRevision = 0;
+    quint64 m_sentSupplyRevision = 0;
+    std::vector<DataSupply *> m_sentSupplies;
+    bool m_repeatFrame = false;
+    bool m_frameGivenUp = false;
 };

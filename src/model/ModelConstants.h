@@ -278,6 +278,16 @@ inline constexpr QLatin1String ArtNetPortAddressNumber("Art-Net port-address");
 inline constexpr QLatin1String SelectionGroupName("XRT Selection Group");
 }
 
+// What the frame threads log, each at most once per run.
+namespace FrameTexts {
+inline constexpr QLatin1String JobAbandoned("A frame's work did not finish in time on the frame threads and was "
+                                            "given up; frames go on");
+inline constexpr QLatin1String JobStillRunning("A frame thread is still busy with work that was given up; the "
+                                               "frame waits for it");
+inline constexpr QLatin1String SecondCaller("The frame threads were asked for work by a second thread while one "
+                                            "job ran; it waited for its turn");
+}
+
 // Defaults of output interfaces.
 namespace SupplyDefaults {
 inline constexpr QLatin1String Name("New DataSupply");

@@ -7,7 +7,9 @@
 #include "show/Effect.h"
 #include "show/EffectFactory.h"
 
+#include <QElapsedTimer>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -250,6 +252,9 @@ private slots:
     void rangesCoverEveryIndexOnce();
     void orderedJobsAreHandedOnInOrder_data();
     void orderedJobsAreHandedOnInOrder();
+    void callersOnTwoThreadsTakeTurns_data();
+    void callersOnTwoThreadsTakeTurns();
+    void aJobThatOutlastsTheLimitIsGivenUp();
     void repeatedFixturesAreFound();
     void threadsWriteWhatOneThreadWrites_data();
     void threadsWriteWhatOneThreadWrites();
@@ -369,6 +374,136 @@ void tst_FrameThreads::orderedJobsAreHandedOnInOrder()
             QCOMPARE(context.handedOn[size_t(i)], i);
         workers.run(size_t(count), [](void *, size_t, int) {}, nullptr);
     }
+}
+
+void tst_FrameThreads::callersOnTwoThreadsTakeTurns_data()
+{
+    QTest::addColumn<int>("threads");
+    QTest::newRow("two threads") << 2;
+    QTest::newRow("three threads") << 3;
+    QTest::newRow("eight threads") << 8;
+}
+
+// Two threads hand the same pool jobs at once (two engines' frames, or a
+// frame and a loop outside it): each job still runs every index once and
+// hands them on in order, and no caller waits for good. The callers pause
+// before their last wait, where a job published by the other thread would
+// start the counts afresh under them.
+void tst_FrameThreads::callersOnTwoThreadsTakeTurns()
+{
+    QFETCH(int, threads);
+    constexpr int Jobs = 150;
+    constexpr size_t Count = 40;
+    FrameWorkers workers(threads);
+    FrameWorkers::setWaitHookForTesting([](FrameWorkers::WaitPoint point) {
+        if (point == FrameWorkers::WaitPoint::Finished)
+            QThread::usleep(300);
+    });
+    struct Caller
+    {
+        FrameWorkers *workers = nullptr;
+        bool ordered = false;
+        std::atomic<int> jobsDone {0};
+        int wrong = 0;
+        std::vector<std::atomic<int>> ran = std::vector<std::atomic<int>>(Count);
+        size_t nextHandedOn = 0;
+        void play()
+        {
+            for (int job = 0; job < Jobs; ++job) {
+                for (auto &r : ran)
+                    r = 0;
+                nextHandedOn = 0;
+                const auto runIndex = [](void *c, size_t index, int) {
+                    if (index % 5 == 0)
+                        QThread::usleep(50);
+                    ++static_cast<Caller *>(c)->ran[index];
+                };
+                if (ordered) {
+                    workers->runInOrder(Count, runIndex, [](void *c, size_t index) {
+                        auto &caller = *static_cast<Caller *>(c);
+                        if (index != caller.nextHandedOn++ || caller.ran[index].load() != 1)
+                            ++caller.wrong;
+                    }, this);
+                } else {
+                    workers->run(Count, runIndex, this);
+                }
+                for (const auto &r : ran)
+                    wrong += r.load() != 1;
+                ++jobsDone;
+            }
+        }
+    } frames, loops;
+    frames.workers = loops.workers = &workers;
+    frames.ordered = true;
+    std::unique_ptr<QThread> first(QThread::create([&] { frames.play(); }));
+    std::unique_ptr<QThread> second(QThread::create([&] { loops.play(); }));
+    first->start();
+    second->start();
+    // Progress, not speed: a caller stuck for good never finishes its jobs.
+    QElapsedTimer still;
+    still.start();
+    int seen = 0;
+    while (!first->isFinished() || !second->isFinished()) {
+        const int now = frames.jobsDone.load() + loops.jobsDone.load();
+        if (now != seen) {
+            seen = now;
+            still.restart();
+        } else if (still.elapsed() > 20 * FrameWorkers::MaxWaitMs) {
+            // The stuck caller cannot be joined: the test ends here.
+            qFatal("A caller of the frame threads waits for good after %d jobs (ordered %d, plain %d)", now,
+                   frames.jobsDone.load(), loops.jobsDone.load());
+        }
+        QThread::msleep(5);
+    }
+    first->wait();
+    second->wait();
+    FrameWorkers::setWaitHookForTesting(nullptr);
+    QCOMPARE(frames.wrong, 0);
+    QCOMPARE(loops.wrong, 0);
+    QCOMPARE(workers.abandonedJobs(), quint64(0));
+    // They did meet: one of them waited for the other's job.
+    QVERIFY(workers.waitedTurns() > 0);
+}
+
+// A job whose indices are not all done within the limit is given up, once
+// no thread runs one of them, and said once in the log; the caller goes on
+// and the pool's next job runs whole.
+void tst_FrameThreads::aJobThatOutlastsTheLimitIsGivenUp()
+{
+    FrameWorkers workers(2);
+    struct Context
+    {
+        std::atomic<int> ran {0};
+        std::atomic<bool> slowTaken {false};
+        std::atomic<bool> slowDone {false};
+    } context;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("given up")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("still busy")));
+    constexpr size_t Count = 8;
+    const bool finished = workers.run(Count, [](void *c, size_t, int slot) {
+        auto &state = *static_cast<Context *>(c);
+        if (slot != 0 && !state.slowTaken.exchange(true)) {
+            // The pool's own thread stays in its index past the limit.
+            QThread::msleep(FrameWorkers::MaxWaitMs + 300);
+            state.slowDone = true;
+        }
+        // The caller leaves the pool's thread one index.
+        while (slot == 0 && !state.slowTaken.load())
+            QThread::usleep(100);
+        ++state.ran;
+    }, &context);
+    QVERIFY(!finished);
+    // It returned only once the index being run was done.
+    QVERIFY(context.slowDone.load());
+    QCOMPARE(context.ran.load(), int(Count));
+    QCOMPARE(workers.abandonedJobs(), quint64(1));
+
+    std::vector<std::atomic<int>> seen(64);
+    QVERIFY(workers.run(seen.size(), [](void *c, size_t index, int) {
+        ++(*static_cast<std::vector<std::atomic<int>> *>(c))[index];
+    }, &seen));
+    for (const auto &s : seen)
+        QCOMPARE(s.load(), 1);
 }
 
 // A list that names a fixture twice is never split: groups tell which of

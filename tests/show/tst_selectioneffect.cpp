@@ -4,6 +4,7 @@
 #include "ShowTestMap.h"
 
 #include "model/DataSupply.h"
+#include "model/ModelConstants.h"
 #include "show/EffectEngine.h"
 #include "show/EffectFactory.h"
 #include "show/EffectType.h"
@@ -80,6 +81,8 @@ private slots:
     void colourWritersClearSelection();
     void newAndDeletedLights();
     void portBytesOnNextFrame();
+    void unchangedFramesAreSentAgain_data();
+    void unchangedFramesAreSentAgain();
     void xml();
 };
 
@@ -288,6 +291,89 @@ void tst_SelectionEffect::portBytesOnNextFrame()
     QCOMPARE(data.mid(0, 3), QByteArray::fromHex("000000"));
     QCOMPARE(data.mid(3, 3), QByteArray::fromHex("FF0000"));
     QCOMPARE(data.mid(6, 3), QByteArray::fromHex("000000"));
+}
+
+// What may happen between two frames of the map view's engine.
+enum Between { Nothing, Select, Deselect, Highlight, MoveAddress, LightsOff, ResetFrame };
+
+void tst_SelectionEffect::unchangedFramesAreSentAgain_data()
+{
+    QTest::addColumn<QList<int>>("steps");
+    QTest::newRow("idle") << QList<int>(6, Nothing);
+    QTest::newRow("a selection, then idle") << QList<int> {Nothing, Select, Nothing, Nothing, Deselect, Nothing};
+    QTest::newRow("group highlighted") << QList<int> {Nothing, Highlight, Nothing, Nothing, Nothing};
+    QTest::newRow("a fixture moved to another address") << QList<int> {Select, Nothing, MoveAddress, Nothing, Nothing};
+    QTest::newRow("all off between frames") << QList<int> {Select, Nothing, LightsOff, Nothing};
+    QTest::newRow("another engine's frame between") << QList<int> {Select, Nothing, ResetFrame, Nothing, Nothing};
+}
+
+// An effect that sends the last frame again while nothing it paints from
+// changed sends, frame for frame, the bytes of one that paints every frame;
+// and a frame sent again writes no fixture: a colour left on a fixture
+// between frames is neither sent nor cleared until the next painted frame.
+void tst_SelectionEffect::unchangedFramesAreSentAgain()
+{
+    QFETCH(QList<int>, steps);
+    const auto play = [&steps](bool repeats, int *untouchedFrames) {
+        MapModel model;
+        loadSegments(model);
+        auto clockOwner = std::make_unique<ManualEngineClock>(QDateTime::fromMSecsSinceEpoch(Start, Qt::UTC));
+        ManualEngineClock *clock = clockOwner.get();
+        auto effect = selection(model);
+        effect->setRepeatsUnchangedFrames(repeats);
+        EffectEngine engine(&model, nullptr, 25, std::move(clockOwner));
+        engine.addEffect(effect.get());
+        effect->setActive(true);
+        QList<QByteArray> sent;
+        QObject::connect(&model, &MapModel::signalSendPortOut, &model,
+                         [&sent](QString, uint universe, uchar, ushort, ushort, QByteArray data) {
+                             // Fill frames go to universe 0.
+                             if (universe != 0)
+                                 sent << data;
+                         });
+        clock->fire();
+        for (const int step : steps) {
+            switch (step) {
+            case Select:
+                effect->setLightSelected(FirstLight + 1, true);
+                break;
+            case Deselect:
+                effect->setLightSelected(FirstLight + 1, false);
+                break;
+            case Highlight:
+                effect->highlightGroup(Segments);
+                break;
+            case MoveAddress:
+                light(model, 1)->setProperty(PropertyNames::DmxAddress, QStringLiteral("40"));
+                break;
+            case LightsOff:
+                model.lightsOff();
+                break;
+            case ResetFrame:
+                model.setSimulationOnly(true);
+                model.updateLights();
+                model.setSimulationOnly(false);
+                break;
+            default:
+                break;
+            }
+            // A colour below the effect's, which a painted frame covers.
+            light(model, 4)->setColor(VTColor(Qt::green), -1000);
+            clock->fire();
+            if (rgbOf(light(model, 4)) == QColor(Qt::green))
+                ++*untouchedFrames;
+        }
+        return sent;
+    };
+    int painting = 0;
+    const QList<QByteArray> everyFrame = play(false, &painting);
+    QCOMPARE(painting, 0);
+    int repeated = 0;
+    const QList<QByteArray> again = play(true, &repeated);
+    QCOMPARE(again, everyFrame);
+    // Only frames after one in which nothing changed are sent again.
+    QVERIFY(repeated > 0);
+    QVERIFY(repeated <= steps.count(Nothing));
 }
 
 void tst_SelectionEffect::xml()

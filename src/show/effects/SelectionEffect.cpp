@@ -90,6 +90,7 @@ bool SelectionEffect::resolveTargets()
 
 void SelectionEffect::takeFrameLights()
 {
+    m_changed = true;
     m_frameLights.clear();
     m_frameLightUids.clear();
     m_frameLightsRevision = m_model ? m_model->membershipRevision() : 0;
@@ -111,6 +112,7 @@ bool SelectionEffect::select(quint64 uid, bool s)
     const auto it = m_selected.find(uid);
     if (it == m_selected.end())
         return false;
+    m_changed = m_changed || it.value() != s;
     it.value() = s;
     m_anySelected = m_anySelected || s;
     emit lightSelectionChanged(uid, s);
@@ -122,6 +124,7 @@ void SelectionEffect::setAll(bool s)
     if (!s && !m_anySelected)
         return;
     m_anySelected = s && !m_selected.isEmpty();
+    m_changed = true;
     for (auto it = m_selected.begin(); it != m_selected.end(); ++it) {
         it.value() = s;
         emit lightSelectionChanged(it.key(), s);
@@ -183,8 +186,10 @@ void SelectionEffect::selectAll()
 
 void SelectionEffect::handleNewLight(qulonglong uid)
 {
-    if (m_model && m_model->getLight(uid))
+    if (m_model && m_model->getLight(uid)) {
         m_selected.insert(uid, false);
+        m_changed = true;
+    }
 }
 
 void SelectionEffect::handleUpdatedLight(qulonglong)
@@ -195,12 +200,14 @@ void SelectionEffect::handleUpdatedLight(qulonglong)
 void SelectionEffect::handleDeletedLight(qulonglong uid)
 {
     m_selected.remove(uid);
+    m_changed = true;
 }
 
 void SelectionEffect::handleClearedMap()
 {
     m_selected.clear();
     m_anySelected = false;
+    m_changed = true;
 }
 
 void SelectionEffect::stepHighlight()
@@ -232,6 +239,18 @@ void SelectionEffect::render()
         return;
     if (m_frameLightsRevision != m_model->membershipRevision())
         takeFrameLights();
+    // Nothing to paint that the last frame did not: the receivers get that
+    // frame again, and idle costs no pass over every fixture.
+    if (m_repeatsUnchangedFrames && !m_changed && !m_highlighting && m_repeatedFrames < MaxRepeatedFrames
+        && m_model->canRepeatFrame(m_lastFrame)) {
+        m_model->repeatFrame();
+        m_lastFrame = m_model->nextFrame();
+        ++m_repeatedFrames;
+        return;
+    }
+    m_changed = false;
+    m_repeatedFrames = 0;
+    m_lastFrame = m_model->nextFrame();
     const QHash<quint64, bool> &selected = m_selected;
     Light *const *lights = m_frameLights.data();
     const quint64 *uids = m_frameLightUids.data();

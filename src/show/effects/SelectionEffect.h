@@ -48,6 +48,15 @@ public:
     bool isHighlighting() const { return m_highlighting; }
     int highlightStep() const { return m_highlightStep; }
 
+    // On: a frame in which nothing the effect paints from has changed sends
+    // the model's last frame again instead of painting every fixture, for up
+    // to MaxRepeatedFrames frames in a row. Only for an effect that is the
+    // only one its engine ticks (the map view's); off by default.
+    void setRepeatsUnchangedFrames(bool on) { m_repeatsUnchangedFrames = on; }
+    // A second at 40 frames a second: whatever the model's counters do not
+    // tell of (a changed colour conversion) still reaches the fixtures.
+    static constexpr int MaxRepeatedFrames = 39;
+
 public slots:
     void setLightSelected(qulonglong uid, bool s);
     void setGroupSelected(qulonglong uid, bool s);
@@ -88,4 +97,11 @@ private:
     std::vector<Light *> m_frameLights;
     std::vector<quint64> m_frameLightUids;   // the model's key of each
     quint64 m_frameLightsRevision = 0;
+    // What the fixtures show has changed since the last painted frame.
+    bool m_changed = true;
+    bool m_repeatsUnchangedFrames = false;
+    // The model's frame the effect last painted or repeated, and how many
+    // repeated frames followed the last painted one.
+    quint64 m_lastFrame = 0;
+    int m_repeatedFrames = 0;
 };
