@@ -88,6 +88,9 @@ openFile() {
         sleep 2
         tries=$((tries + 1))
     done
+    # A Return whose window closed on its press is never released there:
+    # the key would stay down and repeat into the idle page.
+    xdotool keyup Return 2>/dev/null || true
     waited=0
     while xdotool search --onlyvisible --name "$2|^Loading|^Clearing|^Opening" >/dev/null 2>&1; do
         sleep 1

@@ -177,23 +177,44 @@ bool FrameWorkers::runJob(size_t count, Job job, Done done, void *context)
     }
     // publish() starts the counts afresh: a second caller's job must not
     // begin while another's indices are still counted.
-    if (!m_turn.try_lock()) {
-        ++m_waitedTurns;
-        logOnce(g_turnSaid, FrameTexts::SecondCaller);
-        aboutToWait(WaitPoint::Turn);
-        if (!m_turn.try_lock_for(std::chrono::milliseconds(MaxWaitMs))) {
-            // The pool's job never ended: this one runs without it.
-            logOnce(g_abandonSaid, FrameTexts::JobAbandoned);
-            ++m_abandonedJobs;
-            runAlone(count, job, done, context);
-            return true;
-        }
+    if (!takeTurn()) {
+        // The pool's job never ended: this one runs without it.
+        logOnce(g_abandonSaid, FrameTexts::JobAbandoned);
+        ++m_abandonedJobs;
+        runAlone(count, job, done, context);
+        return true;
     }
     m_turnHolder.store(self);
     const bool finished = done ? runOrdered(count, job, done, context) : runSplit(count, job, context);
     m_turnHolder.store(std::thread::id());
-    m_turn.unlock();
+    giveTurn();
     return finished;
+}
+
+bool FrameWorkers::takeTurn()
+{
+    std::unique_lock<std::mutex> lock(m_turnMutex);
+    if (m_turnTaken) {
+        ++m_waitedTurns;
+        logOnce(g_turnSaid, FrameTexts::SecondCaller);
+        lock.unlock();
+        aboutToWait(WaitPoint::Turn);
+        lock.lock();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(MaxWaitMs);
+        if (!m_turnFree.wait_until(lock, deadline, [this] { return !m_turnTaken; }))
+            return false;
+    }
+    m_turnTaken = true;
+    return true;
+}
+
+void FrameWorkers::giveTurn()
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_turnMutex);
+        m_turnTaken = false;
+    }
+    m_turnFree.notify_one();
 }
 
 bool FrameWorkers::runSplit(size_t count, Job job, void *context)

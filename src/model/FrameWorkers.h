@@ -144,8 +144,14 @@ private:
     std::unique_ptr<std::atomic<quint64>[]> m_marks;
     size_t m_markCapacity = 0;
     std::atomic<bool> m_stopping {false};
-    // One caller's job at a time; the caller holding the turn.
-    std::timed_mutex m_turn;
+    // One caller's job at a time; the caller holding the turn. A plain
+    // mutex and condition rather than a timed mutex: its timed lock is one
+    // the thread checker cannot see, so it took every turn for a misuse.
+    bool takeTurn();
+    void giveTurn();
+    std::mutex m_turnMutex;
+    std::condition_variable m_turnFree;
+    bool m_turnTaken = false;  // under m_turnMutex
     std::atomic<std::thread::id> m_turnHolder {};
     std::atomic<quint64> m_waitedTurns {0};
     std::atomic<quint64> m_abandonedJobs {0};

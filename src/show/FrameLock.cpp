@@ -22,10 +22,10 @@ void FrameLock::lock()
         ++m_depth;
         return;
     }
-    QMutexLocker guard(&m_mutex);
+    std::unique_lock<std::mutex> guard(m_mutex);
     ++m_editorsWaiting;
     while (m_owner.load(std::memory_order_relaxed) || (m_framesWaiting > 0 && !m_frameHeldLast))
-        m_changed.wait(&m_mutex);
+        m_changed.wait(guard);
     --m_editorsWaiting;
     m_owner.store(self, std::memory_order_relaxed);
     m_depth = 1;
@@ -39,15 +39,15 @@ bool FrameLock::lockForFrame(const std::atomic<bool> &cancelled)
         ++m_depth;
         return true;
     }
-    QMutexLocker guard(&m_mutex);
+    std::unique_lock<std::mutex> guard(m_mutex);
     ++m_framesWaiting;
     while ((m_owner.load(std::memory_order_relaxed) || (m_editorsWaiting > 0 && m_frameHeldLast))
            && !cancelled.load())
-        m_changed.wait(&m_mutex);
+        m_changed.wait(guard);
     --m_framesWaiting;
     if (cancelled.load()) {
         // Editors held back for this frame may go on.
-        m_changed.wakeAll();
+        m_changed.notify_all();
         return false;
     }
     m_owner.store(self, std::memory_order_relaxed);
@@ -61,9 +61,9 @@ void FrameLock::unlock()
     Q_ASSERT(isHeldByCurrentThread());
     if (--m_depth > 0)
         return;
-    QMutexLocker guard(&m_mutex);
+    std::unique_lock<std::mutex> guard(m_mutex);
     m_owner.store(nullptr, std::memory_order_relaxed);
-    m_changed.wakeAll();
+    m_changed.notify_all();
 }
 
 bool FrameLock::isHeldByCurrentThread() const
@@ -112,6 +112,6 @@ void FrameLock::restore(const Held &held)
 
 void FrameLock::wakeWaiters()
 {
-    QMutexLocker guard(&m_mutex);
-    m_changed.wakeAll();
+    std::unique_lock<std::mutex> guard(m_mutex);
+    m_changed.notify_all();
 }

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QMutex>
-#include <QWaitCondition>
-
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 // Keeps an engine frame and the edits of what a frame reads (effects, rows,
 // the map and its fixtures, the output interfaces) apart once frames run on
@@ -49,8 +48,10 @@ public:
 private:
     FrameLock() = default;
 
-    mutable QMutex m_mutex;
-    QWaitCondition m_changed;
+    // The standard library's, not Qt's: the thread checker sees their waits,
+    // where Qt's uninstrumented wait left it taking the mutex for held.
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
     std::atomic<void *> m_owner {nullptr};
     // The owner's.
     int m_depth = 0;
