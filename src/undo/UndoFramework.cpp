@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QDebug>
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QSignalBlocker>
 #include <QUndoGroup>
@@ -33,8 +34,10 @@ public:
         , m_command(command)
         , m_documents(documents)
     {
+        setText(command->text());
     }
     ~Step() override { delete m_command; }
+    const QUndoCommand *command() const { return m_command; }
     void redo() override
     {
         ++m_framework->m_recording;
@@ -65,6 +68,12 @@ UndoFramework::Recording::~Recording()
     --UndoFramework::instance()->m_recording;
 }
 
+const QUndoCommand *UndoFramework::commandOf(const QUndoCommand *step)
+{
+    const auto *own = dynamic_cast<const Step *>(step);
+    return own ? own->command() : step;
+}
+
 UndoFramework *UndoFramework::instance()
 {
     if (!s_instance)
@@ -84,6 +93,10 @@ UndoFramework::UndoFramework()
     for (QUndoStack *history : {m_mapHistory, m_showHistory})
         connect(history, &QUndoStack::indexChanged, this, &UndoFramework::announceModified);
 
+    // Actions need the GUI application: without one (a tool, a test of the
+    // show alone) the service keeps the histories and the saved states only.
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return;
     // An empty prefix keeps the toolkit's default texts: no command has one.
     m_undoAction = m_group->createUndoAction(this, QString());
     m_redoAction = m_group->createRedoAction(this, QString());
@@ -173,12 +186,16 @@ void UndoFramework::setActivePage(int page)
 
 void UndoFramework::setActionsEnabled(bool enabled)
 {
+    if (!m_undoAction)
+        return;
     m_undoAction->setEnabled(enabled && m_group->canUndo());
     m_redoAction->setEnabled(enabled && m_group->canRedo());
 }
 
 QList<QAction *> UndoFramework::actions() const
 {
+    if (!m_undoAction)
+        return {};
     return {m_undoAction, m_redoAction};
 }
 

@@ -46,6 +46,8 @@ public:
 
     // Created on the first call; deleted once, by the main window.
     static UndoFramework *instance();
+    // The command that push was given, of a step of a history.
+    static const QUndoCommand *commandOf(const QUndoCommand *step);
     ~UndoFramework() override;
 
     // Runs the command and stores it on the active history. Without an
@@ -104,8 +106,8 @@ private:
     QUndoGroup *m_group;
     QUndoStack *m_mapHistory;
     QUndoStack *m_showHistory;
-    QAction *m_undoAction;
-    QAction *m_redoAction;
+    QAction *m_undoAction = nullptr;
+    QAction *m_redoAction = nullptr;
     // Per history and document: the place where the file was last written
     // or read, -1 when that place was dropped from the history.
     int m_savedPlace[Histories][Documents] = {{0, 0}, {0, 0}};

@@ -228,7 +228,7 @@ void TestGroupDialog::createWithClickOrder()
     QCOMPARE(group->type(), int(Group::Nested));
     QCOMPARE(group->getName(), QStringLiteral("New Group"));
     QCOMPARE(mapHistory()->count(), 1);
-    QVERIFY(dynamic_cast<const CreateGroupCommand *>(mapHistory()->command(0)));
+    QVERIFY(dynamic_cast<const CreateGroupCommand *>(UndoFramework::commandOf(mapHistory()->command(0))));
     mapHistory()->undo();
     QVERIFY(!m_model->getGroup(dialog.groupUid()));
     QCOMPARE(groupCount(), groups);
@@ -308,7 +308,7 @@ void TestGroupDialog::modifyKeepingClickOrderOnlyRenames()
     QCOMPARE(group->children(), (QList<quint64>{3, 1, 2}));
     QCOMPARE(group->order(), 40);
     QCOMPARE(mapHistory()->count(), 2);
-    QVERIFY(dynamic_cast<const ModifyGroupCommand *>(mapHistory()->command(1)));
+    QVERIFY(dynamic_cast<const ModifyGroupCommand *>(UndoFramework::commandOf(mapHistory()->command(1))));
     mapHistory()->undo();
     QCOMPARE(group->getName(), QStringLiteral("Hall"));
 }
@@ -495,7 +495,7 @@ void TestGroupDialog::updateWithClickOrder()
     QCOMPARE(group->getName(), QStringLiteral("Centre"));
     QCOMPARE(group->children(), (QList<quint64>{8, 2, 5}));
     QCOMPARE(group->order(), 40);
-    QVERIFY(dynamic_cast<const ModifyGroupCommand *>(mapHistory()->command(1)));
+    QVERIFY(dynamic_cast<const ModifyGroupCommand *>(UndoFramework::commandOf(mapHistory()->command(1))));
     mapHistory()->undo();
     QCOMPARE(group->getName(), QStringLiteral("Hall"));
     QCOMPARE(childrenText(*m_model, *group), QStringLiteral("abc def ghi"));
