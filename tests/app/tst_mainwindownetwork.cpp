@@ -1,3 +1,4 @@
+#include "ControllerNetworkSetup.h"
 #include "FakeControllerServer.h"
 #include "LoopbackNetwork.h"
 #include "MainWindowTestSupport.h"
@@ -53,13 +54,9 @@ private:
 
 void TestMainWindowNetwork::initTestCase()
 {
-    QVERIFY2(QSslSocket::supportsSsl(), "Qt has no TLS backend");
-    m_certificates = std::make_unique<TestCertificates>();
-    QVERIFY2(m_certificates->isValid(), qPrintable(m_certificates->error()));
-    LoopbackNetwork::restrictToLoopback();
-    NetworkManager::destroyInstance();
-    NetworkManager::setDefaultAdapterSource(LoopbackNetwork::source(
-            {LoopbackNetwork::adapter(Adapter, 24, QStringLiteral("Ethernet"))}));
+    QString why;
+    m_certificates = prepareControllerNetwork(Adapter, &why);
+    QVERIFY2(m_certificates, qPrintable(why));
 }
 
 void TestMainWindowNetwork::cleanupTestCase()

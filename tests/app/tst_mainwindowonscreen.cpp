@@ -1,4 +1,5 @@
 #include "AppWidgetTestSupport.h"
+#include "ControllerNetworkSetup.h"
 #include "FakeControllerServer.h"
 #include "LoopbackNetwork.h"
 #include "MainWindowTestSupport.h"
@@ -281,13 +282,9 @@ void TestMainWindowOnScreen::initTestCase()
     // The program's look, which sets how large everything is.
     installApplicationLook();
     QApplication::setStyle(new MenuStyle(QStyleFactory::create(QLatin1String(StartupConstants::BaseStyle))));
-    QVERIFY2(QSslSocket::supportsSsl(), "Qt has no TLS backend");
-    m_certificates = std::make_unique<TestCertificates>();
-    QVERIFY2(m_certificates->isValid(), qPrintable(m_certificates->error()));
-    LoopbackNetwork::restrictToLoopback();
-    NetworkManager::destroyInstance();
-    NetworkManager::setDefaultAdapterSource(LoopbackNetwork::source(
-            {LoopbackNetwork::adapter(Adapter, 24, QStringLiteral("Ethernet"))}));
+    QString why;
+    m_certificates = prepareControllerNetwork(Adapter, &why);
+    QVERIFY2(m_certificates, qPrintable(why));
 }
 
 void TestMainWindowOnScreen::cleanupTestCase()
