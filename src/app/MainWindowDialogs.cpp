@@ -1,6 +1,7 @@
 #include "app/MainWindowDialogs.h"
 
 #include "guicommon/DialogWindowFlags.h"
+#include "guicommon/MessageBoxButtons.h"
 #include "app/MainWindowConstants.h"
 #include "panels/SelectGroupDialog.h"
 
@@ -75,6 +76,7 @@ bool WidgetMainWindowDialogs::askDeleteQuestion(const QString &title, const QStr
     box.setText(text);
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     box.button(QMessageBox::Yes)->setText(yesText);
+    fitButtonsToTheirTexts(box);
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }

@@ -2,6 +2,7 @@
 
 #include "app/MainWindowConstants.h"
 #include "guicommon/DialogWindowFlags.h"
+#include "guicommon/MessageBoxButtons.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -52,6 +53,7 @@ std::unique_ptr<QMessageBox> WidgetShowFileDialogs::createUnsavedBox(QWidget *pa
     box->setStandardButtons(QMessageBox::Ok | QMessageBox::Save | QMessageBox::Cancel);
     box->button(QMessageBox::Ok)->setText(discardText);
     box->button(QMessageBox::Save)->setText(saveText);
+    fitButtonsToTheirTexts(*box);
     box->setDefaultButton(QMessageBox::Cancel);
     return box;
 }

@@ -1,6 +1,7 @@
 #include "controllers/NetworkPageDialogs.h"
 
 #include "guicommon/DialogWindowFlags.h"
+#include "guicommon/MessageBoxButtons.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -20,6 +21,7 @@ bool WidgetNetworkPageDialogs::confirm(QWidget *parent, QMessageBox::Icon icon,
     // The texts may carry what a controller sent (a certificate's subject).
     box.setTextFormat(Qt::PlainText);
     box.button(QMessageBox::Ok)->setText(okText);
+    fitButtonsToTheirTexts(box);
     box.setDefaultButton(QMessageBox::Cancel);
     return box.exec() == QMessageBox::Ok;
 }

@@ -509,13 +509,15 @@ void TestMainWindowOnScreen::questionsOpenCentredOverTheWindow_data()
 }
 
 // Each question opens over the middle of the window it belongs to, on every
-// page, wherever the window stands.
+// page, wherever the window stands, its buttons as wide as their texts.
 void TestMainWindowOnScreen::questionsOpenCentredOverTheWindow()
 {
     QFETCH(Question, ask);
     QVERIFY(showWindow(false));
     QRect box;
     bool shown = false;
+    // Buttons narrower than their texts.
+    QStringList clipped;
     QTimer::singleShot(0, this, [&] {
         QWidget *modal = nullptr;
         QTest::qWaitFor([&] { return (modal = QApplication::activeModalWidget()) != nullptr; }, PatientWaitMs);
@@ -526,6 +528,11 @@ void TestMainWindowOnScreen::questionsOpenCentredOverTheWindow()
         shown = QTest::qWaitForWindowExposed(modal);
         QTest::qWaitFor([modal] { return modal->frameGeometry() != modal->geometry(); }, FrameWaitMs);
         box = modal->geometry();
+        const QList<QPushButton *> buttons = modal->findChildren<QPushButton *>();
+        for (const QPushButton *button : buttons) {
+            if (button->isVisible() && button->width() < button->sizeHint().width())
+                clipped.append(button->text());
+        }
         grabScreen(QStringLiteral("question-%1").arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'))));
         modal->close();
     });
@@ -536,6 +543,7 @@ void TestMainWindowOnScreen::questionsOpenCentredOverTheWindow()
     const QPoint off = box.center() - window.center();
     // Centred as the frames allow: a title bar's height.
     QVERIFY2(qAbs(off.x()) <= 30 && qAbs(off.y()) <= 30, qPrintable(where));
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QLatin1String(", "))));
 }
 
 QTEST_MAIN(TestMainWindowOnScreen)
