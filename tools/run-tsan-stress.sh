@@ -16,6 +16,9 @@ cmake --build "$BUILD" -j"${JOBS:-4}" --target show_tst_framethreads app_tst_fra
 export QT_QPA_PLATFORM=offscreen
 # Qt's own libraries are not instrumented: the suppressions name what of
 # theirs the sanitizer cannot follow, never this program's code.
+# Here the stress test also holds every job of the frame threads to the
+# program's own bound of 2 s (the whole suite leaves it to the pool).
+export LW_STRESS_WAIT_LIMIT_MS=${LW_STRESS_WAIT_LIMIT_MS:-2000}
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tools/tsan.supp"
 CTEST="ctest --test-dir $BUILD --output-on-failure -R '^(show_tst_framethreads|app_tst_framestress)\$' $*"
 if unshare -rn true 2>/dev/null; then

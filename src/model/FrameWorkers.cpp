@@ -177,7 +177,8 @@ bool FrameWorkers::runJob(size_t count, Job job, Done done, void *context)
     }
     // publish() starts the counts afresh: a second caller's job must not
     // begin while another's indices are still counted.
-    if (!takeTurn()) {
+    const auto start = std::chrono::steady_clock::now();
+    if (!takeTurn(deadlineFrom(start))) {
         // The pool's job never ended: this one runs without it.
         logOnce(g_abandonSaid, FrameTexts::JobAbandoned);
         ++m_abandonedJobs;
@@ -188,10 +189,15 @@ bool FrameWorkers::runJob(size_t count, Job job, Done done, void *context)
     const bool finished = done ? runOrdered(count, job, done, context) : runSplit(count, job, context);
     m_turnHolder.store(std::thread::id());
     giveTurn();
+    const auto took = quint64(
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count());
+    quint64 longest = m_longestCallUs.load(std::memory_order_relaxed);
+    while (took > longest && !m_longestCallUs.compare_exchange_weak(longest, took)) {
+    }
     return finished;
 }
 
-bool FrameWorkers::takeTurn()
+bool FrameWorkers::takeTurn(std::chrono::steady_clock::time_point deadline)
 {
     std::unique_lock<std::mutex> lock(m_turnMutex);
     if (m_turnTaken) {
@@ -200,7 +206,6 @@ bool FrameWorkers::takeTurn()
         lock.unlock();
         aboutToWait(WaitPoint::Turn);
         lock.lock();
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(MaxWaitMs);
         if (!m_turnFree.wait_until(lock, deadline, [this] { return !m_turnTaken; }))
             return false;
     }
@@ -219,7 +224,7 @@ void FrameWorkers::giveTurn()
 
 bool FrameWorkers::runSplit(size_t count, Job job, void *context)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(MaxWaitMs);
+    const auto deadline = deadlineFrom(std::chrono::steady_clock::now());
     publish(count, job, context, false);
     const quint64 generation = m_generation;
     {
@@ -239,7 +244,7 @@ bool FrameWorkers::runSplit(size_t count, Job job, void *context)
 
 bool FrameWorkers::runOrdered(size_t count, Job job, Done done, void *context)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(MaxWaitMs);
+    const auto deadline = deadlineFrom(std::chrono::steady_clock::now());
     if (count > m_markCapacity) {
         // Zeroed: no generation is 0.
         m_marks.reset(new std::atomic<quint64>[count]());

@@ -39,6 +39,11 @@ public:
 
     int threadCount() const { return int(m_threads.size()) + 1; }
 
+    // The limit of the waits, MaxWaitMs unless set. Tests on a busy machine
+    // widen it, so that only a wait that would last for good gives a job up.
+    void setMaxWaitMs(int ms) { m_maxWaitMs.store(qMax(1, ms)); }
+    int maxWaitMs() const { return m_maxWaitMs.load(); }
+
     // slot: which thread runs the index, 0 for the caller, 1 .. threadCount()
     // - 1 for the pool's own; a slot runs one index at a time, so per-slot
     // state needs no lock.
@@ -46,7 +51,7 @@ public:
     // Calls job(context, i, slot) once for every i in [0, count), on any of
     // the threads, in no set order. A job that runs another on the same pool
     // runs it whole on its own thread. False when the job was given up after
-    // MaxWaitMs: indices not yet taken then never run.
+    // maxWaitMs(): indices not yet taken then never run.
     bool run(size_t count, Job job, void *context);
     // Called on the calling thread of runInOrder, once per index, in order.
     using Done = void (*)(void *context, size_t index);
@@ -61,6 +66,9 @@ public:
     // jobs given up: both stay 0 while one thread at a time runs frames.
     quint64 waitedTurns() const { return m_waitedTurns.load(); }
     quint64 abandonedJobs() const { return m_abandonedJobs.load(); }
+    // The longest a call of run or runInOrder took from its start (its wait
+    // for the turn included) until it returned, in microseconds.
+    quint64 longestCallUs() const { return m_longestCallUs.load(); }
 
     // Where a thread of the pool or a caller is about to wait, for tests that
     // widen the gaps between the steps of a job (null: none, the default).
@@ -147,7 +155,7 @@ private:
     // One caller's job at a time; the caller holding the turn. A plain
     // mutex and condition rather than a timed mutex: its timed lock is one
     // the thread checker cannot see, so it took every turn for a misuse.
-    bool takeTurn();
+    bool takeTurn(std::chrono::steady_clock::time_point deadline);
     void giveTurn();
     std::mutex m_turnMutex;
     std::condition_variable m_turnFree;
@@ -155,6 +163,12 @@ private:
     std::atomic<std::thread::id> m_turnHolder {};
     std::atomic<quint64> m_waitedTurns {0};
     std::atomic<quint64> m_abandonedJobs {0};
+    std::atomic<quint64> m_longestCallUs {0};
+    std::atomic<int> m_maxWaitMs {MaxWaitMs};
+    std::chrono::steady_clock::time_point deadlineFrom(std::chrono::steady_clock::time_point start) const
+    {
+        return start + std::chrono::milliseconds(m_maxWaitMs.load());
+    }
 };
 
 // The fewest fixtures a loop must hold before it is split over a frame's

@@ -67,6 +67,9 @@ constexpr int FramesPerRow = 7000;
 // A GUI step that has not come back after this long never will: the test
 // cannot go on, and says where it stands.
 constexpr int FrozenMs = 30000;
+// Where set (the thread-checked stress run sets the program's own bound),
+// no job of the frame threads may take longer than this many ms.
+constexpr char WaitLimitVariable[] = "LW_STRESS_WAIT_LIMIT_MS";
 
 std::atomic<quint32> g_delaySeed {1};
 
@@ -183,6 +186,10 @@ void TestFrameStress::framesAndEditsNeverWaitForGood()
     FrameWorkers *workers = m_window->mapModel()->frameWorkers();
     QVERIFY(workers);
     QCOMPARE(workers->threadCount(), threads);
+    // On a busy machine a frame may well take seconds: only a wait that
+    // would last for good may give a frame up here. The bound the program
+    // keeps is checked where the machine is known, by a limit set outside.
+    workers->setMaxWaitMs(FrozenMs);
     g_delaySeed.store(seed);
     FrameWorkers::setWaitHookForTesting(&injectDelay);
 
@@ -242,10 +249,16 @@ void TestFrameStress::framesAndEditsNeverWaitForGood()
         }
     }
     FrameWorkers::setWaitHookForTesting(nullptr);
-    qInfo("%d frames, %d GUI steps, %d edits on %d threads", frames.load(), steps, edits, threads);
+    const quint64 longestMs = workers->longestCallUs() / 1000;
+    qInfo("%d frames, %d GUI steps, %d edits on %d threads; the longest job of the frame threads took %llu ms",
+          frames.load(), steps, edits, threads, longestMs);
     // No caller had to wait for another's job, and no frame was given up.
     QCOMPARE(workers->waitedTurns(), quint64(0));
     QCOMPARE(workers->abandonedJobs(), quint64(0));
+    bool limited = false;
+    const int limitMs = qEnvironmentVariableIntValue(WaitLimitVariable, &limited);
+    if (limited)
+        QVERIFY2(longestMs <= quint64(limitMs), qPrintable(QStringLiteral("%1 ms").arg(longestMs)));
 }
 
 int main(int argc, char **argv)

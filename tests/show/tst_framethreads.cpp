@@ -38,6 +38,8 @@ constexpr quint64 FirstRowGroup = 0x20000;
 constexpr quint64 RowsGroup = 0x30000;
 constexpr quint64 TwiceGroup = 0x40000;
 constexpr quint64 OverlapGroup = 0x50000;
+// A wait this long is one that would last for good, not a busy machine.
+constexpr int Forever = 20000;
 
 // ShowTestMap's map of fixtures, with group uids of its own: there the
 // group of all fixtures shares its uid with fixture 1000. With more than one
@@ -395,6 +397,9 @@ void tst_FrameThreads::callersOnTwoThreadsTakeTurns()
     constexpr int Jobs = 150;
     constexpr size_t Count = 40;
     FrameWorkers workers(threads);
+    // A caller held up by a busy machine is not one that waits for good:
+    // only the latter may give a job up here.
+    workers.setMaxWaitMs(Forever);
     FrameWorkers::setWaitHookForTesting([](FrameWorkers::WaitPoint point) {
         if (point == FrameWorkers::WaitPoint::Finished)
             QThread::usleep(300);
@@ -448,7 +453,7 @@ void tst_FrameThreads::callersOnTwoThreadsTakeTurns()
         if (now != seen) {
             seen = now;
             still.restart();
-        } else if (still.elapsed() > 20 * FrameWorkers::MaxWaitMs) {
+        } else if (still.elapsed() > 2 * Forever) {
             // The stuck caller cannot be joined: the test ends here.
             qFatal("A caller of the frame threads waits for good after %d jobs (ordered %d, plain %d)", now,
                    frames.jobsDone.load(), loops.jobsDone.load());
@@ -471,6 +476,8 @@ void tst_FrameThreads::callersOnTwoThreadsTakeTurns()
 void tst_FrameThreads::aJobThatOutlastsTheLimitIsGivenUp()
 {
     FrameWorkers workers(2);
+    constexpr int Limit = 300;
+    workers.setMaxWaitMs(Limit);
     struct Context
     {
         std::atomic<int> ran {0};
@@ -484,7 +491,7 @@ void tst_FrameThreads::aJobThatOutlastsTheLimitIsGivenUp()
         auto &state = *static_cast<Context *>(c);
         if (slot != 0 && !state.slowTaken.exchange(true)) {
             // The pool's own thread stays in its index past the limit.
-            QThread::msleep(FrameWorkers::MaxWaitMs + 300);
+            QThread::msleep(Limit + 300);
             state.slowDone = true;
         }
         // The caller leaves the pool's thread one index.
