@@ -249,6 +249,14 @@ void TestFrameStress::framesAndEditsNeverWaitForGood()
         }
     }
     FrameWorkers::setWaitHookForTesting(nullptr);
+    // With every edit taken back, the title's modified mark is gone: nothing
+    // else of the script (selections, zooms, plays, pages) marks the map.
+    inEvent([&] {
+        if (QUndoStack *history = UndoFramework::instance()->history(UndoFramework::LayoutPage))
+            history->setIndex(0);
+    });
+    QVERIFY(m_window->isMapSaved());
+    QVERIFY(!m_window->mapFileDisplayName().endsWith(QLatin1Char('*')));
     const quint64 longestMs = workers->longestCallUs() / 1000;
     qInfo("%d frames, %d GUI steps, %d edits on %d threads; the longest job of the frame threads took %llu ms",
           frames.load(), steps, edits, threads, longestMs);
