@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDockWidget>
 #include <QEasingCurve>
+#include <QEvent>
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -37,6 +38,11 @@ StatusMessage::StatusMessage(const QString &message, int statusMessageType, QWid
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, &StatusMessage::deleteStatusMessage);
     connect(m_closeButton, &QToolButton::clicked, this, &StatusMessage::deleteStatusMessage);
+    if (parent) {
+        parent->installEventFilter(this);
+        for (QDockWidget *dock : parent->findChildren<QDockWidget *>(Qt::FindDirectChildrenOnly))
+            dock->installEventFilter(this);
+    }
 
     showStatusMessage(message, static_cast<StatusMessageType>(statusMessageType));
 }
@@ -126,6 +132,22 @@ void StatusMessage::handleResize()
 {
     if (QWidget *parent = parentWidget())
         placeStack(parent);
+}
+
+bool StatusMessage::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+        if (!m_leaving && parentWidget())
+            placeStack(parentWidget());
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QRect StatusMessage::visiblePart(const QWidget *parent)

@@ -15,7 +15,8 @@ class QToolButton;
 // fades out while sliding down out of the parent, and deletes itself.
 // The pop-ups shown at once stack up, the oldest lowest, within the part of
 // the parent that can be seen: on its screen and clear of its floating
-// panels. Where that part holds too few, the oldest go early.
+// panels, also as the window and its panels move. Where that part holds
+// too few, the oldest go early.
 class StatusMessage : public QWidget
 {
     Q_OBJECT
@@ -41,6 +42,9 @@ public slots:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // The window moving, or a panel floating over it moving, changes the
+    // part that can be seen: the pop-ups follow.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // Places the parent's pop-ups that are not on their way out.

@@ -1,6 +1,7 @@
 #include "AppWidgetTestSupport.h"
 #include "app/StatusMessage.h"
 
+#include <QDockWidget>
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
@@ -42,6 +43,7 @@ private slots:
     void messagesShownAtOnceStackUp();
     void theOldestGoWhereTheWindowHoldsTooFew();
     void aWindowPartlyOffTheScreenShowsThemOnIt();
+    void theyKeepClearOfAPanelFloatingOverTheWindow();
     void longMessageWrapsInsideTheBar();
     void screenshots();
 
@@ -220,6 +222,28 @@ void TestStatusMessage::aWindowPartlyOffTheScreenShowsThemOnIt()
     const QRect global(popup->mapToGlobal(QPoint(0, 0)), popup->size());
     QVERIFY2(screen.contains(global), qPrintable(QStringLiteral("%1,%2").arg(global.x()).arg(global.y())));
     QCOMPARE(popup->width(), 756);
+}
+
+// A floating panel over the window's lower part puts them above it; moved to
+// the top, it lets them back down.
+void TestStatusMessage::theyKeepClearOfAPanelFloatingOverTheWindow()
+{
+    auto *panel = new QDockWidget(QStringLiteral("Timeline"), m_window);
+    panel->setFloating(true);
+    const QPoint origin = m_window->mapToGlobal(QPoint(0, 0));
+    panel->setGeometry(QRect(origin + QPoint(100, 400), QSize(800, 200)));
+    panel->show();
+    QVERIFY(QTest::qWaitForWindowExposed(panel));
+    // Its frame, title bar included, is what hides the window.
+    const auto panelTop = [&] { return m_window->mapFromGlobal(panel->frameGeometry().topLeft()).y(); };
+    // It stays for as long as the slowest of the waits below may take.
+    auto *popup = new StatusMessage(QStringLiteral("Saved"), StatusMessageSuccess, m_window, quickTiming(3600000));
+    QCOMPARE(popup->geometry().bottom(), panelTop() - 1);
+    panel->move(origin + QPoint(100, 0));
+    QTRY_COMPARE(popup->geometry().bottom(), 599);
+    panel->move(origin + QPoint(100, 450));
+    QTRY_COMPARE(popup->geometry().bottom(), panelTop() - 1);
+    QVERIFY(panelTop() > 440);
 }
 
 void TestStatusMessage::longMessageWrapsInsideTheBar()
