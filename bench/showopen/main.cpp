@@ -42,6 +42,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <ctime>
 
@@ -160,14 +161,32 @@ bool writeTextShow(const QString &path, int effects, const QByteArray &text, int
         record->getEffects()->append(e);
     }
     writer.show.addLoadedEffects(made);
-    QByteArray data = ShowFile::write(*writer.show.rootEffect(), timelineRows);
+    const QByteArray written = ShowFile::write(*writer.show.rootEffect(), timelineRows);
     clearTimelineRows();
-    for (int i = 0; i < effects; ++i) {
-        const QByteArray from = placeholder(i).toUtf8();
-        if (data.count(from) != 1)
+    // In one pass: replacing each placeholder in turn would copy the whole
+    // file once for every effect.
+    const QByteArray head = QByteArrayLiteral("Placeholder");
+    const QByteArray tail = QByteArrayLiteral("Text");
+    QByteArray data;
+    data.reserve(written.size() + qsizetype(effects) * text.size());
+    QList<bool> replaced(effects, false);
+    qsizetype from = 0;
+    for (qsizetype at = written.indexOf(head); at >= 0; at = written.indexOf(head, from)) {
+        qsizetype end = at + head.size();
+        int number = 0;
+        while (end < written.size() && std::isdigit(static_cast<unsigned char>(written.at(end))))
+            number = number * 10 + (written.at(end++) - '0');
+        if (end == at + head.size() || !QByteArrayView(written).sliced(end).startsWith(tail) || number >= effects
+            || replaced[number])
             return false;
-        data.replace(from, text);
+        replaced[number] = true;
+        data.append(written.constData() + from, at - from);
+        data.append(text);
+        from = end + tail.size();
     }
+    data.append(written.constData() + from, written.size() - from);
+    if (replaced.contains(false))
+        return false;
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
