@@ -120,23 +120,30 @@ void TimelineEntryList::updateEditorGeometries()
 {
     // The entries' widgets are the only editors of this list (its entries
     // are not editable), placed by the delegate as the base class does.
+    // Only the widgets shown and the entries on screen are visited: the
+    // list lays itself out and scrolls often, and a pass over every row
+    // each time made a show of thousands of rows slow to open and scroll.
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     const QRect screen = viewport()->rect();
-    for (int row = 0; row < count(); ++row) {
+    const QObjectList children = viewport()->children();
+    for (QObject *child : children) {
+        auto *widget = qobject_cast<QWidget *>(child);
+        auto *entry = dynamic_cast<QListWidgetItem *>(child);
+        if (widget && entry && !widget->isHidden() && !visualItemRect(entry).intersects(screen))
+            widget->hide();
+    }
+    for (int row = firstRowOnScreen(); row < count(); ++row) {
         QListWidgetItem *entry = item(row);
-        QWidget *widget = itemWidget(entry);
-        auto *unmade = widget ? nullptr : dynamic_cast<TimelineRowListWidgetItem *>(entry);
-        if (!widget && !unmade)
-            continue;
         const QModelIndex index = indexFromItem(entry);
         option.rect = visualRect(index);
-        if (!option.rect.intersects(screen)) {
-            if (widget)
-                widget->hide();
-            continue;
-        }
-        if (unmade) {
+        if (!option.rect.intersects(screen))
+            break;
+        QWidget *widget = itemWidget(entry);
+        if (!widget) {
+            auto *unmade = dynamic_cast<TimelineRowListWidgetItem *>(entry);
+            if (!unmade)
+                continue;
             unmade->makeContents();
             setItemWidget(entry, unmade);
             widget = unmade;
@@ -144,6 +151,23 @@ void TimelineEntryList::updateEditorGeometries()
         itemDelegateForIndex(index)->updateEditorGeometry(widget, option, index);
         widget->show();
     }
+}
+
+int TimelineEntryList::firstRowOnScreen() const
+{
+    // The entries stand one below the other: the first whose bottom is
+    // inside the viewport, found by halving.
+    const int top = viewport()->rect().top();
+    int first = 0;
+    int last = count();
+    while (first < last) {
+        const int middle = first + (last - first) / 2;
+        if (visualItemRect(item(middle)).bottom() < top)
+            first = middle + 1;
+        else
+            last = middle;
+    }
+    return first;
 }
 
 void TimelineEntryList::scrollContentsBy(int dx, int dy)

@@ -81,6 +81,10 @@ protected:
     // Places every entry's widget and shows those on screen, hides the rest.
     void updateEditorGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
+
+private:
+    // The first entry not wholly above the viewport.
+    int firstRowOnScreen() const;
 };
 
 // The column of rows left of the effect view: one entry per timeline row in
