@@ -9,8 +9,9 @@
 // run shown with the time each letter costs, of the whole open and of the
 // file's read (which draws the text). With --hostile-texts: shows of one
 // and sixteen Text effects of a letter and 262,143 combining marks, and
-// 10 MiB of Text effects of marks, of plain letters and of a word, each
-// opened --runs times (1).
+// 10 MiB of Text effects of marks, of plain letters and of a word (one on
+// each row, and a hundred on each row), each opened --runs times (1); a
+// word after it keeps only the cases whose name holds it.
 // Run it inside a network namespace of its own, as every program here.
 
 #include "../common/TimelineWindow.h"
@@ -41,6 +42,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <ctime>
 
@@ -119,19 +121,23 @@ bool writeShow(const QString &path, int effects, bool missingGroups)
     return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
 
-// The Text effects' shows: one row for each effect, on the group of all
-// fixtures of a map of TextShowFixtures, each effect's text given in UTF-8.
+// The Text effects' shows: `perRow` effects on each row (one after another
+// in time), on the group of all fixtures of a map of TextShowFixtures, each
+// effect's text given in UTF-8.
 constexpr int TextShowFixtures = 100;
 constexpr int TextFontSize = 10;
 
-bool writeTextShow(const QString &path, int effects, const QByteArray &text)
+bool writeTextShow(const QString &path, int effects, const QByteArray &text, int perRow = 1)
 {
     ShowOnTestMap writer(TextShowFixtures);
     // Made with short texts, so that writing the file costs no drawing: the
     // long texts replace them in the file.
     auto placeholder = [](int i) { return QStringLiteral("Placeholder%1Text").arg(i); };
     QList<Effect *> made;
+    RowData *record = nullptr;
     for (int i = 0; i < effects; ++i) {
+        const int row = i / perRow;
+        const int begin = (i % perRow) * EffectMs;
         QDomDocument document;
         document.setContent(QStringLiteral("<effect><text>%1</text><fontsize>%2</fontsize></effect>")
                                     .arg(placeholder(i))
@@ -141,25 +147,46 @@ bool writeTextShow(const QString &path, int effects, const QByteArray &text)
         if (!e)
             return false;
         e->setGroupId(ShowTestMap::AllGroup);
-        e->setPriority(i + 1);
-        e->setBegin(0);
-        e->setEnd(EffectMs);
+        e->setPriority(row + 1);
+        e->setBegin(begin);
+        e->setEnd(begin + EffectMs);
+        e->setStartFixedTime(quint32(begin));
         e->setEndFixedTime(EffectMs);
         made.append(e);
-        auto *record = new RowData(ShowTestMap::AllGroup, i + 1, QString());
-        record->setRowId(QUuid::createUuid());
+        if (i % perRow == 0) {
+            record = new RowData(ShowTestMap::AllGroup, row + 1, QString());
+            record->setRowId(QUuid::createUuid());
+            timelineRows.append(record);
+        }
         record->getEffects()->append(e);
-        timelineRows.append(record);
     }
     writer.show.addLoadedEffects(made);
-    QByteArray data = ShowFile::write(*writer.show.rootEffect(), timelineRows);
+    const QByteArray written = ShowFile::write(*writer.show.rootEffect(), timelineRows);
     clearTimelineRows();
-    for (int i = 0; i < effects; ++i) {
-        const QByteArray from = placeholder(i).toUtf8();
-        if (data.count(from) != 1)
+    // In one pass: replacing each placeholder in turn would copy the whole
+    // file once for every effect.
+    const QByteArray head = QByteArrayLiteral("Placeholder");
+    const QByteArray tail = QByteArrayLiteral("Text");
+    QByteArray data;
+    data.reserve(written.size() + qsizetype(effects) * text.size());
+    QList<bool> replaced(effects, false);
+    qsizetype from = 0;
+    for (qsizetype at = written.indexOf(head); at >= 0; at = written.indexOf(head, from)) {
+        qsizetype end = at + head.size();
+        int number = 0;
+        while (end < written.size() && std::isdigit(static_cast<unsigned char>(written.at(end))))
+            number = number * 10 + (written.at(end++) - '0');
+        if (end == at + head.size() || !QByteArrayView(written).sliced(end).startsWith(tail) || number >= effects
+            || replaced[number])
             return false;
-        data.replace(from, text);
+        replaced[number] = true;
+        data.append(written.constData() + from, at - from);
+        data.append(text);
+        from = end + tail.size();
     }
+    data.append(written.constData() + from, written.size() - from);
+    if (replaced.contains(false))
+        return false;
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
@@ -277,9 +304,10 @@ int openTextShows(const QString &lengths, int runs)
 // Shows whose texts are as costly to lay out as a file of their size can
 // make them: one and sixteen texts of a letter and 262,143 combining marks
 // (each mark stacked on the ones before), and as many texts as fit in 10 MiB
-// of such marks, of plain letters, and of a short word. Each must open in
-// under 2 s.
-int openHostileTextShows(int runs)
+// of such marks, of plain letters, and of a short word, the last both one
+// on each row and a hundred on each row. Each must open in under 2 s. Only
+// the cases whose name holds `only` are opened, if it is given.
+int openHostileTextShows(int runs, const QString &only)
 {
     constexpr int Letters = 262144;
     constexpr int Shorter = 32768;
@@ -293,6 +321,7 @@ int openHostileTextShows(int runs)
         const char *name;
         QByteArray text;
         int effects;
+        int perRow = 1;
     };
     const QByteArray longMarks = marks(Letters);
     const QByteArray shortMarks = marks(Shorter);
@@ -304,21 +333,25 @@ int openHostileTextShows(int runs)
                           {"a + 32,767 U+0301", shortMarks, fill(shortMarks)},
                           {"262,144 letters", longPlain, fill(longPlain)},
                           {"32,768 letters", shortPlain, fill(shortPlain)},
-                          {"9 letters", word, fill(word)}};
+                          {"9 letters", word, fill(word)},
+                          {"9 letters, 100 a row", word, fill(word), 100}};
     QTemporaryDir dir;
-    std::printf("%-20s %8s %7s %10s %10s %9s %7s %8s\n", "show", "effects", "MiB", "total ms", "read ms", "cpu ms",
-                "drawn", "refused");
+    std::printf("%-20s %8s %6s %7s %10s %10s %10s %11s %9s %7s %8s\n", "show", "effects", "rows", "MiB",
+                "total ms", "read ms", "content ms", "timeline ms", "cpu ms", "drawn", "refused");
     int number = 0;
     for (const Case &c : cases) {
+        if (!only.isEmpty() && !QString::fromLatin1(c.name).contains(only))
+            continue;
         const QString path = dir.filePath(QStringLiteral("hostile%1.sho").arg(++number));
-        if (!writeTextShow(path, c.effects, c.text)) {
+        if (!writeTextShow(path, c.effects, c.text, c.perRow)) {
             std::printf("could not write %s\n", qPrintable(path));
             return 1;
         }
         const qint64 bytes = QFileInfo(path).size();
         const Phases p = fastestOpen(path, runs);
-        std::printf("%-20s %8d %7.2f %10.1f %10.1f %9.1f %7d %8d%s\n", c.name, c.effects, bytes / 1048576.0,
-                    p.total(), p.read, p.processor, p.textsDrawn, p.textsRefused, p.total() < 2000 ? "" : "  over 2 s");
+        std::printf("%-20s %8d %6lld %7.2f %10.1f %10.1f %10.1f %11.1f %9.1f %7d %8d%s\n", c.name, c.effects,
+                    p.rows, bytes / 1048576.0, p.total(), p.read, p.content, p.timeline, p.processor, p.textsDrawn,
+                    p.textsRefused, p.total() < 2000 ? "" : "  over 2 s");
         std::fflush(stdout);
     }
     return 0;
@@ -342,8 +375,11 @@ int main(int argc, char **argv)
     const int textAt = int(args.indexOf(QStringLiteral("--xy-text")));
     const int runsAt = int(args.indexOf(QStringLiteral("--runs")));
     const int runs = runsAt > 0 && runsAt + 1 < args.size() ? std::max(1, args.at(runsAt + 1).toInt()) : 3;
-    if (args.contains(QStringLiteral("--hostile-texts")))
-        return openHostileTextShows(runsAt > 0 ? runs : 1);
+    const int hostileAt = int(args.indexOf(QStringLiteral("--hostile-texts")));
+    if (hostileAt > 0) {
+        const bool named = hostileAt + 1 < args.size() && !args.at(hostileAt + 1).startsWith(QLatin1String("--"));
+        return openHostileTextShows(runsAt > 0 ? runs : 1, named ? args.at(hostileAt + 1) : QString());
+    }
     if (textAt > 0) {
         const bool listed = textAt + 1 < args.size() && !args.at(textAt + 1).startsWith(QLatin1String("--"));
         return openTextShows(listed ? args.at(textAt + 1) : QString(), runs);

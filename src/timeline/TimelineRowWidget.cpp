@@ -23,7 +23,6 @@ using namespace TimelineRowList;
 TimelineRowListWidgetItem::TimelineRowListWidgetItem(RowData *row, bool placeholder)
     : m_row(row)
     , m_placeholder(placeholder)
-    , m_label(new QLabel(this))
     , m_priority(placeholder ? PlaceholderPriority : (row ? row->getPriority() : 0))
 {
     if (row && !placeholder) {
@@ -32,21 +31,42 @@ TimelineRowListWidgetItem::TimelineRowListWidgetItem(RowData *row, bool placehol
     }
     // The list's style sheet gives the look.
     setProperty("placeholder", placeholder);
+    QWidget::setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setMinimumWidth(MinimumWidth);
+    setSizeHint(QSize(0, EntryHeight));
+    updateLabel();
+}
+
+void TimelineRowListWidgetItem::makeContents()
+{
+    if (m_label)
+        return;
+    m_label = new QLabel(this);
     auto *layout = new QHBoxLayout(this);
     layout->setSpacing(0);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_label);
-    if (!placeholder) {
+    if (!m_placeholder) {
         m_prioritySpinBox = new QSpinBox(this);
         m_prioritySpinBox->setRange(0, MaxPriority);
         m_prioritySpinBox->setMaximumSize(46, EntryHeight);
         m_prioritySpinBox->setValue(m_priority);
         layout->addWidget(m_prioritySpinBox);
+        connect(m_prioritySpinBox, &QSpinBox::valueChanged, this, &TimelineRowListWidgetItem::priorityEdited);
     }
-    QWidget::setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    setMinimumWidth(MinimumWidth);
-    setSizeHint(QSize(0, EntryHeight));
     updateLabel();
+}
+
+QSpinBox *TimelineRowListWidgetItem::prioritySpinBox()
+{
+    makeContents();
+    return m_prioritySpinBox;
+}
+
+QLabel *TimelineRowListWidgetItem::label()
+{
+    makeContents();
+    return m_label;
 }
 
 void TimelineRowListWidgetItem::setGroupName(const QString &name)
@@ -68,8 +88,8 @@ void TimelineRowListWidgetItem::setPriority(int value)
 
 void TimelineRowListWidgetItem::updateLabel()
 {
-    m_label->setText(
-        m_label->fontMetrics().elidedText(m_groupName, Qt::ElideRight, LabelWidth));
+    if (m_label)
+        m_label->setText(m_label->fontMetrics().elidedText(m_groupName, Qt::ElideRight, LabelWidth));
     QWidget::setToolTip(m_groupName);
     QWidget::setToolTipDuration(ToolTipMs);
 }
@@ -100,23 +120,54 @@ void TimelineEntryList::updateEditorGeometries()
 {
     // The entries' widgets are the only editors of this list (its entries
     // are not editable), placed by the delegate as the base class does.
+    // Only the widgets shown and the entries on screen are visited: the
+    // list lays itself out and scrolls often, and a pass over every row
+    // each time made a show of thousands of rows slow to open and scroll.
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     const QRect screen = viewport()->rect();
-    for (int row = 0; row < count(); ++row) {
+    const QObjectList children = viewport()->children();
+    for (QObject *child : children) {
+        auto *widget = qobject_cast<QWidget *>(child);
+        auto *entry = dynamic_cast<QListWidgetItem *>(child);
+        if (widget && entry && !widget->isHidden() && !visualItemRect(entry).intersects(screen))
+            widget->hide();
+    }
+    for (int row = firstRowOnScreen(); row < count(); ++row) {
         QListWidgetItem *entry = item(row);
-        QWidget *widget = itemWidget(entry);
-        if (!widget)
-            continue;
         const QModelIndex index = indexFromItem(entry);
         option.rect = visualRect(index);
-        if (!option.rect.intersects(screen)) {
-            widget->hide();
-            continue;
+        if (!option.rect.intersects(screen))
+            break;
+        QWidget *widget = itemWidget(entry);
+        if (!widget) {
+            auto *unmade = dynamic_cast<TimelineRowListWidgetItem *>(entry);
+            if (!unmade)
+                continue;
+            unmade->makeContents();
+            setItemWidget(entry, unmade);
+            widget = unmade;
         }
         itemDelegateForIndex(index)->updateEditorGeometry(widget, option, index);
         widget->show();
     }
+}
+
+int TimelineEntryList::firstRowOnScreen() const
+{
+    // The entries stand one below the other: the first whose bottom is
+    // inside the viewport, found by halving.
+    const int top = viewport()->rect().top();
+    int first = 0;
+    int last = count();
+    while (first < last) {
+        const int middle = first + (last - first) / 2;
+        if (visualItemRect(item(middle)).bottom() < top)
+            first = middle + 1;
+        else
+            last = middle;
+    }
+    return first;
 }
 
 void TimelineEntryList::scrollContentsBy(int dx, int dy)
@@ -213,6 +264,7 @@ void TimelineRowWidget::addPlaceholderItem()
 {
     auto *item = new TimelineRowListWidgetItem(m_placeholderRow, true);
     m_list->addItem(item);
+    item->makeContents();
     m_list->setItemWidget(item, item);
 }
 
@@ -221,7 +273,7 @@ TimelineRowListWidgetItem *TimelineRowWidget::createRowWidget(RowData *row)
     auto *item = new TimelineRowListWidgetItem(row);
     item->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(item, &QWidget::customContextMenuRequested, this, &TimelineRowWidget::showContextMenu);
-    connect(item->prioritySpinBox(), &QSpinBox::valueChanged, this, [this, item](int value) {
+    connect(item, &TimelineRowListWidgetItem::priorityEdited, this, [this, item](int value) {
         item->setEntryPriority(value);
         emit signalChangeRowPriority(item->row()->getRowId(), uint(value));
     });
@@ -238,6 +290,7 @@ void TimelineRowWidget::addRowWidgetToList(RowData *row)
     // its entry there too.
     const qsizetype at = timelineRows.indexOf(row);
     m_list->insertItem(at >= 0 && at < m_list->count() ? int(at) : m_list->count(), item);
+    item->makeContents();
     m_list->setItemWidget(item, item);
     addPlaceholderItem();
 }
@@ -245,17 +298,15 @@ void TimelineRowWidget::addRowWidgetToList(RowData *row)
 void TimelineRowWidget::addRowWidgetsToList(const QList<RowData *> &rows)
 {
     // Made while the list is hidden: a visible list lays itself out again
-    // for every entry that comes while others have widgets, and would show
-    // every new widget. Laid out once at the end, it shows those on screen.
+    // for every entry that comes while others have widgets. The entries come
+    // without their widgets: laid out once at the end, the list makes and
+    // shows those on screen.
     const bool hidden = m_list->isHidden();
     m_list->hide();
     takePlaceholder();
     for (RowData *row : rows) {
-        if (!row)
-            continue;
-        TimelineRowListWidgetItem *item = createRowWidget(row);
-        m_list->addItem(item);
-        m_list->setItemWidget(item, item);
+        if (row)
+            m_list->addItem(createRowWidget(row));
     }
     addPlaceholderItem();
     m_list->doItemsLayout();

@@ -18,7 +18,8 @@ class QToolButton;
 class TimelineLocation;
 
 // One entry of the row list: the row's group name and its priority. The
-// entry is its own item widget.
+// entry is its own item widget. Its label and spin box are made when it is
+// first shown or asked for: a show of thousands of rows shows a few dozen.
 class TimelineRowListWidgetItem : public QWidget, public QListWidgetItem
 {
     Q_OBJECT
@@ -29,9 +30,11 @@ public:
     RowData *row() const { return m_row; }
     int priority() const { return m_priority; }
     QString groupName() const { return m_groupName; }
-    QSpinBox *prioritySpinBox() const { return m_prioritySpinBox; }
-    QLabel *label() const { return m_label; }
+    QSpinBox *prioritySpinBox();
+    QLabel *label();
     bool isPlaceholder() const { return m_placeholder; }
+    // Makes the label and spin box, if not made yet.
+    void makeContents();
 
     void setGroupName(const QString &name);
     // Shows the value without announcing it.
@@ -47,11 +50,15 @@ public:
     // By the row order last set, then by priority.
     bool operator<(const QListWidgetItem &other) const override;
 
+signals:
+    // The spin box was set to `value` (setPriority sets it silently).
+    void priorityEdited(int value);
+
 private:
     RowData *m_row;
     bool m_placeholder;
     TargetGroupId m_groupId = 0;
-    QLabel *m_label;
+    QLabel *m_label = nullptr;
     QSpinBox *m_prioritySpinBox = nullptr;
     int m_priority;
     int m_rowOrder = -1;
@@ -61,7 +68,9 @@ private:
 // The list of row entries. Only the entries on screen show their widgets:
 // every widget shown asks for a paint, and the toolkit weighs each such
 // request against all sibling widgets, so with thousands of rows shown at
-// once the first paint would grow with the square of their number.
+// once the first paint would grow with the square of their number. An entry
+// added without its widget becomes the list's item widget when it first
+// comes on screen.
 class TimelineEntryList : public QListWidget
 {
     Q_OBJECT
@@ -72,6 +81,10 @@ protected:
     // Places every entry's widget and shows those on screen, hides the rest.
     void updateEditorGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
+
+private:
+    // The first entry not wholly above the viewport.
+    int firstRowOnScreen() const;
 };
 
 // The column of rows left of the effect view: one entry per timeline row in

@@ -259,7 +259,8 @@ void tst_TextEffect::rasterAsOneCallDrawsIt()
 }
 
 // However many of its settings an effect's element holds, its text is
-// drawn once, from all of them; resolving the targets again draws nothing.
+// drawn once, from all of them, and its fixtures placed in the window as
+// often as for one setting; resolving the targets again draws nothing.
 void tst_TextEffect::rasterDrawnOncePerRead()
 {
     MapModel model;
@@ -269,8 +270,12 @@ void tst_TextEffect::rasterDrawnOncePerRead()
                                          "<fgtrans>0</fgtrans><bgtrans>0</bgtrans>");
     QVERIFY(effect);
     QCOMPARE(effect->rasterDraws(), 1);
+    const auto textOnly = onAll(model, QStringLiteral("<text>Once</text>"));
+    QCOMPARE(effect->gridPasses(), textOnly->gridPasses());
     QCOMPARE(effect->textImage().height(), 20);
+    const std::vector<int> placed = effect->gridY();
     effect->resolveTargets();
+    QCOMPARE(effect->gridY(), placed);
     frame(model, *effect, Start, 1000);
     QCOMPARE(effect->rasterDraws(), 1);
 

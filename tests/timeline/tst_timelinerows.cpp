@@ -255,6 +255,10 @@ void TestTimelineRows::manyRowsShowOnlyTheEntriesOnScreen()
     QList<int> visible = shown();
     QVERIFY2(visible.size() <= onScreen, qPrintable(QString::number(visible.size())));
     QVERIFY(visible.contains(0));
+    // Nor are the others' label and spin box made: each costs its styling,
+    // and a show file's ten thousand rows took seconds to open.
+    const auto spinBoxes = [&] { return int(list->findChildren<QSpinBox *>().size()); };
+    QVERIFY2(spinBoxes() <= onScreen, qPrintable(QString::number(spinBoxes())));
 
     // Scrolled to the end: the last entries show, on their places; the
     // first no longer.
@@ -265,6 +269,11 @@ void TestTimelineRows::manyRowsShowOnlyTheEntriesOnScreen()
     QVERIFY(visible.contains(count - 1));
     const QRect place = list->visualItemRect(rows->entry(count - 1));
     QVERIFY(place.contains(rows->entry(count - 1)->geometry().center()));
+    QVERIFY2(spinBoxes() <= 2 * onScreen, qPrintable(QString::number(spinBoxes())));
+    // An entry made on screen is a working one.
+    QSpinBox *last = rows->entry(count - 1)->prioritySpinBox();
+    QVERIFY(last->isVisible());
+    QCOMPARE(last->value(), timelineRows.at(count - 1)->getPriority());
     LW_VERIFY_LINEAR_GROWTH(growth);
 }
 

@@ -87,7 +87,10 @@ void XYTextEffect::fromXml(const QDomNode *node)
     readCommonXml(node);
     using namespace EffectXml;
     using T = EffectXmlTag;
-    forEachChild(node, [this](int code, const QDomElement &, const QString &text) {
+    // The targets and their grid follow once, after the last value: a show
+    // file's element holds a dozen of them, and thousands of effects.
+    bool changed = false;
+    forEachChild(node, [this, &changed](int code, const QDomElement &, const QString &text) {
         switch (code) {
         case T::Smooth:
             m_smooth = toFlag(text, false);
@@ -110,10 +113,12 @@ void XYTextEffect::fromXml(const QDomNode *node)
         default:
             return;
         }
-        resolveTargets();
+        changed = true;
     });
     m_readingXml = false;
-    if (m_rasterDirty) {
+    if (changed) {
+        resolveTargets();
+    } else if (m_rasterDirty) {
         drawRaster();
         computeGrid();
     }
@@ -184,6 +189,7 @@ void XYTextEffect::drawRaster()
 
 void XYTextEffect::computeGrid()
 {
+    ++m_gridPasses;
     const int count = m_targets.count();
     m_gridX.assign(size_t(count), 0);
     m_gridY.assign(size_t(count), 0);

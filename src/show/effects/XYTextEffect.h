@@ -86,6 +86,8 @@ public:
     // How often the raster has been drawn: once each time the effect reads
     // settings that change it, however many of them the element holds.
     int rasterDraws() const { return m_rasterDraws; }
+    // How often the fixtures' places in the window have been worked out.
+    int gridPasses() const { return m_gridPasses; }
     int lightCount() const { return m_targets.count(); }
     // Each fixture's sample column and row within the window.
     const std::vector<int> &gridX() const { return m_gridX; }
@@ -119,6 +121,7 @@ private:
     bool m_readingXml = false;
     bool m_rasterRefused = false;
     int m_rasterDraws = 0;
+    int m_gridPasses = 0;
     GroupLights m_targets;
     std::vector<int> m_gridX;
     std::vector<int> m_gridY;
