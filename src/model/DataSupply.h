@@ -42,10 +42,11 @@ public:
         quint16 startCode = 0;
         quint32 flags = 0;
         qint32 frameSize = BufferSize;
-        PortBuffer buffer {};
         // The payload handed out with the port's frames, reused from frame
-        // to frame while no receiver keeps it.
+        // to frame while no receiver keeps it. Beside the fields above, so
+        // that sending a frame again reads one line of each port.
         QByteArray frame;
+        PortBuffer buffer {};
     };
 
     explicit DataSupply(int type);
@@ -211,6 +212,12 @@ private:
     bool frameSizesCurrent() const;
     // Copies the first `size` bytes of port i's buffer into its payload.
     void writePayload(Port &port, int size);
+    // Emits a frame: in a model, as the model's signal, which the program
+    // listens to (relayed through the supply's own, each datagram of every
+    // frame took two deliveries); the supply's own outside a model.
+    template<typename... Params, typename... Args>
+    void emitFrameSignal(void (DataSupply::*own)(Params...), void (MapModel::*relayed)(Params...),
+                         Args &&...args);
 
     qint32 m_dmxBufferSize;
     QList<quint64> m_lightUids;

@@ -37,6 +37,16 @@ bool isPortOutProtocol(quint16 version)
 
 } // namespace
 
+template<typename... Params, typename... Args>
+void DataSupply::emitFrameSignal(void (DataSupply::*own)(Params...), void (MapModel::*relayed)(Params...),
+                                 Args &&...args)
+{
+    if (m_mapModel)
+        (m_mapModel->*relayed)(std::forward<Args>(args)...);
+    else
+        (this->*own)(std::forward<Args>(args)...);
+}
+
 bool DataSupply::lightsOn()
 {
     return sendFill(AllOn);
@@ -53,14 +63,16 @@ bool DataSupply::sendFill(quint8 value)
 {
     const QString ip = ipAddressString();
     if (m_protocolVersion == DmxOutProtocol) {
-        emit signalSendDmxFrame(ip, 0, 0, QByteArray(BufferSize, char(value)));
+        emitFrameSignal(&DataSupply::signalSendDmxFrame, &MapModel::signalSendDmxFrame, ip, 0, 0,
+                        QByteArray(BufferSize, char(value)));
         return true;
     }
     if (!isPortOutProtocol(m_protocolVersion))
         return false;
     const QByteArray data(BufferSize, char(value));
     for (const Port &port : m_ports)
-        emit signalSendPortOut(ip, FillUniverse, port.number, quint16(port.flags), port.startCode, data);
+        emitFrameSignal(&DataSupply::signalSendPortOut, &MapModel::signalSendPortOut, ip, FillUniverse, port.number,
+                        quint16(port.flags), port.startCode, data);
     return !m_ports.empty();
 }
 
@@ -168,7 +180,8 @@ void DataSupply::emitFrames()
             const Port &port = m_ports[i];
             // Sent by index: every port is an output of its own.
             if (m_type == UsbDevice) {
-                emit signalSendBufferByUSBPortIndex(m_serialNumber, int(i), port.frame);
+                emitFrameSignal(&DataSupply::signalSendBufferByUSBPortIndex,
+                                &MapModel::signalSendBufferByUSBPortIndex, m_serialNumber, int(i), port.frame);
                 continue;
             }
             // Ports that share a number share a universe: each of them would
@@ -177,18 +190,22 @@ void DataSupply::emitFrames()
             if (!routesItsNumber(i))
                 continue;
             if (port.type == SacnPortType)
-                emit signalSendSACNData(ip, port.frame, port.number);
+                emitFrameSignal(&DataSupply::signalSendSACNData, &MapModel::signalSendSACNData, ip, port.frame,
+                                port.number);
             else if (port.type == ArtNetPortType)
-                emit signalSendArtNetData(ip, port.frame, port.number);
+                emitFrameSignal(&DataSupply::signalSendArtNetData, &MapModel::signalSendArtNetData, ip, port.frame,
+                                port.number);
         }
         break;
     case DmxOutProtocol:
         if (m_missing)
             break;
         if (m_type == DravoBroadcast)
-            emit signalSendBroadcastDmxFrame(m_universe, 0, 0, m_ports.front().frame);
+            emitFrameSignal(&DataSupply::signalSendBroadcastDmxFrame, &MapModel::signalSendBroadcastDmxFrame,
+                            m_universe, 0, 0, m_ports.front().frame);
         else if (m_ports.front().frameSize != 0)
-            emit signalSendDmxFrame(ip, 0, 0, m_ports.front().frame);
+            emitFrameSignal(&DataSupply::signalSendDmxFrame, &MapModel::signalSendDmxFrame, ip, 0, 0,
+                            m_ports.front().frame);
         break;
     case PortOutProtocol:
     case PortOutProtocolV3:
@@ -202,11 +219,11 @@ void DataSupply::emitFrames()
                 continue;
             if (m_type == DravoBroadcast) {
                 if (!m_missing)
-                    emit signalSendBroadcastPortOut(AnyUniverse, port.number, quint16(port.flags),
-                                                    port.startCode, port.frame);
+                    emitFrameSignal(&DataSupply::signalSendBroadcastPortOut, &MapModel::signalSendBroadcastPortOut,
+                                    AnyUniverse, port.number, quint16(port.flags), port.startCode, port.frame);
             } else if (port.frameSize != 0) {
-                emit signalSendPortOut(ip, AnyUniverse, port.number, quint16(port.flags), port.startCode,
-                                       port.frame);
+                emitFrameSignal(&DataSupply::signalSendPortOut, &MapModel::signalSendPortOut, ip, AnyUniverse,
+                                port.number, quint16(port.flags), port.startCode, port.frame);
             }
         }
         break;

@@ -31,36 +31,38 @@ struct Request
     QByteArray data;
 };
 
-// Records every send request of a model, in order.
+// Records every send request of a model (or of a supply's own signals), in
+// order.
 struct Recorder
 {
-    explicit Recorder(MapModel &model)
+    template<typename Sender>
+    explicit Recorder(Sender &sender)
     {
-        QObject::connect(&model, &MapModel::signalSendDmxFrame, &context,
+        QObject::connect(&sender, &Sender::signalSendDmxFrame, &context,
                          [this](QString ip, ushort startCode, ushort, QByteArray data) {
                              requests.append({"dmx", ip, 0, -1, -1, startCode, data});
                          });
-        QObject::connect(&model, &MapModel::signalSendBroadcastDmxFrame, &context,
+        QObject::connect(&sender, &Sender::signalSendBroadcastDmxFrame, &context,
                          [this](uint universe, ushort startCode, ushort, QByteArray data) {
                              requests.append({"broadcast dmx", {}, universe, -1, -1, startCode, data});
                          });
-        QObject::connect(&model, &MapModel::signalSendPortOut, &context,
+        QObject::connect(&sender, &Sender::signalSendPortOut, &context,
                          [this](QString ip, uint universe, uchar port, ushort flags, ushort startCode, QByteArray data) {
                              requests.append({"port out", ip, universe, port, flags, startCode, data});
                          });
-        QObject::connect(&model, &MapModel::signalSendBroadcastPortOut, &context,
+        QObject::connect(&sender, &Sender::signalSendBroadcastPortOut, &context,
                          [this](uint universe, uchar port, ushort flags, ushort startCode, QByteArray data) {
                              requests.append({"broadcast port out", {}, universe, port, flags, startCode, data});
                          });
-        QObject::connect(&model, &MapModel::signalSendSACNData, &context,
+        QObject::connect(&sender, &Sender::signalSendSACNData, &context,
                          [this](QString ip, QByteArray data, uchar port) {
                              requests.append({"sacn", ip, 0, port, -1, -1, data});
                          });
-        QObject::connect(&model, &MapModel::signalSendArtNetData, &context,
+        QObject::connect(&sender, &Sender::signalSendArtNetData, &context,
                          [this](QString ip, QByteArray data, uchar port) {
                              requests.append({"artnet", ip, 0, port, -1, -1, data});
                          });
-        QObject::connect(&model, &MapModel::signalSendBufferByUSBPortIndex, &context,
+        QObject::connect(&sender, &Sender::signalSendBufferByUSBPortIndex, &context,
                          [this](qulonglong serial, int index, QByteArray data) {
                              requests.append({"usb", {}, serial, index, -1, -1, data});
                          });
@@ -342,8 +344,11 @@ void tst_FrameOutput::fills()
     QFETCH(QList<int>, ports);
     SmallMap map(supply, {}, type);
     Recorder recorder(map.model);
+    Recorder own(*map.supply);
     QCOMPARE(on ? map.supply->lightsOn() : map.supply->lightsOff(), answer);
     QCOMPARE(recorder.kinds(), requests);
+    // Delivered once, by the model: not first by the supply and relayed.
+    QCOMPARE(own.kinds(), QStringList());
     for (int i = 0; i < recorder.requests.size(); ++i) {
         const Request &request = recorder.requests.at(i);
         QCOMPARE(request.data, QByteArray(512, on ? char(0xFF) : '\0'));
@@ -356,6 +361,11 @@ void tst_FrameOutput::fills()
         map.model.lightsOff();
         QCOMPARE(recorder.kinds(), requests);
     }
+    // Outside a model the supply's own signals carry them.
+    std::unique_ptr<DataSupply> alone(makeSupply("<s>5</s><ip>10.0.0.7</ip>" + supply, type));
+    Recorder aloneOwn(*alone);
+    QCOMPARE(on ? alone->lightsOn() : alone->lightsOff(), answer);
+    QCOMPARE(aloneOwn.kinds(), requests);
 }
 
 void tst_FrameOutput::emission_data()
@@ -402,10 +412,14 @@ void tst_FrameOutput::emission()
     QFETCH(QStringList, requests);
     SmallMap map("<t>" + QString::number(type) + "</t>" + supply, fixtures, type);
     Recorder recorder(map.model);
+    Recorder own(*map.supply);
     for (Light *light : std::as_const(map.lights))
         light->setColor(VTColor::fromRgb(10, 20, 30), 1);
     QVERIFY(map.supply->updateLights());
     QCOMPARE(recorder.kinds(), requests);
+    // Each request is delivered once, by the model, which every receiver
+    // listens to: not first by the supply and then relayed.
+    QCOMPARE(own.kinds(), QStringList());
     for (const Request &request : std::as_const(recorder.requests)) {
         if (request.kind == "usb") {
             QCOMPARE(request.target, 0x77ull);   // serial numbers are hexadecimal in the file

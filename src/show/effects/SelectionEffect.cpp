@@ -10,6 +10,10 @@
 #include "show/EffectXml.h"
 #include "show/LightPrefetch.h"
 
+#include <algorithm>
+#include <functional>
+#include <utility>
+
 namespace {
 constexpr quint32 CycleMs = 1000;
 }
@@ -97,13 +101,22 @@ void SelectionEffect::takeFrameLights()
     if (!m_model)
         return;
     const QHash<quint64, Light *> lights = m_model->lights();
-    m_frameLights.reserve(size_t(lights.size()));
-    m_frameLightUids.reserve(size_t(lights.size()));
+    // In memory order: the fixtures lie side by side in their pool, so a
+    // frame that paints them all streams through them, where the hash's
+    // scattered order waited on memory for each one.
+    std::vector<std::pair<Light *, quint64>> ordered;
+    ordered.reserve(size_t(lights.size()));
     for (auto it = lights.cbegin(); it != lights.cend(); ++it) {
-        if (!it.value())
-            continue;
-        m_frameLights.push_back(it.value());
-        m_frameLightUids.push_back(it.key());
+        if (it.value())
+            ordered.emplace_back(it.value(), it.key());
+    }
+    std::sort(ordered.begin(), ordered.end(),
+              [](const auto &a, const auto &b) { return std::less<const Light *>()(a.first, b.first); });
+    m_frameLights.reserve(ordered.size());
+    m_frameLightUids.reserve(ordered.size());
+    for (const auto &[light, uid] : ordered) {
+        m_frameLights.push_back(light);
+        m_frameLightUids.push_back(uid);
     }
 }
 
@@ -254,6 +267,9 @@ void SelectionEffect::render()
     const QHash<quint64, bool> &selected = m_selected;
     Light *const *lights = m_frameLights.data();
     const quint64 *uids = m_frameLightUids.data();
+    // With nothing selected no fixture's state is looked up, each a search
+    // of a hash as large as the map.
+    const bool anySelected = m_anySelected;
     // The model's fixtures, each once: split over the frame's threads.
     forFrameRanges(qsizetype(m_frameLights.size()), true, [&](qsizetype begin, qsizetype end, int) {
         // Two colours over the whole map: each converted once per layout
@@ -262,7 +278,8 @@ void SelectionEffect::render()
         const ColorInLayouts background(m_bgColor);
         for (qsizetype i = begin; i < end; ++i) {
             prefetchLightAhead(lights, end, i);
-            lights[i]->setColor(selected.value(uids[i], false) ? foreground : background, m_priority);
+            lights[i]->setColor(anySelected && selected.value(uids[i], false) ? foreground : background,
+                                m_priority);
         }
     });
 }
