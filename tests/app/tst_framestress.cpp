@@ -171,14 +171,29 @@ void TestFrameStress::framesAndEditsNeverWaitForGood()
     inEvent([&] { form->actionOpen_show->trigger(); });
     QVERIFY(show->rootEffect() && !show->rootEffect()->children().isEmpty());
 
-    std::atomic<int> frames {0};
+    // The engines' frames are counted on this function's stack: the count
+    // is let go under the frame lock, on every way out, so that no frame
+    // still running after the return writes into a stack that is gone.
+    struct TickCount
+    {
+        std::atomic<int> frames {0};
+        QList<QMetaObject::Connection> connections;
+        ~TickCount()
+        {
+            FrameLocker frame;
+            for (const QMetaObject::Connection &connection : std::as_const(connections))
+                QObject::disconnect(connection);
+        }
+    } ticks;
+    std::atomic<int> &frames = ticks.frames;
     EffectEngine *engines[] = {show->engine(), mapView->selectionEngine()};
     inEvent([&] {
         for (EffectEngine *engine : engines) {
             QVERIFY(engine);
             // Frames as fast as they are made.
             engine->setInterval(1);
-            connect(engine, &EffectEngine::EngineTick, this, [&frames] { ++frames; }, Qt::DirectConnection);
+            ticks.connections.append(connect(engine, &EffectEngine::EngineTick, this, [&frames] { ++frames; },
+                                             Qt::DirectConnection));
         }
     });
     // A rotation the map's grid cannot take is refused with a message.
