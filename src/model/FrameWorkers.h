@@ -42,7 +42,6 @@ public:
     // The limit of the waits, MaxWaitMs unless set. Tests on a busy machine
     // widen it, so that only a wait that would last for good gives a job up.
     void setMaxWaitMs(int ms) { m_maxWaitMs.store(qMax(1, ms)); }
-    int maxWaitMs() const { return m_maxWaitMs.load(); }
 
     // slot: which thread runs the index, 0 for the caller, 1 .. threadCount()
     // - 1 for the pool's own; a slot runs one index at a time, so per-slot
@@ -51,7 +50,7 @@ public:
     // Calls job(context, i, slot) once for every i in [0, count), on any of
     // the threads, in no set order. A job that runs another on the same pool
     // runs it whole on its own thread. False when the job was given up after
-    // maxWaitMs(): indices not yet taken then never run.
+    // the limit of the waits: indices not yet taken then never run.
     bool run(size_t count, Job job, void *context);
     // Called on the calling thread of runInOrder, once per index, in order.
     using Done = void (*)(void *context, size_t index);
