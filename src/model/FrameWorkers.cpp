@@ -93,11 +93,17 @@ void FrameWorkers::publish(size_t count, Job job, void *context, bool marking)
     bool wake = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        // The last job's ticket is closed first. A thread may have read it,
+        // every index of that job taken, and read this job's count next: with
+        // the ticket still open it would take an index past the last job's
+        // end, and run one of this job's indices outside this job's count.
+        m_ticket.store((m_generation << IndexBits) | IndexMask);
         m_job = job;
         m_context = context;
         m_marking = marking;
-        m_count.store(count, std::memory_order_relaxed);
+        m_count.store(count, std::memory_order_release);
         m_finished.store(0, std::memory_order_relaxed);
+        aboutToWait(WaitPoint::Publish);
         ++m_generation;
         m_ticket.store(m_generation << IndexBits, std::memory_order_release);
         wake = m_sleepers > 0;
@@ -283,6 +289,9 @@ bool FrameWorkers::runOne(int slot, quint64 generation)
         if (generationOf(ticket) != generation)
             return false;
         const size_t index = size_t(ticket & IndexMask);
+        aboutToWait(WaitPoint::TakeIndex);
+        // A count of a later job comes after that job closed this ticket:
+        // the exchange below then fails.
         if (index >= m_count.load(std::memory_order_acquire))
             return false;
         // Counted before the index is taken: a caller that closes the job

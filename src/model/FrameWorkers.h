@@ -71,7 +71,10 @@ public:
 
     // Where a thread of the pool or a caller is about to wait, for tests that
     // widen the gaps between the steps of a job (null: none, the default).
-    enum class WaitPoint { Turn, NextIndex, Finished, NextJob };
+    // TakeIndex: a thread read which index is next and is about to take it;
+    // Publish: a caller set out its job and is about to hand out its first
+    // index.
+    enum class WaitPoint { Turn, NextIndex, Finished, NextJob, TakeIndex, Publish };
     using WaitHook = void (*)(WaitPoint point);
     static void setWaitHookForTesting(WaitHook hook);
 

@@ -257,6 +257,8 @@ private slots:
     void callersOnTwoThreadsTakeTurns_data();
     void callersOnTwoThreadsTakeTurns();
     void aJobThatOutlastsTheLimitIsGivenUp();
+    void aLateThreadTakesNoIndexOfTheNextJob_data();
+    void aLateThreadTakesNoIndexOfTheNextJob();
     void repeatedFixturesAreFound();
     void threadsWriteWhatOneThreadWrites_data();
     void threadsWriteWhatOneThreadWrites();
@@ -378,12 +380,19 @@ void tst_FrameThreads::orderedJobsAreHandedOnInOrder()
     }
 }
 
-void tst_FrameThreads::callersOnTwoThreadsTakeTurns_data()
+// Two, three and eight threads: the fewest, an odd count, and as many as a
+// large machine gives the frame.
+static void addThreadCountRows()
 {
     QTest::addColumn<int>("threads");
     QTest::newRow("two threads") << 2;
     QTest::newRow("three threads") << 3;
     QTest::newRow("eight threads") << 8;
+}
+
+void tst_FrameThreads::callersOnTwoThreadsTakeTurns_data()
+{
+    addThreadCountRows();
 }
 
 // Two threads hand the same pool jobs at once (two engines' frames, or a
@@ -511,6 +520,68 @@ void tst_FrameThreads::aJobThatOutlastsTheLimitIsGivenUp()
     }, &seen));
     for (const auto &s : seen)
         QCOMPARE(s.load(), 1);
+}
+
+void tst_FrameThreads::aLateThreadTakesNoIndexOfTheNextJob_data()
+{
+    addThreadCountRows();
+}
+
+// A thread that read the ticket of a job whose indices were all taken, and
+// then the count of a longer job published after it, takes nothing with
+// that ticket: it would run one of the new job's indices a second time,
+// outside the new job's count, and the count would then pass its end (a
+// wait for it that never ends) or reach it while an index still runs (two
+// frames writing one buffer). Short and long jobs follow each other, plain
+// and in order; the hooks hold the thread between its two reads and the
+// caller between the new count and the new ticket.
+void tst_FrameThreads::aLateThreadTakesNoIndexOfTheNextJob()
+{
+    QFETCH(int, threads);
+    constexpr int Jobs = 400;
+    FrameWorkers workers(threads);
+    workers.setMaxWaitMs(Forever);
+    FrameWorkers::setWaitHookForTesting([](FrameWorkers::WaitPoint point) {
+        if (point == FrameWorkers::WaitPoint::TakeIndex)
+            QThread::usleep(100);
+        else if (point == FrameWorkers::WaitPoint::Publish)
+            QThread::usleep(300);
+    });
+    struct Job
+    {
+        std::vector<std::atomic<int>> ran;
+        std::atomic<bool> returned {false};
+        std::atomic<int> ranAfterReturn {0};
+    };
+    // Kept to the end: an index run late still finds its job.
+    std::vector<std::unique_ptr<Job>> jobs;
+    int wrong = 0;
+    for (int j = 0; j < Jobs; ++j) {
+        const size_t count = j % 2 == 0 ? 4 : 9;
+        jobs.push_back(std::make_unique<Job>());
+        Job &job = *jobs.back();
+        job.ran = std::vector<std::atomic<int>>(count);
+        const auto runIndex = [](void *c, size_t index, int) {
+            auto &ran = *static_cast<Job *>(c);
+            if (ran.returned.load())
+                ++ran.ranAfterReturn;
+            ++ran.ran[index];
+        };
+        if (j % 4 < 2)
+            workers.run(count, runIndex, &job);
+        else
+            workers.runInOrder(count, runIndex, [](void *, size_t) {}, &job);
+        job.returned = true;
+        for (const auto &r : job.ran)
+            wrong += r.load() != 1;
+    }
+    FrameWorkers::setWaitHookForTesting(nullptr);
+    int late = 0;
+    for (const auto &job : jobs)
+        late += job->ranAfterReturn.load();
+    QCOMPARE(wrong, 0);
+    QCOMPARE(late, 0);
+    QCOMPARE(workers.abandonedJobs(), quint64(0));
 }
 
 // A list that names a fixture twice is never split: groups tell which of
