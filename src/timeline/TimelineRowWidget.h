@@ -78,7 +78,8 @@ public:
     using QListWidget::QListWidget;
 
 protected:
-    // Places every entry's widget and shows those on screen, hides the rest.
+    // Places and shows the widgets of the entries on screen (making those
+    // not made yet), hides the rest.
     void updateEditorGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
 
