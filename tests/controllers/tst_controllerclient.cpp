@@ -249,12 +249,19 @@ void TestControllerClient::versionZonesAndShowsInOrder()
     controller.server.addShow(two, QStringLiteral("Two b"));
     controller.server.addShow(three, QStringLiteral("Three a"));
     // The shows replies arrive in the order 2, 3, 1.
-    controller.server.setDelay("/api/v1/zones/1/shows", 600);
-    controller.server.setDelay("/api/v1/zones/3/shows", 300);
+    controller.server.holdAnswers("/api/v1/zones/1/shows");
+    controller.server.holdAnswers("/api/v1/zones/3/shows");
     QVERIFY(controller.started);
 
-    QVERIFY(controller.login(3));
     const ClientRecorder &recorder = *controller.recorder;
+    controller.client->authenticate();
+    QTRY_COMPARE(recorder.starting(QStringLiteral("shows")).size(), 1);
+    QTRY_COMPARE(controller.server.requestsTo("/api/v1/zones/3/shows").size(), 1);
+    controller.server.releaseAnswers("/api/v1/zones/3/shows");
+    QTRY_COMPARE(recorder.starting(QStringLiteral("shows")).size(), 2);
+    QTRY_COMPARE(controller.server.requestsTo("/api/v1/zones/1/shows").size(), 1);
+    controller.server.releaseAnswers("/api/v1/zones/1/shows");
+    QTRY_COMPARE(recorder.starting(QStringLiteral("shows")).size(), 3);
     QCOMPARE(recorder.events.first(), QStringLiteral("authenticated true"));
     const int version = recorder.indexOf(QStringLiteral("version HV-0042"));
     const int zones = recorder.indexOf(QStringLiteral("zones 3"));

@@ -245,6 +245,10 @@ void FakeControllerServer::readRequests(QSslSocket *socket)
     m_requests.append(request);
     m_mostOpen = qMax(m_mostOpen, ++m_openRequests);
     emit requestReceived();
+    if (m_heldPaths.contains(request.path)) {
+        m_heldRequests.append({QPointer<QSslSocket>(socket), request});
+        return;
+    }
     const int delay = delayOf(request.path);
     if (delay > 0)
         QTimer::singleShot(delay, socket, [this, socket, request] { answer(socket, request); });
@@ -325,6 +329,18 @@ void FakeControllerServer::release()
             answer.first->write(answer.second);
             answer.first->flush();
         }
+    }
+}
+
+void FakeControllerServer::releaseAnswers(const QByteArray &path)
+{
+    m_heldPaths.remove(path);
+    const auto held = std::exchange(m_heldRequests, {});
+    for (const auto &waiting : held) {
+        if (waiting.second.path != path)
+            m_heldRequests.append(waiting);
+        else if (waiting.first)
+            answer(waiting.first, waiting.second);
     }
 }
 

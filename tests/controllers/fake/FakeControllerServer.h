@@ -111,6 +111,10 @@ public:
     // Answers to this path wait so long; a path ending in '*' stands for
     // every path it begins.
     void setDelay(const QByteArray &path, int milliseconds) { m_delays.insert(path, milliseconds); }
+    // Answers to this path wait until releaseAnswers(path): the order in
+    // which a test lets them go is theirs, however slowly each arrived.
+    void holdAnswers(const QByteArray &path) { m_heldPaths.insert(path); }
+    void releaseAnswers(const QByteArray &path);
     // The controller's keep-alive time runs out on these connections (by
     // number, see Request::connection; none named: every one open now):
     // each is closed as the next request arrives on it, with a bare TCP
@@ -197,4 +201,7 @@ private:
     // Held answers: the connection and what is left to write.
     QList<QPair<QPointer<QSslSocket>, QByteArray>> m_held;
     QList<QPointer<QSslSocket>> m_unasked;
+    QSet<QByteArray> m_heldPaths;
+    // Requests of held paths, with their connection, in arrival order.
+    QList<QPair<QPointer<QSslSocket>, Request>> m_heldRequests;
 };
