@@ -170,7 +170,7 @@ void UploadToController::handleZonesReceived(const QList<ZoneInfo> &zones)
     });
     for (const ZoneInfo &zone : sorted) {
         const QString shown = perName.value(zone.name()) > 1
-                ? QString(SameNameZone).arg(zone.name()).arg(zone.id())
+                ? QString(SameNameZone).arg(zone.name(), QString::number(zone.id()))
                 : zone.name();
         box->addItem(ControllerDisplayText::oneLine(shown), zone.id());
         const int item = box->count() - 1;
