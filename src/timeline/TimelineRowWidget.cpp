@@ -1,5 +1,6 @@
 #include "timeline/TimelineRowWidget.h"
 
+#include "guicommon/PlainToolTip.h"
 #include "show/RowData.h"
 #include "show/TimelineRows.h"
 #include "timeline/TimelineConstants.h"
@@ -42,6 +43,7 @@ void TimelineRowListWidgetItem::makeContents()
     if (m_label)
         return;
     m_label = new QLabel(this);
+    m_label->setTextFormat(Qt::PlainText);
     auto *layout = new QHBoxLayout(this);
     layout->setSpacing(0);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -90,7 +92,7 @@ void TimelineRowListWidgetItem::updateLabel()
 {
     if (m_label)
         m_label->setText(m_label->fontMetrics().elidedText(m_groupName, Qt::ElideRight, LabelWidth));
-    QWidget::setToolTip(m_groupName);
+    QWidget::setToolTip(plainToolTip(m_groupName));
     QWidget::setToolTipDuration(ToolTipMs);
 }
 
