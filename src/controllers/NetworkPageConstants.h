@@ -130,7 +130,6 @@ inline constexpr int PageMargin = 16;
 inline constexpr int PageSpacing = 11;
 inline constexpr int BannerHeight = 72;
 inline constexpr QSize BannerButtonSize(117, 32);
-inline constexpr int ColumnMinimumWidth = 384;
 inline constexpr QSize ToolButtonSize(24, 24);
 inline constexpr QSize SmallIconSize(16, 16);
 inline constexpr QSize DiscoverButtonMaximum(200, 33);

@@ -51,7 +51,7 @@ void TimelineRowListWidgetItem::makeContents()
     if (!m_placeholder) {
         m_prioritySpinBox = new QSpinBox(this);
         m_prioritySpinBox->setRange(0, MaxPriority);
-        m_prioritySpinBox->setMaximumSize(46, EntryHeight);
+        m_prioritySpinBox->setMaximumSize(PriorityBoxWidth, EntryHeight);
         m_prioritySpinBox->setValue(m_priority);
         layout->addWidget(m_prioritySpinBox);
         connect(m_prioritySpinBox, &QSpinBox::valueChanged, this, &TimelineRowListWidgetItem::priorityEdited);
