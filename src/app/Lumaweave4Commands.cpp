@@ -238,9 +238,14 @@ void Lumaweave4::handleBackgroundColorChanged(QString backgroundColor)
 void Lumaweave4::handleTimeChangeRefused(const Effect *effect, const Effect *overlapped, bool endChanged)
 {
     using namespace ShowWarningTexts;
+    const RowData *row = m_show->rowById(m_show->rowIdOfEffect(effect));
+    const qsizetype number = timelineRows.indexOf(row) + 1;
     showStatusMessage(tr(endChanged ? EndRefused : StartRefused)
-                              .arg(effect->name(), overlapped->name(), overlapped->type(),
-                                   TimelineTitleWidget::timeText(overlapped->beginU())),
+                              .arg(effect->name(), effect->type(), TimelineTitleWidget::timeText(effect->beginU()),
+                                   TimelineTitleWidget::timeText(effect->endU()), overlapped->name(),
+                                   overlapped->type(), TimelineTitleWidget::timeText(overlapped->beginU()),
+                                   TimelineTitleWidget::timeText(overlapped->endU()), QString::number(number),
+                                   row ? row->getName() : QString()),
                       StatusMessageWarning);
 }
 

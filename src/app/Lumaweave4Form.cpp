@@ -155,6 +155,8 @@ void Lumaweave4Form::setupUi(QMainWindow *window)
     fileName = new QLabel(fileWidget);
     fileName->setObjectName(QStringLiteral("fileName"));
     fileName->setAutoFillBackground(false);
+    // The names of the open files, as written.
+    fileName->setTextFormat(Qt::PlainText);
     fileLayout->addWidget(fileName);
     fileLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     pageLayout->addWidget(fileWidget);

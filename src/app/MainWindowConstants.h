@@ -182,11 +182,13 @@ inline constexpr qsizetype ListedItems = 5;
 // Warnings about show edits and shows that the window would otherwise take
 // in silence.
 namespace ShowWarningTexts {
-// The effect's name, the other effect's name, its type and its start.
+// The effect's name, type, start and end, the same of the other effect, and
+// the row's number (counted from the top) and name: effects dropped from the
+// library all have one name.
 inline constexpr const char *StartRefused =
-        "Start time not changed: \"%1\" would overlap \"%2\" (%3 from %4) on its row.";
+        "Start time not changed: \"%1\" (%2, %3 to %4) would overlap \"%5\" (%6, %7 to %8) on row %9 (\"%10\").";
 inline constexpr const char *EndRefused =
-        "End time not changed: \"%1\" would overlap \"%2\" (%3 from %4) on its row.";
+        "End time not changed: \"%1\" (%2, %3 to %4) would overlap \"%5\" (%6, %7 to %8) on row %9 (\"%10\").";
 inline constexpr const char *GroupMissing =
         "1 group of this show is not in the open map: its rows show as \"Dummy group\".";
 inline constexpr const char *GroupsMissing =

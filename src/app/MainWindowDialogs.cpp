@@ -73,6 +73,7 @@ bool WidgetMainWindowDialogs::askDeleteQuestion(const QString &title, const QStr
     QMessageBox box(m_parent);
     box.setWindowFlags(DialogWindowFlags);
     box.setWindowTitle(title);
+    box.setTextFormat(Qt::PlainText);
     box.setText(text);
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     box.button(QMessageBox::Yes)->setText(yesText);

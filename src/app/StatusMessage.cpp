@@ -83,6 +83,9 @@ void StatusMessage::setupForm()
     m_label->setObjectName(QStringLiteral("m_statusMessageLabel"));
     m_label->setScaledContents(true);
     m_label->setWordWrap(true);
+    // Messages quote names and texts from files and controllers: shown as
+    // written, never read as markup.
+    m_label->setTextFormat(Qt::PlainText);
     // The text takes all the width the icon and the close button leave.
     m_label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);

@@ -36,6 +36,7 @@ std::unique_ptr<QMessageBox> WidgetShowFileDialogs::createQuestionBox(QWidget *p
     auto box = std::make_unique<QMessageBox>(QMessageBox::NoIcon, title, text,
                                              QMessageBox::Yes | QMessageBox::No, parent,
                                              DialogWindowFlags);
+    box->setTextFormat(Qt::PlainText);
     box->setDefaultButton(QMessageBox::No);
     return box;
 }
@@ -62,8 +63,10 @@ std::unique_ptr<QMessageBox> WidgetShowFileDialogs::createErrorBox(QWidget *pare
                                                                    const QString &title,
                                                                    const QString &text)
 {
-    return std::make_unique<QMessageBox>(QMessageBox::Warning, title, text, QMessageBox::Ok,
-                                         parent, DialogWindowFlags);
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Warning, title, text, QMessageBox::Ok, parent,
+                                             DialogWindowFlags);
+    box->setTextFormat(Qt::PlainText);
+    return box;
 }
 
 QString WidgetShowFileDialogs::runFileDialog(const QString &caption, const QString &directory,

@@ -242,7 +242,6 @@ inline constexpr char PalettesGroup[] = "Palettes";
 inline constexpr char ColorNameKey[] = "ColorName";
 inline constexpr char ColorValueKey[] = "ColorValue";
 inline constexpr char UnsavedPalette[] = "Unsaved Palette";
-inline constexpr char UniqueNameFormat[] = "%1 %2";
 inline constexpr char AddPaletteIcon[] = ":/Resources/AddPalette.svg";
 inline constexpr char SavePaletteIcon[] = ":/Resources/SavePalette.svg";
 inline constexpr char DeleteIcon[] = ":/Resources/Delete.svg";

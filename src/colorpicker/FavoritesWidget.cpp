@@ -4,6 +4,7 @@
 #include "colorpicker/ColorPickerConstants.h"
 #include "colorpicker/PickerPageLayout.h"
 #include "colorpicker/StyledWidgetPaint.h"
+#include "colorpicker/UniqueNames.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -381,7 +382,7 @@ QString FavoritesWidget::uniqueName(const QString &name,
 {
     QString candidate = name;
     for (int n = 2; taken(candidate); ++n)
-        candidate = QString::fromLatin1(CPC::UniqueNameFormat).arg(name).arg(n);
+        candidate = numberedName(name, n);
     return candidate;
 }
 

@@ -2,14 +2,12 @@
 
 #include "colorpicker/ColorLibraryConstants.h"
 
-namespace {
-
-QString numbered(const QString &base, int number)
+QString numberedName(const QString &base, int number)
 {
-    return QString::fromLatin1(ColorLibraryConstants::UniqueNamePattern).arg(base).arg(number);
+    // In one step: a "%1" that the name itself holds is text, not a place
+    // for the number.
+    return QString::fromLatin1(ColorLibraryConstants::UniqueNamePattern).arg(base, QString::number(number));
 }
-
-} // namespace
 
 void UniqueNames::add(const QString &name)
 {
@@ -48,8 +46,8 @@ QString UniqueNames::uniqueName(const QString &name) const
         return name;
     int &hint = m_hints[name];
     hint = std::max(hint, ColorLibraryConstants::FirstUniqueNumber);
-    QString candidate = numbered(name, hint);
+    QString candidate = numberedName(name, hint);
     while (contains(candidate))
-        candidate = numbered(name, ++hint);
+        candidate = numberedName(name, ++hint);
     return candidate;
 }

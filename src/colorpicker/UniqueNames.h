@@ -3,6 +3,9 @@
 #include <QHash>
 #include <QString>
 
+// "base number", the name under which a taken name is tried again.
+QString numberedName(const QString &base, int number);
+
 // The names of a set of siblings (colour lists, or the colours of one list),
 // counted, so that "is this name taken" and "the first free '%1 %2' from 2"
 // stay cheap when a list holds many colours.

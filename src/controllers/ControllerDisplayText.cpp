@@ -1,7 +1,6 @@
 #include "controllers/ControllerDisplayText.h"
 
 #include <QStringDecoder>
-#include <QTextDocument>
 
 #include <algorithm>
 
@@ -85,11 +84,6 @@ QString fromController(const QByteArray &bytes)
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8.decode(bytes);
     return utf8.hasError() ? QString::fromLatin1(bytes) : text;
-}
-
-QString plainToolTip(const QString &text)
-{
-    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : text;
 }
 
 } // namespace ControllerDisplayText

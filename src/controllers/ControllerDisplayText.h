@@ -26,8 +26,4 @@ QString fromController(const QByteArray &bytes);
 // show something other than it holds.
 bool reordersText(char16_t code);
 
-// A tool tip that shows text as it is: tool tips take text that looks like
-// markup as markup, so such text is handed over escaped.
-QString plainToolTip(const QString &text);
-
 } // namespace ControllerDisplayText

@@ -7,6 +7,7 @@
 #include "controllers/ControllerWidgetConstants.h"
 #include "controllers/DeviceManagementWidgetForm.h"
 #include "controllers/UploadToControllerButton.h"
+#include "guicommon/PlainToolTip.h"
 
 #include <QIcon>
 #include <QLabel>
@@ -42,7 +43,7 @@ void showWithToolTip(QLabel *label, const QString &text)
 {
     const QString line = ControllerDisplayText::oneLine(text);
     label->setText(line);
-    label->setToolTip(ControllerDisplayText::plainToolTip(line));
+    label->setToolTip(plainToolTip(line));
 }
 
 } // namespace

@@ -18,9 +18,8 @@ void DiscoveryMessageProcessor::parseReceivedMessage(QByteArray datagram, QStrin
             DiscoveryReplyCheck::check(reply.fields, senderIp, reply.controllerAddress, adapter);
     if (verdict != DiscoveryReplyCheck::Accepted) {
         qDebug().noquote() << QString::fromLatin1(DroppedReplyText)
-                                      .arg(QLatin1String(familyName()), senderIp)
-                                      .arg(senderPort)
-                                      .arg(QLatin1String(DiscoveryReplyCheck::reasonText(verdict)));
+                                      .arg(QLatin1String(familyName()), senderIp, QString::number(senderPort),
+                                           QLatin1String(DiscoveryReplyCheck::reasonText(verdict)));
         return;
     }
     emit signalDiscoverReply(reply.controllerAddress, senderPort, ushort(reply.fields.commPort));

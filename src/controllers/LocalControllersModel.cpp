@@ -2,6 +2,7 @@
 
 #include "controllers/ControllerDisplayText.h"
 #include "controllers/ControllerWidgetConstants.h"
+#include "guicommon/PlainToolTip.h"
 
 LocalControllersModel::LocalControllersModel(QObject *parent) : QAbstractListModel(parent) {}
 
@@ -19,7 +20,7 @@ QVariant LocalControllersModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         return row.name;
     case Qt::ToolTipRole:
-        return ControllerDisplayText::plainToolTip(row.name);
+        return plainToolTip(row.name);
     case ControllerItemRoles::ItemType:
         return ControllerItemRoles::ControllerItem;
     case ControllerItemRoles::IpAddress:

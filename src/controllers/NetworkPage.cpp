@@ -733,7 +733,7 @@ void NetworkPage::handleShowsReceived(QList<ShowInfo> shows)
 void NetworkPage::handleErrorOccured(QNetworkReply::NetworkError error, QString errorString)
 {
     RetiredClients::InHandler running(m_retired);
-    appendToLog(translated(ErrorLine).arg(int(error)).arg(errorString));
+    appendToLog(translated(ErrorLine).arg(errorString));
     m_lastClientError = error;
     m_lastClientErrorString = errorString;
     // A controller logged into that no longer answers (or no longer as the

@@ -47,7 +47,9 @@ inline constexpr const char *Discovered = "%1 discovered.  IP: %2, port: %3";
 inline constexpr const char *AlreadyLoggedOn = "Already logged onto controller with IP %1";
 inline constexpr const char *LoggedOn = "Logged onto controller with IP %1";
 inline constexpr const char *AuthenticationFailed = "Authentication failed!";
-inline constexpr const char *ErrorLine = "Error: %1, %2";
+// A client error in words: the number the network code gives it means
+// nothing to the user.
+inline constexpr const char *ErrorLine = "Error: %1";
 inline constexpr const char *DownloadNotSaved = "The controller files could not be saved to %1: %2";
 inline constexpr const char *DownloadLeft = "another controller was logged into meanwhile";
 inline constexpr const char *DownloadSaved = "Controller files saved to %1";
@@ -128,7 +130,6 @@ inline constexpr int PageMargin = 16;
 inline constexpr int PageSpacing = 11;
 inline constexpr int BannerHeight = 72;
 inline constexpr QSize BannerButtonSize(117, 32);
-inline constexpr int ColumnMinimumWidth = 384;
 inline constexpr QSize ToolButtonSize(24, 24);
 inline constexpr QSize SmallIconSize(16, 16);
 inline constexpr QSize DiscoverButtonMaximum(200, 33);

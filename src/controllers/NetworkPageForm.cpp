@@ -63,6 +63,16 @@ QLabel *hintLabel(QWidget *parent, const char *name)
     return label;
 }
 
+// The three columns share the row's width equally whatever their contents'
+// preferred widths (a word-wrapped hint or an empty list would otherwise keep
+// a wide column), and none is narrower than its contents need: the page
+// scrolls sideways only where even that does not fit.
+void shareTheRow(QFrame *frame, QLayout *layout)
+{
+    frame->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
+}
+
 QString translated(const char *text)
 {
     return QCoreApplication::translate(Context, text);
@@ -107,8 +117,8 @@ void NetworkPageForm::setupUi(QWidget *page)
 
     // First column: the adapters and the activity log.
     downstreamConnectionFrame = named<QFrame>(networkWidget, "downstreamConnectionFrame");
-    downstreamConnectionFrame->setMinimumWidth(ColumnMinimumWidth);
     auto *adapterColumn = column(downstreamConnectionFrame, "adapterColumn", ColumnSpacing);
+    shareTheRow(downstreamConnectionFrame, adapterColumn);
     auto *adapterTitle = titleRow("adapterTitle");
     titleLabel_1 = named<QLabel>(downstreamConnectionFrame, "titleLabel_1");
     refreshNICButton = toolButton(downstreamConnectionFrame, "refreshNICButton", RefreshIcon, true);
@@ -138,8 +148,8 @@ void NetworkPageForm::setupUi(QWidget *page)
 
     // Second column: the local controllers above the cloud section.
     controllersFrame = named<QFrame>(networkWidget, "controllersFrame");
-    controllersFrame->setMinimumWidth(ColumnMinimumWidth);
     auto *controllerColumn = column(controllersFrame, "controllerColumn", ColumnSpacing);
+    shareTheRow(controllersFrame, controllerColumn);
     auto *controllerTitle = titleRow("controllerTitle");
     titleLabel_3 = named<QLabel>(controllersFrame, "titleLabel_3");
     addControllerToolButton =
@@ -193,8 +203,8 @@ void NetworkPageForm::setupUi(QWidget *page)
 
     // Third column: the logged-in controller.
     deviceMengementFrame = named<QFrame>(networkWidget, "deviceMengementFrame");
-    deviceMengementFrame->setMinimumWidth(ColumnMinimumWidth);
     auto *managementColumn = column(deviceMengementFrame, "managementColumn", ColumnSpacing);
+    shareTheRow(deviceMengementFrame, managementColumn);
     titleLabel_5 = named<QLabel>(deviceMengementFrame, "titleLabel_5");
     managementColumn->addWidget(titleLabel_5);
     deviceManagementStackedWidget =

@@ -5,6 +5,7 @@
 #include "controllers/ControllerTransferNames.h"
 #include "controllers/ControllerWidgetConstants.h"
 #include "guicommon/DialogWindowFlags.h"
+#include "guicommon/PlainToolTip.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -45,8 +46,9 @@ QString baseName(const QString &path, QLatin1String suffix)
 // The file listed by the name the upload gives it: the file's own name.
 void showFileName(QLabel *label, const QString &path, QLatin1String suffix)
 {
+    label->setTextFormat(Qt::PlainText);
     label->setText(QFileInfo(path).fileName());
-    label->setToolTip(baseName(path, suffix));
+    label->setToolTip(plainToolTip(baseName(path, suffix)));
 }
 
 } // namespace
@@ -170,13 +172,13 @@ void UploadToController::handleZonesReceived(const QList<ZoneInfo> &zones)
     });
     for (const ZoneInfo &zone : sorted) {
         const QString shown = perName.value(zone.name()) > 1
-                ? QString(SameNameZone).arg(zone.name()).arg(zone.id())
+                ? QString(SameNameZone).arg(zone.name(), QString::number(zone.id()))
                 : zone.name();
         box->addItem(ControllerDisplayText::oneLine(shown), zone.id());
         const int item = box->count() - 1;
         box->setItemData(item, zone.name(), UploadZoneRoles::Name);
         box->setItemData(item,
-                         ControllerDisplayText::plainToolTip(ControllerDisplayText::oneLine(zone.name())),
+                         plainToolTip(ControllerDisplayText::oneLine(zone.name())),
                          Qt::ToolTipRole);
     }
     box->insertItem(0, text(CreateNewZone));

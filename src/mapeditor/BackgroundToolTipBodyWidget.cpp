@@ -105,6 +105,7 @@ void BackgroundToolTipBodyForm::setupUi(QWidget *body)
     imageNameLabel = new QLabel(backgroundImageFrame);
     imageNameLabel->setObjectName(ImageName);
     imageNameLabel->setMinimumHeight(16);
+    imageNameLabel->setTextFormat(Qt::PlainText);
     horizontalLayout_3->addWidget(imageNameLabel);
     horizontalLayout_3->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     removeBackgroundToolButton = iconButton(backgroundImageFrame, Remove, BalloonIcons::Remove);

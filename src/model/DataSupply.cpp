@@ -526,9 +526,8 @@ void DataSupply::announceSharedPortNumbers()
         if (counts[number] < 2)
             continue;
         const QString text = QString(MapTexts::SharedPortNumber)
-                                     .arg(MapXml::hexText(m_uid), m_name)
-                                     .arg(counts[number])
-                                     .arg(int(number));
+                                     .arg(MapXml::hexText(m_uid), m_name, QString::number(counts[number]),
+                                          QString::number(number));
         qDebug().noquote() << text;
         emit msg(text);
     }

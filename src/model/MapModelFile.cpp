@@ -438,8 +438,8 @@ void MapModel::announceSharedAddresses()
                                  : kind == int(Kind::SacnUniverse) ? MapTexts::SacnUniverseNumber
                                                                    : MapTexts::ArtNetPortAddressNumber;
         const QString text = QString(MapTexts::SharedAddressNumber)
-                                     .arg(names.join(QLatin1String(", ")), address, what)
-                                     .arg(number);
+                                     .arg(names.join(QLatin1String(", ")), address, what,
+                                          QString::number(number));
         qDebug().noquote() << text;
         emit msg(text);
     }

@@ -62,7 +62,7 @@ void drawSwatch(QPainter *painter, const QRectF &slot, const VTColor &colour)
 } // namespace
 
 EffectItemDelegate::EffectItemDelegate(QObject *parent)
-    : QStyledItemDelegate(parent)
+    : PlainToolTipDelegate(parent)
 {
 }
 

@@ -1,14 +1,15 @@
 #pragma once
 
+#include "guicommon/PlainToolTipDelegate.h"
+
 #include <QPersistentModelIndex>
 #include <QPoint>
-#include <QStyledItemDelegate>
 
 // Paints and handles the value column of the effect property table: colours
 // as round swatches, palettes as a row of swatches, load buttons and file
 // and folder rows as action texts. Presses on them become requests to the
 // properties panel; everything else is the standard painting and editing.
-class EffectItemDelegate : public QStyledItemDelegate
+class EffectItemDelegate : public PlainToolTipDelegate
 {
     Q_OBJECT
 public:

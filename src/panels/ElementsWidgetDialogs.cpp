@@ -20,6 +20,8 @@ bool WidgetElementsDialogs::runGenerateGroupsDialog(GenerateGroupsDialog *dialog
 void WidgetElementsDialogs::showMessage(QWidget *parent, const QString &title, const QString &text)
 {
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent, DialogWindowFlags);
+    // The text may name a group or a fixture: shown as written.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 

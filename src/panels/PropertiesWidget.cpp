@@ -1,6 +1,7 @@
 #include "panels/PropertiesWidget.h"
 
 #include "colorpicker/StyledWidgetPaint.h"
+#include "guicommon/PlainToolTipDelegate.h"
 #include "model/Group.h"
 #include "model/MapModel.h"
 #include "panels/ColorDialogLocation.h"
@@ -48,7 +49,9 @@ PropertiesWidget::PropertiesWidget(QWidget *parent)
     m_stack->setCurrentIndex(InfoPage);
     emit signalPropertyTableResets();
 
-    m_defaultDelegate = m_tableView->itemDelegate();
+    // Names, texts and file names of the show: their tool tips show them as written.
+    m_defaultDelegate = new PlainToolTipDelegate(m_tableView);
+    m_tableView->setItemDelegate(m_defaultDelegate);
     m_effectDelegate = new EffectItemDelegate(m_tableView);
 
     m_deleteGroupButton->setToolTip(tr(PropertiesWidgetTexts::DeleteGroup));

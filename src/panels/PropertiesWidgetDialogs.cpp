@@ -22,6 +22,8 @@ bool WidgetPropertiesDialogs::askYesNo(QWidget *parent, const QString &title, co
 {
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Yes | QMessageBox::No, parent,
                     DialogWindowFlags);
+    // The text may name a file: shown as written.
+    box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }

@@ -10,7 +10,7 @@
 using namespace TreeViewLayout;
 
 TreeViewDelegate::TreeViewDelegate(QObject *parent)
-    : QStyledItemDelegate(parent)
+    : PlainToolTipDelegate(parent)
     , textColor(TreeViewColors::DarkText)
     , detailTextColor(TreeViewColors::DarkDetailText)
     , backgroundColor(TreeViewColors::DarkBackground)

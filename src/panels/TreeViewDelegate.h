@@ -1,15 +1,16 @@
 #pragma once
 
+#include "guicommon/PlainToolTipDelegate.h"
+
 #include <QHash>
 #include <QPixmap>
-#include <QStyledItemDelegate>
 
 // Paints the rows of a group tree (icon, name with search matches, open and
 // close arrow) and turns presses on them into signals: a left press on the
 // rightmost pixels of a row opens or closes it, a right press asks for the
 // row's menu. Its colours and icons make a dark look, or a light one for
 // dialogs.
-class TreeViewDelegate : public QStyledItemDelegate
+class TreeViewDelegate : public PlainToolTipDelegate
 {
     Q_OBJECT
 public:

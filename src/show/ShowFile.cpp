@@ -300,7 +300,7 @@ bool parse(const QByteArray &data, QDomDocument *document, QString *error)
     int column = 0;
     if (document->setContent(data, &message, &line, &column))
         return true;
-    *error = QString(ShowFileTexts::NotXml).arg(message).arg(line).arg(column);
+    *error = QString(ShowFileTexts::NotXml).arg(message, QString::number(line), QString::number(column));
     return false;
 }
 

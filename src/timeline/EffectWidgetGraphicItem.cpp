@@ -1,5 +1,7 @@
 #include "timeline/EffectWidgetGraphicItem.h"
 
+#include "guicommon/PlainToolTip.h"
+
 #include <QCursor>
 #include <QGraphicsScene>
 #include <QGraphicsSceneHoverEvent>
@@ -19,7 +21,8 @@ EffectWidgetGraphicItem::EffectWidgetGraphicItem(QGraphicsScene *scene, const QP
 {
     setFlags(ItemIsMovable | ItemIsSelectable | ItemIsFocusable | ItemSendsGeometryChanges);
     setAcceptHoverEvents(true);
-    setToolTip(toolTip);
+    // The effect's type as the show file names it, shown as written.
+    setToolTip(plainToolTip(toolTip));
 }
 
 QRectF EffectWidgetGraphicItem::boundingRect() const

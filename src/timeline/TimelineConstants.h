@@ -136,6 +136,8 @@ inline constexpr int EntryHeight = TimelineGeometry::RowPitch - 2 * Spacing;
 inline constexpr int MaxPriority = 1000;
 inline constexpr int PlaceholderPriority = 100000;
 inline constexpr int LabelWidth = 100;
+// A priority box holds four digits and its up and down arrows.
+inline constexpr int PriorityBoxWidth = 48;
 inline constexpr int ToolTipMs = 3000;
 inline constexpr int MinimumWidth = 200;
 // The look of the list and of every entry, set once on the list: a style

@@ -26,7 +26,9 @@ namespace {
 constexpr int DockedHeight = 180;
 constexpr int UndockedMaxHeight = 2000;
 constexpr int UndockedCollapsedHeight = 58;
-constexpr int RowListWidth = 208;
+// An entry at its least width, with the list's spacing on both sides and its
+// right border.
+constexpr int RowListWidth = TimelineRowList::MinimumWidth + 8;
 constexpr int RulerHeight = 24;
 }
 
@@ -91,7 +93,8 @@ TimelineDockWidget::TimelineDockWidget(Show *show, QWidget *parent)
     setFocusProxy(m_effectView);
     m_rows = new TimelineRowWidget(m_location);
     m_rows->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_rows->setMaximumWidth(RowListWidth);
+    // As wide as an entry with its priority box whole, at any window width.
+    m_rows->setFixedWidth(RowListWidth);
     // The show makes rows only for groups of its map.
     m_rows->setGroupExists([show](quint64 groupId) {
         const MapModel *model = show->mapModel();

@@ -1,5 +1,6 @@
 #include "timeline/TimelineRowWidget.h"
 
+#include "guicommon/PlainToolTip.h"
 #include "show/RowData.h"
 #include "show/TimelineRows.h"
 #include "timeline/TimelineConstants.h"
@@ -42,6 +43,7 @@ void TimelineRowListWidgetItem::makeContents()
     if (m_label)
         return;
     m_label = new QLabel(this);
+    m_label->setTextFormat(Qt::PlainText);
     auto *layout = new QHBoxLayout(this);
     layout->setSpacing(0);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -49,7 +51,7 @@ void TimelineRowListWidgetItem::makeContents()
     if (!m_placeholder) {
         m_prioritySpinBox = new QSpinBox(this);
         m_prioritySpinBox->setRange(0, MaxPriority);
-        m_prioritySpinBox->setMaximumSize(46, EntryHeight);
+        m_prioritySpinBox->setMaximumSize(PriorityBoxWidth, EntryHeight);
         m_prioritySpinBox->setValue(m_priority);
         layout->addWidget(m_prioritySpinBox);
         connect(m_prioritySpinBox, &QSpinBox::valueChanged, this, &TimelineRowListWidgetItem::priorityEdited);
@@ -90,7 +92,7 @@ void TimelineRowListWidgetItem::updateLabel()
 {
     if (m_label)
         m_label->setText(m_label->fontMetrics().elidedText(m_groupName, Qt::ElideRight, LabelWidth));
-    QWidget::setToolTip(m_groupName);
+    QWidget::setToolTip(plainToolTip(m_groupName));
     QWidget::setToolTipDuration(ToolTipMs);
 }
 

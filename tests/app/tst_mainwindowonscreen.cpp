@@ -14,12 +14,15 @@
 #include "app/MenuStyle.h"
 #include "app/StatusMessage.h"
 #include "controllers/CertificateTrustQuestion.h"
+#include "controllers/DeviceManagementWidget.h"
 #include "controllers/NetworkPage.h"
 #include "controllers/NetworkPageDialogs.h"
+#include "controllers/NetworkPageForm.h"
 #include "controllers/RetiredClients.h"
 #include "controllers/VTLightControlAPI.h"
 #include "network/NetworkManager.h"
 #include "timeline/TimelineDockWidget.h"
+#include "timeline/TimelineRowWidget.h"
 #include "timeline/TimelineTitleWidget.h"
 
 #include <QAbstractButton>
@@ -29,12 +32,15 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSpinBox>
+#include <QStackedWidget>
 #include <QSslSocket>
 #include <QStyleFactory>
 #include <QTabBar>
@@ -227,6 +233,37 @@ QStringList unreachableControls(QWidget *window)
     return faults;
 }
 
+// Empty when the widget is seen whole where it stands, nothing scrolled, and
+// shows its whole caption; else what is cut off.
+QString cutOff(const QWidget *widget)
+{
+    const QWidget *window = widget->window();
+    const QRect whole(widget->mapTo(window, QPoint(0, 0)), widget->size());
+    QRect seen = whole;
+    for (const QWidget *parent = widget->parentWidget(); parent && parent != window; parent = parent->parentWidget())
+        seen &= QRect(parent->mapTo(window, QPoint(0, 0)), parent->size());
+    const QRect global(window->mapToGlobal(whole.topLeft()), whole.size());
+    if (seen != whole || !available().contains(global))
+        return QStringLiteral("%1 at %2, seen %3").arg(nameOf(widget), describe(global), describe(seen));
+    // A caption needs a button's or a label's full text, a box its text and arrows.
+    QSize needed = widget->minimumSizeHint();
+    const auto *label = qobject_cast<const QLabel *>(widget);
+    if (qobject_cast<const QAbstractButton *>(widget))
+        needed = widget->sizeHint();
+    else if (label && label->text().isEmpty())
+        needed = QSize(); // a picture
+    else if (label && label->wordWrap())
+        needed = QSize(0, label->heightForWidth(label->width()));
+    if (widget->width() < needed.width() || widget->height() < needed.height())
+        return QStringLiteral("%1 \"%2\" %3x%4, needs %5x%6")
+                .arg(nameOf(widget), label ? label->text() : QString())
+                .arg(widget->width())
+                .arg(widget->height())
+                .arg(needed.width())
+                .arg(needed.height());
+    return {};
+}
+
 // The part of the window that can be seen: on its screen, and not under a
 // panel floating over it.
 QRect visiblePart(const Lumaweave4 *window)
@@ -254,6 +291,10 @@ private slots:
     void statusMessagesShownAtOnceCanAllBeRead();
     void questionsOpenCentredOverTheWindow_data();
     void questionsOpenCentredOverTheWindow();
+    void theControllersPanelIsSeenWithoutScrolling_data();
+    void theControllersPanelIsSeenWithoutScrolling();
+    void rowListEntriesKeepTheirControlsWhole_data();
+    void rowListEntriesKeepTheirControlsWhole();
 
 private:
     // The window shown as the program shows it (or maximized) with the
@@ -544,6 +585,76 @@ void TestMainWindowOnScreen::questionsOpenCentredOverTheWindow()
     // Centred as the frames allow: a title bar's height.
     QVERIFY2(qAbs(off.x()) <= 30 && qAbs(off.y()) <= 30, qPrintable(where));
     QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QLatin1String(", "))));
+}
+
+void TestMainWindowOnScreen::theControllersPanelIsSeenWithoutScrolling_data()
+{
+    theWindowFitsTheScreen_data(); // shown, and maximized
+}
+
+// Logged into a controller, the Network page's columns share the window's
+// width: Device Management's title, the controller's details, Format Device,
+// Upload and Download are all on screen with their captions, without
+// scrolling sideways, and the controller list takes no more than its share.
+void TestMainWindowOnScreen::theControllersPanelIsSeenWithoutScrolling()
+{
+    QFETCH(bool, maximized);
+    QVERIFY(showWindow(maximized, Page::NetworkLoggedIn));
+    grabScreen(QStringLiteral("network-columns-%1").arg(QString::fromLatin1(QTest::currentDataTag())));
+    const auto *area = m_window->findChild<QScrollArea *>(QStringLiteral("networkScrollArea"));
+    QVERIFY(area);
+    QCOMPARE(area->horizontalScrollBar()->maximum(), 0);
+    const NetworkPageForm *page = m_window->ui()->networkWidget->ui();
+    QCOMPARE(page->deviceManagementStackedWidget->currentWidget(), page->page_18);
+    QStringList faults;
+    QList<QWidget *> shown{page->titleLabel_5};
+    for (QWidget *widget : page->deviceManagementWidget->findChildren<QWidget *>()) {
+        if (widget->isVisible() && (qobject_cast<QLabel *>(widget) || qobject_cast<QAbstractButton *>(widget)))
+            shown.append(widget);
+    }
+    for (const char *name : {"controllerFrame", "m_controllerName", "formatDevicePushButton", "uploadPushButton",
+                             "downloadPushButton"}) {
+        QWidget *widget = page->deviceManagementWidget->findChild<QWidget *>(QLatin1String(name));
+        QVERIFY2(widget && widget->isVisible(), name);
+        if (!shown.contains(widget))
+            shown.append(widget);
+    }
+    for (const QWidget *widget : std::as_const(shown)) {
+        if (const QString fault = cutOff(widget); !fault.isEmpty())
+            faults.append(fault);
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    // Equal shares may differ by a pixel of rounding.
+    QVERIFY2(page->controllersFrame->width() <= page->deviceMengementFrame->width() + 1,
+             qPrintable(QStringLiteral("controllers %1 wide, device management %2")
+                                .arg(page->controllersFrame->width())
+                                .arg(page->deviceMengementFrame->width())));
+}
+
+void TestMainWindowOnScreen::rowListEntriesKeepTheirControlsWhole_data()
+{
+    theWindowFitsTheScreen_data(); // shown, and maximized
+}
+
+// The timeline's row list is wide enough for its entries: each entry's
+// name and priority box, with its up and down arrows, are seen whole.
+void TestMainWindowOnScreen::rowListEntriesKeepTheirControlsWhole()
+{
+    QFETCH(bool, maximized);
+    QVERIFY(showWindow(maximized, Page::Show));
+    grabScreen(QStringLiteral("row-list-%1").arg(QString::fromLatin1(QTest::currentDataTag())));
+    const QListWidget *list = m_window->timelineDock()->rowList()->list();
+    QStringList faults;
+    int boxes = 0;
+    for (QSpinBox *box : list->findChildren<QSpinBox *>()) {
+        if (!box->isVisible())
+            continue;
+        ++boxes;
+        if (const QString fault = cutOff(box); !fault.isEmpty())
+            faults.append(fault);
+    }
+    QVERIFY(boxes > 0);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestMainWindowOnScreen)

@@ -395,15 +395,20 @@ void TestMainWindowShowPage::aRefusedEndTimeIsTold()
     QCOMPARE(red->endU(), 11000u);
     QVERIFY(warnings().isEmpty());
 
-    // Into the next effect: refused, and the user hears which effect.
+    // Into the next effect: refused, and the user hears which effects, told
+    // apart by type and times even where they share a name, on which row.
     type(RedWash, QStringLiteral("End time"), QStringLiteral("0:13"));
     QCOMPARE(red->endU(), 11000u);
-    QCOMPARE(warnings(), QStringList({QStringLiteral("End time not changed: \"Red Wash\" would overlap "
-                                                     "\"Blue To Yellow\" (Cross Fade from 00:00:12) on its row.")}));
+    QCOMPARE(warnings(), QStringList({QStringLiteral("End time not changed: \"Red Wash\" (Fixed Color, 00:00:00 to "
+                                                     "00:00:11) would overlap \"Blue To Yellow\" (Cross Fade, 00:00:12 "
+                                                     "to 00:00:15) on row 1 (\"All Washes\").")}));
+    red->setName(fade->name());
     type(BlueToYellow, QStringLiteral("Start time"), QStringLiteral("0:10"));
     QCOMPARE(fade->beginU(), 12000u);
     QCOMPARE(warnings().size(), 2);
-    QVERIFY(warnings().last().startsWith(QStringLiteral("Start time not changed: \"Blue To Yellow\"")));
+    QCOMPARE(warnings().last(), QStringLiteral("Start time not changed: \"Blue To Yellow\" (Cross Fade, 00:00:12 to "
+                                               "00:00:15) would overlap \"Blue To Yellow\" (Fixed Color, 00:00:00 "
+                                               "to 00:00:11) on row 1 (\"All Washes\")."));
 }
 
 void TestMainWindowShowPage::missingGroupsAndRenumberedRowsAreTold_data()

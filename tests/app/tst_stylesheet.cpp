@@ -1,11 +1,21 @@
 #include "AppWidgetTestSupport.h"
 
+#include "colorpicker/FavoritesWidget.h"
+#include "controllers/UploadToController.h"
+#include "model/MapModel.h"
 #include "panels/ElementsWidget.h"
 #include "panels/ElementsWidgetForm.h"
+#include "panels/PaletteDialog.h"
+#include "panels/SelectGroupDialog.h"
 
+#include <QDialogButtonBox>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QtTest>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -25,7 +35,33 @@ int accentPixels(QWidget *widget)
     return count;
 }
 
+// The colour a button's text is drawn in: of the pixels farthest from its
+// background, the one most often seen, so that the edges of the letters,
+// blended into the background, count for little.
+QRgb inkOf(const QImage &image)
+{
+    const QHash<QRgb, int> counts = colourCounts(image);
+    const QRgb background = backgroundOf(counts);
+    int farthest = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        farthest = std::max(farthest, colourDistance(it.key(), background));
+    QRgb ink = background;
+    int seen = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (colourDistance(it.key(), background) >= farthest - 24 && it.value() > seen) {
+            ink = it.key();
+            seen = it.value();
+        }
+    }
+    return ink;
+}
+
+// Makes one of the program's dialogs whose buttons can be disabled.
+using DialogFactory = std::function<QDialog *()>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(DialogFactory)
 
 // The application's style sheet as start-up installs it.
 class TestStyleSheet : public QObject
@@ -35,6 +71,11 @@ class TestStyleSheet : public QObject
 private slots:
     void everyRuleIsClosed();
     void theChosenTabIsDrawnAsChosen();
+    void aDisabledDialogButtonLooksDisabled_data();
+    void aDisabledDialogButtonLooksDisabled();
+
+private:
+    MapModel m_model;
 };
 
 // A rule left open swallows every rule after it, silently.
@@ -82,6 +123,58 @@ void TestStyleSheet::theChosenTabIsDrawnAsChosen()
     QCOMPARE(accentPixels(groups), 0);
     QVERIFY(accentPixels(devices) > 0);
     qApp->setStyleSheet(QString());
+}
+
+void TestStyleSheet::aDisabledDialogButtonLooksDisabled_data()
+{
+    QTest::addColumn<DialogFactory>("make");
+    QTest::addColumn<int>("which");
+    QTest::addColumn<bool>("isDefault");
+    const int ok = QDialogButtonBox::Ok;
+    const int cancel = QDialogButtonBox::Cancel;
+    // OK waits for a group, a name or the end of a colour edit.
+    QTest::newRow("group chooser OK") << DialogFactory([this] { return new SelectGroupDialog(&m_model); })
+                                      << ok << true;
+    QTest::newRow("name dialog OK") << DialogFactory([] { return new ColorPickerLib::LineEditDialog; })
+                                    << ok << true;
+    QTest::newRow("palette dialog OK") << DialogFactory([] { return new PaletteDialog; }) << ok << true;
+    QTest::newRow("palette dialog Cancel") << DialogFactory([] { return new PaletteDialog; }) << cancel
+                                           << false;
+    // Upload waits for a zone.
+    QTest::newRow("upload dialog Upload") << DialogFactory([] { return new UploadToController; }) << ok
+                                          << true;
+    const DialogFactory box = [] {
+        auto *question = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Question"),
+                                         QStringLiteral("Go on?"), QMessageBox::Ok | QMessageBox::Cancel);
+        question->setDefaultButton(QMessageBox::Ok);
+        return question;
+    };
+    QTest::newRow("message box default button") << box << ok << true;
+    QTest::newRow("message box other button") << box << cancel << false;
+}
+
+// A button that is disabled is drawn so, its text in the colour of every
+// disabled widget, whether or not it is its dialog's default button.
+void TestStyleSheet::aDisabledDialogButtonLooksDisabled()
+{
+    QFETCH(DialogFactory, make);
+    QFETCH(int, which);
+    QFETCH(bool, isDefault);
+    installApplicationLook();
+    const std::unique_ptr<QDialog> dialog(make());
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    QPushButton *button = dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::StandardButton(which));
+    QVERIFY(button);
+    QCOMPARE(button->isDefault(), isDefault);
+    button->setEnabled(true);
+    const QImage enabled = renderWidget(button, QStringLiteral("%1-enabled").arg(QTest::currentDataTag()));
+    button->setEnabled(false);
+    const QImage disabled = renderWidget(button, QStringLiteral("%1-disabled").arg(QTest::currentDataTag()));
+    qApp->setStyleSheet(QString());
+    QVERIFY2(enabled != disabled, "drawn alike enabled and disabled");
+    const QRgb ink = inkOf(disabled);
+    QVERIFY2(colourDistance(ink, QColor(QStringLiteral("#787878")).rgb()) <= 24, qPrintable(QColor(ink).name()));
 }
 
 QTEST_MAIN(TestStyleSheet)

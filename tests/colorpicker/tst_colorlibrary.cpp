@@ -88,6 +88,23 @@ private slots:
         QVERIFY(!lib->isSavedList(lib->indexOfList(QStringLiteral("Imported"))));
     }
 
+    void listNamesHoldingPercentSignsStayAsWritten_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("%1") << QStringLiteral("Set %1");
+        QTest::newRow("%2 %1") << QStringLiteral("%2 %1");
+    }
+
+    void listNamesHoldingPercentSignsStayAsWritten()
+    {
+        QFETCH(QString, name);
+        VTColorLibrary *lib = library();
+        for (int i = 0; i < 3; ++i)
+            lib->createColorList(name, true);
+        for (const QString &given : {name, name + QStringLiteral(" 2"), name + QStringLiteral(" 3")})
+            QVERIFY2(lib->indexOfList(given).isValid(), qPrintable(given));
+    }
+
     void addColorNamesUniquely_data()
     {
         QTest::addColumn<QStringList>("names");
@@ -102,6 +119,11 @@ private slots:
                                              << QStringList {"Color", "Color 2"};
         QTest::newRow("numbered name free") << QStringList {"Red 2", "Red", "Red"}
                                             << QStringList {"Red 2", "Red", "Red 3"};
+        // A "%1" or "%2" in a name is text, never the place of the number.
+        QTest::newRow("holding %1") << QStringList {"Red %1", "Red %1", "Red %1"}
+                                    << QStringList {"Red %1", "Red %1 2", "Red %1 3"};
+        QTest::newRow("holding %2 %1") << QStringList {"%2 %1", "%2 %1", "%2 %1"}
+                                       << QStringList {"%2 %1", "%2 %1 2", "%2 %1 3"};
     }
 
     void addColorNamesUniquely()

@@ -239,6 +239,43 @@ private slots:
         QCOMPARE(page.paletteBox()->currentText(), given);
     }
 
+    void percentSignsInNamesAreText_data()
+    {
+        QTest::addColumn<bool>("palette");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("given");
+        for (const bool palette : {false, true}) {
+            const char *what = palette ? "palette" : "favourite";
+            QTest::addRow("%s named Red %%1", what)
+                    << palette << "Red %1" << QStringList{"Red %1", "Red %1 2", "Red %1 3"};
+            QTest::addRow("%s named %%2 %%1", what)
+                    << palette << "%2 %1" << QStringList{"%2 %1", "%2 %1 2", "%2 %1 3"};
+        }
+    }
+
+    // A name that holds "%1" or "%2" is text: the number that makes it
+    // unique is added to it, never put in its place.
+    void percentSignsInNamesAreText()
+    {
+        QFETCH(bool, palette);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, given);
+        FavoritesWidget page;
+        ScriptedNames names;
+        names.answers = {typed, typed, typed};
+        names.install(page);
+        QStringList made;
+        for (int i = 0; i < 3; ++i) {
+            if (palette) {
+                page.handleAddPalette();
+                made << page.currentPalette();
+            } else {
+                page.handleAddFavorite(VTColor(Qt::red));
+            }
+        }
+        QCOMPARE(palette ? made : rowNames(page), given);
+    }
+
     // A "/" or "\" in a palette name must not open keys of other palettes.
     void separatorsInPaletteNamesStayInOneKey()
     {

@@ -63,9 +63,8 @@ constexpr int Patience = 30000;
 // A download whose answer did not arrive whole, as the user is told it.
 const QString CutShortDownload = QStringLiteral(
         "The controller files could not be downloaded: the controller's answer was cut short.");
-const QString CutShortLogLine = QStringLiteral("Error: %1, The controller closed the connection "
-                                               "before its answer was complete")
-                                        .arg(int(QNetworkReply::RemoteHostClosedError));
+const QString CutShortLogLine = QStringLiteral("Error: The controller closed the connection "
+                                               "before its answer was complete");
 
 // The adapters a scan finds; a test may change them for the pages it makes.
 QList<NetworkAdapter> &scannedAdapters()
@@ -1030,9 +1029,8 @@ void TestNetworkPage::downloadOfNoContentIsNotOffered()
     a.server.script("GET", "/api/v2/content/download", answer);
 
     QTest::mouseClick(f.button("downloadPushButton"), Qt::LeftButton);
-    const QString line = QStringLiteral("Error: %1, The controller answered the download with status "
-                                        "%2, not with content")
-                                 .arg(int(QNetworkReply::UnknownContentError))
+    const QString line = QStringLiteral("Error: The controller answered the download with status "
+                                        "%1, not with content")
                                  .arg(status);
     QTRY_VERIFY(logTexts(f.page).contains(line));
     QTest::qWait(100);

@@ -26,6 +26,7 @@ private slots:
     void portMap();
     void sharedPortNumbers_data();
     void sharedPortNumbers();
+    void namesInMessagesAreText();
     void portListLimits_data();
     void portListLimits();
     void bufferSizeLimit_data();
@@ -309,6 +310,21 @@ void tst_DataSupply::sharedPortNumbers()
                                 .arg(shared.at(i + 1))
                                 .arg(shared.at(i)));
     QCOMPARE(said, expected);
+}
+
+// The interface's name is text in what the reader says: a "%1" in it is no
+// place for a number.
+void tst_DataSupply::namesInMessagesAreText()
+{
+    QDomDocument document;
+    DataSupply supply(DataSupply::Sacn);
+    QSignalSpy messages(&supply, &DataSupply::msg);
+    const QString port = QStringLiteral("<p><pn>1</pn><pt>6</pt></p>");
+    QVERIFY(supply.fromXml(element(document, "<c><pl>" + port + port + "</pl><s>A80001</s><n>Truss %1 %2</n></c>")));
+    QCOMPARE(messages.count(), 1);
+    QCOMPARE(messages.first().first().toString(),
+             QStringLiteral("Interface A80001 (Truss %1 %2): 2 ports are numbered 1; only the last of them "
+                            "sends, with the fixtures on that number."));
 }
 
 // The port count is eight bits wide: a longer list is refused.
