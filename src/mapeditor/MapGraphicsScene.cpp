@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 // A side cut down to a multiple of the grid step, plus the grid's border.
@@ -402,7 +403,10 @@ void MapGraphicsScene::dragLeaveEvent(QGraphicsSceneDragDropEvent *)
 {
     update();
     deleteDropMarker();
-    for (quint64 id : std::as_const(m_lightsUnderDrop))
+    // Forgotten once told: a later drag, of whatever kind, un-highlights
+    // only what it passed over itself.
+    const QList<quint64> left = std::exchange(m_lightsUnderDrop, {});
+    for (quint64 id : left)
         emit signalSelectLight(id, false);
 }
 
@@ -414,5 +418,7 @@ void MapGraphicsScene::dropEvent(QGraphicsSceneDragDropEvent *event)
         event->acceptProposedAction();
         emit signalDropEffectOnSelectedLights(m_lightsUnderDrop, effectName);
     }
+    // The lights stay marked for the receiver; the next drag starts afresh.
+    m_lightsUnderDrop.clear();
     deleteDropMarker();
 }

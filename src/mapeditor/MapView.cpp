@@ -808,6 +808,10 @@ void MapView::handleSelectionLightChangedDragEffect(qulonglong uid, bool on)
     if (on) {
         item->setColor(QColor(MapColors::LightHighlighted));
         item->setZValue(MapItems::RaisedZ);
+    } else if (m_selection.contains(uid)) {
+        // Left by the marker, a selected fixture shows that it is selected.
+        item->setColor(QColor(MapColors::LightSelected));
+        item->setZValue(MapItems::RaisedZ);
     } else {
         item->resetColor();
         item->setZValue(MapItems::RestZ);

@@ -1,0 +1,207 @@
+#include "ExampleMapWindow.h"
+#include "PopupMenuDriver.h"
+
+#include "app/Lumaweave4Form.h"
+#include "guicommon/EffectDragFormat.h"
+#include "mapeditor/AlignToolbar.h"
+#include "mapeditor/ArrangeConstants.h"
+#include "mapeditor/BackgroundCustomToolButtonToolTip.h"
+#include "mapeditor/MapEditorConstants.h"
+#include "mapeditor/MapGraphicsView.h"
+#include "mapeditor/MapView.h"
+#include "mapeditor/MapViewNavigation.h"
+#include "mapeditor/MapViewNavigationConstants.h"
+#include "mapeditor/SimLight.h"
+#include "model/MapModel.h"
+#include "panels/DeviceModel.h"
+#include "panels/DeviceSortFilterProxyModel.h"
+#include "panels/DeviceTreeWidget.h"
+#include "panels/EffectsTreeView.h"
+#include "panels/ElementsWidget.h"
+#include "panels/ElementsWidgetForm.h"
+#include "panels/PropertiesWidget.h"
+#include "panels/TreeViewFilterProxyModel.h"
+#include "panels/TreeViewModel.h"
+#include "panels/TreeViewWidget.h"
+#include "show/Effect.h"
+#include "show/MetaEffect.h"
+#include "show/Show.h"
+#include "show/ShowFileHandler.h"
+#include "timeline/EffectWidgetGraphicItem.h"
+#include "timeline/TimelineDockWidget.h"
+#include "timeline/TimelineWidget.h"
+#include "undo/UndoFramework.h"
+
+#include <QDialog>
+#include <QDrag>
+#include <QDropEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+#include <QUndoStack>
+#include <QtTest>
+
+// What the main window shows is the state of the program, on the example
+// installation: the colour of a selected fixture after drags over the map.
+// What is compared is what the window has on screen (its backing store)
+// once the events posted by the step itself have run, and nothing more.
+
+namespace {
+
+using ExampleMap::Cove1;
+constexpr int CoveRow = 10;
+
+} // namespace
+
+class TestMainWindowShown : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void aSelectedFixtureStaysShownSelectedAfterDrags();
+
+private:
+    Lumaweave4Form *form() const { return m_window->ui(); }
+    MapView *map() const { return form()->MapViewWidget; }
+    QGraphicsView *graphics() const { return map()->graphicsView(); }
+    QWindow *window() const { return m_window->windowHandle(); }
+    QPoint inWindow(const QWidget *widget, QPoint pos) const { return widget->mapTo(m_window.get(), pos); }
+    QPoint onMap(QPointF scenePoint) const
+    {
+        return inWindow(graphics()->viewport(), graphics()->mapFromScene(scenePoint));
+    }
+    void click(const QWidget *widget, QPoint pos)
+    {
+        QTest::mouseClick(window(), Qt::LeftButton, {}, inWindow(widget, pos));
+    }
+    void click(const QWidget *widget) { click(widget, widget->rect().center()); }
+    void dragOnMap(const QList<QPointF> &points);
+    // The window's contents as they are on screen, once what is posted has
+    // run: the part of the widget.
+    QImage shown(const QWidget *widget) const;
+    QColor shownAt(QPointF scenePoint) const;
+    std::unique_ptr<QMimeData> dragFromLibrary(const QString &type);
+    // The example map opened in a window of 1024 x 600, on the Layout page.
+    void openExample();
+
+    std::unique_ptr<SettingsSandbox> m_sandbox;
+    ScriptedDialogs m_dialogs;
+    std::unique_ptr<Lumaweave4> m_window;
+};
+
+void TestMainWindowShown::init()
+{
+    m_sandbox = std::make_unique<SettingsSandbox>();
+    QVERIFY(ExampleMap::copyInto(*m_sandbox));
+    m_dialogs = ScriptedDialogs();
+}
+
+void TestMainWindowShown::cleanup()
+{
+    m_window.reset();
+    m_sandbox.reset();
+}
+
+void TestMainWindowShown::openExample()
+{
+    m_window = ExampleMap::openWindow(m_dialogs, *m_sandbox, QSize(1024, 600));
+    QVERIFY(m_window);
+    QCOMPARE(map()->lightItem(Cove1)->pos(), ExampleMap::Cove1Position);
+}
+
+void TestMainWindowShown::dragOnMap(const QList<QPointF> &points)
+{
+    QTest::mousePress(window(), Qt::LeftButton, {}, onMap(points.first()));
+    for (const QPointF &p : points.mid(1))
+        QTest::mouseMove(window(), onMap(p));
+    QTest::mouseRelease(window(), Qt::LeftButton, {}, onMap(points.last()));
+}
+
+QImage TestMainWindowShown::shown(const QWidget *widget) const
+{
+    QCoreApplication::sendPostedEvents();
+    const QRect area(inWindow(widget, QPoint(0, 0)), widget->size());
+    return m_window->screen()->grabWindow(m_window->winId(), area.x(), area.y(), area.width(), area.height())
+            .toImage();
+}
+
+QColor TestMainWindowShown::shownAt(QPointF scenePoint) const
+{
+    return shown(graphics()->viewport()).pixelColor(graphics()->mapFromScene(scenePoint));
+}
+
+std::unique_ptr<QMimeData> TestMainWindowShown::dragFromLibrary(const QString &type)
+{
+    EffectsTreeView *library = m_window->elementsWidget()->effectsTreeView();
+    auto carried = std::make_unique<QMimeData>();
+    library->setDragRunner([&carried](QDrag *drag) {
+        for (const QString &format : drag->mimeData()->formats())
+            carried->setData(format, drag->mimeData()->data(format));
+    });
+    click(m_window->elementsWidget()->ui()->effectsButton);
+    QWidget *viewport = library->viewport();
+    const QPoint from = library->visualRect(library->getProxyModel()->mapFromSource(
+                                                    library->getModel()->findIndexByName(type)))
+                                .center();
+    QTest::mousePress(window(), Qt::LeftButton, {}, inWindow(viewport, from));
+    QTest::mouseMove(window(), inWindow(viewport, from + QPoint(QApplication::startDragDistance() + 3, 0)));
+    QTest::mouseRelease(window(), Qt::LeftButton, {}, inWindow(viewport, from));
+    return carried;
+}
+
+// An effect dropped on a fixture, then a rectangle around its row, then a
+// press on the installation's row of the device tree and its drag dropped
+// on an empty part of the map: the fixture the effect went to is selected
+// and shown as selected, on top of the others.
+void TestMainWindowShown::aSelectedFixtureStaysShownSelectedAfterDrags()
+{
+    openExample();
+    QToolBar *pages = form()->mainToolBar;
+    click(pages->widgetForAction(form()->actionShow));
+    QCOMPARE(Lumaweave4::currentPage, int(ShowPageId));
+    const std::unique_ptr<QMimeData> effect = dragFromLibrary(QStringLiteral("Fixed Color"));
+    QVERIFY(effect->hasFormat(EffectDrag::MimeType));
+    m_dialogs.chosenGroup = Cove1;
+    const QPointF cove1 = map()->lightItem(Cove1)->sceneBoundingRect().center();
+    dropAt(graphics()->viewport(), graphics()->mapFromScene(cove1), effect.get());
+    QCOMPARE(m_window->currentShow()->rootEffect()->children().size(), 1);
+
+    click(pages->widgetForAction(form()->actionLayout));
+    QCOMPARE(Lumaweave4::currentPage, int(LayoutPageId));
+    dragOnMap({QPointF(200, 258), QPointF(300, 270), QPointF(572, 284)});
+    QCOMPARE(map()->selectedCount(), CoveRow);
+    QCOMPARE(map()->lightItem(Cove1)->color(), QColor(MapColors::LightSelected));
+
+    click(m_window->elementsWidget()->ui()->devicesButton);
+    DeviceTreeWidget *devices = m_window->elementsWidget()->deviceTree();
+    QTreeView *tree = devices->getTreeView();
+    const QModelIndex installation = tree->model()->index(0, 0);
+    QCOMPARE(installation.data().toString(), QStringLiteral("stage.map"));
+    click(tree->viewport(), tree->visualRect(installation).center());
+    const int all = int(m_window->mapModel()->lights().size());
+    QCOMPARE(map()->selectedCount(), all);
+    const std::unique_ptr<QMimeData> rows(tree->model()->mimeData(tree->selectionModel()->selectedIndexes()));
+    QVERIFY(rows);
+    dropAt(graphics()->viewport(), graphics()->mapFromScene(QPointF(400, 310)), rows.get());
+
+    QCOMPARE(map()->selectedCount(), all);
+    SimLight *item = map()->lightItem(Cove1);
+    QCOMPARE(item->color(), QColor(MapColors::LightSelected));
+    QCOMPARE(item->zValue(), MapItems::RaisedZ);
+    QCOMPARE(shownAt(cove1), QColor(MapColors::LightSelected));
+}
+
+QTEST_MAIN(TestMainWindowShown)
+#include "tst_mainwindowshown.moc"
