@@ -8,6 +8,7 @@
 #include <QGraphicsEllipseItem>
 #include <QGraphicsRectItem>
 #include <QGraphicsSceneDragDropEvent>
+#include <QGraphicsView>
 #include <QMimeData>
 #include <QPainter>
 #include <QVarLengthArray>
@@ -184,6 +185,14 @@ void MapGraphicsScene::repaintAll()
 {
     // Background, grid and fixtures all: the background layer holds them.
     invalidate(sceneRect(), QGraphicsScene::AllLayers);
+    repaintViews();
+}
+
+void MapGraphicsScene::repaintViews()
+{
+    const QList<QGraphicsView *> shown = views();
+    for (QGraphicsView *view : shown)
+        view->viewport()->update();
 }
 
 void MapGraphicsScene::setBackgroundColor(const QString &colourName)

@@ -52,14 +52,21 @@
 #include <QtTest>
 
 // What the main window shows is the state of the program, on the example
-// installation: the colour of a selected fixture after drags over the map.
-// What is compared is what the window has on screen (its backing store)
-// once the events posted by the step itself have run, and nothing more.
+// installation: the colour of a selected fixture after drags over the map,
+// and fixtures moved by an arrange command. What is compared is what the
+// window has on screen (its backing store) once the events posted by the
+// step itself have run, and nothing more.
 
 namespace {
 
 using ExampleMap::Cove1;
 constexpr int CoveRow = 10;
+
+QUndoStack *history(int page)
+{
+    return UndoFramework::instance()->history(page == ShowPageId ? UndoFramework::ShowPage
+                                                                 : UndoFramework::LayoutPage);
+}
 
 } // namespace
 
@@ -71,6 +78,7 @@ private slots:
     void init();
     void cleanup();
     void aSelectedFixtureStaysShownSelectedAfterDrags();
+    void arrangedFixturesAreDrawnAtOnce();
 
 private:
     Lumaweave4Form *form() const { return m_window->ui(); }
@@ -95,6 +103,7 @@ private:
     std::unique_ptr<QMimeData> dragFromLibrary(const QString &type);
     // The example map opened in a window of 1024 x 600, on the Layout page.
     void openExample();
+    void showPropertiesPanel();
 
     std::unique_ptr<SettingsSandbox> m_sandbox;
     ScriptedDialogs m_dialogs;
@@ -119,6 +128,15 @@ void TestMainWindowShown::openExample()
     m_window = ExampleMap::openWindow(m_dialogs, *m_sandbox, QSize(1024, 600));
     QVERIFY(m_window);
     QCOMPARE(map()->lightItem(Cove1)->pos(), ExampleMap::Cove1Position);
+}
+
+void TestMainWindowShown::showPropertiesPanel()
+{
+    // The properties pane, the splitter's third.
+    if (form()->splitter->widget(2)->isHidden())
+        form()->actionToggleProperties->trigger();
+    QVERIFY(m_window->propertiesWidget()->isVisible());
+    QCoreApplication::processEvents();
 }
 
 void TestMainWindowShown::dragOnMap(const QList<QPointF> &points)
@@ -201,6 +219,73 @@ void TestMainWindowShown::aSelectedFixtureStaysShownSelectedAfterDrags()
     QCOMPARE(item->color(), QColor(MapColors::LightSelected));
     QCOMPARE(item->zValue(), MapItems::RaisedZ);
     QCOMPARE(shownAt(cove1), QColor(MapColors::LightSelected));
+}
+
+// On a small screen with the properties panel open, a block of twelve
+// fixtures distributed to a grid of two rows and three columns: the map
+// shows them at their new places at once.
+void TestMainWindowShown::arrangedFixturesAreDrawnAtOnce()
+{
+    openExample();
+    showPropertiesPanel();
+
+    // Four by three of the rows of sixteen (x 240 to 528, 19.2 apart; y
+    // 115.2, 134.4 and 153.6).
+    dragOnMap({QPointF(236, 110), QPointF(250, 130), QPointF(300, 160)});
+    QCOMPARE(map()->selectedCount(), 12);
+    const QList<quint64> block = map()->selectedLightIds();
+    QHash<quint64, QPointF> before;
+    for (quint64 id : block)
+        before.insert(id, map()->lightItem(id)->sceneBoundingRect().center());
+
+    map()->setDialogRunner([](QDialog &dialog) {
+        const QList<QSpinBox *> fields = dialog.findChildren<QSpinBox *>();
+        for (QSpinBox *field : fields) {
+            const QString name = field->objectName();
+            field->setValue(name.startsWith(QLatin1String("rows")) ? 2
+                                    : name.startsWith(QLatin1String("columns")) ? 3
+                                                                                 : 2);
+        }
+        dialog.accept();
+        return int(QDialog::Accepted);
+    });
+    auto *distribute = form()->alignToolbar->findChild<QToolButton *>(QString(AlignToolbarNames::Distribute));
+    QVERIFY(distribute && distribute->isVisible());
+    // On a screen the button the menu came from redraws released, and the
+    // part of the map under it with it, before the event loop comes round
+    // (under a window manager at 1024 x 600 that paint comes first): here
+    // it is redrawn just after the entry's own work, at that moment.
+    QAction *toGrid = nullptr;
+    for (QAction *entry : form()->alignToolbar->distributeMenu()->actions()) {
+        if (entry->text() == AlignToolbarTexts::DistributeToGrid)
+            toGrid = entry;
+    }
+    QVERIFY(toGrid);
+    connect(toGrid, &QAction::triggered, distribute, [distribute] { distribute->repaint(); });
+    // The button's menu opens from its arrow as it is pressed; the button
+    // is let go over the menu's entry.
+    const QPoint arrow = inWindow(distribute, QPoint(distribute->width() - 3, distribute->height() / 2));
+    const PopupMenus::Visit visit = PopupMenus::run(
+            [&] { QTest::mousePress(window(), Qt::LeftButton, {}, arrow); }, QString(AlignToolbarTexts::DistributeToGrid));
+    QVERIFY(visit.clicked);
+    QCOMPARE(history(LayoutPageId)->count(), 2);
+
+    const QImage image = shown(graphics()->viewport());
+    int moved = 0;
+    for (quint64 id : block) {
+        const QPointF now = map()->lightItem(id)->sceneBoundingRect().center();
+        if (now == before.value(id))
+            continue;
+        ++moved;
+        QCOMPARE(image.pixelColor(graphics()->mapFromScene(now)), QColor(MapColors::LightSelected));
+    }
+    QVERIFY(moved > 0);
+    // Where a fixture stood and none stands now, the map shows none.
+    for (quint64 id : block) {
+        const QPoint old = graphics()->mapFromScene(before.value(id));
+        if (graphics()->items(old).isEmpty())
+            QVERIFY(image.pixelColor(old) != QColor(MapColors::LightSelected));
+    }
 }
 
 QTEST_MAIN(TestMainWindowShown)
