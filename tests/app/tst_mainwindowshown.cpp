@@ -53,9 +53,10 @@
 
 // What the main window shows is the state of the program, on the example
 // installation: the colour of a selected fixture after drags over the map,
-// and fixtures moved by an arrange command. What is compared is what the
-// window has on screen (its backing store) once the events posted by the
-// step itself have run, and nothing more.
+// the background picture after undo and redo, and fixtures moved by an
+// arrange command. What is compared is what the window has on screen (its
+// backing store) once the events posted by the step itself have run, and
+// nothing more.
 
 namespace {
 
@@ -78,6 +79,7 @@ private slots:
     void init();
     void cleanup();
     void aSelectedFixtureStaysShownSelectedAfterDrags();
+    void undoAndRedoShowThePictureTheyRestore();
     void arrangedFixturesAreDrawnAtOnce();
 
 private:
@@ -99,6 +101,7 @@ private:
     // The window's contents as they are on screen, once what is posted has
     // run: the part of the widget.
     QImage shown(const QWidget *widget) const;
+    QImage shownMap() const;
     QColor shownAt(QPointF scenePoint) const;
     std::unique_ptr<QMimeData> dragFromLibrary(const QString &type);
     // The example map opened in a window of 1024 x 600, on the Layout page.
@@ -153,6 +156,21 @@ QImage TestMainWindowShown::shown(const QWidget *widget) const
     const QRect area(inWindow(widget, QPoint(0, 0)), widget->size());
     return m_window->screen()->grabWindow(m_window->winId(), area.x(), area.y(), area.width(), area.height())
             .toImage();
+}
+
+QImage TestMainWindowShown::shownMap() const
+{
+    // The bars, buttons and the balloon laid over the map are left out:
+    // the map's own picture is compared.
+    QImage image = shown(graphics()->viewport());
+    QPainter painter(&image);
+    for (const QWidget *overlay : map()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (overlay->isVisible() && !overlay->isAncestorOf(graphics())) {
+            const QPoint corner = graphics()->viewport()->mapFromGlobal(overlay->mapToGlobal(QPoint(0, 0)));
+            painter.fillRect(QRect(corner, overlay->size()), Qt::black);
+        }
+    }
+    return image;
 }
 
 QColor TestMainWindowShown::shownAt(QPointF scenePoint) const
@@ -219,6 +237,32 @@ void TestMainWindowShown::aSelectedFixtureStaysShownSelectedAfterDrags()
     QCOMPARE(item->color(), QColor(MapColors::LightSelected));
     QCOMPARE(item->zValue(), MapItems::RaisedZ);
     QCOMPARE(shownAt(cove1), QColor(MapColors::LightSelected));
+}
+
+// The picture removed from the balloon, then the removal undone and done
+// again with the keys: each time the map shows what the step gives back.
+void TestMainWindowShown::undoAndRedoShowThePictureTheyRestore()
+{
+    openExample();
+    click(form()->mapViewNavigationWidget->backgroundButton());
+    BackgroundCustomToolButtonToolTip *balloon = form()->backgroundCustomToolButtonToolTip;
+    QVERIFY(balloon->isVisible());
+    const QImage withPicture = shownMap();
+    click(balloon->findChild<QAbstractButton *>(BalloonNames::Remove));
+    const QImage withoutPicture = shownMap();
+    QVERIFY(withoutPicture != withPicture);
+    QCOMPARE(form()->fileName->text(), QStringLiteral("stage.map*"));
+
+    QTest::keyClick(window(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(m_window->mapModel()->imageFile(), QStringLiteral("stage-plan.png"));
+    QCOMPARE(form()->fileName->text(), QStringLiteral("stage.map"));
+    QVERIFY(shownMap() == withPicture);
+
+    QTest::keyClick(window(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(m_window->mapModel()->imageFile().isEmpty());
+    QVERIFY(shownMap() == withoutPicture);
+    QTest::keyClick(window(), Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(shownMap() == withPicture);
 }
 
 // On a small screen with the properties panel open, a block of twelve
