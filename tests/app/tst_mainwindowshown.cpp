@@ -53,10 +53,10 @@
 
 // What the main window shows is the state of the program, on the example
 // installation: the colour of a selected fixture after drags over the map,
-// the background picture after undo and redo, and fixtures moved by an
-// arrange command. What is compared is what the window has on screen (its
-// backing store) once the events posted by the step itself have run, and
-// nothing more.
+// the background picture after undo and redo, fixtures moved by an arrange
+// command, and the marks after an edit that changes nothing. What is
+// compared is what the window has on screen (its backing store) once the
+// events posted by the step itself have run, and nothing more.
 
 namespace {
 
@@ -81,6 +81,9 @@ private slots:
     void aSelectedFixtureStaysShownSelectedAfterDrags();
     void undoAndRedoShowThePictureTheyRestore();
     void arrangedFixturesAreDrawnAtOnce();
+    void aPropertyTypedAsItIsRecordsNothing_data();
+    void aPropertyTypedAsItIsRecordsNothing();
+    void aGroupNameTypedAsItIsMarksNothing();
 
 private:
     Lumaweave4Form *form() const { return m_window->ui(); }
@@ -107,6 +110,8 @@ private:
     // The example map opened in a window of 1024 x 600, on the Layout page.
     void openExample();
     void showPropertiesPanel();
+    // The cell's own text typed into it, key by key, and Return.
+    void retype(QTableView *table, const QModelIndex &cell);
 
     std::unique_ptr<SettingsSandbox> m_sandbox;
     ScriptedDialogs m_dialogs;
@@ -330,6 +335,101 @@ void TestMainWindowShown::arrangedFixturesAreDrawnAtOnce()
         if (graphics()->items(old).isEmpty())
             QVERIFY(image.pixelColor(old) != QColor(MapColors::LightSelected));
     }
+}
+
+void TestMainWindowShown::aPropertyTypedAsItIsRecordsNothing_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("end time") << "End time";
+    QTest::newRow("start time") << "Start time";
+    QTest::newRow("fade in") << "Fade in";
+}
+
+// The value a property has, typed into its cell of the properties panel:
+// no step, no mark on the show.
+void TestMainWindowShown::aPropertyTypedAsItIsRecordsNothing()
+{
+    QFETCH(QString, caption);
+    openExample();
+    m_dialogs.openAnswer = m_sandbox->dir.filePath(QStringLiteral("stage.sho"));
+    click(form()->mainToolBar->widgetForAction(form()->actionShow));
+    form()->actionOpen_show->trigger();
+    QCoreApplication::processEvents();
+    QVERIFY(!UndoFramework::instance()->isModified(UndoFramework::ShowDocument));
+
+    // The first block on screen, clicked.
+    TimelineWidget *timeline = m_window->timelineDock()->effectView();
+    QGraphicsView *view = timeline->view();
+    const EffectWidgetGraphicItem *block = nullptr;
+    for (const EffectWidgetGraphicItem *candidate : timeline->allBlocks()) {
+        const QPoint at = view->mapFromScene(candidate->sceneBlockRect().center());
+        if (view->viewport()->rect().contains(at)
+            && m_window->childAt(inWindow(view->viewport(), at)) == view->viewport()) {
+            block = candidate;
+            break;
+        }
+    }
+    QVERIFY(block);
+    click(view->viewport(), view->mapFromScene(block->sceneBlockRect().center()));
+    QTableView *table = m_window->propertiesWidget()->tableView();
+    QTRY_VERIFY(table->isVisible() && table->model()->rowCount() > 0);
+    int row = -1;
+    for (int r = 0; r < table->model()->rowCount(); ++r) {
+        if (table->model()->index(r, 0).data().toString() == caption)
+            row = r;
+    }
+    QVERIFY(row >= 0);
+    const QModelIndex cell = table->model()->index(row, 1);
+    const QString value = cell.data().toString();
+    QVERIFY(!value.isEmpty());
+    const int steps = history(ShowPageId)->count();
+
+    retype(table, cell);
+
+    QCOMPARE(table->model()->index(row, 1).data().toString(), value);
+    QCOMPARE(history(ShowPageId)->count(), steps);
+    QVERIFY(!UndoFramework::instance()->isModified(UndoFramework::ShowDocument));
+    QVERIFY(m_window->showFileHandler()->isSaved());
+}
+
+void TestMainWindowShown::retype(QTableView *table, const QModelIndex &cell)
+{
+    const QString value = cell.data().toString();
+    table->scrollTo(cell);
+    const QPoint at = table->visualRect(cell).center();
+    click(table->viewport(), at);
+    QTest::mouseDClick(window(), Qt::LeftButton, {}, inWindow(table->viewport(), at));
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(editor);
+    QTest::keyClick(window(), Qt::Key_A, Qt::ControlModifier);
+    for (const QChar c : value)
+        QTest::keyClick(window(), c.toLatin1());
+    QTest::keyClick(window(), Qt::Key_Return);
+}
+
+// A group's own name typed into its cell: the map stays unmarked.
+void TestMainWindowShown::aGroupNameTypedAsItIsMarksNothing()
+{
+    openExample();
+    showPropertiesPanel();
+    click(m_window->elementsWidget()->ui()->groupsButton);
+    QTreeView *groups = m_window->elementsWidget()->groupsTree()->getTreeView();
+    const QModelIndex first = groups->model()->index(0, 0);
+    QVERIFY(first.isValid());
+    click(groups->viewport(), groups->visualRect(first).center());
+    QTableView *table = m_window->propertiesWidget()->tableView();
+    QTRY_VERIFY(table->isVisible() && table->model()->rowCount() > 0);
+    const QModelIndex name = table->model()->index(0, 1);
+    const QString before = name.data().toString();
+    QVERIFY(!before.isEmpty());
+    const int steps = history(LayoutPageId)->count();
+
+    retype(table, name);
+
+    QCOMPARE(table->model()->index(0, 1).data().toString(), before);
+    QCOMPARE(history(LayoutPageId)->count(), steps);
+    QVERIFY(!UndoFramework::instance()->isModified(UndoFramework::MapDocument));
+    QCOMPARE(form()->fileName->text(), QStringLiteral("stage.map"));
 }
 
 QTEST_MAIN(TestMainWindowShown)
