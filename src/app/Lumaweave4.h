@@ -1,6 +1,7 @@
 #pragma once
 
 #include "guicommon/StatusMessageType.h"
+#include "mapeditor/MapEditorConstants.h"
 #include "model/Light.h"
 
 #include <QHash>
@@ -167,6 +168,8 @@ private:
     void closeProgressDialog();
     // The map's picture and its name in the background balloon.
     void showBackgroundOfMap();
+    // After an undo or redo: the picture as it was then, placed as it was.
+    void showRestoredBackground();
     void showMapBackground();
     bool isProgressDialogExposed() const;
     // The progress dialog brought up to date on screen.
@@ -200,6 +203,9 @@ private:
     bool m_showPropertiesVisible = false;
     bool m_showPropertiesUntouched = true;
     bool m_loadingMap = false;
+    // The placement the picture was last shown with; the balloon forgets
+    // it when the picture is removed.
+    int m_pictureScaling = BackgroundImage::Fill;
     // A map load reads the file, clears the old map and adds the new one's
     // objects: one figure runs over the three on its one dialog.
     struct MapLoadFigure

@@ -208,20 +208,26 @@ void Lumaweave4::handleBrowseBackgroundImage()
     // The picture the map already shows changes nothing.
     if (m_mapModel && QFileInfo(path) != QFileInfo(m_mapModel->imageFilePath()))
         UndoFramework::instance()->push(
-                new BackgroundImageCommand(m_mapModel, path, [this] { showBackgroundOfMap(); }));
+                new BackgroundImageCommand(m_mapModel, path, [this](bool restored) {
+                    restored ? showRestoredBackground() : showBackgroundOfMap();
+                }));
 }
 
 void Lumaweave4::handleRemoveBackgroundImage()
 {
     if (m_mapModel && !m_mapModel->imageFile().isEmpty())
         UndoFramework::instance()->push(
-                new BackgroundImageCommand(m_mapModel, QString(), [this] { showBackgroundOfMap(); }));
+                new BackgroundImageCommand(m_mapModel, QString(), [this](bool restored) {
+                    restored ? showRestoredBackground() : showBackgroundOfMap();
+                }));
     else
         form->MapViewWidget->setBackgroundImage(QString());
 }
 
 void Lumaweave4::handleScalingBackgroundImageOptionChanged(int optionIndex)
 {
+    if (optionIndex != BackgroundImage::NoScaling)
+        m_pictureScaling = optionIndex;
     form->MapViewWidget->setBackgroundImageScaling(optionIndex);
 }
 

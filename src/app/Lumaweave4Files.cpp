@@ -127,6 +127,19 @@ void Lumaweave4::showBackgroundOfMap()
     form->backgroundCustomToolButtonToolTip->setBackgroundImageName(afterLastSlash(m_mapModel->imageFile()));
 }
 
+void Lumaweave4::showRestoredBackground()
+{
+    showBackgroundOfMap();
+    // A removal leaves the balloon without a placement, and nothing is
+    // drawn without one: the picture brought back is placed as it was
+    // shown, and a picture undone leaves the balloon as a removal does.
+    BackgroundCustomToolButtonToolTip *balloon = form->backgroundCustomToolButtonToolTip;
+    if (m_mapModel->imageFile().isEmpty())
+        balloon->setScalingIndex(BackgroundImage::NoScaling);
+    else if (balloon->scalingIndex() == BackgroundImage::NoScaling)
+        balloon->setScalingIndex(m_pictureScaling);
+}
+
 // Asked as the window's close asks: Save, Don't Save or Cancel.
 bool Lumaweave4::confirmReplacingMap()
 {

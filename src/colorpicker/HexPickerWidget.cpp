@@ -19,6 +19,7 @@
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace CPC = ColorPickerConstants;
@@ -100,33 +101,38 @@ void SwatchItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWid
     painter->drawEllipse(boundingRect());
 }
 
-void SwatchItem::showRing(double value, double zWhenShown)
+void SwatchItem::showRing()
 {
+    // One ring shows both: the stronger of the two, raised as selected
+    // from the moment of selection until its ring has faded.
+    const double value = std::max(m_selectedOpacity, m_hoverOpacity);
     m_ring->setOpacity(value);
     m_shadow->setBlurRadius(CPC::SwatchShadowBlur * value);
     m_ring->setVisible(value != 0);
-    setZValue(value != 0 ? zWhenShown : 0);
+    const bool raised = isSelected() || m_selectedOpacity != 0;
+    setZValue(raised ? CPC::SwatchSelectedZ : m_hoverOpacity != 0 ? CPC::SwatchHoverZ : 0);
 }
 
 void SwatchItem::setSelectedOpacity(double value)
 {
     m_selectedOpacity = value;
-    showRing(value, CPC::SwatchSelectedZ);
+    showRing();
 }
 
 void SwatchItem::setHoverOpacity(double value)
 {
     m_hoverOpacity = value;
-    showRing(value, CPC::SwatchHoverZ);
+    showRing();
 }
 
-void SwatchItem::animate(const char *property, int durationMs, double from, double to)
+QPropertyAnimation *SwatchItem::animate(const char *property, int durationMs, double from, double to)
 {
     auto *animation = new QPropertyAnimation(this, property);
     animation->setDuration(durationMs);
     animation->setStartValue(from);
     animation->setEndValue(to);
     animation->start(QAbstractAnimation::DeleteWhenStopped);
+    return animation;
 }
 
 bool SwatchItem::hoverSuppressed() const
@@ -134,21 +140,32 @@ bool SwatchItem::hoverSuppressed() const
     return (m_showGamutGuaranteed && !m_gamutGuaranteed) || isSelected();
 }
 
+void SwatchItem::followHover()
+{
+    const double target = m_hovered && !hoverSuppressed() ? 1.0 : 0.0;
+    const bool running = m_hoverAnimation && m_hoverAnimation->state() == QAbstractAnimation::Running;
+    if (running ? target == m_hoverTarget : target == m_hoverOpacity)
+        return;
+    if (m_hoverAnimation)
+        m_hoverAnimation->stop();
+    m_hoverTarget = target;
+    // Stopped where it was to end: nothing to fade.
+    if (m_hoverOpacity != target)
+        m_hoverAnimation = animate("m_hoverOpacity", CPC::SwatchHoverMs, m_hoverOpacity, target);
+    update();
+}
+
 void SwatchItem::hoverEnterEvent(QGraphicsSceneHoverEvent *event)
 {
-    if (!hoverSuppressed()) {
-        animate("m_hoverOpacity", CPC::SwatchHoverMs, 0.0, 1.0);
-        update();
-    }
+    m_hovered = true;
+    followHover();
     QGraphicsItem::hoverEnterEvent(event);
 }
 
 void SwatchItem::hoverLeaveEvent(QGraphicsSceneHoverEvent *event)
 {
-    if (!hoverSuppressed()) {
-        animate("m_hoverOpacity", CPC::SwatchHoverMs, 1.0, 0.0);
-        update();
-    }
+    m_hovered = false;
+    followHover();
     QGraphicsItem::hoverLeaveEvent(event);
 }
 
@@ -161,6 +178,8 @@ QVariant SwatchItem::itemChange(GraphicsItemChange change, const QVariant &value
             animate("m_selectedOpacity", CPC::SwatchSelectMs, 1.0, 0.0);
         setZValue(CPC::SwatchSelectedZ);
         update();
+    } else if (change == ItemSelectedHasChanged) {
+        followHover();
     }
     return QGraphicsItem::itemChange(change, value);
 }
@@ -175,6 +194,9 @@ void SwatchItem::handleShowGamutGuaranteed(bool showGamutGuaranteed)
         animate("opacity", CPC::SwatchFadeMs, 1.0, CPC::SwatchDimmedOpacity);
     else
         animate("opacity", CPC::SwatchFadeMs, CPC::SwatchDimmedOpacity, 1.0);
+    // A dimmed swatch shows no hover ring; one the pointer rests on gets it
+    // back when the filter goes.
+    followHover();
 }
 
 // ---- HexPickerWidget ------------------------------------------------------

@@ -9,6 +9,8 @@
 #include <QObject>
 #include <QPen>
 #include <QPointF>
+#include <QPointer>
+#include <QPropertyAnimation>
 #include <QWidget>
 
 class QCheckBox;
@@ -61,8 +63,12 @@ protected:
 
 private:
     bool hoverSuppressed() const;
-    void animate(const char *property, int durationMs, double from, double to);
-    void showRing(double value, double zWhenShown);
+    QPropertyAnimation *animate(const char *property, int durationMs, double from, double to);
+    // The ring and shadow as hover and selection give them together.
+    void showRing();
+    // The hover ring towards what it should be now: shown only while the
+    // pointer is on the swatch and hovering is not suppressed.
+    void followHover();
 
     double m_angle;
     double m_saturation;
@@ -75,6 +81,10 @@ private:
     QGraphicsDropShadowEffect *m_shadow = nullptr;
     double m_selectedOpacity = 0.0;
     double m_hoverOpacity = 0.0;
+    // The pointer is on the swatch.
+    bool m_hovered = false;
+    QPointer<QPropertyAnimation> m_hoverAnimation;
+    double m_hoverTarget = 0.0;
 };
 
 // The simple sub-page's hexagon of 91 swatches with the gamut filter box.

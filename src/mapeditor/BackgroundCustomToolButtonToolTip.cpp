@@ -47,6 +47,16 @@ void BackgroundCustomToolButtonToolTip::setBackgroundImageName(QString backgroun
     m_body->setBackgroundImageName(backgroundImageName);
 }
 
+int BackgroundCustomToolButtonToolTip::scalingIndex() const
+{
+    return m_body->scalingIndex();
+}
+
+void BackgroundCustomToolButtonToolTip::setScalingIndex(int index)
+{
+    m_body->setScalingIndex(index);
+}
+
 QPolygon BackgroundCustomToolButtonToolTip::pointerShape(int width, int height)
 {
     using namespace BalloonLayout;

@@ -20,6 +20,8 @@ public:
     // The pointer under the face: centred, 16 px wide at its base, its tip
     // at the bottom edge.
     static QPolygon pointerShape(int width, int height);
+    // The scaling box's index: -1 while it shows no choice.
+    int scalingIndex() const;
 
 signals:
     void signalBrowseBackgroundImagePushButtonClicked();
@@ -32,6 +34,7 @@ public slots:
     void hideBackgroundToolTip();
     void showBackgroundToolTip();
     void setBackgroundImageName(QString backgroundImageName);
+    void setScalingIndex(int index);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -211,6 +211,16 @@ void BackgroundToolTipBodyWidget::setBackgroundImageName(QString backgroundImage
     ui->removeBackgroundToolButton->setHidden(none);
 }
 
+int BackgroundToolTipBodyWidget::scalingIndex() const
+{
+    return ui->scalingComboBox->currentIndex();
+}
+
+void BackgroundToolTipBodyWidget::setScalingIndex(int index)
+{
+    ui->scalingComboBox->setCurrentIndex(index);
+}
+
 void BackgroundToolTipBodyWidget::handleBrowseBackgroundImagePushButtonClicked()
 {
     // The main window's file dialog runs inside this emission; the scaling

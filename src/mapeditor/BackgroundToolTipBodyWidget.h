@@ -24,6 +24,8 @@ public:
 
     QString backgroundColor() const { return m_backgroundColor; }
     void setColorDialogRunner(ColorDialogRunner runner);
+    // The scaling box's index: -1 while it shows no choice.
+    int scalingIndex() const;
 
 signals:
     void signalCloseBackgroundToolTip();
@@ -35,6 +37,8 @@ signals:
 
 public slots:
     void setBackgroundImageName(QString backgroundImageName);
+    // Chooses in the scaling box; a change is passed on like the user's.
+    void setScalingIndex(int index);
     void handleBrowseBackgroundImagePushButtonClicked();
     void handleBackgroundImageOpacityChanged(int opacity);
 

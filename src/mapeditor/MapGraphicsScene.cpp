@@ -8,12 +8,14 @@
 #include <QGraphicsEllipseItem>
 #include <QGraphicsRectItem>
 #include <QGraphicsSceneDragDropEvent>
+#include <QGraphicsView>
 #include <QMimeData>
 #include <QPainter>
 #include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 // A side cut down to a multiple of the grid step, plus the grid's border.
@@ -183,6 +185,14 @@ void MapGraphicsScene::repaintAll()
 {
     // Background, grid and fixtures all: the background layer holds them.
     invalidate(sceneRect(), QGraphicsScene::AllLayers);
+    repaintViews();
+}
+
+void MapGraphicsScene::repaintViews()
+{
+    const QList<QGraphicsView *> shown = views();
+    for (QGraphicsView *view : shown)
+        view->viewport()->update();
 }
 
 void MapGraphicsScene::setBackgroundColor(const QString &colourName)
@@ -402,7 +412,10 @@ void MapGraphicsScene::dragLeaveEvent(QGraphicsSceneDragDropEvent *)
 {
     update();
     deleteDropMarker();
-    for (quint64 id : std::as_const(m_lightsUnderDrop))
+    // Forgotten once told: a later drag, of whatever kind, un-highlights
+    // only what it passed over itself.
+    const QList<quint64> left = std::exchange(m_lightsUnderDrop, {});
+    for (quint64 id : left)
         emit signalSelectLight(id, false);
 }
 
@@ -414,5 +427,7 @@ void MapGraphicsScene::dropEvent(QGraphicsSceneDragDropEvent *event)
         event->acceptProposedAction();
         emit signalDropEffectOnSelectedLights(m_lightsUnderDrop, effectName);
     }
+    // The lights stay marked for the receiver; the next drag starts afresh.
+    m_lightsUnderDrop.clear();
     deleteDropMarker();
 }

@@ -34,6 +34,11 @@ public:
     bool toggleGrid();
     // Repaints the whole scene, background included.
     void repaintAll();
+    // Has every view repaint its whole viewport, asked for now. A request
+    // of QGraphicsScene::update() waits for the event loop, and a paint of
+    // part of a view before then (a widget laid over the map repainting)
+    // drops it: the fixtures would stay drawn where they were.
+    void repaintViews();
 
     void setBackgroundColor(const QString &colourName);
     void setBackgroundImage(const QString &path);

@@ -187,7 +187,7 @@ void RotateSelectionCommand::undo()
 }
 
 BackgroundImageCommand::BackgroundImageCommand(MapModel *model, const QString &imageFile,
-                                               std::function<void()> shown)
+                                               std::function<void(bool restored)> shown)
     : m_model(model)
     , m_newImageFile(imageFile)
     , m_oldImageFile(model->imageFile())
@@ -197,20 +197,21 @@ BackgroundImageCommand::BackgroundImageCommand(MapModel *model, const QString &i
 
 void BackgroundImageCommand::redo()
 {
-    apply(m_newImageFile);
+    apply(m_newImageFile, m_done);
+    m_done = true;
 }
 
 void BackgroundImageCommand::undo()
 {
-    apply(m_oldImageFile);
+    apply(m_oldImageFile, true);
 }
 
-void BackgroundImageCommand::apply(const QString &imageFile)
+void BackgroundImageCommand::apply(const QString &imageFile, bool restored)
 {
     if (imageFile.isEmpty())
         m_model->clearImageFile();
     else
         m_model->setImageFile(imageFile);
     if (m_shown)
-        m_shown();
+        m_shown(restored);
 }

@@ -91,20 +91,23 @@ private:
 };
 
 // Gives the map another background picture, or none for an empty name: the
-// map file names it. shown puts the map's picture on screen.
+// map file names it. shown puts the map's picture on screen; it is told
+// whether an undo or redo brought the picture back (false for the edit
+// itself, which the user has just made on screen).
 class BackgroundImageCommand : public MapCommand
 {
 public:
-    BackgroundImageCommand(MapModel *model, const QString &imageFile, std::function<void()> shown);
+    BackgroundImageCommand(MapModel *model, const QString &imageFile, std::function<void(bool restored)> shown);
     void undo() override;
     void redo() override;
 
 private:
-    void apply(const QString &imageFile);
+    void apply(const QString &imageFile, bool restored);
 
     MapModel *m_model;
     QString m_newImageFile;
     // As the map named it: relative names stay relative.
     QString m_oldImageFile;
-    std::function<void()> m_shown;
+    std::function<void(bool)> m_shown;
+    bool m_done = false;
 };

@@ -13,6 +13,7 @@
 #include "mapeditor/MapUndoCommands.h"
 #include "mapeditor/PolygonSelection.h"
 #include "mapeditor/RectangleSelection.h"
+#include "mapeditor/ShapeCancelWatch.h"
 #include "mapeditor/SimLight.h"
 #include "model/FrameWorkers.h"
 #include "model/Group.h"
@@ -69,6 +70,12 @@ MapView::MapView(QWidget *parent)
     m_toolClearTimer->setSingleShot(true);
     m_toolClearTimer->setInterval(ToolClearDelayMs);
     connect(m_toolClearTimer, &QTimer::timeout, this, &MapView::clearToolNow);
+    m_shapeWatch = new ShapeCancelWatch(
+            [this](const QWidget *widget) {
+                // The press reaches the map view through its frame.
+                return widget == this || widget == m_frame || widget == m_view || m_view->isAncestorOf(widget);
+            },
+            [this] { return multiClickShapeInProgress(); }, [this] { cancelShape(); }, this);
 
     connect(this, &MapView::signalSliderValueChanged, m_freeTool, &FreeSelection::handleSliderValueChanged);
     connect(m_view->horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int maximum) {
@@ -84,12 +91,16 @@ MapView::MapView(QWidget *parent)
 
     m_view->installEventFilter(this);
     m_view->viewport()->installEventFilter(this);
+    // The pointer moving over the map without a button draws the next edge
+    // of a shape of several clicks (see eventFilter).
+    m_view->viewport()->setMouseTracking(true);
     m_scene->centreImageRect(rect());
     setAcceptDrops(true);
 }
 
 MapView::~MapView()
 {
+    m_shapeWatch->stop();
     m_view->viewport()->removeEventFilter(this);
     m_view->removeEventFilter(this);
     delete m_rectangleTool;
@@ -683,8 +694,53 @@ void MapView::handleClearToolSelection()
         m_selectionEffect->clearSelection();
 }
 
+bool MapView::isMultiClickTool() const
+{
+    const int type = m_currentTool->selectionType();
+    return type == SelectionTools::Polygon || type == SelectionTools::Arc || type == SelectionTools::Lasso;
+}
+
+bool MapView::multiClickShapeInProgress() const
+{
+    return isMultiClickTool() && m_currentTool->isInProgress() && !m_toolClearTimer->isActive();
+}
+
+void MapView::restoreSnapshot()
+{
+    QList<quint64> gone;
+    QList<quint64> back;
+    for (auto it = m_selection.cbegin(); it != m_selection.cend(); ++it) {
+        if (!m_selectionSnapshot.contains(it.key()))
+            gone.append(it.key());
+    }
+    for (auto it = m_selectionSnapshot.cbegin(); it != m_selectionSnapshot.cend(); ++it) {
+        if (!m_selection.contains(it.key()))
+            back.append(it.key());
+    }
+    if (!gone.isEmpty())
+        setLightsSelected(gone, false, true);
+    if (!back.isEmpty())
+        setLightsSelected(back, true, true);
+    // In the order they were selected in, for what follows that order.
+    m_selectionOrder = m_selectionOrderSnapshot;
+}
+
+void MapView::cancelShape()
+{
+    m_shapeWatch->stop();
+    if (!multiClickShapeInProgress())
+        return;
+    m_currentTool->clear();
+    if (QWidget::mouseGrabber() == this)
+        releaseMouse();
+    restoreSnapshot();
+    UndoFramework::instance()->setActionsEnabled(true);
+    m_scene->repaintViews();
+}
+
 void MapView::handleSelectionFinished()
 {
+    m_shapeWatch->stop();
     recordSelectionChange();
     UndoFramework::instance()->setActionsEnabled(true);
     releaseMouse();
@@ -807,6 +863,10 @@ void MapView::handleSelectionLightChangedDragEffect(qulonglong uid, bool on)
         return;
     if (on) {
         item->setColor(QColor(MapColors::LightHighlighted));
+        item->setZValue(MapItems::RaisedZ);
+    } else if (m_selection.contains(uid)) {
+        // Left by the marker, a selected fixture shows that it is selected.
+        item->setColor(QColor(MapColors::LightSelected));
         item->setZValue(MapItems::RaisedZ);
     } else {
         item->resetColor();
@@ -934,9 +994,15 @@ void MapView::mousePressEvent(QMouseEvent *event)
                     }
                 }
             }
+            // Held while the button is: between the clicks of a shape
+            // the grab goes, so that a click elsewhere goes where it is aimed.
+            if (QWidget::mouseGrabber() != this)
+                grabMouse();
             m_currentTool->setCurrentSelection(m_selection.keys());
             m_currentTool->press(m_lastPressPos);
             m_currentTool->setConstrained(event->modifiers().testFlag(Qt::ShiftModifier));
+            if (multiClickShapeInProgress())
+                m_shapeWatch->start();
             event->accept();
         } else if (m_editingMode == 1 && m_pointerMode == 1) {
             startMoveToolGesture();
@@ -1126,10 +1192,13 @@ void MapView::mouseReleaseEvent(QMouseEvent *event)
     }
     if (m_draggingSelection && m_moveGroup)
         m_moveGroup->removeAll();
-    const int type = m_currentTool->selectionType();
-    if (!m_pressedOnLight
-        && (type == SelectionTools::Polygon || type == SelectionTools::Arc || type == SelectionTools::Lasso))
+    if (!m_pressedOnLight && isMultiClickTool()) {
+        // The shape goes on with the next click; until then the mouse is
+        // free for the rest of the window.
+        if (QWidget::mouseGrabber() == this)
+            releaseMouse();
         return;
+    }
     m_pressedOnLight = false;
     m_currentTool->release(m_releasePos);
     recordSelectionChange();
@@ -1234,6 +1303,17 @@ bool MapView::eventFilter(QObject *watched, QEvent *event)
         return event->isAccepted();
     case QEvent::KeyRelease:
         keyReleaseEvent(static_cast<QKeyEvent *>(event));
+        return false;
+    case QEvent::MouseMove:
+        // Between the clicks of a shape the map holds no grab: the pointer
+        // moving over the map still draws the shape's next edge.
+        if (watched == m_view->viewport() && QWidget::mouseGrabber() != this && multiClickShapeInProgress()) {
+            const auto *move = static_cast<QMouseEvent *>(event);
+            const QPointF local = m_view->viewport()->mapTo(this, move->position());
+            QMouseEvent mapped(QEvent::MouseMove, local, move->globalPosition(), move->button(), move->buttons(),
+                               move->modifiers(), move->pointingDevice());
+            mouseMoveEvent(&mapped);
+        }
         return false;
     case QEvent::MouseButtonRelease:
         if (static_cast<QMouseEvent *>(event)->button() == Qt::MiddleButton) {

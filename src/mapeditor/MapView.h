@@ -35,6 +35,7 @@ class QTimer;
 class QVBoxLayout;
 class RectangleSelection;
 class SelectionEffect;
+class ShapeCancelWatch;
 class SimLight;
 
 // The map editor: the fixtures of the loaded map on a scene, selected with
@@ -190,7 +191,19 @@ private:
     void buildForm();
     void buildContextMenu();
     void tearDownPreview();
-    void takeSnapshot() { m_selectionSnapshot = m_selection; }
+    void takeSnapshot()
+    {
+        m_selectionSnapshot = m_selection;
+        m_selectionOrderSnapshot = m_selectionOrder;
+    }
+    // The selection of the snapshot again, the panels told.
+    void restoreSnapshot();
+    // A polygon, arc or lasso: a shape of several clicks.
+    bool isMultiClickTool() const;
+    bool multiClickShapeInProgress() const;
+    // Ends the shape in progress as if it had never begun: no selection
+    // change, no undo step.
+    void cancelShape();
     void repaintItems();
     void takeLiveColors();
     // The model works the display colours out in its next frame.
@@ -246,6 +259,7 @@ private:
     QHash<quint64, SimLight *> m_selection;
     QList<quint64> m_selectionOrder;
     QHash<quint64, SimLight *> m_selectionSnapshot;
+    QList<quint64> m_selectionOrderSnapshot;
     QList<quint64> m_selectedGroupIds;
     GraphicItemGroup *m_moveGroup = nullptr;
     double m_zoomScale = MapViewSettings::DefaultZoomScale;
@@ -283,6 +297,9 @@ private:
     // runs a pending clear first, so the order of gestures is kept.
     QTimer *m_toolClearTimer = nullptr;
     BaseSelection *m_toolToClear = nullptr;
+    // Between the clicks of a shape the map holds no mouse grab: a press
+    // elsewhere, or Escape, cancels the shape through this.
+    ShapeCancelWatch *m_shapeWatch = nullptr;
     MessageHandler m_showMessage;
     DialogRunner m_runDialog;
     LiveColorSnapshot m_liveColors;

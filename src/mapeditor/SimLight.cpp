@@ -71,7 +71,7 @@ void SimLight::setColor(const QColor &color)
 {
     setColorQuietly(color);
     if (m_mapScene)
-        m_mapScene->update(sceneBoundingRect());
+        m_mapScene->repaintViews();
     else
         update();
 }
@@ -94,7 +94,7 @@ QVariant SimLight::itemChange(GraphicsItemChange change, const QVariant &value)
         case ItemVisibleHasChanged:
         case ItemParentHasChanged:
             m_mapScene->refreshLightEntry(this);
-            m_mapScene->update();
+            m_mapScene->repaintViews();
             break;
         default:
             break;

@@ -85,7 +85,9 @@ bool GroupPropertyModel::setData(const QModelIndex &index, const QVariant &value
     // Stored without what a map file cannot hold: nothing else is blank too.
     if (StorableText::forXml(name).remove(leadingBlanks).isEmpty())
         return false;
-    m_group->setName(name);
+    // The name the group has already is no change of the map.
+    if (StorableText::forXml(name) != m_group->getName())
+        m_group->setName(name);
     return true;
 }
 

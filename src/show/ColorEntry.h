@@ -36,6 +36,27 @@ inline QList<colorEntry *> copyColorEntries(const QList<colorEntry *> &entries)
     return copies;
 }
 
+// Whether two palettes hold the same entries, one for one (null entries
+// left out, as copies leave them).
+inline bool sameColorEntries(const QList<colorEntry *> &a, const QList<colorEntry *> &b)
+{
+    qsizetype i = 0;
+    qsizetype j = 0;
+    for (;;) {
+        while (i < a.size() && !a[i])
+            ++i;
+        while (j < b.size() && !b[j])
+            ++j;
+        if (i == a.size() || j == b.size())
+            return i == a.size() && j == b.size();
+        const colorEntry &x = *a[i++];
+        const colorEntry &y = *b[j++];
+        if (!(x.color == y.color) || x.trans != y.trans || x.white != y.white || x.duration != y.duration
+            || x.fade != y.fade)
+            return false;
+    }
+}
+
 // The name under which the palette list travels through properties and
 // variants; registered once at start-up.
 inline constexpr const char ColorEntryListTypeName[] = "QList<colorEntry *>";

@@ -1,6 +1,7 @@
 #include "show/Show.h"
 
 #include "show/ShowUndoCommands.h"
+#include "show/ColorEntry.h"
 #include "undo/UndoFramework.h"
 #include "model/Group.h"
 #include "model/MapModel.h"
@@ -948,6 +949,22 @@ void Show::handleEffectChangedInTimeline(qulonglong id, qulonglong begin, qulong
         target->getPriority()));
 }
 
+namespace {
+// Whether the effect's property already holds the value: writing it would
+// change nothing.
+bool holdsAlready(const Effect *effect, const QMetaProperty &property, const QVariant &value)
+{
+    const QVariant current = property.read(effect);
+    if (current.metaType() == QMetaType::fromType<QList<colorEntry *>>())
+        return value.metaType() == current.metaType()
+                && sameColorEntries(current.value<QList<colorEntry *>>(), value.value<QList<colorEntry *>>());
+    QVariant converted = value;
+    if (converted.metaType() != current.metaType() && !converted.convert(current.metaType()))
+        return false;
+    return converted == current;
+}
+} // namespace
+
 void Show::handleEffectPropertyChanged(Effect *effect, QVariant variant, int enumValue,
                                        QString propertyName)
 {
@@ -961,7 +978,8 @@ void Show::handleEffectPropertyChanged(Effect *effect, QVariant variant, int enu
     switch (enumValue) {
     case BeginPropertyKey: {
         const quint32 begin = quint32(variant.toLongLong());
-        if (begin >= effect->endU())
+        // The time it has already is no edit.
+        if (begin >= effect->endU() || begin == effect->beginU())
             break;
         // Refused, not dropped in silence: the user hears which effect is in the way.
         if (const Effect *overlapped = overlappingInRow(effect, begin, effect->endU()))
@@ -974,7 +992,7 @@ void Show::handleEffectPropertyChanged(Effect *effect, QVariant variant, int enu
     }
     case EndPropertyKey: {
         const quint32 end = quint32(variant.toLongLong());
-        if (end <= effect->beginU())
+        if (end <= effect->beginU() || end == effect->endU())
             break;
         if (const Effect *overlapped = overlappingInRow(effect, effect->beginU(), end))
             emit signalTimeChangeRefused(effect, overlapped, true);
@@ -995,7 +1013,8 @@ void Show::handleEffectPropertyChanged(Effect *effect, QVariant variant, int enu
     }
     default:
         // The command keeps the name: the meta-object's own text lives on.
-        if (index >= 0)
+        // A value the effect holds already records nothing.
+        if (index >= 0 && !holdsAlready(effect, meta->property(index), variant))
             undo->push(new SetEffectPropertyCommand(this, effect, meta->property(index).name(),
                                                     variant));
         break;

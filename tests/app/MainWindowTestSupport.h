@@ -15,8 +15,11 @@
 #include "app/StatusMessage.h"
 #include "panels/SelectGroupDialog.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
+#include <QMimeData>
 #include <QFrame>
 #include <QSettings>
 #include <QStandardPaths>
@@ -140,6 +143,19 @@ inline std::unique_ptr<Lumaweave4> openOnShowPage(ScriptedDialogs &dialogs, cons
     window->ui()->actionLoad_Map->trigger();
     window->ui()->actionShow->trigger();
     return window;
+}
+
+// Drag enter, move and drop at one place of a widget, as the pointer
+// carrying a drag would bring them; whether the drop was taken.
+inline bool dropAt(QWidget *target, const QPoint &pos, const QMimeData *mime)
+{
+    QDragEnterEvent enter(pos, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(pos, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    QDropEvent drop(pos, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
 }
 
 // The texts of the window's status pop-ups of one kind: the bar's property

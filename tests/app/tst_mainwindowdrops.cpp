@@ -44,19 +44,6 @@ QUndoStack *showHistory()
     return UndoFramework::instance()->history(UndoFramework::ShowPage);
 }
 
-// Drag enter, move and drop at one place of a widget, as the pointer
-// carrying the library's drag would bring them.
-bool dropAt(QWidget *target, const QPoint &pos, const QMimeData *mime)
-{
-    QDragEnterEvent enter(pos, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    QDragMoveEvent move(pos, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &move);
-    QDropEvent drop(pos, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &drop);
-    return drop.isAccepted();
-}
-
 QList<Effect *> effectsOfType(Show *show, const QString &type)
 {
     QList<Effect *> found;

@@ -71,6 +71,7 @@ private slots:
     void effectDropOnEmptyMap();
     void dragHoverReportsEnterAndLeave();
     void otherDragsKeepSelection();
+    void laterDragsLeaveAnEarlierDropAlone();
     void middleButtonPans();
 };
 
@@ -320,6 +321,40 @@ void TestMapGraphicsScene::otherDragsKeepSelection()
     QCOMPARE(clear.count(), 0);
     QCOMPARE(marked.count(), 0);
     QCOMPARE(dropped.count(), 0);
+}
+
+// The lights an effect was dropped on are the receiver's: neither a drag of
+// fixtures dropped later nor another effect's drag passing by reports them
+// as left.
+void TestMapGraphicsScene::laterDragsLeaveAnEarlierDropAlone()
+{
+    SceneLights map;
+    map.add(1, 100, 100);
+    std::unique_ptr<QMimeData> effect(effectMime(QStringLiteral("Sweep")));
+    sendDrag(map.scene, QEvent::GraphicsSceneDragEnter, QPointF(104, 104), effect.get());
+    sendDrag(map.scene, QEvent::GraphicsSceneDragMove, QPointF(104, 104), effect.get());
+    sendDrag(map.scene, QEvent::GraphicsSceneDrop, QPointF(104, 104), effect.get());
+    QVERIFY(map.scene.lightsUnderDrop().isEmpty());
+
+    QSignalSpy marked(&map.scene, &MapGraphicsScene::signalSelectLight);
+    QMimeData fixtures;
+    fixtures.setData(QStringLiteral("fixture/x-fixture"), QByteArray(12, '\1'));
+    sendDrag(map.scene, QEvent::GraphicsSceneDragEnter, QPointF(400, 400), &fixtures);
+    sendDrag(map.scene, QEvent::GraphicsSceneDragMove, QPointF(400, 400), &fixtures);
+    sendDrag(map.scene, QEvent::GraphicsSceneDrop, QPointF(400, 400), &fixtures);
+    sendDrag(map.scene, QEvent::GraphicsSceneDragEnter, QPointF(400, 400), effect.get());
+    sendDrag(map.scene, QEvent::GraphicsSceneDragLeave, QPointF(400, 400), effect.get());
+    QCOMPARE(marked.count(), 0);
+
+    // A drag that passed over the light reports it as left once, no more.
+    sendDrag(map.scene, QEvent::GraphicsSceneDragEnter, QPointF(104, 104), effect.get());
+    sendDrag(map.scene, QEvent::GraphicsSceneDragMove, QPointF(104, 104), effect.get());
+    sendDrag(map.scene, QEvent::GraphicsSceneDragLeave, QPointF(400, 400), effect.get());
+    sendDrag(map.scene, QEvent::GraphicsSceneDragEnter, QPointF(400, 400), effect.get());
+    sendDrag(map.scene, QEvent::GraphicsSceneDragLeave, QPointF(400, 400), effect.get());
+    QCOMPARE(marked.count(), 2);
+    QCOMPARE(marked.at(0).at(1).toBool(), true);
+    QCOMPARE(marked.at(1).at(1).toBool(), false);
 }
 
 void TestMapGraphicsScene::middleButtonPans()

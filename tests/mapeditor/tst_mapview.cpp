@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUndoStack>
@@ -52,6 +53,7 @@ private slots:
     void moveToolGesture();
     void moveToolSnapMovingNothingKeepsPoses();
     void refreshCadence();
+    void movedFixturesAreDrawnAtOnce();
 };
 
 void TestMapView::loadsAndFits()
@@ -459,6 +461,38 @@ void TestMapView::refreshCadence()
     QVERIFY(map.item(0)->color() != QColor(0, 200, 0));
     map.view.updateLights();
     QCOMPARE(map.item(0)->color(), QColor(0, 200, 0));
+}
+
+// A fixture moved by a key, and part of the map repainted before the event
+// loop comes round (a widget laid over the map redrawing, as the align
+// bar's buttons do): what the view shows once the posted events have run is
+// the fixture at its new place.
+void TestMapView::movedFixturesAreDrawnAtOnce()
+{
+    LoadedView map({QPointF(24, 24), QPointF(120, 120)});
+    QVERIFY(QTest::qWaitForWindowExposed(&map.view));
+    map.view.setZoomScale(2);
+    map.view.handleSnapToGridChanged(false);
+    map.view.setLightsSelected({1}, true, false);
+    QWidget *viewport = map.view.graphicsView()->viewport();
+    auto shown = [&] {
+        QCoreApplication::sendPostedEvents();
+        const QPoint corner = viewport->mapTo(&map.view, QPoint(0, 0));
+        return map.view.screen()
+                ->grabWindow(map.view.winId(), corner.x(), corner.y(), viewport->width(), viewport->height())
+                .toImage();
+    };
+    auto at = [&](QPointF scenePoint) { return map.view.graphicsView()->mapFromScene(scenePoint); };
+    const QPointF from = map.item(0)->sceneBoundingRect().center();
+    QCOMPARE(shown().pixelColor(at(from)), QColor(MapColors::LightSelected));
+
+    const QPointF moved = from + QPointF(120, 0);
+    QTest::keyClick(viewport, Qt::Key_Right, Qt::ShiftModifier);
+    QCOMPARE(map.item(0)->sceneBoundingRect().center(), moved);
+    viewport->repaint(QRect(0, 0, 4, 4));
+    const QImage image = shown();
+    QCOMPARE(image.pixelColor(at(moved)), QColor(MapColors::LightSelected));
+    QVERIFY(image.pixelColor(at(from)) != QColor(MapColors::LightSelected));
 }
 
 QTEST_MAIN(TestMapView)

@@ -1,7 +1,11 @@
 #include "colorpicker/ColorPicker.h"
+#include "colorpicker/HexPickerWidget.h"
 #include "panels/ColorPickerDialog.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QGraphicsEllipseItem>
+#include <QGraphicsView>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -82,6 +86,56 @@ private slots:
         QCOMPARE(finished.count(), 1);
         QCOMPARE(dialog.result(), result);
         QCOMPARE(dialog.getColor(), VTColor::fromRgb(1, 2, 3));
+    }
+
+    // The pointer rests on the outermost red swatch, whose hover ring shows;
+    // the gamut filter is ticked from the keyboard, the pointer moves away,
+    // the filter is unticked: the dimmed swatch shows no ring, and the one
+    // the pointer has left shows none either.
+    void hoverRingFollowsThePointerAndTheFilter()
+    {
+        ColorPickerDialog dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        auto *hexagon = dialog.findChild<HexPickerWidget *>();
+        QVERIFY(hexagon && hexagon->isVisible());
+        SwatchItem *red = nullptr;
+        for (SwatchItem *swatch : hexagon->swatches()) {
+            if (QLineF(swatch->pos(), QPointF(145, 0)).length() < 0.01)
+                red = swatch;
+        }
+        QVERIFY(red && !red->isGamutGuaranteed());
+        QGraphicsView *view = hexagon->view();
+        auto pointerTo = [&](QPoint inView) {
+            QTest::mouseMove(dialog.windowHandle(), view->viewport()->mapTo(&dialog, inView));
+        };
+        pointerTo(view->mapFromScene(red->pos()));
+        QTRY_COMPARE(red->hoverOpacity(), 1.0);
+        QVERIFY(red->ring()->isVisible());
+
+        QCheckBox *filter = hexagon->guaranteedBox();
+        for (int tab = 0; tab < 40 && !filter->hasFocus(); ++tab)
+            QTest::keyClick(dialog.windowHandle(), Qt::Key_Tab);
+        QVERIFY(filter->hasFocus());
+        QTest::keyClick(dialog.windowHandle(), Qt::Key_Space);
+        QVERIFY(filter->isChecked());
+        // Dimmed under the pointer: no ring.
+        QTRY_COMPARE(red->hoverOpacity(), 0.0);
+        QVERIFY(!red->ring()->isVisible());
+
+        pointerTo(QPoint(2, 2));
+        QTest::keyClick(dialog.windowHandle(), Qt::Key_Space);
+        QVERIFY(!filter->isChecked());
+        QTRY_COMPARE(red->opacity(), 1.0);
+        QCOMPARE(red->hoverOpacity(), 0.0);
+        QVERIFY(!red->ring()->isVisible());
+
+        // Back on the swatch, the ring shows again.
+        pointerTo(view->mapFromScene(red->pos()));
+        QTRY_COMPARE(red->hoverOpacity(), 1.0);
+        QVERIFY(red->ring()->isVisible());
     }
 };
 

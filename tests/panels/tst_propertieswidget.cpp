@@ -459,10 +459,12 @@ void TestPropertiesWidget::paletteEditAndDelete()
     m_dialogs->menuChosen = false;
     m_panel->handleDeleteColor(cell, 0, QPoint(10, 10));
     QCOMPARE(palette().size(), 4);
-    // Each change is one undo step.
-    m_session->history()->undo();
+    // Each change is one undo step; the delete that found no colour, which
+    // changed nothing, is none.
     m_session->history()->undo();
     QCOMPARE(palette().size(), 5);
+    m_session->history()->undo();
+    QCOMPARE(palette().size(), 4);
 }
 
 void TestPropertiesWidget::delegateActionsNeedPressAndReleaseOnOneRow()
