@@ -168,6 +168,10 @@ private:
     // The map's picture and its name in the background balloon.
     void showBackgroundOfMap();
     void showMapBackground();
+    // Tells what reading the map repaired: values that could not be read,
+    // positions that were no numbers, uids that repeated.
+    void tellMapRepairs();
+    void tellUnreadable(const XmlText::UnreadableValues &unreadable, const char *one, const char *many);
     bool isProgressDialogExposed() const;
     // The progress dialog brought up to date on screen.
     void showProgress();
