@@ -171,6 +171,10 @@ private:
     // After an undo or redo: the picture as it was then, placed as it was.
     void showRestoredBackground();
     void showMapBackground();
+    // Tells what reading the map repaired: values that could not be read,
+    // positions that were no numbers, uids that repeated.
+    void tellMapRepairs();
+    void tellUnreadable(const XmlText::UnreadableValues &unreadable, const char *one, const char *many);
     bool isProgressDialogExposed() const;
     // The progress dialog brought up to date on screen.
     void showProgress();

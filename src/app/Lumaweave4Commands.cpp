@@ -292,6 +292,7 @@ void Lumaweave4::handleShowLoaded()
     tell(repeated, RowRenumbered, RowsRenumbered);
     tell(m_showFileHandler->renumberedRows() - repeated, RowWithoutId, RowsWithoutIds);
     tell(m_showFileHandler->renumberedEffects(), EffectRenumbered, EffectsRenumbered);
+    tellUnreadable(m_showFileHandler->unreadableValues(), ValueUnreadable, ValuesUnreadable);
 
     // A file may name thousands: the message names the first few.
     const auto listed = [](QStringList items) {
@@ -318,6 +319,19 @@ void Lumaweave4::handleShowLoaded()
         for (const auto &effect : ambiguous)
             numbers.append(QString::number(effect.first));
         showStatusMessage(tr(AmbiguousTypes).arg(listed(numbers)), StatusMessageWarning);
+    }
+}
+
+// The count of values a file gave that could not be read, and the first
+// one's element and line.
+void Lumaweave4::tellUnreadable(const XmlText::UnreadableValues &unreadable, const char *one, const char *many)
+{
+    if (unreadable.count() == 1) {
+        showStatusMessage(tr(one).arg(unreadable.firstElement()).arg(unreadable.firstLine()), StatusMessageWarning);
+    } else if (unreadable.count() > 1) {
+        showStatusMessage(
+                tr(many).arg(unreadable.count()).arg(unreadable.firstElement()).arg(unreadable.firstLine()),
+                StatusMessageWarning);
     }
 }
 

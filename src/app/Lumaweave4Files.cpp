@@ -12,6 +12,7 @@
 #include "mapeditor/MapView.h"
 #include "mapeditor/MapViewNavigation.h"
 #include "model/MapModel.h"
+#include "model/MapXml.h"
 #include "model/ModelConstants.h"
 #include "panels/ElementsWidget.h"
 #include "panels/PropertiesWidget.h"
@@ -88,11 +89,7 @@ bool Lumaweave4::loadMapFile(const QString &filePath)
     form->MapViewWidget->setMapModel(m_mapModel, int(m_show->getFrameRate()));
     emit loadedLightsMap(m_mapModel->lights());
     showMapBackground();
-    if (const int atZero = m_mapModel->fixturesReadAtZero(); atZero > 0) {
-        using namespace MainWindowTexts;
-        showStatusMessage(atZero == 1 ? tr(FixtureReadAtZero) : tr(FixturesReadAtZero).arg(atZero),
-                          StatusMessageWarning);
-    }
+    tellMapRepairs();
     handleSelectionCountChanged();
     m_timelineDock->updateRows();
     m_timelineDock->updateTimeline();
@@ -105,7 +102,40 @@ bool Lumaweave4::loadMapFile(const QString &filePath)
     emit signalMapIsLoaded(true);
     UndoFramework::instance()->markSaved(UndoFramework::MapDocument);
     emit signalMapChanged(m_mapFilePath, true, MapType);
+    // A repaired map is not its file: it opens modified.
+    if (m_mapModel->readReport().changesFile())
+        UndoFramework::instance()->noteUnrecordedChange(UndoFramework::MapDocument);
     return true;
+}
+
+void Lumaweave4::tellMapRepairs()
+{
+    const MapReadReport &report = m_mapModel->readReport();
+    if (const int atZero = report.fixturesReadAtZero; atZero > 0) {
+        using namespace MainWindowTexts;
+        showStatusMessage(atZero == 1 ? tr(FixtureReadAtZero) : tr(FixturesReadAtZero).arg(atZero),
+                          StatusMessageWarning);
+    }
+    using namespace MapWarningTexts;
+    tellUnreadable(report.unreadable, ValueUnreadable, ValuesUnreadable);
+    const auto tell = [this](const MapReadReport::Repeats &repeats, const char *one, const char *many,
+                             bool withNewUid) {
+        if (repeats.count == 0)
+            return;
+        QString text;
+        if (repeats.count > 1)
+            text = tr(many).arg(repeats.count).arg(MapXml::hexText(repeats.first));
+        else if (withNewUid)
+            text = tr(one).arg(MapXml::hexText(repeats.first), MapXml::hexText(repeats.firstNewUid));
+        else
+            text = tr(one).arg(MapXml::hexText(repeats.first));
+        showStatusMessage(text, StatusMessageWarning);
+    };
+    tell(report.fixturesMerged, FixtureMerged, FixturesMerged, false);
+    tell(report.interfacesKept, InterfaceKept, InterfacesKept, true);
+    tell(report.interfacesMerged, InterfaceMerged, InterfacesMerged, false);
+    tell(report.groupsKept, GroupKept, GroupsKept, true);
+    tell(report.groupsLeftOut, GroupLeftOut, GroupsLeftOut, false);
 }
 
 // The map's picture, found beside the map file when it is named relative to

@@ -179,6 +179,46 @@ namespace ShowWarningLimits {
 inline constexpr qsizetype ListedItems = 5;
 }
 
+// What opening a map repaired, which the window would otherwise take in
+// silence. Uids as the file writes them.
+namespace MapWarningTexts {
+// The element's name and its line.
+inline constexpr const char *ValueUnreadable =
+        "1 value of this map could not be read: <%1> on line %2 was given its default.";
+// The count, then the first one's element and line.
+inline constexpr const char *ValuesUnreadable =
+        "%1 values of this map could not be read, the first <%2> on line %3: each was given its default.";
+inline constexpr const char *FixtureMerged =
+        "1 fixture of this map repeated the uid %1 of an earlier fixture: it was merged into that fixture.";
+inline constexpr const char *FixturesMerged =
+        "%1 fixtures of this map repeated the uids of earlier fixtures, the first %2: each was merged into the "
+        "earlier one.";
+// The uid, then the new uid.
+inline constexpr const char *InterfaceKept =
+        "1 interface of this map repeated the uid %1 of an earlier interface: it was kept under the new uid %2, "
+        "with its fixtures.";
+inline constexpr const char *InterfacesKept =
+        "%1 interfaces of this map repeated the uids of earlier interfaces, the first %2: each was kept under a "
+        "new uid, with its fixtures.";
+inline constexpr const char *InterfaceMerged =
+        "1 interface of this map repeated an earlier interface of the uid %1 exactly: it was merged into it.";
+inline constexpr const char *InterfacesMerged =
+        "%1 interfaces of this map repeated earlier interfaces exactly, the first of the uid %2: each was merged "
+        "into the earlier one.";
+inline constexpr const char *GroupKept =
+        "1 group of this map repeated the uid %1 of an earlier group: it was kept under the new uid %2, with its "
+        "members.";
+inline constexpr const char *GroupsKept =
+        "%1 groups of this map repeated the uids of earlier groups, the first %2: each was kept under a new uid, "
+        "with its members.";
+inline constexpr const char *GroupLeftOut =
+        "1 group of this map repeated the uid %1 of an earlier group: it was left out, and the earlier group "
+        "kept.";
+inline constexpr const char *GroupsLeftOut =
+        "%1 groups of this map repeated the uids of earlier groups, the first %2: they were left out, and the "
+        "earlier groups kept.";
+}
+
 // Warnings about show edits and shows that the window would otherwise take
 // in silence.
 namespace ShowWarningTexts {
@@ -219,4 +259,10 @@ inline constexpr const char *AmbiguousTypes =
         "Effects %1 of this show name more than one type: each was read as its first.";
 inline constexpr const char *EffectsRenumbered =
         "%1 effects of this show repeated the ids of earlier effects or had none: they were given new ones.";
+// The element's name and its line.
+inline constexpr const char *ValueUnreadable =
+        "1 value of this show could not be read: <%1> on line %2 was given its default.";
+// The count, then the first one's element and line.
+inline constexpr const char *ValuesUnreadable =
+        "%1 values of this show could not be read, the first <%2> on line %3: each was given its default.";
 }

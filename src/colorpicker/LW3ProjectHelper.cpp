@@ -3,6 +3,7 @@
 #include "colorpicker/ColorLibraryConstants.h"
 #include "colorpicker/VTColorLibrary.h"
 #include "model/StorableText.h"
+#include "model/XmlText.h"
 
 #include <QDomDocument>
 #include <QDomElement>
@@ -65,8 +66,9 @@ bool LW3ProjectHelper::readColorLibraries(const QDomDocument &document, QString 
             errorText = tr(NullElementError);
             continue;
         }
-        // Unreadable numbers count as 0: not a user list.
-        const bool isUser = library.attribute(userAttribute).toInt() != 0;
+        // Unreadable numbers count as 0: not a user list. "1.0" is 1, as
+        // float-printing tools write it.
+        const bool isUser = XmlText::whole<int>(library.attribute(userAttribute)).value_or(0) != 0;
         QString stored = StorableText::cleaned(library.attribute(nameAttribute));
         if (stored.isEmpty())
             stored = unnamedListName;

@@ -66,15 +66,6 @@ bool sameText(const QString &a, QLatin1String b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-// A port number or type: the low 8 bits, or the fallback when the text does
-// not parse or those bits are 0.
-quint8 lowByteOr(const QString &text, quint8 fallback)
-{
-    bool ok = false;
-    const quint8 value = quint8(text.toUInt(&ok) & 0xFFu);
-    return ok && value != 0 ? value : fallback;
-}
-
 } // namespace
 
 DataSupply::DataSupply(int type)
@@ -432,65 +423,63 @@ bool DataSupply::refuseElement(const QString &reason, QString *error)
 template<typename Node>
 bool DataSupply::readElement(const Node &node, QString *error)
 {
+    using Text = MapXml::ElementText<Node>;
     const bool readable = MapXml::readTaggedChildren(node, supplyTagTable(), [this, error](SupplyTag tag,
-                                                                                            const QString &text,
+                                                                                            const Text &text,
                                                                                             const Node &child) {
-        bool ok = false;
         switch (tag) {
         case SupplyTag::Type:
-            m_type = text.toInt();
+            m_type = text.template number<int>(0);
             break;
         case SupplyTag::Name:
-            m_name = text;
+            m_name = text.string();
             break;
         case SupplyTag::Self:
-            m_uid = MapXml::hexOr(text, SupplyDefaults::Uid);
+            m_uid = text.hexOr(SupplyDefaults::Uid);
             break;
-        case SupplyTag::Light: {
-            const quint64 value = text.toULongLong(&ok, 16);
-            if (ok)
-                m_lightUids.append(value);
+        case SupplyTag::Light:
+            if (const auto uid = text.template read<quint64>(16))
+                m_lightUids.append(*uid);
             break;
-        }
         case SupplyTag::Missing: {
-            const int value = text.toInt(&ok);
-            m_missing = !ok || value != 0;
+            const auto value = text.template read<int>();
+            m_missing = !value || *value != 0;
             break;
         }
         case SupplyTag::SerialNumber:
-            m_serialNumber = MapXml::hexOr(text, SupplyDefaults::SerialNumber);
+            m_serialNumber = text.hexOr(SupplyDefaults::SerialNumber);
             break;
         case SupplyTag::Universe:
-            m_universe = text.toUInt();
+            m_universe = text.template number<quint32>(0);
             break;
         case SupplyTag::IpAddress:
-            if (!m_ipAddress.setAddress(text))
+            if (!m_ipAddress.setAddress(text.string()))
                 m_ipAddress.setAddress(QString(SupplyDefaults::UnreadableIp));
             refreshIpAddressText();
             emit updatedDataSupply(m_uid);
             break;
-        case SupplyTag::MacAddress:
-            m_macAddress = text.split(SupplyDefaults::MacSeparator).size() == SupplyDefaults::MacParts
-                ? text
+        case SupplyTag::MacAddress: {
+            const QString &mac = text.string();
+            m_macAddress = mac.split(SupplyDefaults::MacSeparator).size() == SupplyDefaults::MacParts
+                ? mac
                 : QString(SupplyDefaults::UnreadableMac);
             break;
+        }
         case SupplyTag::DmxBufferSize: {
-            const int value = text.toInt(&ok);
+            const int value = text.template number<int>(SupplyDefaults::UnreadableDmxBufferSize);
             // A buffer beyond one universe cannot exist: other tools write
             // the span of a fixture that reaches past channel 512.
-            m_dmxBufferSize = ok ? std::min(value, int(BufferSize)) : SupplyDefaults::UnreadableDmxBufferSize;
+            m_dmxBufferSize = std::min(value, int(BufferSize));
             break;
         }
-        case SupplyTag::Version: {
-            const quint16 value = text.toUShort(&ok);
-            m_protocolVersion = ok ? value : SupplyDefaults::ProtocolVersion;
+        case SupplyTag::Version:
+            m_protocolVersion = text.template number<quint16>(SupplyDefaults::ProtocolVersion);
             break;
-        }
         case SupplyTag::VersionString:
-            m_versionString = text;
+            m_versionString = text.string();
             break;
         case SupplyTag::Family:
-            m_family = text;
+            m_family = text.string();
             break;
         case SupplyTag::PortList:
             return readPortList(child, error);
@@ -543,22 +532,26 @@ bool DataSupply::fromXml(const MapNode &node, QString *error)
     return readElement(node, error);
 }
 
-// Child node i describes port i. The port count is eight bits wide, so a
+// Child node i describes port i (comments and processing instructions,
+// which are no content, left out). The port count is eight bits wide, so a
 // longer list describes an interface that cannot exist and is refused.
 template<typename Node>
 bool DataSupply::readPortList(const Node &node, QString *error)
 {
-    const int count = MapXml::childCount(node);
+    const int count = MapXml::contentChildCount(node);
     if (count > MapFileValues::MaxPorts)
         return refuseElement(QString(MapTexts::TooManyPorts).arg(MapXml::hexText(m_uid)).arg(count), error);
     if (count != portCount())
         setPortCount(count);
     const QHash<QString, SupplyTag> &tags = supplyTagTable();
     int i = 0;
-    for (Node portNode = node.firstChild(); !portNode.isNull(); portNode = portNode.nextSibling(), ++i) {
+    for (Node portNode = node.firstChild(); !portNode.isNull(); portNode = portNode.nextSibling()) {
+        if (!MapXml::isContent(portNode))
+            continue;
         const SupplyTag tag = tags.value(portNode.nodeName(), SupplyTag::Supply);
         if (portNode.isElement() && tag == SupplyTag::Port)
             readPort(m_ports[size_t(i)], portNode);
+        ++i;
     }
     buildPortMap();
     return true;
@@ -568,18 +561,26 @@ template<typename Node>
 void DataSupply::readPort(Port &port, const Node &node)
 {
     const QHash<QString, SupplyTag> &tags = supplyTagTable();
+    // Port numbers and types are their low byte; 0 there, or a text that is
+    // no number, is 1.
+    const auto lowByteOr1 = [](const MapXml::ElementText<Node> &text) {
+        const quint8 value = quint8(text.template number<uint>(1) & 0xFFu);
+        return value != 0 ? value : quint8(1);
+    };
     for (Node child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
-        const QString text = MapXml::firstChildText(child);
+        if (!child.isElement())
+            continue;
+        const MapXml::ElementText<Node> text(child);
         switch (tags.value(child.nodeName(), SupplyTag::Supply)) {
         case SupplyTag::PortNumber:
-            port.number = lowByteOr(text, 1);
+            port.number = lowByteOr1(text);
             break;
         case SupplyTag::PortType:
-            port.type = lowByteOr(text, 1);
+            port.type = lowByteOr1(text);
             port.startCode = port.type == SupplyDefaults::StartCodePortType ? SupplyDefaults::PortTypeStartCode : 0;
             break;
         case SupplyTag::PortFlags:
-            port.flags = text.toUInt(nullptr, 16);
+            port.flags = text.template number<quint32>(0, 16);
             break;
         default:
             break;
@@ -602,7 +603,7 @@ void DataSupply::readProperties(const Node &node)
         const QString name = m_propertyMapper->tokenToName(token);
         if (m_properties.contains(name))
             continue;
-        m_properties.insert(name, m_propertyMapper->rawToDisplay(name, MapXml::firstChildText(child)));
+        m_properties.insert(name, m_propertyMapper->rawToDisplay(name, MapXml::elementText(child)));
     }
 }
 

@@ -84,6 +84,9 @@ public:
     const std::vector<quint8> &portMap() const { return m_portMap; }
 
     quint64 uid() const { return m_uid; }
+    // Before it joins a model: the map reader gives an interface whose uid
+    // an earlier one holds a new one.
+    void setUid(quint64 uid) { m_uid = uid; }
     int type() const { return m_type; }
     QString name() const { return m_name; }
     quint64 serialNumber() const { return m_serialNumber; }

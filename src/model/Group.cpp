@@ -527,29 +527,25 @@ QList<ColorProfileKey> Group::colorProfiles()
 template<typename Node>
 void Group::readElement(const Node &node)
 {
-    MapXml::readTaggedChildren(node, groupTagTable(), [this](GroupTag tag, const QString &text, const Node &) {
-        bool ok = false;
+    using Text = MapXml::ElementText<Node>;
+    MapXml::readTaggedChildren(node, groupTagTable(), [this](GroupTag tag, const Text &text, const Node &) {
         switch (tag) {
         case GroupTag::Type:
-            m_type = text.toInt();
+            m_type = text.template number<int>(0);
             break;
         case GroupTag::Self:
-            m_uid = MapXml::hexOr(text, GroupDefaults::UnreadableUid);
+            m_uid = text.hexOr(GroupDefaults::UnreadableUid);
             break;
         case GroupTag::Name:
-            m_name = text;
+            m_name = text.string();
             break;
-        case GroupTag::Child: {
-            const quint64 value = text.toULongLong(&ok, 16);
-            if (ok)
-                m_children.append(value);
+        case GroupTag::Child:
+            if (const auto uid = text.template read<quint64>(16))
+                m_children.append(*uid);
             break;
-        }
-        case GroupTag::Order: {
-            const int value = text.toInt(&ok);
-            m_order = ok ? value : GroupDefaults::Order;
+        case GroupTag::Order:
+            m_order = text.template number<int>(GroupDefaults::Order);
             break;
-        }
         case GroupTag::Group:
             break;
         }

@@ -519,22 +519,20 @@ bool Light::readElement(const Node &node)
             continue;
         const QString tag = child.nodeName();
         const Text text(child);
-        bool ok = false;
         if (tag == LightTags::Name || tag == LightTags::NameLong) {
             m_name = text.string();
         } else if (tag == LightTags::Supply || tag == LightTags::SupplyLong) {
             m_dataSupplyUid = text.hexOr(0xFFFFFFFFu);
         } else if (tag == LightTags::FixtureCode || tag == LightTags::FixtureCodeLong) {
-            const qint32 value = text.toInt(&ok, 16);
-            m_fixtureCode = ok ? value : -1;
+            m_fixtureCode = text.template number<qint32>(-1, 16);
         } else if (tag == LightTags::Fixture || tag == LightTags::FixtureLong) {
             m_fixtureId = text.hexOr(0xFFFFFFFFu);
         } else if (tag == LightTags::Self || tag == LightTags::SelfLong) {
             m_uid = text.hexOr(0xFFFFFFFFu);
         } else if (tag == LightTags::PortNumber) {
-            m_portNumber = quint8(text.toUInt());
+            m_portNumber = quint8(text.template number<uint>(0));
         } else if (tag == LightTags::LightNumber || tag == LightTags::LightNumberLong) {
-            m_lightNumber = text.toUInt();
+            m_lightNumber = text.template number<uint>(0);
         } else if (tag == LightTags::X) {
             m_pose.x = position(text);
         } else if (tag == LightTags::Y) {
@@ -550,15 +548,14 @@ bool Light::readElement(const Node &node)
         } else if (tag == LightTags::Q3) {
             m_pose.qw = rotation(text);
         } else if (tag == LightTags::Channel || tag == LightTags::ChannelLong) {
-            m_dmxChannel = boundedChannel(text.toInt());
+            m_dmxChannel = boundedChannel(text.template number<int>(0));
             m_properties.insert(dmxAddressName(), dmxAddressText(m_dmxChannel + 1));
         } else if (tag == LightTags::SerialNumber) {
-            const quint64 value = text.toULongLong(&ok, 10);
-            m_serialNumber = ok ? value : 0xFFFFFFFFu;
+            m_serialNumber = text.template number<quint64>(0xFFFFFFFFu);
         } else if (tag == LightTags::HuelockProfileId) {
-            m_huelockProfileId = text.toInt();
+            m_huelockProfileId = text.template number<int>(0);
         } else if (tag == LightTags::HuelockIoMode) {
-            m_huelockIoMode = text.toInt();
+            m_huelockIoMode = text.template number<int>(0);
         } else if (tag == LightTags::Properties) {
             readProperties(child);
         } else if (tag == LightTags::AdditionalData) {
@@ -596,7 +593,7 @@ void Light::readProperties(const Node &node)
         const QString name = m_propertyMapper->tokenToName(token);
         if (m_properties.contains(name) || token.contains(PropertyTokens::DmxOffset))
             continue;
-        const QString text = MapXml::firstChildText(child);
+        const QString text = MapXml::elementText(child);
         m_properties.insert(name, name == PropertyNames::FirmwareVersion
                                       ? text
                                       : m_propertyMapper->rawToDisplay(name, text));
@@ -612,7 +609,7 @@ void Light::readAdditionalData(const Node &node)
     for (Node child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
         if (!child.isElement())
             continue;
-        const QString value = MapXml::firstChildText(child);
+        const QString value = MapXml::elementText(child);
         qDebug() << LightTags::ReadingLog << child.nodeName() << value;
         m_additionalData.insert(child.nodeName(), value);
     }

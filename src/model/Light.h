@@ -55,6 +55,9 @@ public:
     QString name() const { return m_name; }
     quint64 serialNumber() const { return m_serialNumber; }
     quint64 dataSupplyUid() const { return m_dataSupplyUid; }
+    // The interface it names; the map reader moves it to an interface that
+    // it gives a new uid.
+    void setDataSupplyUid(quint64 uid) { m_dataSupplyUid = uid; }
     quint8 portNumber() const { return m_portNumber; }
     int dmxChannel() const { return m_dmxChannel; }
     int dmxChannelCount() const { return m_dmxChannelCount; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/MapReadReport.h"
+
 #include <QByteArray>
 #include <QDomNode>
 #include <QHash>
@@ -106,7 +108,10 @@ public:
     bool loadMapNode(const QDomNode &mapNode, const QString &sourceName, const QString &sourceAddress);
     // How many fixtures of the map last loaded gave a position or rotation
     // that is not a finite number ("nan", "inf"), read as 0.
-    int fixturesReadAtZero() const { return m_fixturesReadAtZero; }
+    int fixturesReadAtZero() const { return m_readReport.fixturesReadAtZero; }
+    // What reading the map last loaded repaired: values that could not be
+    // read and uids that repeated, each with where it was first met.
+    const MapReadReport &readReport() const { return m_readReport; }
     // Writes the map file; false on any error, with the system's reason in
     // *errorText, and then the old file stays. A map saved into another
     // folder names its picture so that it is found from there: relative
@@ -252,7 +257,7 @@ private:
     QString m_readingFolder;
     // Why the file being read was refused.
     QString m_refusal;
-    int m_fixturesReadAtZero = 0;
+    MapReadReport m_readReport;
     // Set by replaceMap while it reads: run once the file has read whole,
     // before its objects enter the model.
     std::function<void()> m_beforeAdding;

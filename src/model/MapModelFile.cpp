@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QSaveFile>
+#include <QSet>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -58,29 +59,11 @@ struct StagedMap
     QString imageFile;
 };
 
-// True when the text begins with the start of an XML declaration.
-bool opensDeclaration(QStringView text)
-{
-    const qsizetype open = MapTags::Declaration.size();
-    return text.startsWith(MapTags::Declaration) && text.size() > open && text.at(open).isSpace();
-}
-
-// The length of the XML declaration the text begins with; 0 without one.
-qsizetype declarationLength(QStringView text)
-{
-    if (!opensDeclaration(text))
-        return 0;
-    const qsizetype end = text.indexOf(MapTags::DeclarationEnd, MapTags::Declaration.size());
-    return end < 0 ? 0 : end + MapTags::DeclarationEnd.size();
-}
-
-// The map file's text as UTF-8 without a byte-order mark, its encoding told
-// by its first bytes as QDom tells it: the device to read it from, placed at
-// its start. That is the file itself, after its mark, where it is UTF-8
-// without an XML declaration; else `decoded`, holding the text decoded, its
-// declaration blanked out: it no longer names the encoding the text came in,
-// and columns stay where they were. Null when the text does not decode: QDom
-// then reads the file as it is.
+// The map file's text as UTF-8 without a byte-order mark (XmlText::asUtf8):
+// the device to read it from, placed at its start. That is the file itself,
+// after its mark, where it is UTF-8 without an XML declaration; else
+// `decoded`, holding the text decoded. Null when the text is to be read by
+// its declaration or does not decode: QDom then reads the file as it is.
 QIODevice *mapText(QFile &file, QBuffer &decoded)
 {
     constexpr qint64 MarkBytes = 4;   // enough for any byte-order mark
@@ -89,21 +72,172 @@ QIODevice *mapText(QFile &file, QBuffer &decoded)
     const qint64 start = encoding == QStringConverter::Utf8 ? Utf8MarkBytes : 0;
     if (!encoding || *encoding == QStringConverter::Utf8) {
         const QByteArray head = file.peek(start + MapTags::Declaration.size() + 1).mid(start);
-        if (!opensDeclaration(QString::fromLatin1(head)))
+        if (!XmlText::opensDeclaration(head))
             return file.seek(start) ? &file : nullptr;
     }
     const QByteArray bytes = file.readAll();
-    QStringDecoder decoder(encoding.value_or(QStringConverter::Utf8), QStringConverter::Flag::Stateless);
-    QString text = decoder(bytes);
-    if (decoder.hasError() || file.error() != QFileDevice::NoError)
+    if (file.error() != QFileDevice::NoError)
         return nullptr;
-    if (text.startsWith(QChar::ByteOrderMark))
-        text.remove(0, 1);
-    const qsizetype declaration = declarationLength(text);
-    text.replace(0, declaration, QString(declaration, QLatin1Char(' ')));
-    decoded.setData(text.toUtf8());
+    const std::optional<QByteArray> text = XmlText::asUtf8(bytes);
+    if (!text)
+        return nullptr;
+    decoded.setData(*text);
     return decoded.open(QIODevice::ReadOnly) ? &decoded : nullptr;
 }
+
+// The line, from 1, of a byte offset in the text read from `start` on.
+qint64 lineAt(QIODevice *text, qint64 start, qint64 offset)
+{
+    if (!text->seek(start))
+        return 0;
+    constexpr qint64 PartBytes = qint64(1) << 20;
+    qint64 line = 1;
+    for (qint64 left = offset; left > 0;) {
+        const QByteArray part = text->read(std::min(left, PartBytes));
+        if (part.isEmpty())
+            return 0;
+        line += part.count('\n');
+        left -= part.size();
+    }
+    return line;
+}
+
+// An element as a save writes it: two elements of one kind that write the
+// same text say the same.
+template<typename T>
+QByteArray writtenText(const T &object)
+{
+    MapXml::TextWriter writer(-1);
+    object.writeXml(writer);
+    return writer.bytes();
+}
+
+quint64 uidOf(const StagedMap::Item &item)
+{
+    switch (item.kind) {
+    case StagedMap::Kind::Supply: return static_cast<const DataSupply *>(item.object.get())->uid();
+    case StagedMap::Kind::Light: return static_cast<const Light *>(item.object.get())->uid();
+    case StagedMap::Kind::Group: return static_cast<const Group *>(item.object.get())->uid();
+    }
+    return 0;
+}
+
+// Elements that repeat the uid of an earlier element of their kind in the
+// file, met as they join the model (MapReadReport says what becomes of
+// each). A uid the model held before the file keeps its old meaning: the
+// element is merged into that object. Nothing here costs a map without
+// repeats more than a lookup per element.
+class RepeatedUids
+{
+public:
+    RepeatedUids(MapModel &model, const StagedMap &staged, MapReadReport &report)
+        : m_model(model)
+        , m_staged(staged)
+        , m_report(report)
+    {
+        if (model.isEmpty())
+            return;
+        const auto keys = [](const auto &hash) {
+            const auto list = hash.keys();
+            return QSet<quint64>(list.cbegin(), list.cend());
+        };
+        m_heldLights = keys(model.lights());
+        m_heldGroups = keys(model.groups());
+        m_heldSupplies = keys(model.dataSupplies());
+    }
+
+    // Before an interface joins: one that differs from the earlier one of
+    // its uid gets a new uid and takes along the fixtures it lists that the
+    // earlier one does not list.
+    void supply(DataSupply &supply)
+    {
+        const quint64 uid = supply.uid();
+        const DataSupply *earlier = m_model.getDataSupply(uid);
+        if (!earlier || m_heldSupplies.contains(uid))
+            return;
+        if (writtenText(*earlier) == writtenText(supply)) {
+            m_report.interfacesMerged.note(uid);
+            return;
+        }
+        const quint64 newUid = freeUid();
+        supply.setUid(newUid);
+        const QList<quint64> listed = earlier->lightUids();
+        const QSet<quint64> theirs(listed.cbegin(), listed.cend());
+        for (quint64 light : supply.lightUids()) {
+            if (!theirs.contains(light) && !m_followers.contains(light))
+                m_followers.insert(light, {uid, newUid});
+        }
+        m_report.interfacesKept.note(uid, newUid);
+    }
+
+    // Before a group joins: one that differs from the earlier one of its uid
+    // gets a new uid, but a fixture's own group, which must carry its
+    // fixture's uid, is left out.
+    void group(Group &group)
+    {
+        const quint64 uid = group.uid();
+        const Group *earlier = m_model.getGroup(uid);
+        if (!earlier || m_heldGroups.contains(uid))
+            return;
+        if (group.type() == Group::SingleLight || writtenText(*earlier) == writtenText(group)) {
+            m_report.groupsLeftOut.note(uid);
+            return;
+        }
+        const quint64 newUid = freeUid();
+        group.setUid(newUid);
+        m_report.groupsKept.note(uid, newUid);
+    }
+
+    void light(const Light &light)
+    {
+        const quint64 uid = light.uid();
+        if (m_model.getLight(uid) && !m_heldLights.contains(uid))
+            m_report.fixturesMerged.note(uid);
+    }
+
+    // Once all have joined: a fixture an interface took along follows it to
+    // its new uid where it names the old one or an interface the map does
+    // not hold, so that no fixture names an interface the map does not hold.
+    void moveFollowers()
+    {
+        for (auto it = m_followers.cbegin(); it != m_followers.cend(); ++it) {
+            Light *light = m_model.getLight(it.key());
+            const auto &[oldUid, newUid] = it.value();
+            if (light && (light->dataSupplyUid() == oldUid || !m_model.getDataSupply(light->dataSupplyUid())))
+                light->setDataSupplyUid(newUid);
+        }
+    }
+
+private:
+    // A uid no object of the model or the file holds; the file's that have
+    // not joined yet are gathered at the first repeat that needs one.
+    quint64 freeUid()
+    {
+        if (m_taken.isEmpty()) {
+            m_taken.reserve(qsizetype(m_staged.items.size()));
+            // Those that joined already the model's own new uid avoids.
+            for (const StagedMap::Item &item : m_staged.items) {
+                if (item.object)
+                    m_taken.insert(uidOf(item));
+            }
+        }
+        quint64 uid = m_model.newUid();
+        while (m_taken.contains(uid))
+            uid = m_model.newUid();
+        m_taken.insert(uid);
+        return uid;
+    }
+
+    MapModel &m_model;
+    const StagedMap &m_staged;
+    MapReadReport &m_report;
+    // The uids the model held before the file.
+    QSet<quint64> m_heldLights, m_heldGroups, m_heldSupplies;
+    QSet<quint64> m_taken;
+    // The fixtures interfaces kept under new uids take along, by their uid:
+    // (the interface's old uid, its new uid).
+    QHash<quint64, QPair<quint64, quint64>> m_followers;
+};
 
 // What stands beside the root element of a document, for the refusal.
 QString besideText(const QDomNode &node)
@@ -123,7 +257,7 @@ bool MapModel::loadMap(const QString &fileName, const QString &sourceName, const
                        QString *errorText)
 {
     m_refusal.clear();
-    m_fixturesReadAtZero = 0;
+    m_readReport = MapReadReport();
     const bool loaded = readMapFile(fileName, sourceName, sourceAddress);
     if (!loaded && errorText)
         *errorText = m_refusal;
@@ -176,8 +310,8 @@ bool MapModel::readMapFile(const QString &fileName, const QString &sourceName, c
             if (children.start()) {
                 emit msg(MapTexts::DocHas + QString::number(1) + MapTexts::Children);
                 if (children.rootName() != MapTags::Map)
-                    return refuseMap(MapTexts::NotAMap, QString());
-                return loadMapChildren(
+                    return refuseMap(QString(MapTexts::NotAMapNamed).arg(children.rootName()), QString());
+                const bool loaded = loadMapChildren(
                         plainChildren,
                         [&children](auto visit) {
                             while (children.next()) {
@@ -188,6 +322,12 @@ bool MapModel::readMapFile(const QString &fileName, const QString &sourceName, c
                             return !children.failed();
                         },
                         sourceName, sourceAddress);
+                // Where the first value that could not be read stands: its
+                // line is counted only now, and only for such a file.
+                XmlText::UnreadableValues &unreadable = m_readReport.unreadable;
+                if (loaded && unreadable.firstOffset() >= 0)
+                    unreadable.setFirstLine(lineAt(text, textStart, unreadable.firstOffset()));
+                return loaded;
             }
         }
     }
@@ -214,6 +354,8 @@ bool MapModel::readMapFile(const QString &fileName, const QString &sourceName, c
     int line = 0;
     int column = 0;
     if (!document.setContent(bytes, &error, &line, &column)) {
+        // A character the parser names may be one that does not show.
+        error = XmlText::parserMessage(error, bytes, line, column);
         qDebug() << MapTexts::ParseErrorLog << error << MapTexts::ParseErrorInLine << line
                  << MapTexts::ParseErrorColumn << column;
         m_refusal = QString(MapTexts::NotWellFormed).arg(line).arg(column).arg(error);
@@ -261,8 +403,10 @@ bool MapModel::loadMapNode(const QDomNode &mapNode, const QString &sourceName, c
 template<typename Node>
 bool MapModel::loadMapElement(const Node &mapNode, const QString &sourceName, const QString &sourceAddress)
 {
-    if (!mapNode.isElement() || mapNode.nodeName() != MapTags::Map)
+    if (!mapNode.isElement())
         return refuseMap(MapTexts::NotAMap, QString());
+    if (mapNode.nodeName() != MapTags::Map)
+        return refuseMap(QString(MapTexts::NotAMapNamed).arg(mapNode.nodeName()), QString());
     const int count = MapXml::childCount(mapNode);
     return loadMapChildren(
             count,
@@ -290,7 +434,9 @@ bool MapModel::loadMapChildren(int count, ForEachChild forEachChild, const QStri
     StagedMap staged;
     staged.items.reserve(size_t(std::max(count, 0)));
     bool readable = true;
-    int fixturesReadAtZero = 0;
+    MapReadReport report;
+    // Values the element readers cannot read are noted as they meet them.
+    XmlText::UnreadableValues::Scope noting(&report.unreadable);
     int i = 0;
     const bool whole = forEachChild([&](const auto &node) {
         using Node = std::decay_t<decltype(node)>;
@@ -306,7 +452,15 @@ bool MapModel::loadMapChildren(int count, ForEachChild forEachChild, const QStri
                     if (child.isElement() && (child.nodeName() == SupplyTags::Type || child.nodeName() == SupplyTags::TypeLong))
                         typeNode = child;
                 }
-                const int type = typeNode.isNull() ? 0 : MapXml::firstChildText(typeNode).toInt();
+                int type = 0;
+                if (!typeNode.isNull()) {
+                    const auto read = XmlText::whole<int>(XmlText::content(typeNode));
+                    // An interface whose type cannot be read is not made:
+                    // told, as its own reader would tell it.
+                    if (!read)
+                        XmlText::noteUnreadable(typeNode);
+                    type = read.value_or(0);
+                }
                 const QString loading = supplyLoadingMessage(type);
                 if (!loading.isEmpty()) {
                     emit msg(loading);
@@ -320,13 +474,13 @@ bool MapModel::loadMapChildren(int count, ForEachChild forEachChild, const QStri
             } else if (tag == LightTags::Light || tag == LightTags::LightLong) {
                 auto light = std::make_unique<Light>();
                 if (!light->fromXml(element))
-                    ++fixturesReadAtZero;
+                    ++report.fixturesReadAtZero;
                 staged.items.push_back({StagedMap::Kind::Light, std::move(light)});
             } else if (tag == GroupTags::Group || tag == GroupTags::GroupLong) {
                 staged.items.push_back({StagedMap::Kind::Group, std::make_unique<Group>(element)});
             } else if (tag == MapTags::ImageFile) {
                 staged.hasImageFile = true;
-                staged.imageFile = MapXml::firstChildText(element);
+                staged.imageFile = MapXml::elementText(element);
             }
         }
         if (i % step == 0)
@@ -341,7 +495,7 @@ bool MapModel::loadMapChildren(int count, ForEachChild forEachChild, const QStri
         return refuseMap(MapTexts::ChangedWhileRead, QString());
     if (m_beforeAdding)
         std::exchange(m_beforeAdding, {})();
-    m_fixturesReadAtZero = fixturesReadAtZero;
+    RepeatedUids repeated(*this, staged, report);
 
     // Room for every new fixture and group at once, instead of growing the
     // hashes through every doubling of a large map.
@@ -361,6 +515,7 @@ bool MapModel::loadMapChildren(int count, ForEachChild forEachChild, const QStri
         switch (item.kind) {
         case StagedMap::Kind::Supply: {
             auto *supply = static_cast<DataSupply *>(item.object.get());
+            repeated.supply(*supply);
             if (loadDataSupply(supply)) {
                 item.object.release();
                 supply->setSourceAddress(sourceAddress);
@@ -373,6 +528,7 @@ bool MapModel::loadMapChildren(int count, ForEachChild forEachChild, const QStri
         }
         case StagedMap::Kind::Light: {
             auto *light = static_cast<Light *>(item.object.get());
+            repeated.light(*light);
             if (loadLight(light)) {
                 item.object.release();
                 newLights.append(light->uid());
@@ -383,6 +539,7 @@ bool MapModel::loadMapChildren(int count, ForEachChild forEachChild, const QStri
         }
         case StagedMap::Kind::Group: {
             auto *group = static_cast<Group *>(item.object.get());
+            repeated.group(*group);
             if (loadGroup(group)) {
                 item.object.release();
                 newGroups.append(group->uid());
@@ -391,6 +548,8 @@ bool MapModel::loadMapChildren(int count, ForEachChild forEachChild, const QStri
         }
         }
     }
+    repeated.moveFollowers();
+    m_readReport = report;
     if (staged.hasImageFile) {
         m_imageFile = staged.imageFile;
         m_imageFolder = m_readingFolder;

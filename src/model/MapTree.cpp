@@ -99,6 +99,13 @@ bool MapNode::asciiValue(QByteArrayView *bytes) const
     return true;
 }
 
+qint64 MapNode::offset() const
+{
+    if (m_index < 0)
+        return -1;
+    return m_tree->m_base + m_tree->m_items[size_t(m_index)].start;
+}
+
 MapNode MapNode::firstChild() const
 {
     return MapNode(m_tree, m_index < 0 ? -1 : m_tree->m_items[size_t(m_index)].firstChild);
@@ -167,6 +174,7 @@ bool MapTree::parse(const QByteArray &bytes)
     m_recentNames.fill(-1);
     m_utf8.clear();
     m_text = nullptr;
+    m_base = 0;
     // Places in the text are 32 bits wide.
     if (bytes.startsWith("\xEF\xBB\xBF") || bytes.size() > std::numeric_limits<qint32>::max() / 2
         || !bytes.isValidUtf8())
@@ -263,6 +271,7 @@ MapTree::Step MapTree::readNode(const char *data, qsizetype size, qsizetype &fro
         }
 
         // A tag: <name>, <name/> or </name>.
+        const qsizetype tagStart = at;
         ++at;
         if (at >= size)
             return cut;
@@ -302,6 +311,7 @@ MapTree::Step MapTree::readNode(const char *data, qsizetype size, qsizetype &fro
             if (level > size_t(XmlLimits::MaxDepth))
                 return Step::Refused;
             const int item = appendItem(m_open.empty() ? -1 : m_open.back(), internName(name));
+            m_items[size_t(item)].start = qint32(tagStart);
             if (!empty)
                 m_open.push_back(item);
         }
@@ -325,6 +335,7 @@ bool MapStream::fill()
     if (m_at > 0) {
         std::memmove(m_buffer.data(), m_buffer.constData() + m_at, size_t(kept));
         m_buffer.truncate(kept);
+        m_bufferBase += m_at;
         m_at = 0;
     }
     const qsizetype part = std::max(m_partBytes, kept);
@@ -347,6 +358,7 @@ bool MapStream::start()
 {
     m_buffer.clear();
     m_at = 0;
+    m_bufferBase = 0;
     m_complete = m_ended = m_failed = false;
     m_tree.parse(QByteArray());
     fill();
@@ -427,6 +439,7 @@ bool MapStream::next()
                 return fail();
             }
             m_tree.m_text = m_buffer.constData();
+            m_tree.m_base = m_bufferBase;
             m_at = at;
             return true;
         }

@@ -28,6 +28,8 @@ public:
     // A text node's bytes where they are ASCII as written (no entity in
     // them): nodeValue() without making the string. False otherwise.
     bool asciiValue(QByteArrayView *bytes) const;
+    // Where an element begins in the text read: the byte offset of its '<'.
+    qint64 offset() const;
     MapNode firstChild() const;
     MapNode nextSibling() const;
     int childCount() const;
@@ -69,6 +71,7 @@ private:
         // A text's UTF-8 bytes: at m_text + start, or the text in
         // m_texts[-1 - start] when entities had to be replaced. Made into a
         // QString only when asked, so that the tree holds no string per text.
+        // An element's '<' is at m_text + start.
         qint32 start = 0;
         qint32 length = 0;
         bool latin1 = false;  // ASCII alone: read without UTF-8 decoding
@@ -94,6 +97,7 @@ private:
     std::vector<Item> m_items;
     QByteArray m_utf8;                       // the text parse() read
     const char *m_text = nullptr;            // the text the items lie in
+    qint64 m_base = 0;                       // the offset of m_text in the whole text
     std::vector<QString> m_texts;
     std::vector<QString> m_names;
     std::vector<QByteArray> m_nameBytes;     // the same names, ASCII
@@ -146,6 +150,7 @@ private:
     qsizetype m_partBytes;
     QByteArray m_buffer;
     qsizetype m_at = 0;
+    qint64 m_bufferBase = 0;   // the offset of the buffer's start in the file's text
     bool m_complete = false;   // the buffer holds the end of the file
     bool m_ended = false;
     bool m_failed = false;

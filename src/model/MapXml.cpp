@@ -129,6 +129,14 @@ qint64 plainDigits(QByteArrayView ascii, int base, int maxDigits)
     return value;
 }
 
+int contentChildCount(const QDomNode &node)
+{
+    int count = 0;
+    for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling())
+        count += isContent(child) ? 1 : 0;
+    return count;
+}
+
 quint64 hexOr(const QString &text, quint64 fallback)
 {
     bool ok = false;

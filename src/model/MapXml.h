@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/MapTree.h"
+#include "model/XmlText.h"
 
 #include <QDomDocument>
 #include <QDomElement>
@@ -11,6 +12,10 @@
 
 #include "model/ModelConstants.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -30,18 +35,34 @@ QString signedHexText(qint64 value);
 // without a sign, whatever side of zero it lies on.
 QString realText(double value);
 
-// An element's value: the text of its first child node. Read from a QDom
+// An element's value: its text content (XmlText::content). Read from a QDom
 // node or a MapTree node alike.
 template<typename Node>
-QString firstChildText(const Node &node)
+QString elementText(const Node &node)
 {
-    return node.firstChild().nodeValue();
+    return XmlText::content(node);
 }
 
 // Child count in the form both node types answer it.
 inline int childCount(const QDomNode &node)
 {
     return node.childNodes().size();
+}
+
+// Children that are content: comments and processing instructions, which
+// a MapTree never holds, left out.
+int contentChildCount(const QDomNode &node);
+inline int contentChildCount(const MapNode &node)
+{
+    return node.childCount();
+}
+inline bool isContent(const QDomNode &node)
+{
+    return !node.isComment() && !node.isProcessingInstruction();
+}
+inline bool isContent(const MapNode &)
+{
+    return true;
 }
 
 inline int childCount(const MapNode &node)
@@ -78,61 +99,70 @@ double realValue(QByteArrayView ascii, bool *ok = nullptr);
 qint64 plainDigits(QByteArrayView ascii, int base, int maxDigits);
 
 // An element's text, read as numbers with the answers QString's own
-// conversions give, without making the string where a MapTree node holds
-// plain ASCII digits (most of a map file's values).
+// conversions give (and, in base 10, whole numbers in decimal form, see
+// XmlText::whole), without making the string where a MapTree node holds
+// plain ASCII digits alone (most of a map file's values). A number that
+// cannot be read is noted (XmlText::noteUnreadable) and gives the fallback.
 template<typename Node>
 class ElementText
 {
 public:
     explicit ElementText(const Node &element) : m_element(element)
     {
-        if constexpr (std::is_same_v<Node, MapNode>)
-            m_ascii = element.firstChild().asciiValue(&m_bytes);
+        if constexpr (std::is_same_v<Node, MapNode>) {
+            const MapNode text = element.firstChild();
+            m_ascii = text.nextSibling().isNull() && text.asciiValue(&m_bytes);
+        }
     }
     // The text itself, made on first use.
     const QString &string() const
     {
         if (!m_made) {
-            m_string = firstChildText(m_element);
+            m_string = elementText(m_element);
             m_made = true;
         }
         return m_string;
     }
-    int toInt(bool *ok = nullptr, int base = 10) const
+    // The whole number of the type that the text gives; empty, and noted,
+    // when it gives none.
+    template<typename T>
+    std::optional<T> read(int base = 10) const
     {
-        const qint64 value = digits(base, base == 16 ? 7 : 9, ok);
-        return value >= 0 ? int(value) : string().toInt(ok, base);
+        constexpr int Digits = std::numeric_limits<T>::digits10;
+        const qint64 value = digits(base, base == 16 ? (Digits * 5) / 6 : std::min(Digits, 18));
+        if (value >= 0 && quint64(value) <= quint64(std::numeric_limits<T>::max()))
+            return T(value);
+        if (const std::optional<T> number = XmlText::whole<T>(string(), base))
+            return number;
+        XmlText::noteUnreadable(m_element);
+        return std::nullopt;
     }
-    uint toUInt(bool *ok = nullptr, int base = 10) const
+    // The same, or the fallback.
+    template<typename T>
+    T number(T fallback, int base = 10) const
     {
-        const qint64 value = digits(base, base == 16 ? 7 : 9, ok);
-        return value >= 0 ? uint(value) : string().toUInt(ok, base);
-    }
-    qulonglong toULongLong(bool *ok = nullptr, int base = 10) const
-    {
-        const qint64 value = digits(base, base == 16 ? 15 : 18, ok);
-        return value >= 0 ? qulonglong(value) : string().toULongLong(ok, base);
+        return read<T>(base).value_or(fallback);
     }
     // As hexOr.
-    quint64 hexOr(quint64 fallback) const
-    {
-        bool ok = false;
-        const quint64 value = toULongLong(&ok, 16);
-        return ok ? value : fallback;
-    }
-    // As realValue.
+    quint64 hexOr(quint64 fallback) const { return number<quint64>(fallback, 16); }
+    // As realValue; ok is false, and the value noted, for a text that is no
+    // number.
     double real(bool *ok = nullptr) const
     {
-        return m_ascii ? realValue(m_bytes, ok) : realValue(string(), ok);
+        bool parsed = false;
+        const double value = m_ascii ? realValue(m_bytes, &parsed) : realValue(string(), &parsed);
+        // An infinity that the text gives is a number, if none that fits.
+        if (!parsed && !std::isinf(value))
+            XmlText::noteUnreadable(m_element);
+        if (ok)
+            *ok = parsed;
+        return value;
     }
 
 private:
-    qint64 digits(int base, int maxDigits, bool *ok) const
+    qint64 digits(int base, int maxDigits) const
     {
-        const qint64 value = m_ascii ? plainDigits(m_bytes, base, maxDigits) : -1;
-        if (value >= 0 && ok)
-            *ok = true;
-        return value;
+        return m_ascii ? plainDigits(m_bytes, base, maxDigits) : -1;
     }
 
     const Node &m_element;
@@ -143,7 +173,7 @@ private:
 };
 
 // Visits the child elements whose tag names the table knows, with their
-// meaning and value, in document order. A visit that answers false stops
+// meaning and value (an ElementText), in document order. A visit that answers false stops
 // the walk, and the answer is false.
 template<typename Node, typename Tag, typename Visit>
 bool readTaggedChildren(const Node &node, const QHash<QString, Tag> &table, Visit visit)
@@ -152,7 +182,7 @@ bool readTaggedChildren(const Node &node, const QHash<QString, Tag> &table, Visi
         if (!child.isElement())
             continue;
         const auto tag = table.constFind(child.nodeName());
-        if (tag != table.constEnd() && !visit(tag.value(), firstChildText(child), child))
+        if (tag != table.constEnd() && !visit(tag.value(), ElementText<Node>(child), child))
             return false;
     }
     return true;

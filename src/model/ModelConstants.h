@@ -241,6 +241,7 @@ inline constexpr QLatin1String ParseErrorAt("Error in line: %1, column: %2");
 inline constexpr QLatin1String ErrorMessage("Error: %1.");
 inline constexpr QLatin1String NotWellFormed("line %1, column %2: %3");
 inline constexpr QLatin1String NotAMap("its root is not a single \"map\" element");
+inline constexpr QLatin1String NotAMapNamed("its root is the element \"%1\", not \"map\"");
 // What stands beside the root, for NotAMapBeside.
 inline constexpr QLatin1String NotAMapBeside("its root is not a single \"map\" element; beside it: %1");
 inline constexpr QLatin1String BesideElement("the element \"%1\"");

@@ -2,6 +2,7 @@
 
 #include "color/VTColor.h"
 #include "model/MapXml.h"
+#include "model/XmlText.h"
 #include "show/ShowConstants.h"
 
 namespace EffectXml {
@@ -29,30 +30,61 @@ void appendText(QDomElement &element, int tagCode, const QString &text)
 
 QString text(const QDomNode &element)
 {
-    return element.firstChild().nodeValue();
+    return XmlText::content(element);
+}
+
+namespace {
+thread_local const QDomElement *t_reading = nullptr;
+
+// A value of the element being read could not be read.
+void noteUnreadable()
+{
+    if (t_reading)
+        XmlText::noteUnreadable(*t_reading);
+}
+
+} // namespace
+
+ReadingElement::ReadingElement(const QDomElement &element)
+    : m_previous(t_reading)
+{
+    t_reading = &element;
+}
+
+ReadingElement::~ReadingElement()
+{
+    t_reading = m_previous;
+}
+
+std::optional<uint> readUInt(const QString &text)
+{
+    const std::optional<uint> value = XmlText::whole<uint>(text);
+    if (!value)
+        noteUnreadable();
+    return value;
 }
 
 uint toUInt(const QString &text, uint fallback)
 {
-    bool ok = false;
-    const uint value = text.toUInt(&ok, 10);
-    return ok ? value : fallback;
+    return readUInt(text).value_or(fallback);
 }
 
 int toInt(const QString &text, int fallback)
 {
-    bool ok = false;
-    const int value = text.toInt(&ok, 10);
-    return ok ? value : fallback;
+    if (const std::optional<int> value = XmlText::whole<int>(text))
+        return *value;
+    noteUnreadable();
+    return fallback;
 }
 
 TargetGroupId toGroupId(const QString &text)
 {
-    bool ok = false;
-    const quint64 value = text.toULongLong(&ok, 10);
-    if (!ok || value == EffectDefaults::NoGroupFileId)
+    const std::optional<quint64> value = XmlText::whole<quint64>(text);
+    if (!value)
+        noteUnreadable();
+    if (!value || *value == EffectDefaults::NoGroupFileId)
         return EffectDefaults::NoGroup;
-    return value;
+    return *value;
 }
 
 QString groupIdText(const TargetGroupId &group)
@@ -64,14 +96,18 @@ double toDouble(const QString &text, double fallback)
 {
     bool ok = false;
     const double value = text.toDouble(&ok);
-    return ok ? value : fallback;
+    if (ok)
+        return value;
+    noteUnreadable();
+    return fallback;
 }
 
 bool toFlag(const QString &text, bool fallback)
 {
-    bool ok = false;
-    const int value = text.toInt(&ok, 10);
-    return ok ? value != 0 : fallback;
+    if (const std::optional<int> value = XmlText::whole<int>(text))
+        return *value != 0;
+    noteUnreadable();
+    return fallback;
 }
 
 VTColor toColor(const QString &text, const VTColor &fallback)

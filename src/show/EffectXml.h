@@ -8,10 +8,12 @@
 #include <QDomNode>
 #include <QString>
 
+#include <optional>
+
 class VTColor;
 
 // Reading and writing the text elements of an effect's show-file element:
-// every value is the only text child of its element.
+// every value is the text content of its element (XmlText::content).
 namespace EffectXml {
 
 // A number as the show file writes it: format 'g', precision 6.
@@ -26,11 +28,30 @@ QString flag(bool value);
 void appendText(QDomElement &element, const QString &name, const QString &text);
 void appendText(QDomElement &element, int tagCode, const QString &text);
 
-// The node value of the element's first child; empty when it has none.
+// The element's text content: its text and CDATA, without comments and
+// processing instructions.
 QString text(const QDomNode &element);
 
-// Parsers of an element's text (base 10); the fallback when it does not parse.
+// While it lives, the element whose value the parsers below read: a value
+// that cannot be read is noted (XmlText::noteUnreadable) with it.
+class ReadingElement
+{
+public:
+    explicit ReadingElement(const QDomElement &element);
+    ~ReadingElement();
+    ReadingElement(const ReadingElement &) = delete;
+    ReadingElement &operator=(const ReadingElement &) = delete;
+
+private:
+    const QDomElement *m_previous;
+};
+
+// Parsers of an element's text (base 10), which read whole numbers written
+// with a decimal part too (XmlText::whole); the fallback, noted, when it
+// does not parse.
 uint toUInt(const QString &text, uint fallback);
+// The same, empty when it does not parse.
+std::optional<uint> readUInt(const QString &text);
 int toInt(const QString &text, int fallback);
 double toDouble(const QString &text, double fallback);
 // The group of a `gid` text, one rule for rows and effects: an unsigned
@@ -46,7 +67,8 @@ VTColor toColor(const QString &text, const VTColor &fallback);
 
 // Calls f(code, child, text) for every child element of node in document
 // order, with the child's EffectXmlTag code (Unknown when not in the table)
-// and the text of the child's first child. A null node visits nothing.
+// and the child's text, as the element being read. A null node visits
+// nothing.
 template <typename F>
 void forEachChild(const QDomNode *node, F &&f)
 {
@@ -56,6 +78,7 @@ void forEachChild(const QDomNode *node, F &&f)
         if (!child.isElement())
             continue;
         const QDomElement element = child.toElement();
+        const ReadingElement reading(element);
         f(EffectXmlTag::code(element.tagName()), element, text(element));
     }
 }

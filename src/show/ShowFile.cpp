@@ -1,6 +1,7 @@
 #include "show/ShowFile.h"
 
 #include "model/XmlLimits.h"
+#include "model/XmlText.h"
 #include "show/EffectFactory.h"
 #include "show/EffectIds.h"
 #include "show/EffectType.h"
@@ -38,20 +39,53 @@ QString elementName(EffectXmlTag::Code code)
     return QString(EffectXmlTag::name(code));
 }
 
-// Replaces the text of an element, or gives it one.
+// Replaces the text of an element, all of it (its text and CDATA, which
+// comments may split), or gives it one.
 void setText(QDomElement element, const QString &text)
 {
-    QDomNode first = element.firstChild();
-    if (first.isText()) {
-        first.setNodeValue(text);
-        return;
+    QList<QDomNode> texts;
+    for (QDomNode child = element.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (child.isText())
+            texts.append(child);
     }
-    element.insertBefore(element.ownerDocument().createTextNode(text), first);
+    const QDomNode place = texts.isEmpty() ? element.firstChild() : texts.first();
+    element.insertBefore(element.ownerDocument().createTextNode(text), place);
+    for (const QDomNode &old : std::as_const(texts))
+        element.removeChild(old);
 }
 
 uint toUInt(const QString &text)
 {
     return EffectXml::toUInt(text, 0);
+}
+
+// The first child of a show's root that is content: comments and
+// processing instructions are none.
+QDomNode firstContent(const QDomElement &root)
+{
+    QDomNode node = root.firstChild();
+    while (!node.isNull() && (node.isComment() || node.isProcessingInstruction()))
+        node = node.nextSibling();
+    return node;
+}
+
+// Why a root is not a show's, naming what it holds; empty for a show's.
+QString notAShow(const QDomElement &root)
+{
+    const QString effect = elementName(EffectXmlTag::Effect);
+    if (root.isNull())
+        return ShowFileTexts::NotAShowNoRoot;
+    if (root.tagName().compare(effect, Qt::CaseInsensitive) != 0)
+        return QString(ShowFileTexts::NotAShowRoot).arg(XmlText::visible(root.tagName()));
+    const QDomNode first = firstContent(root);
+    if (first.isNull())
+        return ShowFileTexts::NotAShowEmpty;
+    if (!first.isElement())
+        return QString(ShowFileTexts::NotAShowText).arg(XmlText::quoted(first.nodeValue().trimmed()));
+    const QString type = EffectXml::text(first);
+    if (type != EffectTypeNames::Meta)
+        return QString(ShowFileTexts::NotAShowType).arg(XmlText::visible(first.nodeName()), XmlText::quoted(type));
+    return QString();
 }
 
 bool readEffect(QDomElement element, int number, MapModel *model, ShowFileContent *content,
@@ -143,6 +177,7 @@ bool readRow(const QDomElement &element, int number, ShowFileContent *content, Q
          child = child.nextSiblingElement()) {
         const QString name = child.tagName();
         const QString text = EffectXml::text(child);
+        const EffectXml::ReadingElement reading(child);
         if (name == ShowFileTags::RowId) {
             row.rowId = QUuid::fromString(text);
         } else if (name == ShowFileTags::RowGroupId) {
@@ -153,10 +188,9 @@ bool readRow(const QDomElement &element, int number, ShowFileContent *content, Q
             // Stored bit for bit: "4294967295" is -1.
             row.priority = int(toUInt(text));
         } else if (name == ShowFileTags::RowEffectId) {
-            bool ok = false;
-            const uint id = text.toUInt(&ok);
-            if (ok)
-                row.effectIds.append(id);
+            // One that cannot be read names no effect (and is noted).
+            if (const std::optional<uint> id = EffectXml::readUInt(text))
+                row.effectIds.append(*id);
         }
     }
     content->rows.append(row);
@@ -282,14 +316,15 @@ namespace ShowFile {
 
 bool isShowRoot(const QDomElement &root)
 {
-    if (root.tagName().compare(elementName(EffectXmlTag::Effect), Qt::CaseInsensitive) != 0)
-        return false;
-    const QDomNode first = root.firstChild();
-    return first.isElement() && first.toElement().text() == EffectTypeNames::Meta;
+    return notAShow(root).isEmpty();
 }
 
-bool parse(const QByteArray &data, QDomDocument *document, QString *error)
+bool parse(const QByteArray &bytes, QDomDocument *document, QString *error)
 {
+    // Read as the map is: the encoding its bytes tell, so that the two
+    // readers give one answer for one text.
+    const std::optional<QByteArray> utf8 = XmlText::asUtf8(bytes);
+    const QByteArray &data = utf8 ? *utf8 : bytes;
     XmlLimits::Excess excess;
     if (XmlLimits::nestsTooDeep(data, XmlLimits::MaxDepth, &excess)) {
         *error = QString(ShowFileTexts::NestedTooDeep).arg(XmlLimits::MaxDepth).arg(excess.line).arg(excess.column);
@@ -300,19 +335,24 @@ bool parse(const QByteArray &data, QDomDocument *document, QString *error)
     int column = 0;
     if (document->setContent(data, &message, &line, &column))
         return true;
-    *error = QString(ShowFileTexts::NotXml).arg(message, QString::number(line), QString::number(column));
+    // A character the parser names may be one that does not show.
+    *error = QString(ShowFileTexts::NotXml)
+                     .arg(XmlText::parserMessage(message, data, line, column), QString::number(line),
+                          QString::number(column));
     return false;
 }
 
 bool read(QDomElement root, MapModel *model, ShowFileContent *content, QString *error)
 {
-    if (!isShowRoot(root)) {
-        *error = QString(ShowFileTexts::NotAShow);
+    if (const QString why = notAShow(root); !why.isEmpty()) {
+        *error = why;
         return false;
     }
     if (!checkRoot(root, error))
         return false;
     ShowFileContent result;
+    // Values the effects and rows cannot read are noted as they meet them.
+    const XmlText::UnreadableValues::Scope noting(&result.unreadable);
     // Any number of Text effects may come: together they draw no more than
     // the largest text alone, so that the file opens in time bounded by its
     // size.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/UnreadableValues.h"
 #include "show/Effect.h"
 
 #include <QByteArray>
@@ -52,25 +53,30 @@ struct ShowFileContent
     // The effects whose element names more than one type: the number of
     // the effect in the file (from 1) and the type it was read as, its first.
     QList<QPair<int, QString>> ambiguousTypes;
+    // Values of the effects and rows that could not be read: each took its
+    // default.
+    XmlText::UnreadableValues unreadable;
 };
 
 // The show file: the root meta effect's element with the timeline rows after
 // its `version` element, UTF-8 without declaration.
 namespace ShowFile {
 
-// True when the element is an `effect` element whose first child node is an
-// element with the text "Meta Effect".
+// True when the element is an `effect` element whose first child that is
+// content (no comment or processing instruction) is an element with the
+// text "Meta Effect".
 bool isShowRoot(const QDomElement &root);
 
-// Parses the data into the document; false with the reason otherwise,
-// among them elements nested deeper than any show holds.
-bool parse(const QByteArray &data, QDomDocument *document, QString *error);
+// Parses the file's bytes into the document, in the encoding they tell
+// (XmlText::asUtf8); false with the reason otherwise, among them elements
+// nested deeper than any show holds.
+bool parse(const QByteArray &bytes, QDomDocument *document, QString *error);
 
 // Reads the effects and rows of a show's root element for the model. The
 // document is adjusted as the show reads it ("White Fixed Color" becomes
 // "Fixed Color", Animation effects get preload 0). False, with the reason
-// and nothing created, for a root that is not a show (an `effect` element
-// whose first child is the "Meta Effect" type, with its type, eid, gid,
+// (naming what the root holds) and nothing created, for a root that is not
+// a show (an `effect` element whose first content is the "Meta Effect" type, with its type, eid, gid,
 // begin, end, brightness, loop and version), an effect without a type, or
 // an effect or row without one of its required elements. An effect of a type
 // this program does not know is kept whole (UnknownTypeEffect).

@@ -45,7 +45,14 @@ inline constexpr QLatin1String CannotOpen("The file %1 cannot be read: %2");
 inline constexpr QLatin1String TooLarge("The file holds %1 bytes, at most %2 are read.");
 inline constexpr QLatin1String NestedTooDeep("The file nests elements deeper than %1 levels (line %2, column %3).");
 inline constexpr QLatin1String NotXml("The file is not XML: %1 (line %2, column %3).");
-inline constexpr QLatin1String NotAShow("The file does not hold a show: its root is not a Meta Effect.");
+// A root that is not a show's, named by what it holds.
+inline constexpr QLatin1String NotAShowNoRoot("The file does not hold a show: it has no root element.");
+inline constexpr QLatin1String NotAShowRoot("The file does not hold a show: its root is <%1>, not an effect.");
+inline constexpr QLatin1String NotAShowEmpty("The file does not hold a show: its root effect is empty.");
+inline constexpr QLatin1String NotAShowText(
+        "The file does not hold a show: its root effect begins with the text \"%1\", not a type.");
+inline constexpr QLatin1String NotAShowType(
+        "The file does not hold a show: its root effect begins with <%1> \"%2\", not the type \"Meta Effect\".");
 inline constexpr QLatin1String RootMissingElement("The show's root has no \"%1\" element.");
 inline constexpr QLatin1String EffectWithoutType("Effect %1 has no type.");
 inline constexpr QLatin1String EffectMissingElement("Effect %1 (%2) has no \"%3\" element.");

@@ -257,6 +257,7 @@ int ShowFileHandler::processingFileContent()
     m_renumberedEffects = m_content.renumberedEffects;
     m_unknownTypes = m_content.unknownTypes;
     m_ambiguousTypes = m_content.ambiguousTypes;
+    m_unreadable = m_content.unreadable;
     if (!m_show || !m_show->rootEffect())
         return 0;
     QList<Effect *> effects;
@@ -269,13 +270,14 @@ int ShowFileHandler::processingFileContent()
     m_show->addLoadedEffects(effects);
     m_show->addRowsFromFile(m_content.rows);
     // Links and cycle counts became fixed times, rows or effects new ids,
-    // rows lost entries, or an effect of a type known here its second type:
-    // the file no longer matches.
+    // rows lost entries, an effect of a type known here its second type, or
+    // values that could not be read their defaults: the file no longer
+    // matches.
     const bool typesDropped =
             std::any_of(m_content.ambiguousTypes.cbegin(), m_content.ambiguousTypes.cend(),
                         [](const QPair<int, QString> &effect) { return findEffectType(effect.second) >= 0; });
     if (m_content.timesFixed || m_content.renumberedRows > 0 || m_content.renumberedEffects > 0
-        || m_content.rowEntriesDropped || typesDropped)
+        || m_content.rowEntriesDropped || typesDropped || m_content.unreadable.count() > 0)
         m_saved = false;
     m_content = ShowFileContent();
     return count;

@@ -45,6 +45,9 @@ public:
     // The effects of the show last opened whose element named more than one
     // type: their number in the file (from 1) and the type read, the first.
     QList<QPair<int, QString>> ambiguousEffectTypes() const { return m_ambiguousTypes; }
+    // The values of the show last opened that could not be read, each given
+    // its default: how many, and the first one's element and line.
+    XmlText::UnreadableValues unreadableValues() const { return m_unreadable; }
 
     bool getNameAndPathOfShowFile(bool mustPopulate, bool openExistingFile);
     // Writes the show to the file at the path; false, with the file as it
@@ -105,5 +108,6 @@ private:
     int m_renumberedEffects = 0;
     QStringList m_unknownTypes;
     QList<QPair<int, QString>> m_ambiguousTypes;
+    XmlText::UnreadableValues m_unreadable;
     bool m_saved = true;
 };

@@ -10,9 +10,11 @@
 #include "mapeditor/MapGraphicsScene.h"
 #include "mapeditor/MapView.h"
 #include "mapeditor/SimLight.h"
+#include "model/DataSupply.h"
 #include "model/Group.h"
 #include "model/Light.h"
 #include "model/MapModel.h"
+#include "model/MapXml.h"
 #include "panels/ElementsWidget.h"
 #include "show/Effect.h"
 #include "show/MetaEffect.h"
@@ -59,6 +61,7 @@ private slots:
     void committedStageIsWhatTheGeneratorMakes();
     void largeExampleOpensAndPlaysOnEveryProtocol();
     void houseLightsSparkleOnTheMap();
+    void anInterfaceRepeatingAUidIsToldAndPlays();
 
 private:
     std::unique_ptr<SettingsSandbox> m_sandbox;
@@ -234,6 +237,52 @@ void TestExamples::houseLightsSparkleOnTheMap()
     };
     QTRY_VERIFY_WITH_TIMEOUT(sample(), 30000);
     show->pause();
+}
+
+// A map whose sACN interface was given the Dravo interface's uid, by hand
+// or by a script, opens with both: the window says so, the map opens
+// modified, and the sACN interface's fixtures play on it.
+void TestExamples::anInterfaceRepeatingAUidIsToldAndPlays()
+{
+    const QByteArray map = fileBytes(exampleFile(ExampleStage::MapFileName));
+    const QByteArray repeated = QByteArray(map).replace("<s>5A0002</s>", "<s>5A0001</s>");
+    QCOMPARE(repeated.size(), map.size());
+    const QDir dir(m_sandbox->dir.path());
+    QFile file(dir.filePath(QStringLiteral("repeated.map")));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(repeated) == repeated.size());
+    file.close();
+    QVERIFY(QFile::copy(exampleFile(ExampleStage::BackgroundFileName), dir.filePath(QStringLiteral("stage-plan.png"))));
+
+    m_dialogs.openAnswer = file.fileName();
+    form()->actionLoad_Map->trigger();
+    QCOMPARE(m_window->mapFilePath(), file.fileName());
+    const MapModel *model = m_window->mapModel();
+    QCOMPARE(model->dataSupplies().size(), 3);
+    const DataSupply *wall = nullptr;
+    for (const DataSupply *supply : model->dataSupplies()) {
+        if (supply->name() == QLatin1String("Wall sACN"))
+            wall = supply;
+    }
+    QVERIFY(wall);
+    QVERIFY(wall->uid() != 0x5A0001 && wall->uid() != 0x5A0002);
+    QCOMPARE(statusWarnings(*m_window),
+             QStringList{QStringLiteral("1 interface of this map repeated the uid 5A0001 of an earlier interface: it "
+                                        "was kept under the new uid %1, with its fixtures.")
+                                 .arg(MapXml::hexText(wall->uid()))});
+    QVERIFY(!m_window->isMapSaved());
+
+    // Every fixture names an interface the map holds, which lists it.
+    int onTheWall = 0;
+    for (const Light *light : model->lights()) {
+        const DataSupply *supply = model->getDataSupply(light->dataSupplyUid());
+        QVERIFY2(supply && supply->lightUids().contains(light->uid()), qPrintable(light->name()));
+        onTheWall += supply == wall;
+    }
+    QCOMPARE(onTheWall, 128);
+
+    // The sACN frames are the wall's, the only sACN interface: it plays.
+    openShowOnShowPage(exampleFile(ExampleStage::ShowFileName));
+    playsOnEveryProtocol(20000);
 }
 
 QTEST_MAIN(TestExamples)

@@ -5,6 +5,7 @@
 #include "mapeditor/MapGraphicsView.h"
 #include "mapeditor/MapView.h"
 #include "mapeditor/SimLight.h"
+#include "model/Group.h"
 #include "model/Light.h"
 #include "model/MapModel.h"
 #include "show/Effect.h"
@@ -111,7 +112,8 @@ private slots:
     void theLoadShowsProgressOnAWindowPaintedAgain();
     void aLoadRunsOneFigureOnOneDialog();
     void theDialogClosesOnceTheNewMapIsPainted();
-    void fixturesReadAtZeroAreTold();
+    void mapRepairsAreTold_data();
+    void mapRepairsAreTold();
 
 private:
     Lumaweave4Form *form() const { return m_window->ui(); }
@@ -453,26 +455,84 @@ void TestMainWindowMapOpen::theDialogClosesOnceTheNewMapIsPainted()
     QVERIFY(last.dialogUp);
 }
 
-// Positions and rotations other tools write as nan or inf open as 0, and
-// the open says how many fixtures were placed so.
-void TestMainWindowMapOpen::fixturesReadAtZeroAreTold()
+void TestMainWindowMapOpen::mapRepairsAreTold_data()
 {
+    QTest::addColumn<QByteArrayList>("edits"); // pairs of texts of the stage map and their replacements
+    QTest::addColumn<QStringList>("expected"); // {new uid}: the uid given to the group named below
+    QTest::addColumn<QString>("kept");
+    QFile file(StageMap);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray map = file.readAll();
+    const QByteArray supply = map.mid(map.indexOf(" <c>\n"), map.indexOf(" </c>\n") + 6 - map.indexOf(" <c>\n"));
+
+    // Positions and rotations other tools write as nan or inf open as 0.
+    QTest::newRow("positions that are no numbers")
+            << QByteArrayList{"<x>0.000000</x>", "<x>nan</x>", "<x>10.000000</x>", "<x>-inf</x>"}
+            << QStringList{"2 fixtures of this map have a position or rotation that is not a number: it was read "
+                           "as 0."}
+            << QString();
+    QTest::newRow("a value that is no number")
+            << QByteArrayList{"<ch>3</ch>", "<ch>three</ch>"}
+            << QStringList{"1 value of this map could not be read: <ch> on line 54 was given its default."}
+            << QString();
+    QTest::newRow("values that are no numbers")
+            << QByteArrayList{"<u>0</u>", "<u>none</u>", "<ch>3</ch>", "<ch>3.5</ch>"}
+            << QStringList{"2 values of this map could not be read, the first <u> on line 14: each was given its "
+                           "default."}
+            << QString();
+    QTest::newRow("a repeated fixture uid")
+            << QByteArrayList{"<s>100</s>\n  <n>Wash 2</n>\n  <pn>", "<s>FF</s>\n  <n>Wash 2</n>\n  <pn>"}
+            << QStringList{"1 fixture of this map repeated the uid FF of an earlier fixture: it was merged into "
+                           "that fixture."}
+            << QString();
+    QTest::newRow("an interface repeated whole")
+            << QByteArrayList{supply, supply + supply}
+            << QStringList{"1 interface of this map repeated an earlier interface of the uid A80001 exactly: it "
+                           "was merged into it."}
+            << QString();
+    QTest::newRow("a repeated group uid")
+            << QByteArrayList{"<s>201</s>", "<s>200</s>"}
+            << QStringList{"1 group of this map repeated the uid 200 of an earlier group: it was kept under the new "
+                           "uid {new uid}, with its members."}
+            << QStringLiteral("Port 2 Washes");
+    QTest::newRow("a fixture's own group repeated")
+            << QByteArrayList{"<s>101</s>\n  <n>Wash 3</n>\n  <o>", "<s>100</s>\n  <n>Wash 3</n>\n  <o>"}
+            << QStringList{"1 group of this map repeated the uid 100 of an earlier group: it was left out, and the "
+                           "earlier group kept."}
+            << QString();
+}
+
+// What reading a map repaired is told, and the map opens modified: saved,
+// it would not be the file it came from.
+void TestMainWindowMapOpen::mapRepairsAreTold()
+{
+    QFETCH(QByteArrayList, edits);
+    QFETCH(QStringList, expected);
+    QFETCH(QString, kept);
     QFile file(StageMap);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QByteArray text = file.readAll();
-    QVERIFY(text.count("<x>") >= 2);
-    const qsizetype first = text.indexOf("<x>");
-    text.replace(first, text.indexOf("</x>", first) - first, "<x>nan");
-    const qsizetype second = text.indexOf("<x>", first + 1);
-    text.replace(second, text.indexOf("</x>", second) - second, "<x>-inf");
-    const QString map = m_sandbox->dir.filePath(QStringLiteral("nan.map"));
+    for (qsizetype i = 0; i + 1 < edits.size(); i += 2) {
+        QVERIFY(text.contains(edits[i]));
+        text.replace(text.indexOf(edits[i]), edits[i].size(), edits[i + 1]);
+    }
+    const QString map = m_sandbox->dir.filePath(QStringLiteral("repaired.map"));
     QFile copy(map);
     QVERIFY(copy.open(QIODevice::WriteOnly) && copy.write(text) == text.size());
     copy.close();
     openMap(map);
     QCOMPARE(m_window->mapFilePath(), map);
-    QCOMPARE(statusWarnings(*m_window),
-             QStringList{"2 fixtures of this map have a position or rotation that is not a number: it was read as 0."});
+    if (!kept.isEmpty()) {
+        const Group *group = nullptr;
+        for (const Group *candidate : m_window->mapModel()->groups()) {
+            if (candidate->getName() == kept)
+                group = candidate;
+        }
+        QVERIFY(group);
+        expected.replaceInStrings(QStringLiteral("{new uid}"), QString::number(group->uid(), 16).toUpper());
+    }
+    QCOMPARE(statusWarnings(*m_window), expected);
+    QVERIFY(!m_window->isMapSaved());
 }
 
 QTEST_MAIN(TestMainWindowMapOpen)

@@ -476,6 +476,18 @@ void TestMainWindowShowPage::effectsTheOpenChangedOrCannotPlayAreTold_data()
             << QStringList{"Effect 2 of this show names more than one type: it was read as its first, "
                            "\"Cross Fade\"."}
             << false;
+    QTest::newRow("a value that is no number")
+            << QByteArrayList{"<startfixedtime>5000</startfixedtime>", "<startfixedtime>five</startfixedtime>"}
+            << QStringList{"1 value of this show could not be read: <startfixedtime> on line 71 was given its "
+                           "default."}
+            << false;
+    QTest::newRow("values that are no numbers")
+            << QByteArrayList{"<startfixedtime>5000</startfixedtime>", "<startfixedtime>five</startfixedtime>",
+                              "<endcyclecount>1</endcyclecount>\n<color>",
+                              "<endcyclecount>once</endcyclecount>\n<color>"}
+            << QStringList{"2 values of this show could not be read, the first <endcyclecount> on line 56: each "
+                           "was given its default."}
+            << false;
 }
 
 // The open says what it changed of the file and what it cannot play, and

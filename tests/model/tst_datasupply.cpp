@@ -251,11 +251,15 @@ void tst_DataSupply::portMap()
     std::unique_ptr<DataSupply> shared(makeSupply("<pl><p><pn>3</pn></p><p><pn>3</pn></p></pl>"));
     QCOMPARE(shared->portMap(), (std::vector<quint8>{0, 0, 1}));
 
-    // Non-element nodes count as ports left at their defaults.
-    std::unique_ptr<DataSupply> commented(makeSupply("<pl><!-- first --><p><pn>4</pn></p></pl>"));
-    QCOMPARE(commented->portCount(), 2);
-    QCOMPARE(commented->portNumber(0), quint8(1));
-    QCOMPARE(commented->portNumber(1), quint8(4));
+    // Text counts as a port left at its defaults; comments and processing
+    // instructions are no content and count as nothing.
+    std::unique_ptr<DataSupply> texted(makeSupply("<pl>first<p><pn>4</pn></p></pl>"));
+    QCOMPARE(texted->portCount(), 2);
+    QCOMPARE(texted->portNumber(0), quint8(1));
+    QCOMPARE(texted->portNumber(1), quint8(4));
+    std::unique_ptr<DataSupply> commented(makeSupply("<pl><!-- first --><p><pn>4</pn></p><?editor x?></pl>"));
+    QCOMPARE(commented->portCount(), 1);
+    QCOMPARE(commented->portNumber(0), quint8(4));
 
     std::unique_ptr<DataSupply> none(makeSupply("<pl/>"));
     QCOMPARE(none->portCount(), 0);

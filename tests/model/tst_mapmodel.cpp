@@ -736,15 +736,17 @@ void tst_MapModel::realValueMatchesToDouble()
 }
 
 // An element's text read as a number straight from the file's bytes gives
-// QString's own answer, value and success, for every base a map uses.
+// the answer of its text read as a string (QString's own, and whole numbers
+// in decimal form), for every base and width a map uses.
 void tst_MapModel::elementNumbersMatchQString()
 {
-    QStringList texts = {"0", "7", "007", "42", "255", "511", "999999999", "1000000000", "2147483647",
-                         "2147483648", "4294967295", "4294967296", "FF", "ff", "fF", "1A2B3C", "FFFFFFF",
-                         "10000000", "7FFFFFFF", "80000000", "FFFFFFFFFFFFFFF", "1000000000000000",
+    QStringList texts = {"0", "7", "007", "42", "255", "256", "511", "65535", "65536", "999999999", "1000000000",
+                         "2147483647", "2147483648", "4294967295", "4294967296", "FF", "ff", "fF", "1A2B3C",
+                         "FFFFFFF", "10000000", "7FFFFFFF", "80000000", "FFFFFFFFFFFFFFF", "1000000000000000",
                          "FFFFFFFFFFFFFFFF", "10000000000000000", "999999999999999999", "1000000000000000000",
                          "18446744073709551615", "18446744073709551616", "-1", "+1", " 1", "1 ", "0x1F", "1.5",
-                         "-3.25", "1e5", "", "G", "&amp;", "\u00E9", "110.200000", "-0.000000"};
+                         "-3.25", "1e5", "", "G", "&amp;", "\u00E9", "110.200000", "-0.000000", "4.0", "17000.000",
+                         "1e3", "40e-1", "-0", "4.0000001"};
     QRandomGenerator random(5);
     for (int i = 0; i < 500; ++i) {
         texts << QString::number(random.generate64() >> random.bounded(0, 64), 16).toUpper()
@@ -757,22 +759,25 @@ void tst_MapModel::elementNumbersMatchQString()
     xml += "</map>";
     MapTree tree;
     QVERIFY(tree.parse(xml));
+    const auto shown = [](const auto &value) {
+        return value ? QString::number(*value) : QStringLiteral("none");
+    };
     for (MapNode node = tree.root().firstChild(); !node.isNull(); node = node.nextSibling()) {
-        const QString text = MapXml::firstChildText(node);
+        const QString text = MapXml::elementText(node);
         const MapXml::ElementText<MapNode> element(node);
         const QString what = "\"" + text + "\"";
         QCOMPARE(element.string(), text);
         for (int base : {10, 16}) {
-            bool expectedOk = false;
-            bool ok = !expectedOk;
-            QCOMPARE(element.toInt(&ok, base), text.toInt(&expectedOk, base));
-            QVERIFY2(ok == expectedOk, qPrintable(what));
-            ok = !expectedOk;
-            QCOMPARE(element.toUInt(&ok, base), text.toUInt(&expectedOk, base));
-            QVERIFY2(ok == expectedOk, qPrintable(what));
-            ok = !expectedOk;
-            QCOMPARE(element.toULongLong(&ok, base), text.toULongLong(&expectedOk, base));
-            QVERIFY2(ok == expectedOk, qPrintable(what));
+            QCOMPARE(shown(element.read<int>(base)), shown(XmlText::whole<int>(text, base)));
+            QCOMPARE(shown(element.read<uint>(base)), shown(XmlText::whole<uint>(text, base)));
+            QCOMPARE(shown(element.read<quint8>(base)), shown(XmlText::whole<quint8>(text, base)));
+            QCOMPARE(shown(element.read<quint16>(base)), shown(XmlText::whole<quint16>(text, base)));
+            QCOMPARE(shown(element.read<quint64>(base)), shown(XmlText::whole<quint64>(text, base)));
+            // What QString reads, the element reads alike.
+            bool ok = false;
+            const qulonglong plain = text.toULongLong(&ok, base);
+            if (ok)
+                QCOMPARE(element.read<quint64>(base).value_or(~plain), plain);
         }
         QCOMPARE(element.hexOr(0xFFFFFFFFu), MapXml::hexOr(text, 0xFFFFFFFFu));
         bool expectedOk = false;
@@ -1068,8 +1073,11 @@ void tst_MapModel::refusesBadInput_data()
                                             << QString("line %1, column ").arg(fixture.count('\n'));
     QTest::newRow("not XML") << QByteArray("Map of the hall\nfixture 1 at 10,20\n") << "line 1, column 1: ";
     QTest::newRow("binary") << QByteArray("\x00\x01\x02\xff\xfe", 5) << "line 1, column 1: ";
-    QTest::newRow("wrong root") << QByteArray("<show><l><s>77</s></l></show>") << notAMap;
-    QTest::newRow("root in other case") << QByteArray("<Map><l><s>77</s></l></Map>") << notAMap;
+    // The root found is named.
+    QTest::newRow("wrong root") << QByteArray("<show><l><s>77</s></l></show>")
+                                << "its root is the element \"show\", not \"map\"";
+    QTest::newRow("root in other case") << QByteArray("<Map><l><s>77</s></l></Map>")
+                                        << "its root is the element \"Map\", not \"map\"";
     // What stands beside the map is named.
     QTest::newRow("comment before the root") << QByteArray("<!-- hall --><map><l><s>77</s></l></map>")
                                              << notAMap + "; beside it: a comment";

@@ -45,7 +45,7 @@ private slots:
     void paletteEntriesHaveOneOwner();
     void customFile();
     void customFileFallbacks();
-    void paletteSkippingAheadIsIgnored();
+    void paletteReadInIndexOrder();
     void customCycleSignals();
     void rendersCustomWithPeriodAndOffset();
     void emptyPaletteRendersNothing();
@@ -576,15 +576,21 @@ void tst_RainbowEffects::customFileFallbacks()
     QCOMPARE(palette[1]->duration, 1.0);
 }
 
-void tst_RainbowEffects::paletteSkippingAheadIsIgnored()
+// Other writers need not list an entry's elements after the entries before
+// it, nor number the entries without a gap: every entry named is read, in
+// the order of the indices.
+void tst_RainbowEffects::paletteReadInIndexOrder()
 {
     QDomDocument document;
     const QDomElement element = parse(
-        document, "<color_1>" + VTColor(Qt::blue).name() + "</color_1><duration_1>3</duration_1>"
-                  "<fade_2>1</fade_2>");
+        document, "<color_3>" + VTColor(Qt::blue).name() + "</color_3><duration_1>3</duration_1>"
+                  "<color_1>" + VTColor(Qt::green).name() + "</color_1><fade_3>1</fade_3>"
+                  "<color_0>" + VTColor(Qt::yellow).name() + "</color_0>");
     CustomRainbowEffect effect(nullptr, 0, &element);
-    QVERIFY(effect.palette().isEmpty());
-    QCOMPARE(effect.cycleLengthMs(), 0u);
+    QCOMPARE(colorsOf(effect), QList<QColor>({Qt::yellow, Qt::green, Qt::blue}));
+    QCOMPARE(effect.palette()[1]->duration, 3.0);
+    QCOMPARE(effect.palette()[2]->fade, 1.0);
+    QCOMPARE(effect.cycleLengthMs(), 7000u);
 }
 
 void tst_RainbowEffects::customCycleSignals()

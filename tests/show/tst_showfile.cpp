@@ -288,12 +288,20 @@ void TestShowFile::badFilesAreRefused_data()
     QTest::newRow("not XML") << QByteArray() << QByteArray(300, 'x')
                              << QStringLiteral("The file is not XML");
     QTest::newRow("empty file") << QByteArray() << QByteArray() << QStringLiteral("The file is not XML");
+    // What the root holds is named.
     QTest::newRow("wrong root") << QByteArray("<type>Meta Effect</type>")
                                 << QByteArray("<type>Fixed Color</type>")
-                                << QStringLiteral("its root is not a Meta Effect");
-    QTest::newRow("comment before the type")
-            << QByteArray("<effect>\n<type>Meta") << QByteArray("<effect>\n<!-- x -->\n<type>Meta")
-            << QStringLiteral("its root is not a Meta Effect");
+                                << QStringLiteral("The file does not hold a show: its root effect begins with "
+                                                  "<type> \"Fixed Color\", not the type \"Meta Effect\".");
+    QTest::newRow("comment before another type")
+            << QByteArray("<effect>\n<type>Meta Effect") << QByteArray("<effect>\n<!-- x -->\n<type>Fixed Color")
+            << QStringLiteral("its root effect begins with <type> \"Fixed Color\"");
+    QTest::newRow("text before the type")
+            << QByteArray("<effect>\n<type>Meta") << QByteArray("<effect>\nshow\n<type>Meta")
+            << QStringLiteral("its root effect begins with the text \"show\", not a type.");
+    QTest::newRow("first element not the type")
+            << QByteArray("<effect>\n<type>Meta") << QByteArray("<effect>\n<name>x</name>\n<type>Meta")
+            << QStringLiteral("its root effect begins with <name> \"x\"");
     QTest::newRow("effect without type") << QByteArray("<type>Cross Fade</type>") << QByteArray()
                                          << QStringLiteral("Effect 2 has no type.");
     QTest::newRow("effect without end") << QByteArray("<end>10000</end>") << QByteArray()
@@ -316,7 +324,7 @@ void TestShowFile::badFilesAreRefused_data()
         wrongRoot.replace(0, int(qstrlen("<effect>")), "<show>");
         wrongRoot.replace(wrongRoot.lastIndexOf("</effect>"), int(qstrlen("</effect>")), "</show>");
         QTest::newRow("root element not an effect")
-                << basic << wrongRoot << QStringLiteral("its root is not a Meta Effect");
+                << basic << wrongRoot << QStringLiteral("its root is <show>, not an effect.");
     }
     QTest::newRow("row without id")
             << QByteArray("<rowID>{3f2a9c4e-1b7d-4e8a-9c61-5d0e2f7a8b13}</rowID>") << QByteArray()

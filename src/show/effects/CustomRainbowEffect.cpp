@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <utility>
 
 namespace {
@@ -220,7 +221,8 @@ void CustomRainbowEffect::reservePositions(qsizetype segments)
         m_positions.resize(size_t(segments));
 }
 
-void CustomRainbowEffect::readPaletteElement(const QString &name, const QString &text)
+void CustomRainbowEffect::readPaletteElement(std::map<int, colorEntry *> &entries, const QString &name,
+                                             const QString &text)
 {
     bool numbered = false;
     int index = name.mid(name.lastIndexOf(IndexSeparator) + 1).toInt(&numbered, 10);
@@ -228,26 +230,17 @@ void CustomRainbowEffect::readPaletteElement(const QString &name, const QString 
         index = 0;
     const QString prefix = name.left(name.indexOf(IndexSeparator));
 
-    // Entries come into being in order: an element of the next entry adds it.
-    if (index == m_palette.size()) {
-        m_palette.append(new colorEntry);
-        resolveTargets();
-    }
-    if (index < 0 || index >= m_palette.size())
-        return;
-    colorEntry *entry = m_palette[index];
+    // An element of an entry not met yet makes it, whatever its place.
+    colorEntry *&entry = entries[index];
+    if (!entry)
+        entry = new colorEntry;
 
     if (prefix.contains(ColorPrefix)) {
         entry->color = EffectXml::toColor(text, VTColor(Qt::red));
-        cycleTimeWasChanged();
-    } else if (prefix.contains(DurationPrefix) || prefix.contains(FadePrefix)) {
-        if (prefix.contains(DurationPrefix))
-            entry->duration = EffectXml::toDouble(text, DefaultDuration);
-        else
-            entry->fade = EffectXml::toDouble(text, DefaultFade);
-        cycleTimeWasChanged();
-        m_cycleLengthMs = totalTime();
-        emit cycleTimeChanged(m_cycleLengthMs);
+    } else if (prefix.contains(DurationPrefix)) {
+        entry->duration = EffectXml::toDouble(text, DefaultDuration);
+    } else if (prefix.contains(FadePrefix)) {
+        entry->fade = EffectXml::toDouble(text, DefaultFade);
     } else if (prefix.contains(WhitePrefix)) {
         const uint white = EffectXml::toUInt(text, 0);
         if (white <= uint(MaxWhite))
@@ -257,17 +250,33 @@ void CustomRainbowEffect::readPaletteElement(const QString &name, const QString 
     }
 }
 
+// Other writers need not list an entry's elements after those of the
+// entries before it, nor number the entries without a gap: the palette
+// holds every entry an element names, in the order of their indices.
 void CustomRainbowEffect::fromXml(const QDomNode *node)
 {
     if (!node)
         return;
     readCommonXml(node);
-    EffectXml::forEachChild(node, [this](int code, const QDomElement &element,
-                                         const QString &text) {
+    std::map<int, colorEntry *> entries;
+    for (int i = 0; i < m_palette.size(); ++i)
+        entries[i] = m_palette[i];
+    bool paletteRead = false;
+    EffectXml::forEachChild(node, [this, &entries, &paletteRead](int code, const QDomElement &element,
+                                                                const QString &text) {
         const QString name = element.tagName();
-        if (name.contains(IndexSeparator))
-            readPaletteElement(name, text);
-        else if (code == EffectXmlTag::GroupOffset)
+        if (name.contains(IndexSeparator)) {
+            readPaletteElement(entries, name, text);
+            paletteRead = true;
+        } else if (code == EffectXmlTag::GroupOffset) {
             setGroupOffset(EffectXml::toDouble(text, DefaultGroupOffset));
+        }
     });
+    if (!paletteRead)
+        return;
+    m_palette.clear();
+    for (const auto &[index, entry] : entries)
+        m_palette.append(entry);
+    resolveTargets();
+    cycleTimeWasChanged();
 }

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QList>
 
+#include <map>
 #include <vector>
 
 // Runs the colours of a palette around the segments of the target group:
@@ -76,7 +77,9 @@ private:
     // this frame's clock where it is past the run's end; false when there
     // is nothing to paint.
     bool advanceRun(quint32 *elapsed);
-    void readPaletteElement(const QString &name, const QString &text);
+    // Reads one palette element into the entry of its index, made when
+    // none is there yet.
+    void readPaletteElement(std::map<int, colorEntry *> &entries, const QString &name, const QString &text);
     void reservePositions(qsizetype segments);
 
     double m_groupOffset = 1.0;
