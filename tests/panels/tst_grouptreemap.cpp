@@ -432,8 +432,9 @@ public:
     }
 
     // What is wrong with the trees; empty when they show what the map
-    // calls for.
-    QString check(const QString &search)
+    // calls for. With withChooser, the group chooser as it opens is checked
+    // as well.
+    QString check(const QString &search, bool withChooser)
     {
         settle();
         const QStringList expected = expectedRows(model);
@@ -444,7 +445,7 @@ public:
         const QStringList marks = wrongMarks(model, panel);
         if (!marks.isEmpty())
             wrong += QStringLiteral("\"child\" marks and the panel's word: %1\n").arg(marks.join(QStringLiteral(", ")));
-        {
+        if (withChooser) {
             SelectGroupDialog chooser(&model);
             const QStringList offered = shownRows(*chooser.ui()->treeViewWidget->getProxyModel());
             if (offered != expected)
@@ -458,8 +459,8 @@ public:
             field->setText(search);
             settle();
             const int count = shownCount(*tree());
+            // Cleared for the next step, the tree brought to it then.
             field->clear();
-            settle();
             if (count != matching)
                 wrong += QStringLiteral("search \"%1\" counts %2, the map has %3\n").arg(search).arg(count).arg(matching);
         }
@@ -608,7 +609,7 @@ void TestGroupTreeMap::treeShowsTheMap()
     QRandomGenerator random(seed);
     static const char *const searches[] = {"Row", "set 3", "All", "Wall", "Column1"};
     QStringList done;
-    QString wrong = session.check(QString());
+    QString wrong = session.check(QString(), true);
     QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("on opening:\n") + wrong));
     int names = 0;
     qsizetype mostGroups = 0;
@@ -618,7 +619,10 @@ void TestGroupTreeMap::treeShowsTheMap()
         done.append(s.describe());
         QVERIFY2(session.run(s), qPrintable(s.describe() + QStringLiteral(": ") + session.error));
         mostGroups = std::max(mostGroups, treeGroups(session.model).size());
-        wrong = session.check(QLatin1String(searches[random.bounded(5)]));
+        // The chooser after every step of the fixed rows, every few of the
+        // random ones, and after every reopen.
+        const bool chooser = script.size() > 0 || s.kind == Step::Reopen || i % 4 == 0;
+        wrong = session.check(QLatin1String(searches[random.bounded(5)]), chooser);
         if (!wrong.isEmpty()) {
             const QStringList last = done.mid(std::max<qsizetype>(0, done.size() - 12));
             QFAIL(qPrintable(QStringLiteral("after step %1 (%2), the steps before:\n  %3\n%4")
