@@ -12,7 +12,8 @@
 //  - the 1,000 groups of 100 selected in the tree and deleted in one step
 //    through the main window's delete command, and that step undone.
 // --map FILE opens that map instead (examples/large/large.map, as
-// tools/make-examples.sh --large 100000 writes it, is the same installation).
+// tools/make-examples.sh --large 100000 writes it, is the same installation);
+// --open-only stops after the open, for a profiler.
 // Run it inside a network namespace of its own, as every program here.
 
 #include "../common/AnsweringDialogs.h"
@@ -150,6 +151,8 @@ int main(int argc, char **argv)
                 panel->groupsTree()->getProxyModel()->rowCount(), rowsBelow(*panel->groupsTree()->getModel()));
     line("map load through the main window", loadMs, "none");
     line("map open to a usable Groups tree", usableMs, "none");
+    if (args.contains(QStringLiteral("--open-only")))
+        return 0;
 
     // Tab switches, a few rounds: the first visit of each page lays it out.
     std::vector<double> devices;
