@@ -3,12 +3,17 @@
 // 100 zones and two groups of the whole map), offscreen, with the
 // application's look:
 //  - the map's load through the main window, the panel's group tree filled
-//    as one change;
+//    as one change, and the time from the open until the Groups tree shows
+//    its rows and has painted them, with its rows counted against the map's
+//    groups (each group stands in one row);
 //  - switching between the Devices and Groups tabs, up to the repaint;
 //  - "All Nodes", "All Rows" and "All Columns" generated, each up to the
 //    tree's repaint, and each undone;
 //  - the 1,000 groups of 100 selected in the tree and deleted in one step
 //    through the main window's delete command, and that step undone.
+// --map FILE opens that map instead (examples/large/large.map, as
+// tools/make-examples.sh --large 100000 writes it, is the same installation);
+// --open-only stops after the open, for a profiler.
 // Run it inside a network namespace of its own, as every program here.
 
 #include "../common/AnsweringDialogs.h"
@@ -79,6 +84,15 @@ void line(const char *what, double value, const char *limit)
     std::printf("%-52s %9.1f ms  (limit %s)\n", what, value, limit);
 }
 
+// Every row of the tree's model, at every depth.
+int rowsBelow(const QAbstractItemModel &model, const QModelIndex &parent = QModelIndex())
+{
+    int rows = model.rowCount(parent);
+    for (int r = model.rowCount(parent) - 1; r >= 0; --r)
+        rows += rowsBelow(model, model.index(r, 0, parent));
+    return rows;
+}
+
 int treeGroupCount(const MapModel &model)
 {
     int count = 0;
@@ -100,10 +114,15 @@ int main(int argc, char **argv)
 
     QTemporaryDir dir;
     FixedDialogs dialogs;
-    dialogs.mapPath = dir.filePath(QStringLiteral("map.map"));
-    if (!BenchSetup::writeInstallation(dialogs.mapPath, MapFixtures)) {
-        std::fprintf(stderr, "could not write the installation\n");
-        return 1;
+    const QStringList args = app.arguments();
+    if (const int at = int(args.indexOf(QStringLiteral("--map"))); at > 0 && at + 1 < args.size()) {
+        dialogs.mapPath = BenchSetup::fromStartFolder(args.at(at + 1));
+    } else {
+        dialogs.mapPath = dir.filePath(QStringLiteral("map.map"));
+        if (!BenchSetup::writeInstallation(dialogs.mapPath, MapFixtures)) {
+            std::fprintf(stderr, "could not write the installation\n");
+            return 1;
+        }
     }
 
     Lumaweave4 window(nullptr, &dialogs);
@@ -115,11 +134,25 @@ int main(int argc, char **argv)
     MapModel *model = window.mapModel();
     QUndoStack *history = UndoFramework::instance()->history(UndoFramework::LayoutPage);
 
+    // From the open until the Groups tree shows its rows and has painted
+    // them: what the user waits for before the tree can be used.
+    QTreeView *groupsView = panel->groupsTree()->getTreeView();
+    QElapsedTimer untilUsable;
+    untilUsable.start();
     const double loadMs = timed(&window, [&] { window.loadMapFile(dialogs.mapPath); });
-    std::printf("map: %d fixtures, %lld groups, %d of them groups or nested groups; %d top level rows\n",
+    while (panel->groupsTree()->getProxyModel()->rowCount() == 0 && treeGroupCount(*model) > 0
+           && untilUsable.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    groupsView->viewport()->repaint();
+    const double usableMs = ms(untilUsable);
+    std::printf("map: %d fixtures, %lld groups, %d of them groups or nested groups; %d top level rows, %d rows in "
+                "all\n",
                 int(model->lights().size()), qlonglong(model->groups().size()), treeGroupCount(*model),
-                panel->groupsTree()->getProxyModel()->rowCount());
+                panel->groupsTree()->getProxyModel()->rowCount(), rowsBelow(*panel->groupsTree()->getModel()));
     line("map load through the main window", loadMs, "none");
+    line("map open to a usable Groups tree", usableMs, "none");
+    if (args.contains(QStringLiteral("--open-only")))
+        return 0;
 
     // Tab switches, a few rounds: the first visit of each page lays it out.
     std::vector<double> devices;

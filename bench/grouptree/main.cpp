@@ -2,8 +2,9 @@
 // installation of 100,000 fixtures (about as many groups: one per fixture,
 // and the groups of 100, the zones and the two groups of the whole map),
 // offscreen:
-//  - filling the groups tree from the map's groups, as the elements panel
-//    does for each new group, and in one batch, up to the first paint;
+//  - filling the groups tree from the map's groups as the elements panel
+//    follows them, up to the first paint; then one group renamed and one
+//    added, each brought in up to the repaint;
 //  - search keystrokes in the groups tree and in the effect library, each
 //    up to the repaint it causes, also for a table of hostile patterns
 //    (240 groups of 100 are named with 10,001 letters for them);
@@ -18,6 +19,7 @@
 #include "model/Group.h"
 #include "model/MapModel.h"
 #include "panels/EffectsTreeView.h"
+#include "panels/GroupTreeFollower.h"
 #include "panels/SearchExpression.h"
 #include "panels/SearchWidget.h"
 #include "panels/SelectGroupDialog.h"
@@ -60,18 +62,13 @@ qint64 timedRepaint(QWidget *widget, Change change)
     return clock.nsecsElapsed();
 }
 
-// The elements panel's rule for a new group: groups and nested groups get a
-// top level row, and their groups not yet in the tree a row beneath it.
-void addToTree(MapModel &model, TreeViewModel *tree, Group *group)
+// Every row of the tree's model, at every depth.
+int rowsBelow(const QAbstractItemModel &model, const QModelIndex &parent = QModelIndex())
 {
-    if (group->type() == Group::SingleLight)
-        return;
-    tree->addGroup(group);
-    for (quint64 uid : group->children()) {
-        Group *child = model.getGroup(uid);
-        if (child && child->type() != Group::SingleLight && !tree->findIndexByUid(uid).isValid())
-            tree->addSubGroup(group, child);
-    }
+    int rows = model.rowCount(parent);
+    for (int r = model.rowCount(parent) - 1; r >= 0; --r)
+        rows += rowsBelow(model, model.index(r, 0, parent));
+    return rows;
 }
 
 void addExtraGroups(MapModel &model, int count)
@@ -193,31 +190,35 @@ int main(int argc, char **argv)
     std::printf("map: %d fixtures, %lld groups, %d of them groups or nested groups\n",
                 int(model.lights().size()), qlonglong(groups.size()), treeGroups);
 
-    // The chooser on a map no tree has shown yet: every group is offered
-    // at the top level until one shows it as a sub-group.
     openChooser(model, "group chooser opens, first time");
 
     TreeViewWidget tree;
     tree.resize(260, 900);
     tree.show();
     QCoreApplication::processEvents();
-    // Group by group, as the panel follows the map's new groups; then the
-    // same in one batch, as for a whole map at once.
+    // The whole map at once, as the panel takes a map that was opened.
+    GroupTreeFollower follower(&tree);
     const double fillMs = ms(timedRepaint(&tree, [&] {
-        for (Group *group : groups)
-            addToTree(model, tree.getModel(), group);
+        follower.setMapModel(&model);
+        follower.update();
     }));
-    std::printf("%-42s %8.1f ms  (%d top level rows; limit 1000 ms)\n", "groups tree filled group by group",
-                fillMs, tree.getProxyModel()->rowCount());
-    tree.getModel()->clearModel();
-    const double batchMs = ms(timedRepaint(&tree, [&] {
-        tree.getModel()->beginBatch();
-        for (Group *group : groups)
-            addToTree(model, tree.getModel(), group);
-        tree.getModel()->endBatch();
+    std::printf("%-42s %8.1f ms  (%d top level rows, %d in all; limit 1000 ms)\n", "groups tree filled from the map",
+                fillMs, tree.getProxyModel()->rowCount(), rowsBelow(*tree.getModel()));
+    // One change after another, each brought in when the event loop turns.
+    Group *renamed = nullptr;
+    for (Group *group : groups) {
+        if (group->type() != Group::SingleLight && (!renamed || group->uid() < renamed->uid()))
+            renamed = group;
+    }
+    const double renameMs = ms(timedRepaint(&tree, [&] { renamed->setName(QStringLiteral("Renamed")); }));
+    std::printf("%-42s %8.1f ms  (limit 200 ms)\n", "groups tree: a group renamed", renameMs);
+    const double addMs = ms(timedRepaint(&tree, [&] {
+        auto *group = new Group(Group::Nested, 0x70000000, QStringLiteral("One more"));
+        group->setChildren({renamed->uid()});
+        model.addGroup(group);
     }));
-    std::printf("%-42s %8.1f ms  (%d top level rows; limit 1000 ms)\n", "groups tree filled in one batch",
-                batchMs, tree.getProxyModel()->rowCount());
+    std::printf("%-42s %8.1f ms  (%d rows in all; limit 200 ms)\n", "groups tree: a group of a group added",
+                addMs, rowsBelow(*tree.getModel()));
     QLineEdit *field = tree.ui()->searchWidget->lineEdit();
     auto groupSearch = [&](const QString &text) { field->setText(text); };
     // Closed rows, as the tree starts, and then every row open.

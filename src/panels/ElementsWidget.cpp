@@ -14,10 +14,9 @@
 #include "panels/GenerateGroupsDialog.h"
 #include "panels/GroupGeneration.h"
 #include "panels/GroupPropertyModel.h"
-#include "panels/ItemRoles.h"
+#include "panels/GroupTreeFollower.h"
 #include "panels/SearchWidget.h"
 #include "panels/SortWidget.h"
-#include "panels/TreeViewConstants.h"
 #include "panels/TreeViewFilterProxyModel.h"
 #include "panels/TreeViewItem.h"
 #include "panels/TreeViewModel.h"
@@ -31,7 +30,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSet>
-#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -84,12 +82,7 @@ ElementsWidget::ElementsWidget(QWidget *parent)
         action->setVisible(false);
     setTabButtonsEnabled(false);
 
-    m_treeRefresh.setSingleShot(true);
-    m_treeRefresh.setInterval(0);
-    connect(&m_treeRefresh, &QTimer::timeout, this, &ElementsWidget::refreshTree);
-    m_batchEnd.setSingleShot(true);
-    m_batchEnd.setInterval(0);
-    connect(&m_batchEnd, &QTimer::timeout, this, &ElementsWidget::endTreeBatch);
+    m_groupFollower = new GroupTreeFollower(m_groupsTree, this);
 
     selectTab(Tab::None);
     setPage(ElementsPages::First);
@@ -103,7 +96,7 @@ ElementsWidget::~ElementsWidget()
     const QList<QObject *> children = findChildren<QObject *>();
     for (QObject *child : children)
         disconnect(child, nullptr, this, nullptr);
-    endTreeBatch();
+    delete m_groupFollower;
     delete m_deviceTree;
     delete m_groupsTree;
 }
@@ -129,6 +122,7 @@ void ElementsWidget::connectParts()
     connect(this, &ElementsWidget::signalClearSelection, m_deviceTree, &DeviceTreeWidget::clearSelection);
 
     connect(m_groupsTree, &TreeViewWidget::signalSelectedGroups, this, &ElementsWidget::handleGroupsSelected);
+    connect(m_groupFollower, &GroupTreeFollower::treeUpdated, this, &ElementsWidget::handleGroupTreeUpdated);
     connect(m_groupsTree, &TreeViewWidget::signalTreeItemDblClicked, this,
             &ElementsWidget::handleGroupDoubleClicked);
     connect(m_groupsTree, &TreeViewWidget::signalItemRightClickReleaseEvent, this,
@@ -147,20 +141,11 @@ void ElementsWidget::connectParts()
 
 void ElementsWidget::setMapModel(MapModel *model)
 {
-    if (m_mapModel)
-        disconnect(m_mapModel, nullptr, this, nullptr);
     m_mapModel = model;
+    // The follower takes the map's groups at once and follows them.
+    m_groupFollower->setMapModel(model);
     if (!model)
         return;
-    connect(model, &MapModel::deletedGroup, this, &ElementsWidget::handleDeletedGroup);
-    connect(model, &MapModel::updatedGroup, this, &ElementsWidget::handleUpdatedGroup);
-    // Groups the map holds already are shown as if they had just come.
-    m_holders.clear();
-    m_groupsTree->getModel()->beginBatch();
-    const QHash<quint64, Group *> groups = model->groups();
-    for (auto it = groups.cbegin(); it != groups.cend(); ++it)
-        handleNewGroup(it.key());
-    m_groupsTree->getModel()->endBatch();
     const int page = currentPage();
     if (page == ElementsPages::Groups || page == ElementsPages::GroupsInfo)
         groupsButtonClicked();
@@ -184,7 +169,11 @@ QList<quint64> ElementsWidget::getSelectedGroupIds() const
 
 bool ElementsWidget::isSubgroup(quint64 groupID) const
 {
-    return m_holders.isHeld(groupID);
+    // A group of the tree is one where the tree shows it; a fixture's own
+    // group, which the tree does not show, wherever a group holds it.
+    if (m_groupFollower->shows(groupID))
+        return m_groupFollower->standsBeneathAHolder(groupID);
+    return m_mapModel && !m_mapModel->groupsHolding(groupID).isEmpty();
 }
 
 void ElementsWidget::updateGroupActions()
@@ -251,7 +240,7 @@ void ElementsWidget::updateTabButtons()
 
 void ElementsWidget::showGroupsPage()
 {
-    setPage(m_holders.groupCount() > 0 ? ElementsPages::Groups : ElementsPages::GroupsInfo);
+    setPage(m_groupFollower->groupCount() > 0 ? ElementsPages::Groups : ElementsPages::GroupsInfo);
 }
 
 void ElementsWidget::onLayout(QString mapFileName)
@@ -287,8 +276,6 @@ void ElementsWidget::onShow()
 
 void ElementsWidget::setElementsButtonsEnabled(bool enabled)
 {
-    // A map announced loaded: its groups are in the tree.
-    endTreeBatch();
     setTabButtonsEnabled(enabled);
     if (enabled && m_layoutPageActive) {
         groupsButtonClicked();
@@ -328,130 +315,33 @@ void ElementsWidget::groupsButtonClicked()
 
 // --- The group tree following the map --------------------------------------------
 
-Group *ElementsWidget::treeGroup(quint64 uid) const
-{
-    Group *group = m_mapModel ? m_mapModel->getGroup(uid) : nullptr;
-    return group && (group->type() == Group::Nested || group->type() == Group::Plain) ? group : nullptr;
-}
-
-// Rows beneath the group for its groups that have none yet. A fixture's
-// own group is no sub-group: the tree lists groups, not fixtures.
-void ElementsWidget::addSubGroupRows(Group *group, bool adoptTopLevelRows)
-{
-    TreeViewModel *tree = m_groupsTree->getModel();
-    const QList<quint64> children = group->children();
-    bool adopted = false;
-    for (quint64 uid : children) {
-        Group *child = treeGroup(uid);
-        if (!child)
-            continue;
-        const QModelIndex row = tree->findIndexByUid(uid);
-        if (row.isValid()) {
-            // A group that came before the group holding it stands at the top
-            // level: it moves beneath its holder, so that the tree's shape
-            // does not depend on the order the map lists its groups in.
-            if (!adoptTopLevelRows || row.parent().isValid()
-                || row.data(ItemRoles::ItemTypeRole).toInt() != TreeItemType::Group
-                || m_holders.firstHolder(uid) != group->uid() || !tree->removeGroup(uid))
-                continue;
-            adopted = true;
-        }
-        tree->addSubGroup(group, child);
-    }
-    if (adopted)
-        scheduleTreeRefresh();
-}
-
-Group *ElementsWidget::followGroup(quint64 uid)
-{
-    Group *group = m_mapModel ? m_mapModel->getGroup(uid) : nullptr;
-    if (!group)
-        return nullptr;
-    m_holders.update(*group);
-    // A fixture's own group changes with its fixture, and has no row.
-    return treeGroup(uid);
-}
-
+// The slots the map's group signals reach: the follower brings the tree in
+// once the changes of this turn are all in.
 void ElementsWidget::handleNewGroup(qulonglong groupID)
 {
-    Group *group = followGroup(groupID);
-    if (!group)
-        return;
-    TreeViewModel *tree = m_groupsTree->getModel();
-    tree->addGroup(group);
-    if (currentPage() == ElementsPages::GroupsInfo)
-        setPage(ElementsPages::Groups);
-    addSubGroupRows(group, true);
-    // A group that another group holds is shown beneath it.
-    const std::optional<quint64> holder = m_holders.firstHolder(groupID);
-    Group *parent = holder ? treeGroup(*holder) : nullptr;
-    if (!parent)
-        return;
-    const QModelIndex row = tree->findIndexByUid(groupID);
-    if (row.isValid() && !row.parent().isValid()
-        && row.data(ItemRoles::ItemTypeRole).toInt() == TreeItemType::Group) {
-        if (tree->removeGroup(groupID))
-            scheduleTreeRefresh();
-    }
-    tree->addGroup(parent);
-    tree->addSubGroup(parent, group);
+    m_groupFollower->noteGroup(groupID);
 }
 
 void ElementsWidget::handleUpdatedGroup(qulonglong groupID)
 {
-    Group *group = followGroup(groupID);
-    if (!group)
-        return;
-    TreeViewModel *tree = m_groupsTree->getModel();
-    tree->updateGroup(group);
-    if (group->children().isEmpty()) {
-        removeRowsQuietly([tree, groupID] {
-            tree->clearSubGroups(groupID);
-            return false;
-        });
-        return;
-    }
-    // A group that stood alone and is held again (an undone update gives
-    // a group its former sub-groups back) moves beneath its holder.
-    addSubGroupRows(group, true);
-}
-
-// Rows that go with their group are no choice of the user's: the map view
-// must not record a selection step in the middle of the edit that removed
-// them. A selection that loses rows is cleared as a whole instead.
-bool ElementsWidget::removeRowsQuietly(const std::function<bool()> &removal)
-{
-    const QList<quint64> before = getSelectedGroupIds();
-    bool removed = false;
-    {
-        const QSignalBlocker quiet(m_groupsTree);
-        removed = removal();
-    }
-    if (getSelectedGroupIds().size() != before.size())
-        emit signalClearSelection();
-    return removed;
+    m_groupFollower->noteGroup(groupID);
 }
 
 void ElementsWidget::handleDeletedGroup(qulonglong groupID)
 {
-    const bool treeGroupWent = m_holders.isRecorded(groupID);
-    m_holders.remove(groupID);
-    TreeViewModel *tree = m_groupsTree->getModel();
-    // A fixture's own group, or a uid the panel never knew: nothing to show.
-    // A cleared map of 100,000 fixtures tells each of their groups.
-    if (!treeGroupWent && !tree->findIndexByUid(groupID).isValid())
-        return;
-    // Every row of the group: a deleted group is listed nowhere.
-    const bool removed = removeRowsQuietly([tree, groupID] {
-        bool any = false;
-        while (tree->removeGroup(groupID))
-            any = true;
-        return any;
-    });
-    if (removed)
-        scheduleTreeRefresh();
-    if (getSelectedGroupIds().isEmpty())
+    m_groupFollower->noteGroup(groupID);
+}
+
+// Rows that go with their group are no choice of the user's: the map view
+// must not record a selection step for them. A selection that loses rows is
+// cleared as a whole instead.
+void ElementsWidget::handleGroupTreeUpdated(bool rowsWent, const QList<quint64> &selectionLost)
+{
+    if (!selectionLost.isEmpty())
+        emit signalClearSelection();
+    if ((rowsWent || !selectionLost.isEmpty()) && getSelectedGroupIds().isEmpty())
         emit signalSetPropertiesInfoPage();
+    // The first group brings the tree, the last one gone the invitation.
     const int page = currentPage();
     if (page == ElementsPages::Groups || page == ElementsPages::GroupsInfo)
         showGroupsPage();
@@ -464,33 +354,7 @@ void ElementsWidget::handleMapCleared()
     m_effectLibrary->expandAll();
     m_groupsTree->handleMapCleared();
     m_deviceTree->handleMapCleared();
-    m_holders.clear();
-    // A map is cleared to load another: its groups come as one change of
-    // the tree, which ends when the map is announced or the events run.
-    if (!m_treeBatch) {
-        m_treeBatch = true;
-        m_groupsTree->getModel()->beginBatch();
-    }
-    m_batchEnd.start();
-}
-
-void ElementsWidget::endTreeBatch()
-{
-    m_batchEnd.stop();
-    if (!m_treeBatch)
-        return;
-    m_treeBatch = false;
-    m_groupsTree->getModel()->endBatch();
-}
-
-void ElementsWidget::scheduleTreeRefresh()
-{
-    m_treeRefresh.start();
-}
-
-void ElementsWidget::refreshTree()
-{
-    m_groupsTree->refreshFilter();
+    m_groupFollower->noteMapCleared();
 }
 
 // --- Selections ------------------------------------------------------------------
@@ -543,18 +407,8 @@ void ElementsWidget::handleModifyGroup()
     Group *group = m_mapModel ? m_mapModel->getGroup(ids.first()) : nullptr;
     if (!group)
         return;
-    const QList<quint64> oldChildren = group->children();
     CreateGroupDialog dialog(m_mapModel, group, this);
-    if (!m_dialogs->runGroupDialog(&dialog))
-        return;
-    // A rebuilt group keeps an old sub-group that rows play on; no group
-    // holds it now.
-    QList<quint64> alone;
-    for (quint64 child : oldChildren) {
-        if (!m_holders.isHeld(child))
-            alone.append(child);
-    }
-    showFormerSubGroups(alone);
+    m_dialogs->runGroupDialog(&dialog);
 }
 
 void ElementsWidget::handleGroupDoubleClicked(QModelIndex index)
@@ -610,25 +464,10 @@ void ElementsWidget::updateGroupToSelection(quint64 uid)
     Group *group = m_mapModel ? m_mapModel->getGroup(uid) : nullptr;
     if (!group)
         return;
-    const QList<quint64> lights = m_deviceTree->selectedFixtureIds();
-    const QList<quint64> oldChildren = group->children();
-    CreateGroupDialog dialog(m_mapModel, group, lights, this);
-    if (m_dialogs->runGroupDialog(&dialog))
-        showFormerSubGroups(oldChildren);
-}
-
-void ElementsWidget::showFormerSubGroups(const QList<quint64> &oldChildren)
-{
-    // The former sub-groups that the edit kept, no longer held by the
-    // group, stand alone.
-    TreeViewModel *tree = m_groupsTree->getModel();
-    for (quint64 child : oldChildren) {
-        if (Group *former = treeGroup(child)) {
-            tree->addGroup(former);
-            former->setProperty(GroupTreeProperties::Child, false);
-        }
-    }
-    scheduleTreeRefresh();
+    // The former sub-groups the update keeps stand alone in the tree as the
+    // map then has them.
+    CreateGroupDialog dialog(m_mapModel, group, m_deviceTree->selectedFixtureIds(), this);
+    m_dialogs->runGroupDialog(&dialog);
 }
 
 // --- Group generation --------------------------------------------------------------

@@ -1,21 +1,17 @@
 #pragma once
 
-#include "panels/GroupHolders.h"
-
 #include <QList>
 #include <QModelIndex>
 #include <QPoint>
 #include <QString>
-#include <QTimer>
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 
 class DeviceTreeWidget;
 class EffectsTreeView;
 class ElementsWidgetDialogs;
-class Group;
+class GroupTreeFollower;
 class MapModel;
 class QAbstractItemModel;
 class QAction;
@@ -26,7 +22,7 @@ struct ElementsWidgetForm;
 // The left panel of the Layout and Show pages: the device tree, the group
 // tree and the effect library on stacked pages behind three tab buttons,
 // with a start page (no map yet) and an invitation to generate groups (a
-// map without any). It keeps the group tree in step with the map's groups,
+// map without any). It keeps the group tree showing the map's groups,
 // turns group selections into the group's properties and a highlight on
 // the map, opens the group dialog to modify a group or refill it from the
 // device tree's selection, generates basic groups, and relays fixture
@@ -45,7 +41,9 @@ public:
     // Modify, delete, delete multiple: for the Edit menu.
     QList<QAction *> getGroupActions() const;
     QList<quint64> getSelectedGroupIds() const;
-    // True when a group of the map holds the uid among its children.
+    // True when the group tree shows the group beneath a group that holds
+    // it; for a group it does not show (a fixture's own), when a group holds
+    // it.
     bool isSubgroup(quint64 groupID) const;
     // Before the Edit menu shows: the group actions that fit the selection.
     void updateGroupActions();
@@ -107,8 +105,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    // After a group edit: its former sub-groups that stayed show on their own.
-    void showFormerSubGroups(const QList<quint64> &oldChildren);
     enum class Tab { None, Devices, Effects, Groups };
 
     void connectParts();
@@ -118,23 +114,10 @@ private:
     int currentPage() const;
     void setPage(int page);
     void setTabButtonsEnabled(bool enabled);
-    // A group of type 1 or 2 of the map, or null.
-    Group *treeGroup(quint64 uid) const;
-    // Rows beneath the group for the groups it holds that have none; with
-    // adoptTopLevelRows also for those standing at the top level whose first
-    // holder it is.
-    void addSubGroupRows(Group *group, bool adoptTopLevelRows = false);
-    // The group's children noted; the group when it has rows (type 1 or 2).
-    Group *followGroup(quint64 uid);
     // Rows and children of a nested group made of runs of fixtures.
     void generateRunGroups(const char *name, QLatin1String prefix, const QList<QList<quint64>> &runs);
-    // Runs a removal of rows with the tree's selection signals held back;
-    // returns the removal's answer.
-    bool removeRowsQuietly(const std::function<bool()> &removal);
-    // The tree re-filters and re-sorts once, however many rows went before.
-    void scheduleTreeRefresh();
-    void refreshTree();
-    void endTreeBatch();
+    // After the tree was brought to the map's groups.
+    void handleGroupTreeUpdated(bool rowsWent, const QList<quint64> &selectionLost);
 
     std::unique_ptr<ElementsWidgetForm> m_form;
     EffectsTreeView *m_effectLibrary = nullptr;
@@ -148,11 +131,7 @@ private:
     bool m_effectsTabSelected = false;
     bool m_groupsTabSelected = false;
     bool m_layoutPageActive = true;
-    GroupHolders m_holders;
+    GroupTreeFollower *m_groupFollower = nullptr;
     std::unique_ptr<ElementsWidgetDialogs> m_ownDialogs;
     ElementsWidgetDialogs *m_dialogs = nullptr;
-    QTimer m_treeRefresh;
-    // A cleared map's groups come back as one change of the tree.
-    QTimer m_batchEnd;
-    bool m_treeBatch = false;
 };

@@ -4,8 +4,8 @@
 #include "model/Group.h"
 #include "model/MapModel.h"
 #include "panels/FormWidgets.h"
+#include "panels/GroupTreeFollower.h"
 #include "panels/PanelConstants.h"
-#include "panels/TreeViewConstants.h"
 #include "panels/TreeViewFilterProxyModel.h"
 #include "panels/TreeViewItem.h"
 #include "panels/TreeViewModel.h"
@@ -68,26 +68,11 @@ SelectGroupDialog::~SelectGroupDialog() = default;
 
 void SelectGroupDialog::fillGroupTree()
 {
-    if (!model)
-        return;
-    TreeViewModel *tree = form->treeViewWidget->getModel();
-    // One reset for the whole tree: a large map has thousands of groups.
-    tree->beginBatch();
-    const QHash<quint64, Group *> groups = model->groups();
-    for (Group *group : groups) {
-        if (group->type() != Group::Nested && group->type() != Group::Plain)
-            continue;
-        // Shown as some tree's sub-group: not offered at the top level.
-        if (group->property(GroupTreeProperties::Child).toBool())
-            continue;
-        tree->addGroup(group);
-        for (quint64 uid : group->children()) {
-            Group *child = model->getGroup(uid);
-            if (child && child->type() != Group::SingleLight)
-                tree->addSubGroup(group, child);
-        }
-    }
-    tree->endBatch();
+    // The tree of the elements panel, worked out from the map alone; it
+    // follows the map while the chooser is open.
+    auto *follower = new GroupTreeFollower(form->treeViewWidget, this);
+    follower->setMapModel(model);
+    follower->update();
 }
 
 const Group *SelectGroupDialog::groupAt(const QModelIndex &proxyIndex) const

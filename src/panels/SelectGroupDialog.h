@@ -13,8 +13,8 @@ class QSpacerItem;
 class QVBoxLayout;
 class TreeViewWidget;
 
-// The group chooser: the map's groups in a light group tree, each with its
-// sub-groups beneath it. A click chooses a group (and is announced at once,
+// The group chooser: the map's groups in a light group tree, as the elements
+// panel shows them. A click chooses a group (and is announced at once,
 // so that the map can show it); OK stays disabled until then; a double
 // click chooses and accepts.
 class SelectGroupDialog : public QDialog

@@ -30,8 +30,8 @@ inline QString text(const char *source)
 }
 
 namespace GroupTreeProperties {
-// Set on a Group shown as a sub-group row; the group chooser lists no such
-// group at its top level.
+// Set on a Group exactly while the group trees show it beneath a group that
+// holds it.
 inline constexpr const char *Child = "child";
 // Set on a groups tree in the light look, for the style sheet.
 inline constexpr const char *LightTheme = "lightTheme";

@@ -1,5 +1,6 @@
 #include "panels/TreeViewFilterProxyModel.h"
 
+#include "panels/ItemRoles.h"
 
 TreeViewFilterProxyModel::TreeViewFilterProxyModel(QObject *parent)
     : QSortFilterProxyModel(parent)
@@ -28,23 +29,36 @@ bool TreeViewFilterProxyModel::acceptsProxyIndex(const QModelIndex &proxyIndex) 
     return acceptsSourceIndex(mapToSource(proxyIndex));
 }
 
+bool TreeViewFilterProxyModel::lessThan(const QModelIndex &left, const QModelIndex &right) const
+{
+    if (QSortFilterProxyModel::lessThan(left, right))
+        return true;
+    if (QSortFilterProxyModel::lessThan(right, left))
+        return false;
+    return left.data(ItemRoles::UidRole).toULongLong() < right.data(ItemRoles::UidRole).toULongLong();
+}
+
 int TreeViewFilterProxyModel::ownMatchCount() const
 {
     // Counting matches every row once more: a pass of its own.
     m_search.beginPass();
-    int count = 0;
-    const int top = rowCount();
-    for (int row = 0; row < top; ++row) {
-        const QModelIndex parent = index(row, 0);
-        if (acceptsProxyIndex(parent))
-            ++count;
-        const int children = rowCount(parent);
-        for (int child = 0; child < children; ++child) {
-            if (acceptsProxyIndex(index(child, 0, parent)))
-                ++count;
-        }
-    }
+    const int count = ownMatchesBelow(QModelIndex());
     m_search.endPass();
+    return count;
+}
+
+int TreeViewFilterProxyModel::ownMatchesBelow(const QModelIndex &parent) const
+{
+    int count = 0;
+    const int rows = rowCount(parent);
+    for (int row = 0; row < rows; ++row) {
+        const QModelIndex index = this->index(row, 0, parent);
+        if (acceptsProxyIndex(index))
+            ++count;
+        // Asked of the source first: the proxy would map every leaf.
+        if (sourceModel()->hasChildren(mapToSource(index)))
+            count += ownMatchesBelow(index);
+    }
     return count;
 }
 

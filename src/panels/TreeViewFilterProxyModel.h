@@ -31,8 +31,8 @@ public:
     // empty expression matches every name, an invalid one none).
     bool acceptsSourceIndex(const QModelIndex &sourceIndex) const;
     bool acceptsProxyIndex(const QModelIndex &proxyIndex) const;
-    // Shown top level rows and their shown children whose own names match:
-    // a parent shown only for a matching child is not a result.
+    // Shown rows, at any depth, whose own names match: a parent shown only
+    // for a matching row beneath it is not a result.
     int ownMatchCount() const;
     // Calls the receiver's slot after the shown rows or their data changed:
     // once, when control returns to the event loop, however many changes
@@ -60,8 +60,13 @@ public:
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+    // Rows of equal names by uid: their order is the same whatever order
+    // they came in.
+    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
 
 private:
+    int ownMatchesBelow(const QModelIndex &parent) const;
+
     int m_sortOrder = Qt::AscendingOrder;
     SearchExpression m_search;
 };

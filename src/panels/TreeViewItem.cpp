@@ -17,7 +17,10 @@ TreeViewItem::TreeViewItem(TreeViewItem *parent)
 
 TreeViewItem::~TreeViewItem()
 {
-    qDeleteAll(m_children);
+    // The children are object children as well, deleted by the object's
+    // own destructor in one pass: one by one, each would first look for
+    // itself among its siblings.
+    m_children.clear();
 }
 
 QVariant TreeViewItem::data(int role, int column) const
@@ -97,7 +100,13 @@ TreeViewItem *TreeViewItem::child(int row) const
 
 int TreeViewItem::row() const
 {
-    return m_parent ? int(m_parent->m_children.indexOf(const_cast<TreeViewItem *>(this))) : 0;
+    return m_parent ? m_row : 0;
+}
+
+void TreeViewItem::numberChildren(int position)
+{
+    for (int i = position; i < m_children.size(); ++i)
+        m_children.at(i)->m_row = i;
 }
 
 bool TreeViewItem::insertChildren(int position, int count)
@@ -106,7 +115,16 @@ bool TreeViewItem::insertChildren(int position, int count)
         return false;
     for (int i = 0; i < count; ++i)
         m_children.insert(position, new TreeViewItem(this));
+    numberChildren(position);
     return true;
+}
+
+TreeViewItem *TreeViewItem::appendChild()
+{
+    auto *child = new TreeViewItem(this);
+    child->m_row = int(m_children.size());
+    m_children.append(child);
+    return child;
 }
 
 bool TreeViewItem::removeChild(int position, int count)
@@ -115,6 +133,7 @@ bool TreeViewItem::removeChild(int position, int count)
         || position + count > m_children.size())
         return false;
     delete m_children.takeAt(position);
+    numberChildren(position);
     return true;
 }
 

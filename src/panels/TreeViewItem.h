@@ -8,7 +8,8 @@
 
 // One row of a group tree or of the effect library: a group or sub-group,
 // or an effect category or effect type. The item owns its children; it is
-// their object parent too.
+// their object parent too. Each knows its row: views ask for it at every
+// turn, and a tree of thousands of groups would search for it each time.
 class TreeViewItem : public QObject
 {
     Q_OBJECT
@@ -37,6 +38,8 @@ public:
     // Inserts count fresh items at position; false for a position outside
     // 0..childCount().
     bool insertChildren(int position, int count);
+    // A fresh item after the last child.
+    TreeViewItem *appendChild();
     // Deletes the item at position; false when position + count runs past
     // the children.
     bool removeChild(int position, int count);
@@ -45,9 +48,12 @@ public:
 
 private:
     void setIconFromSvg(const QString &path);
+    // The rows of the children from position on.
+    void numberChildren(int position);
 
     QList<TreeViewItem *> m_children;
     TreeViewItem *m_parent;
+    int m_row = -1;
     QString m_text;
     int m_type = 0;
     QPixmap m_icon;

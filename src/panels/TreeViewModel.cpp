@@ -2,6 +2,7 @@
 
 #include "guicommon/EffectDragFormat.h"
 #include "model/Group.h"
+#include "panels/GroupTreeShape.h"
 #include "panels/ItemRoles.h"
 #include "panels/TreeViewConstants.h"
 #include "panels/TreeViewItem.h"
@@ -9,6 +10,7 @@
 #include <QMimeData>
 
 #include <algorithm>
+#include <utility>
 
 TreeViewModel::TreeViewModel(QObject *parent)
     : QAbstractItemModel(parent)
@@ -73,7 +75,7 @@ bool TreeViewModel::setData(const QModelIndex &index, const QVariant &value, int
         m_byUid.remove(oldUid, item);
         m_byUid.insert(item->uid(), item);
     }
-    if (changed && !batching())
+    if (changed)
         emit dataChanged(index, index, {});
     return changed;
 }
@@ -108,13 +110,11 @@ bool TreeViewModel::insertRows(int row, int count, const QModelIndex &parent)
     TreeViewItem *item = itemFromIndex(parent);
     if (count < 1 || row < 0 || row > item->childCount())
         return false;
-    if (!batching())
-        beginInsertRows(parent, row, row + count - 1);
+    beginInsertRows(parent, row, row + count - 1);
     const bool inserted = item->insertChildren(row, count);
     for (int i = row; i < row + count; ++i)
         m_byUid.insert(0, item->child(i));
-    if (!batching())
-        endInsertRows();
+    endInsertRows();
     return inserted;
 }
 
@@ -123,25 +123,11 @@ bool TreeViewModel::removeRows(int row, int count, const QModelIndex &parent)
     TreeViewItem *item = itemFromIndex(parent);
     if (count < 1 || row < 0 || row + count > item->childCount())
         return false;
-    if (!batching())
-        beginRemoveRows(parent, row, row + count - 1);
+    beginRemoveRows(parent, row, row + count - 1);
     forget(item->child(row));
     const bool removed = item->removeChild(row, count);
-    if (!batching())
-        endRemoveRows();
+    endRemoveRows();
     return removed;
-}
-
-void TreeViewModel::beginBatch()
-{
-    if (m_batchDepth++ == 0)
-        beginResetModel();
-}
-
-void TreeViewModel::endBatch()
-{
-    if (m_batchDepth > 0 && --m_batchDepth == 0)
-        endResetModel();
 }
 
 QModelIndex TreeViewModel::getRootIndex() const
@@ -257,14 +243,12 @@ QModelIndex TreeViewModel::findIndexByName(const QString &name) const
 
 void TreeViewModel::insertItem(TreeViewItem *parentItem, int row, const Fill &fill)
 {
-    if (!batching())
-        beginInsertRows(indexOf(parentItem), row, row);
+    beginInsertRows(indexOf(parentItem), row, row);
     parentItem->insertChildren(row, 1);
     TreeViewItem *item = parentItem->child(row);
     fill(item);
     m_byUid.insert(item->uid(), item);
-    if (!batching())
-        endInsertRows();
+    endInsertRows();
 }
 
 void TreeViewModel::addGroup(Group *group)
@@ -303,8 +287,6 @@ void TreeViewModel::updateGroup(Group *group)
     for (TreeViewItem *item : findAllUid(group->uid())) {
         item->setData(group->getName(), Qt::DisplayRole);
         item->setData(group->getName(), Qt::ToolTipRole);
-        if (batching())
-            continue;
         const QModelIndex index = indexOf(item);
         emit dataChanged(index, index, {});
     }
@@ -317,13 +299,11 @@ void TreeViewModel::clearSubGroups(quint64 uid)
     for (TreeViewItem *item : findAllUid(uid)) {
         if (item->childCount() == 0)
             continue;
-        if (!batching())
-            beginRemoveRows(indexOf(item), 0, item->childCount() - 1);
+        beginRemoveRows(indexOf(item), 0, item->childCount() - 1);
         for (int c = 0; c < item->childCount(); ++c)
             forget(item->child(c));
         item->clearChildren();
-        if (!batching())
-            endRemoveRows();
+        endRemoveRows();
     }
 }
 
@@ -338,12 +318,118 @@ bool TreeViewModel::removeGroup(quint64 uid)
 
 void TreeViewModel::clearModel()
 {
-    if (!batching())
-        beginResetModel();
-    m_root->clearChildren();
+    beginResetModel();
+    replaceRoot(new TreeViewItem());
     m_byUid.clear();
-    if (!batching())
+    endResetModel();
+}
+
+void TreeViewModel::replaceRoot(TreeViewItem *root)
+{
+    root->setData(QString::fromLatin1(TreeViewTexts::RootText), Qt::DisplayRole);
+    // Deleted as a whole: each row on its own would first be looked for
+    // among its siblings.
+    delete std::exchange(m_root, root);
+}
+
+TreeViewItem *TreeViewModel::rootFor(const GroupTreeShape &shape) const
+{
+    auto *root = new TreeViewItem();
+    // The row each depth hangs from, the last one at that depth.
+    QList<TreeViewItem *> parents({root});
+    for (const GroupTreeShape::Row &row : shape.rows()) {
+        parents.resize(row.depth + 1);
+        TreeViewItem *item = parents.last()->appendChild();
+        item->setData(row.name, Qt::DisplayRole);
+        item->setData(row.name, Qt::ToolTipRole);
+        item->setData(row.uid, ItemRoles::UidRole);
+        item->setData(row.depth == 0 ? TreeItemType::Group : TreeItemType::SubGroup, ItemRoles::ItemTypeRole);
+        parents.append(item);
+    }
+    return root;
+}
+
+namespace {
+
+// Every row beneath the root with its depth, each before the rows beneath it.
+QList<std::pair<TreeViewItem *, int>> rowsBelow(TreeViewItem *root)
+{
+    QList<std::pair<TreeViewItem *, int>> rows;
+    QList<std::pair<TreeViewItem *, int>> stack;
+    for (int c = root->childCount() - 1; c >= 0; --c)
+        stack.append({root->child(c), 0});
+    while (!stack.isEmpty()) {
+        const auto [item, depth] = stack.takeLast();
+        rows.append({item, depth});
+        for (int c = item->childCount() - 1; c >= 0; --c)
+            stack.append({item->child(c), depth + 1});
+    }
+    return rows;
+}
+
+} // namespace
+
+bool TreeViewModel::hasShape(const GroupTreeShape &shape) const
+{
+    const QList<GroupTreeShape::Row> &wanted = shape.rows();
+    const auto rows = rowsBelow(m_root);
+    if (rows.size() != wanted.size())
+        return false;
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows.at(i).first->uid() != wanted.at(i).uid || rows.at(i).second != wanted.at(i).depth)
+            return false;
+    }
+    return true;
+}
+
+void TreeViewModel::renameAsIn(const GroupTreeShape &shape)
+{
+    const QList<GroupTreeShape::Row> &wanted = shape.rows();
+    const auto rows = rowsBelow(m_root);
+    for (int i = 0; i < rows.size(); ++i) {
+        TreeViewItem *item = rows.at(i).first;
+        const QString &name = wanted.at(i).name;
+        if (item->text() == name)
+            continue;
+        item->setData(name, Qt::DisplayRole);
+        item->setData(name, Qt::ToolTipRole);
+        const QModelIndex index = indexOf(item);
+        emit dataChanged(index, index, {});
+    }
+}
+
+void TreeViewModel::showGroups(const GroupTreeShape &shape)
+{
+    if (hasShape(shape)) {
+        renameAsIn(shape);
+        return;
+    }
+    TreeViewItem *root = rootFor(shape);
+    QMultiHash<quint64, TreeViewItem *> byUid;
+    byUid.reserve(shape.groupCount());
+    for (const auto &[item, depth] : rowsBelow(root))
+        byUid.insert(item->uid(), item);
+    if (m_root->childCount() == 0) {
+        beginResetModel();
+        replaceRoot(root);
+        m_byUid = byUid;
         endResetModel();
+        return;
+    }
+    // What the views hold of a row follows its group to its new row, or goes
+    // with the group.
+    emit layoutAboutToBeChanged();
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex &index : before) {
+        TreeViewItem *item = byUid.value(itemFromIndex(index)->uid());
+        after.append(item ? createIndex(item->row(), index.column(), item) : QModelIndex());
+    }
+    changePersistentIndexList(before, after);
+    replaceRoot(root);
+    m_byUid = byUid;
+    emit layoutChanged();
 }
 
 void TreeViewModel::addCategory(const QString &name, const QString &iconPath)

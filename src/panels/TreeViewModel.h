@@ -6,6 +6,7 @@
 #include <functional>
 
 class Group;
+class GroupTreeShape;
 class TreeViewItem;
 
 // The two-level model of the group trees (groups and their sub-groups) and
@@ -33,12 +34,13 @@ public:
     bool insertRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
     bool removeRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
 
-    // Many changes at once (a whole map's groups): the views are told once,
-    // as a reset, when the outermost batch ends, instead of once per row.
-    void beginBatch();
-    void endBatch();
-
     // Group trees.
+    // The rows brought to the shape, the views told once: as a reset when
+    // the tree was empty, else as one change of the layout, which keeps
+    // what views hold of the rows that remain (open rows, the selection)
+    // and drops what they held of the others. Only renamed rows: a change
+    // of their data.
+    void showGroups(const GroupTreeShape &shape);
     // A top level row for the group, unless one has its uid.
     void addGroup(Group *group);
     // Marks the child group with the property "child", then appends a row
@@ -85,11 +87,15 @@ private:
     // Inserts one complete row: the views see it once, with its data.
     using Fill = std::function<void(TreeViewItem *)>;
     void insertItem(TreeViewItem *parentItem, int row, const Fill &fill);
-
-    bool batching() const { return m_batchDepth > 0; }
+    // A fresh root; the old one goes with its rows.
+    void replaceRoot(TreeViewItem *root);
+    // The rows of the shape beneath a fresh root.
+    TreeViewItem *rootFor(const GroupTreeShape &shape) const;
+    // True when the rows stand as the shape has them; names aside.
+    bool hasShape(const GroupTreeShape &shape) const;
+    void renameAsIn(const GroupTreeShape &shape);
 
     TreeViewItem *m_root;
-    int m_batchDepth = 0;
     // Every row by its uid: a tree of thousands of groups is searched for
     // one on every group added or changed. Uids change through setData.
     QMultiHash<quint64, TreeViewItem *> m_byUid;

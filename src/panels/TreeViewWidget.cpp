@@ -11,11 +11,14 @@
 #include "panels/TreeViewWidgetForm.h"
 
 #include <QLabel>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QSpacerItem>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include <optional>
 
 TreeViewWidget::TreeViewWidget(QWidget *parent)
     : QWidget(parent)
@@ -154,6 +157,36 @@ void TreeViewWidget::refreshFilter()
 {
     if (m_proxy)
         m_proxy->refresh();
+}
+
+QList<quint64> TreeViewWidget::showGroups(const GroupTreeShape &shape)
+{
+    QTreeView *view = m_form->treeView;
+    // A view scrolled down keeps its first row where it was; one at the top
+    // stays at the top, to show rows that come above.
+    std::optional<quint64> topRow;
+    if (view->verticalScrollBar()->value() > 0) {
+        const QModelIndex top = view->indexAt(QPoint(0, 0));
+        if (top.isValid())
+            topRow = m_proxy->mapToSource(top).data(ItemRoles::UidRole).toULongLong();
+    }
+    const QList<quint64> selectedBefore = getSelectedGroupIds();
+    {
+        // A change of the layout tells the selection nothing; whatever it
+        // would say is said below.
+        const QSignalBlocker quiet(this);
+        m_model->showGroups(shape);
+    }
+    if (topRow) {
+        const QModelIndex row = m_proxy->mapFromSource(m_model->findIndexByUid(*topRow));
+        // Only when it is still shown: scrolling to it would open its parents.
+        if (row.isValid() && !view->visualRect(row).isEmpty())
+            view->scrollTo(row, QAbstractItemView::PositionAtTop);
+    }
+    QList<quint64> lost = selectedBefore;
+    for (quint64 uid : getSelectedGroupIds())
+        lost.removeOne(uid);
+    return lost;
 }
 
 void TreeViewWidget::handleTreeCountChanged()

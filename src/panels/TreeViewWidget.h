@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class GroupTreeShape;
 class QTreeView;
 class TreeViewDelegate;
 class TreeViewFilterProxyModel;
@@ -42,6 +43,10 @@ public:
     void removeLeftIndent();
     // Filters and sorts again, after rows went.
     void refreshFilter();
+    // The rows brought to the shape (TreeViewModel::showGroups), the row at
+    // the top of the view kept there where it remains. Returns the selected
+    // groups whose rows went: they left the selection without a word.
+    QList<quint64> showGroups(const GroupTreeShape &shape);
 
 signals:
     void signalSelectedGroups(QList<quint64> groupIDs, bool selected);

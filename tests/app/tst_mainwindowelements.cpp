@@ -127,6 +127,7 @@ private:
             dialog->accept();
         };
         panel()->ui()->generateGroupsButton->click();
+        settle();
         tree()->getTreeView()->expandAll();
         settle();
     }
@@ -186,6 +187,7 @@ void TestMainWindowElements::generateGroupsOnAMapWithoutGroups()
     QVERIFY(!uidOf(QStringLiteral("All Columns")) && !uidOf(QStringLiteral("Column1")));
     undo->trigger();
     undo->trigger();
+    settle();
     QVERIFY(TreeRows::all(*tree()->getProxyModel()).isEmpty());
     QCOMPARE(form->stackedWidget->currentIndex(), GroupsInfoPage);
 }

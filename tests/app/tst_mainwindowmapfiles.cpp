@@ -8,7 +8,12 @@
 #include "mapeditor/BackgroundImageSettings.h"
 #include "mapeditor/MapGraphicsScene.h"
 #include "mapeditor/MapView.h"
+#include "model/Group.h"
 #include "model/MapModel.h"
+#include "panels/ElementsWidget.h"
+#include "panels/ItemRoles.h"
+#include "panels/TreeViewFilterProxyModel.h"
+#include "panels/TreeViewWidget.h"
 #include "show/ShowFileHandler.h"
 
 #include <QBuffer>
@@ -21,6 +26,7 @@
 #include <QScopeGuard>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 #include <QtTest>
 
 #include <cerrno>
@@ -125,6 +131,20 @@ public:
     QStringList questions;
 };
 
+// Every row of a tree, at any depth: its uid, and its name after its
+// parent's.
+void collectRows(const QAbstractItemModel &model, const QModelIndex &parent, QList<quint64> &uids,
+                 QStringList &paths)
+{
+    for (int r = 0; r < model.rowCount(parent); ++r) {
+        const QModelIndex index = model.index(r, 0, parent);
+        uids.append(index.data(ItemRoles::UidRole).toULongLong());
+        paths.append((parent.isValid() ? parent.data().toString() + QLatin1Char('/') : QString())
+                     + index.data().toString());
+        collectRows(model, index, uids, paths);
+    }
+}
+
 QByteArray readAll(const QString &path)
 {
     QFile file(path);
@@ -177,6 +197,7 @@ private slots:
     void theSaveDialogLeavesTheReplaceQuestionToTheWindow();
     void saveAsAsksBeforeReplacingTheFileItWrites_data();
     void saveAsAsksBeforeReplacingTheFileItWrites();
+    void theStageSavedAndOpenedAgainShowsEachGroupOnce();
 
 private:
     Lumaweave4Form *form() const { return m_window->ui(); }
@@ -603,6 +624,54 @@ void TestMainWindowMapFiles::saveAsAsksBeforeReplacingTheFileItWrites()
     QCOMPARE(dialogs.saveDirectories.size(), writes ? 1 : 2);
     if (!writes)
         QCOMPARE(dialogs.saveDirectories.last(), folder.filePath(typed));
+}
+
+// A saved map lists its groups by uid, the holders of the stage's wall rows
+// before the rows: opened again through the menus, the Groups tree shows
+// each group once, the rows beneath their holder once each.
+void TestMainWindowMapFiles::theStageSavedAndOpenedAgainShowsEachGroupOnce()
+{
+    const QString copy = sandboxPath(QStringLiteral("stage/stage.map"));
+    QVERIFY(QDir().mkpath(QFileInfo(copy).absolutePath()));
+    QVERIFY(QFile::copy(ExampleMap, copy));
+    QVERIFY(QFile::copy(QFileInfo(ExampleMap).dir().filePath(QStringLiteral("stage-plan.png")),
+                        QFileInfo(copy).dir().filePath(QStringLiteral("stage-plan.png"))));
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+    openMap(copy);
+    form()->actionSave_Map->trigger();
+    openMap(copy);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+
+    const MapModel *model = m_window->mapModel();
+    int groups = 0;
+    const QHash<quint64, Group *> all = model->groups();
+    for (const Group *group : all)
+        groups += group->type() == Group::SingleLight ? 0 : 1;
+    TreeViewWidget *tree = m_window->elementsWidget()->groupsTree();
+    QList<quint64> uids;
+    QStringList paths;
+    collectRows(*tree->getProxyModel(), QModelIndex(), uids, paths);
+    QCOMPARE(uids.size(), groups);
+    QCOMPARE(QSet<quint64>(uids.cbegin(), uids.cend()).size(), groups);
+    QStringList wallRows;
+    for (const QString &path : std::as_const(paths)) {
+        if (path.startsWith(QLatin1String("LED Wall Rows/")))
+            wallRows.append(path.mid(14));
+    }
+    QCOMPARE(wallRows, QStringList({"Wall Row 1", "Wall Row 2", "Wall Row 3", "Wall Row 4", "Wall Row 5",
+                                    "Wall Row 6", "Wall Row 7", "Wall Row 8"}));
+    // What the user sees, the holder opened.
+    QTreeView *view = tree->getTreeView();
+    for (int r = 0; r < view->model()->rowCount(); ++r) {
+        if (view->model()->index(r, 0).data().toString() == QLatin1String("LED Wall Rows"))
+            view->expand(view->model()->index(r, 0));
+    }
+    QStringList shown;
+    for (QModelIndex i = view->model()->index(0, 0); i.isValid(); i = view->indexBelow(i))
+        shown.append(i.data().toString());
+    QCOMPARE(shown.count(QStringLiteral("Wall Row 1")), 1);
+    QCOMPARE(shown.size(), QSet<QString>(shown.cbegin(), shown.cend()).size());
 }
 
 QTEST_MAIN(TestMainWindowMapFiles)

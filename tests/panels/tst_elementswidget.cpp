@@ -1,6 +1,6 @@
-#include "ScriptedElementsAnswers.h"
 #include "ShowTestMap.h"
 #include "TreeRows.h"
+#include "WiredElementsPanel.h"
 
 #include "model/Group.h"
 #include "model/GroupUndoCommands.h"
@@ -70,22 +70,18 @@ QString groupLessMap(const QList<QPointF> &positions)
     return xml;
 }
 
-// The panel over a map, wired to it as the main window wires them.
-struct Panel
+// Layouts and deferred work done, as after a turn of the event loop.
+void settle()
 {
-    MapModel model;
-    ScriptedElementsDialogs windows;
-    ElementsWidget panel;
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
 
-    Panel()
-    {
-        panel.setDialogs(&windows);
-        panel.setMapModel(&model);
-        QObject::connect(&model, &MapModel::newGroup, &panel, &ElementsWidget::handleNewGroup);
-        QObject::connect(&model, &MapModel::clearedMap, &panel, &ElementsWidget::handleMapCleared);
-        panel.resize(300, 600);
-        panel.show();
-    }
+// The panel over a map, wired to it as the main window wires them. What
+// the tests read of it, they read after a turn of the event loop, when the
+// panel has brought its tree to the map.
+struct Panel : WiredElementsPanel
+{
 
     // Loads the map as the main window does: cleared, filled, announced.
     bool load(const QList<QPointF> &positions, bool withGroup = false)
@@ -101,12 +97,21 @@ struct Panel
         return true;
     }
 
-    int page() const { return panel.ui()->stackedWidget->currentIndex(); }
+    int page() const
+    {
+        settle();
+        return panel.ui()->stackedWidget->currentIndex();
+    }
     TreeViewWidget *tree() const { return panel.groupsTree(); }
     // Every row of the group tree, as "name" or "parent/name", by name.
-    QStringList rows() const { return TreeRows::all(*tree()->getProxyModel()); }
+    QStringList rows() const
+    {
+        settle();
+        return TreeRows::all(*tree()->getProxyModel());
+    }
     QModelIndex row(quint64 uid) const
     {
+        settle();
         return tree()->getProxyModel()->mapFromSource(tree()->getModel()->findIndexByUid(uid));
     }
     void select(const Uids &uids) const
@@ -168,13 +173,6 @@ QList<QPointF> backwardsGrid()
     QList<QPointF> positions = ShowTestMap::grid(3, 3, 12);
     std::reverse(positions.begin(), positions.end());
     return positions;
-}
-
-// Layouts and deferred work done, as after a turn of the event loop.
-void settle()
-{
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
 }
 
 } // namespace
@@ -328,9 +326,9 @@ void TestElementsWidget::treeFollowsTheModel()
     p.model.deleteGroup(501);
     QCOMPARE(p.rows(), QStringList({"All", "All/Floor", "Top"}));
     QVERIFY(!all->hasChild(501));
-    // Emptied: its sub-groups go from beneath it.
+    // Emptied: its sub-groups stand on their own.
     all->clearChildren();
-    QCOMPARE(p.rows(), QStringList({"All", "Top"}));
+    QCOMPARE(p.rows(), QStringList({"All", "Floor", "Top"}));
     QVERIFY(!p.panel.isSubgroup(503));
 
     // A cleared map leaves nothing; the next one comes as one change.
@@ -737,8 +735,8 @@ void TestElementsWidget::modifyAndUpdateThroughTheGroupDialog()
     mapHistory()->undo();
     QCOMPARE(p.rows(), QStringList({"Lines", "Lines/Row 1", "Lines/Row 2", "Lines/Row 3"}));
 
-    // A former sub-group that another group holds as well stays, and stands
-    // alone, no longer marked as a sub-group of the updated group.
+    // A former sub-group that another group holds as well stays, beneath
+    // that group, still marked as a sub-group.
     Group *shared = p.add(700, QStringLiteral("Shared"), {rowUids.first()}, Group::Nested);
     Q_UNUSED(shared);
     p.select({allRows->uid()});
@@ -747,8 +745,11 @@ void TestElementsWidget::modifyAndUpdateThroughTheGroupDialog()
     p.panel.handleTreeItemRightClickReleaseEvent(p.row(allRows->uid()), QPoint());
     QCOMPARE(allRows->children(), uidsAt({1}));
     QVERIFY(p.model.getGroup(rowUids.first()));
-    QVERIFY(p.rows().contains(QStringLiteral("Row 1")));
-    QCOMPARE(p.model.getGroup(rowUids.first())->property(GroupTreeProperties::Child).toBool(), false);
+    standing = p.rows();
+    standing.sort();
+    QCOMPARE(standing, QStringList({"Lines", "Row 2", "Row 3", "Shared", "Shared/Row 1"}));
+    QCOMPARE(p.model.getGroup(rowUids.first())->property(GroupTreeProperties::Child).toBool(), true);
+    QCOMPARE(p.model.getGroup(rowUids.at(1))->property(GroupTreeProperties::Child).toBool(), false);
 }
 
 void TestElementsWidget::deleteKeyAndEditMenuActions()

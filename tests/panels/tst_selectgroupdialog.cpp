@@ -24,8 +24,8 @@ constexpr quint64 Spots = 0x102;
 constexpr quint64 Zones = 0x103;
 
 // Two fixtures' own groups; "Stage" holds both and "Truss"; "Truss" holds
-// "Spots"; the nested "Zones" holds "Truss". Another tree already shows
-// "Truss" and "Spots" as sub-groups.
+// "Spots"; the nested "Zones" holds "Truss" as well. A mark left by another
+// tree on "Zones" says it is a sub-group, which it is not.
 void fill(MapModel &model)
 {
     for (quint64 light : {1, 2})
@@ -37,9 +37,9 @@ void fill(MapModel &model)
         return group;
     };
     add(Stage, "Stage", {1, 2, Truss});
-    add(Truss, "Truss", {Spots})->setProperty("child", true);
-    add(Spots, "Spots", {2})->setProperty("child", true);
-    add(Zones, "Zones", {Truss}, Group::Nested);
+    add(Truss, "Truss", {Spots});
+    add(Spots, "Spots", {2});
+    add(Zones, "Zones", {Truss}, Group::Nested)->setProperty("child", true);
 }
 
 struct Chooser
@@ -92,9 +92,12 @@ void TestSelectGroupDialog::formAndTree()
     QCOMPARE(chooser.tree()->getTreeView()->selectionMode(), QAbstractItemView::SingleSelection);
     QCOMPARE(chooser.tree()->ui()->searchSpacer->sizeHint().width(), 0);
 
-    // Groups and their sub-groups, two levels; fixtures' own groups never;
-    // "Spots" is shown nowhere, being a sub-group of a sub-group only.
-    QCOMPARE(chooser.shown(), QStringList({"Stage", "Stage/Truss", "Zones", "Zones/Truss"}));
+    // As the elements panel shows them, worked out from the map alone: each
+    // group once, a held one beneath its holder with the lowest uid, at any
+    // depth; fixtures' own groups never.
+    QCOMPARE(chooser.shown(), QStringList({"Stage", "Stage/Truss", "Truss/Spots", "Zones"}));
+    QVERIFY(!chooser.model.getGroup(Zones)->property("child").toBool());
+    QVERIFY(chooser.model.getGroup(Spots)->property("child").toBool());
     QVERIFY(!chooser.ok()->isEnabled());
     QVERIFY(dialog.ui()->buttonBox->button(QDialogButtonBox::Cancel)->isEnabled());
     QVERIFY(!dialog.getSelectedGroupId());
@@ -104,7 +107,7 @@ void TestSelectGroupDialog::clicksChooseAGroup()
 {
     Chooser chooser;
     QSignalSpy chosen(chooser.dialog.get(), &SelectGroupDialog::signalGroupSelected);
-    QTest::mouseClick(chooser.viewport(), Qt::LeftButton, Qt::NoModifier, chooser.at(QStringLiteral("Zones/Truss")));
+    QTest::mouseClick(chooser.viewport(), Qt::LeftButton, Qt::NoModifier, chooser.at(QStringLiteral("Stage/Truss")));
     QVERIFY(chooser.ok()->isEnabled());
     QCOMPARE(chosen.size(), 1);
     QCOMPARE(chosen.last().at(0).toULongLong(), Truss);

@@ -2,6 +2,9 @@
 
 #include "guicommon/EffectDragFormat.h"
 #include "model/Group.h"
+#include "model/MapModel.h"
+#include "panels/GroupHolders.h"
+#include "panels/GroupTreeShape.h"
 #include "panels/ItemRoles.h"
 #include "panels/SearchExpression.h"
 #include "panels/TreeViewFilterProxyModel.h"
@@ -65,7 +68,7 @@ private slots:
     void removeTakesTheFirstRowInPreOrder();
     void updateAndClearSubGroups();
     void clearModelEmptiesTheViewsAndFreesTheRows();
-    void aBatchIsOneReset();
+    void showGroupsIsOneChange();
     void setDataRoles_data();
     void setDataRoles();
     void rowOperationsOutsideTheChildren();
@@ -204,29 +207,59 @@ void TestTreeViewModel::clearModelEmptiesTheViewsAndFreesTheRows()
     QVERIFY(subRow.isNull());
 }
 
-void TestTreeViewModel::aBatchIsOneReset()
+// The rows brought to the map's groups at once: into an empty tree as one
+// reset; into a tree with rows as one change of the layout, after which
+// what the views held of a row (here a persistent index) follows its group
+// wherever it now stands, and goes with a group that went; a rename alone
+// is a change of the row's data.
+void TestTreeViewModel::showGroupsIsOneChange()
 {
     Tree tree;
-    Groups g;
-    tree.model.addGroup(g.make(9, QStringLiteral("Old")));
+    MapModel map;
+    const auto add = [&map](quint64 uid, const char *name, const QList<quint64> &children) {
+        auto *group = new Group(Group::Plain, uid, QLatin1String(name));
+        group->setChildren(children);
+        map.addGroup(group);
+        return group;
+    };
+    add(1, "Stage", {});
+    add(2, "Wing", {});
+    add(3, "Floor", {});
+    GroupHolders holders;
+    const auto show = [&] {
+        holders.recordAll(map);
+        tree.model.showGroups(GroupTreeShape::of(holders, map));
+    };
+    QSignalSpy reset(&tree.model, &QAbstractItemModel::modelReset);
+    QSignalSpy layout(&tree.model, &QAbstractItemModel::layoutChanged);
     QSignalSpy inserted(&tree.model, &QAbstractItemModel::rowsInserted);
     QSignalSpy removed(&tree.model, &QAbstractItemModel::rowsRemoved);
-    QSignalSpy reset(&tree.model, &QAbstractItemModel::modelReset);
-    tree.model.beginBatch();
-    tree.model.clearModel();
-    Group *a = g.make(1, QStringLiteral("A"));
-    tree.model.addGroup(a);
-    tree.model.beginBatch();
-    tree.model.addSubGroup(a, g.make(2, QStringLiteral("B")));
-    tree.model.endBatch();
-    tree.model.addGroup(g.make(3, QStringLiteral("C")));
-    QVERIFY(tree.model.removeGroup(3));
-    QCOMPARE(reset.size(), 0);
-    tree.model.endBatch();
+    QSignalSpy renamed(&tree.model, &QAbstractItemModel::dataChanged);
+    show();
     QCOMPARE(reset.size(), 1);
+    QCOMPARE(TreeRows::all(tree.proxy), QStringList({"Floor", "Stage", "Wing"}));
+
+    const QPersistentModelIndex wing = tree.model.findIndexByUid(2);
+    const QPersistentModelIndex floor = tree.model.findIndexByUid(3);
+    map.getGroup(1)->setChildren({2});
+    map.deleteGroup(3);
+    show();
+    QCOMPARE(reset.size(), 1);
+    QCOMPARE(layout.size(), 1);
     QCOMPARE(inserted.size() + removed.size(), 0);
-    QCOMPARE(TreeRows::all(tree.proxy), QStringList({"A", "A/B"}));
-    QCOMPARE(tree.model.findIndexByUid(2).parent(), tree.model.findIndexByUid(1));
+    QCOMPARE(TreeRows::all(tree.proxy), QStringList({"Stage", "Stage/Wing"}));
+    QVERIFY(wing.isValid());
+    QCOMPARE(wing.data().toString(), QStringLiteral("Wing"));
+    QCOMPARE(wing.parent(), tree.model.findIndexByUid(1));
+    QCOMPARE(wing.data(ItemRoles::ItemTypeRole).toInt(), TreeItemType::SubGroup);
+    QVERIFY(!floor.isValid());
+
+    map.getGroup(2)->setName(QStringLiteral("Side"));
+    show();
+    QCOMPARE(layout.size(), 1);
+    QCOMPARE(renamed.size(), 1);
+    QCOMPARE(TreeRows::all(tree.proxy), QStringList({"Stage", "Stage/Side"}));
+    QCOMPARE(wing.data(Qt::ToolTipRole).toString(), QStringLiteral("Side"));
 }
 
 void TestTreeViewModel::setDataRoles_data()

@@ -2,6 +2,7 @@
 
 #include "model/Group.h"
 #include "model/MapModel.h"
+#include "panels/GroupTreeFollower.h"
 #include "panels/ItemRoles.h"
 #include "panels/SearchWidget.h"
 #include "panels/SortWidget.h"
@@ -26,49 +27,28 @@ namespace {
 
 using Uids = QList<quint64>;
 
-// The group tree kept in step with a map model's group signals, as the
-// elements panel keeps it: groups of type 1 and 2 at the top level with
-// their sub-groups, renames and child changes, deletions, a cleared map.
+void settle()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+// The group tree following a map model's groups, as the elements panel has
+// it follow them. What the tests read of it, they read after a turn of the
+// event loop, when the tree has been brought to the map.
 struct FollowedTree
 {
     MapModel model;
     TreeViewWidget widget;
+    GroupTreeFollower follower {&widget};
 
     FollowedTree()
     {
-        TreeViewModel *tree = widget.getModel();
-        QObject::connect(&model, &MapModel::newGroup, &widget, [this, tree](qulonglong uid) {
-            Group *group = model.getGroup(uid);
-            if (!group || group->type() == Group::SingleLight)
-                return;
-            tree->addGroup(group);
-            addSubGroups(group);
-        });
-        QObject::connect(&model, &MapModel::updatedGroup, &widget, [this, tree](qulonglong uid) {
-            if (Group *group = model.getGroup(uid)) {
-                tree->updateGroup(group);
-                tree->clearSubGroups(uid);
-                addSubGroups(group);
-            }
-        });
-        QObject::connect(&model, &MapModel::deletedGroup, &widget, [this, tree](qulonglong uid) {
-            while (tree->removeGroup(uid)) {
-            }
-            widget.refreshFilter();
-        });
+        follower.setMapModel(&model);
         QObject::connect(&model, &MapModel::clearedMap, &widget, &TreeViewWidget::handleMapCleared);
         widget.resize(300, 500);
         widget.show();
         QVERIFY(QTest::qWaitForWindowExposed(&widget));
-    }
-
-    void addSubGroups(Group *group)
-    {
-        for (quint64 uid : group->children()) {
-            Group *child = model.getGroup(uid);
-            if (child && child->type() != Group::SingleLight)
-                widget.getModel()->addSubGroup(group, child);
-        }
     }
 
     Group *add(quint64 uid, const QString &name, const Uids &children = {}, int type = Group::Plain)
@@ -76,12 +56,14 @@ struct FollowedTree
         auto *group = new Group(type, uid, name);
         group->setChildren(children);
         model.addGroup(group);
+        settle();
         return group;
     }
 
     QTreeView *view() const { return widget.getTreeView(); }
     QModelIndex row(quint64 uid) const
     {
+        settle();
         return widget.getProxyModel()->mapFromSource(widget.getModel()->findIndexByUid(uid));
     }
     QPoint textPoint(quint64 uid) const { return view()->visualRect(row(uid)).center(); }
@@ -90,7 +72,11 @@ struct FollowedTree
         const QRect r = view()->visualRect(row(uid));
         return QPoint(r.right() - 10, r.center().y());
     }
-    QStringList shown() const { return TreeRows::shown(view()); }
+    QStringList shown() const
+    {
+        settle();
+        return TreeRows::shown(view());
+    }
     QString resultText() const { return widget.ui()->sortWidget->resultsLabel()->text(); }
     void search(const QString &text) { widget.ui()->searchWidget->lineEdit()->setText(text); }
 };
@@ -191,18 +177,17 @@ void TestTreeViewWidget::followsTheMapModel()
     t.model.addGroup(new Group(Group::SingleLight, 3, QStringLiteral("Light 3")));
     QCOMPARE(t.shown(), QStringList({"Bar", "Stage"}));
 
-    // A nested group brings its groups as sub-groups; the tree is opened
-    // and closed from a row's arrow.
+    // A nested group takes its groups beneath it.
     t.add(4, QStringLiteral("All"), {1, 2}, Group::Nested);
     t.view()->expandAll();
-    QCOMPARE(t.shown(), QStringList({"All", "All/Bar", "All/Stage", "Bar", "Stage"}));
+    QCOMPARE(t.shown(), QStringList({"All", "All/Bar", "All/Stage"}));
     QCOMPARE(t.row(4).data(ItemRoles::ItemTypeRole).toInt(), TreeItemType::Group);
     QCOMPARE(t.widget.getProxyModel()->index(0, 0, t.row(4)).data(ItemRoles::ItemTypeRole).toInt(),
              TreeItemType::SubGroup);
     QVERIFY(t.model.getGroup(1)->property("child").toBool());
 
     t.model.getGroup(1)->setName(QStringLiteral("Front"));
-    QCOMPARE(t.shown(), QStringList({"All", "All/Bar", "All/Front", "Bar", "Front"}));
+    QCOMPARE(t.shown(), QStringList({"All", "All/Bar", "All/Front"}));
     t.model.getGroup(4)->clearChildren();
     QCOMPARE(t.shown(), QStringList({"All", "Bar", "Front"}));
     t.model.deleteGroup(2);
@@ -287,14 +272,10 @@ void TestTreeViewWidget::aSearchThatHidesSelectedGroupsDeselectsThem()
 void TestTreeViewWidget::arrowZoneOpensAndCloses()
 {
     FollowedTree t;
-    // Three levels: the sub-group's own sub-group goes under its first row.
-    Group a(Group::Plain, 1, QStringLiteral("A"));
-    Group b(Group::Plain, 2, QStringLiteral("B"));
-    Group c(Group::Plain, 3, QStringLiteral("C"));
-    TreeViewModel *model = t.widget.getModel();
-    model->addGroup(&a);
-    model->addSubGroup(&a, &b);
-    model->addSubGroup(&b, &c);
+    // Three levels: the sub-group's own sub-group beneath it.
+    t.add(3, QStringLiteral("C"));
+    t.add(2, QStringLiteral("B"), {3});
+    t.add(1, QStringLiteral("A"), {2});
     const QPersistentModelIndex rowA = t.row(1);
     QSignalSpy selected(&t.widget, &TreeViewWidget::signalSelectedGroups);
     QSignalSpy clicked(&t.widget, &TreeViewWidget::signalTreeItemClicked);
@@ -368,12 +349,9 @@ void TestTreeViewWidget::resultCount()
     QFETCH(QString, label);
     QFETCH(QStringList, shown);
     FollowedTree t;
-    Group stage(Group::Nested, 1, QStringLiteral("Stage"));
-    Group left(Group::Plain, 2, QStringLiteral("Truss left"));
-    Group right(Group::Plain, 3, QStringLiteral("Truss right"));
-    t.widget.getModel()->addGroup(&stage);
-    t.widget.getModel()->addGroup(&right);
-    t.widget.getModel()->addSubGroup(&stage, &left);
+    t.add(1, QStringLiteral("Stage"), {2}, Group::Nested);
+    t.add(2, QStringLiteral("Truss left"));
+    t.add(3, QStringLiteral("Truss right"));
     t.search(QStringLiteral("x"));
     t.search(search);
     t.view()->expandAll();
@@ -500,10 +478,9 @@ void TestTreeViewWidget::searchFieldFocusAndClear()
 void TestTreeViewWidget::pathologicalSearchDoesNotFreeze()
 {
     FollowedTree t;
-    t.widget.getModel()->beginBatch();
     for (quint64 uid = 1; uid <= 1000; ++uid)
         t.add(uid, QString(40, QLatin1Char('a')) + QLatin1Char('!'));
-    t.widget.getModel()->endBatch();
+    settle();
 
     t.search(QStringLiteral("(a+)+$"));
     t.widget.grab(); // paints the rows' match colours with the same pattern
