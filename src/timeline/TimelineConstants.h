@@ -24,6 +24,10 @@ inline constexpr std::array<double, 10> ZoomLevels = {0.01, 0.012, 0.015, 0.02, 
 inline constexpr int DefaultZoomIndex = 7;
 // Auto-scroll of the ruler and the timeline scene while a drag nears an edge.
 inline constexpr int AutoScrollIntervalMs = 50;
+// Rows above and below the screen whose blocks and row entries stay made: a
+// scroll of a few rows finds them ready, and what lies further is given
+// back, so that a long show scrolled through keeps no more than this.
+inline constexpr int OffScreenRows = 10;
 }
 
 namespace TimelineBlock {
