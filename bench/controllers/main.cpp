@@ -25,6 +25,7 @@
 //                          [--mib M] [--download-mib M] [--logins N]
 
 #include "../common/LoopProbe.h"
+#include "../common/ProcessMemory.h"
 #include "FakeControllerServer.h"
 #include "LoopbackNetwork.h"
 #include "NetworkPageTestSupport.h"
@@ -79,18 +80,7 @@ QString loadAverage()
     return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2);
 }
 
-// A field of /proc/self/status in KiB.
-qint64 statusKiB(const char *field)
-{
-    QFile file(QStringLiteral("/proc/self/status"));
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
-}
+using ProcessMemory::statusKiB;
 
 // The fake controller on a thread of its own, so that its work is not
 // counted against the page's event loop.

@@ -5,11 +5,14 @@
 //  - the playhead moving on a playing show while the frame clock keeps
 //    its 40 frames per second (deviation of each frame's start from the
 //    nominal grid, and frames dropped).
+// With --memory: the memory a long show keeps as it is scrolled through
+// (ScrollMemory.h).
 // Run it inside a network namespace of its own, as every program here.
 
 #include "../common/FrameStartProbe.h"
 #include "../common/TimelineWindow.h"
 #include "FrameStatistics.h"
+#include "ScrollMemory.h"
 #include "ShowEditingSession.h"
 #include "ShowTestMap.h"
 
@@ -96,6 +99,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     int seconds = 10;
     const QStringList args = app.arguments();
+    if (ScrollMemory::asked(args))
+        return ScrollMemory::run(app);
     const int at = int(args.indexOf(QStringLiteral("--seconds")));
     if (at > 0 && at + 1 < args.size())
         seconds = std::max(3, args.at(at + 1).toInt());

@@ -237,15 +237,15 @@ bool ShowFileHandler::loadFromFile()
         m_lastError = QString(ShowFileTexts::TooLarge).arg(file.size()).arg(XmlLimits::MaxFileBytes);
         return false;
     }
+    // The document goes once its effects and rows are read: nothing reads
+    // it again, and kept it cost several times the file's size in memory.
     QDomDocument document;
     if (!ShowFile::parse(file.readAll(), &document, &m_lastError))
         return false;
     ShowFileContent content;
-    const QDomElement root = document.documentElement();
-    if (!ShowFile::read(root, m_show ? m_show->mapModel() : nullptr, &content, &m_lastError))
+    if (!ShowFile::read(document.documentElement(), m_show ? m_show->mapModel() : nullptr, &content,
+                        &m_lastError))
         return false;
-    m_document = document;
-    m_rootElement = root;
     m_content = std::move(content);
     return true;
 }

@@ -2,7 +2,6 @@
 
 #include "show/ShowFile.h"
 
-#include <QDomDocument>
 #include <QDomElement>
 #include <QObject>
 #include <QString>
@@ -99,8 +98,6 @@ private:
     Show *m_show;
     ShowFileDialogs *m_dialogs;
     QString m_showFilePath;
-    QDomDocument m_document;
-    QDomElement m_rootElement;
     ShowFileContent m_content;
     QString m_lastError;
     int m_renumberedRows = 0;

@@ -24,6 +24,10 @@ inline constexpr std::array<double, 10> ZoomLevels = {0.01, 0.012, 0.015, 0.02, 
 inline constexpr int DefaultZoomIndex = 7;
 // Auto-scroll of the ruler and the timeline scene while a drag nears an edge.
 inline constexpr int AutoScrollIntervalMs = 50;
+// Rows above and below the screen whose blocks and row entries stay made: a
+// scroll of a few rows finds them ready, and what lies further is given
+// back, so that a long show scrolled through keeps no more than this.
+inline constexpr int OffScreenRows = 10;
 }
 
 namespace TimelineBlock {
@@ -144,21 +148,21 @@ inline constexpr int MinimumWidth = 200;
 // sheet per entry would be parsed once per row.
 inline constexpr QLatin1String ListStyle(
     "QListWidget{background: #222222; border-right: 2px solid #000000;} "
-    "TimelineRowListWidgetItem, TimelineRowListWidgetItem QWidget{background-color: #222222; "
+    "TimelineRowEntryWidget, TimelineRowEntryWidget QWidget{background-color: #222222; "
     "border:1px solid #3E3E42;} "
-    "TimelineRowListWidgetItem[placeholder=\"true\"]{background-color: #222222; border: none;} "
+    "TimelineRowEntryWidget[placeholder=\"true\"]{background-color: #222222; border: none;} "
     "QToolTip{background: #FFFFFF; color: #000000;} "
-    "TimelineRowListWidgetItem QLabel{color: #FFFFFF;} "
-    "TimelineRowListWidgetItem QSpinBox{padding: 0px; color: #FFFFFF;} "
-    "TimelineRowListWidgetItem QSpinBox::up-button{subcontrol-origin: border; "
+    "TimelineRowEntryWidget QLabel{color: #FFFFFF;} "
+    "TimelineRowEntryWidget QSpinBox{padding: 0px; color: #FFFFFF;} "
+    "TimelineRowEntryWidget QSpinBox::up-button{subcontrol-origin: border; "
     "subcontrol-position: top right; width: 12px; height: 10px; background: #222222; padding: "
     "0px;} "
-    "TimelineRowListWidgetItem QSpinBox::down-button{subcontrol-origin: border; "
+    "TimelineRowEntryWidget QSpinBox::down-button{subcontrol-origin: border; "
     "subcontrol-position: bottom right; width: 12px; height: 10px; background: #222222; padding: "
     "0px;} "
-    "TimelineRowListWidgetItem QSpinBox::up-arrow{image: "
+    "TimelineRowEntryWidget QSpinBox::up-arrow{image: "
     "url(:/Lumaweave4/Resources/spinUpArrowWhite.svg); width: 8px; height: 5px;} "
-    "TimelineRowListWidgetItem QSpinBox::down-arrow{image: "
+    "TimelineRowEntryWidget QSpinBox::down-arrow{image: "
     "url(:/Lumaweave4/Resources/spinDownArrowWhite.svg); width: 8px; height: 5px;}");
 inline constexpr QLatin1String HiddenBarStyle("QScrollBar {width:0px;};");
 inline constexpr QLatin1String HeaderStyle(

@@ -6,11 +6,13 @@
 #include "timeline/TimelineConstants.h"
 #include "timeline/TimelineLocation.h"
 
+#include <QApplication>
 #include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStyleOptionViewItem>
@@ -21,6 +23,44 @@ using namespace TimelineRowList;
 
 // --- Entry ------------------------------------------------------------------
 
+TimelineRowEntryWidget::TimelineRowEntryWidget(bool placeholder, QWidget *parent)
+    : QWidget(parent)
+    , m_label(new QLabel(this))
+{
+    // The list's style sheet gives the look.
+    setProperty("placeholder", placeholder);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setMinimumWidth(MinimumWidth);
+    auto *layout = new QHBoxLayout(this);
+    layout->setSpacing(0);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_label->setTextFormat(Qt::PlainText);
+    layout->addWidget(m_label);
+    if (!placeholder) {
+        setContextMenuPolicy(Qt::CustomContextMenu);
+        m_prioritySpinBox = new QSpinBox(this);
+        m_prioritySpinBox->setRange(0, MaxPriority);
+        m_prioritySpinBox->setMaximumSize(PriorityBoxWidth, EntryHeight);
+        layout->addWidget(m_prioritySpinBox);
+        connect(m_prioritySpinBox, &QSpinBox::valueChanged, this, &TimelineRowEntryWidget::priorityEdited);
+    }
+    setToolTipDuration(ToolTipMs);
+}
+
+void TimelineRowEntryWidget::setGroupName(const QString &name)
+{
+    m_label->setText(m_label->fontMetrics().elidedText(name, Qt::ElideRight, LabelWidth));
+    setToolTip(plainToolTip(name));
+}
+
+void TimelineRowEntryWidget::setPriority(int value)
+{
+    if (m_prioritySpinBox) {
+        const QSignalBlocker quiet(m_prioritySpinBox);
+        m_prioritySpinBox->setValue(value);
+    }
+}
+
 TimelineRowListWidgetItem::TimelineRowListWidgetItem(RowData *row, bool placeholder)
     : m_row(row)
     , m_placeholder(placeholder)
@@ -30,45 +70,54 @@ TimelineRowListWidgetItem::TimelineRowListWidgetItem(RowData *row, bool placehol
         m_groupId = row->getGroupId();
         m_groupName = row->getName();
     }
-    // The list's style sheet gives the look.
-    setProperty("placeholder", placeholder);
-    QWidget::setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    setMinimumWidth(MinimumWidth);
     setSizeHint(QSize(0, EntryHeight));
-    updateLabel();
+}
+
+TimelineRowListWidgetItem::~TimelineRowListWidgetItem()
+{
+    releaseContents();
+    // A widget kept for the keyboard focus goes with its entry.
+    delete m_widget;
 }
 
 void TimelineRowListWidgetItem::makeContents()
 {
-    if (m_label)
+    if (m_widget)
         return;
-    m_label = new QLabel(this);
-    m_label->setTextFormat(Qt::PlainText);
-    auto *layout = new QHBoxLayout(this);
-    layout->setSpacing(0);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_label);
-    if (!m_placeholder) {
-        m_prioritySpinBox = new QSpinBox(this);
-        m_prioritySpinBox->setRange(0, MaxPriority);
-        m_prioritySpinBox->setMaximumSize(PriorityBoxWidth, EntryHeight);
-        m_prioritySpinBox->setValue(m_priority);
-        layout->addWidget(m_prioritySpinBox);
-        connect(m_prioritySpinBox, &QSpinBox::valueChanged, this, &TimelineRowListWidgetItem::priorityEdited);
-    }
-    updateLabel();
+    auto *list = qobject_cast<TimelineEntryList *>(listWidget());
+    m_widget = list ? list->takeWidget(this) : new TimelineRowEntryWidget(m_placeholder);
+    m_widget->setGroupName(m_groupName);
+    m_widget->setPriority(m_priority);
+    connect(m_widget, &TimelineRowEntryWidget::priorityEdited, this,
+            &TimelineRowListWidgetItem::priorityEdited);
+    connect(m_widget, &QWidget::customContextMenuRequested, this,
+            &TimelineRowListWidgetItem::contextMenuRequested);
+}
+
+void TimelineRowListWidgetItem::releaseContents()
+{
+    const QWidget *focus = QApplication::focusWidget();
+    if (!m_widget || (focus && m_widget->isAncestorOf(focus) && listWidget()))
+        return;
+    TimelineRowEntryWidget *widget = m_widget;
+    m_widget = nullptr;
+    disconnect(widget, nullptr, this, nullptr);
+    if (auto *list = qobject_cast<TimelineEntryList *>(listWidget()))
+        list->giveBack(widget);
+    else
+        delete widget;
 }
 
 QSpinBox *TimelineRowListWidgetItem::prioritySpinBox()
 {
     makeContents();
-    return m_prioritySpinBox;
+    return m_widget->prioritySpinBox();
 }
 
 QLabel *TimelineRowListWidgetItem::label()
 {
     makeContents();
-    return m_label;
+    return m_widget->label();
 }
 
 void TimelineRowListWidgetItem::setGroupName(const QString &name)
@@ -76,24 +125,15 @@ void TimelineRowListWidgetItem::setGroupName(const QString &name)
     if (name == m_groupName)
         return;
     m_groupName = name;
-    updateLabel();
+    if (m_widget)
+        m_widget->setGroupName(name);
 }
 
 void TimelineRowListWidgetItem::setPriority(int value)
 {
     m_priority = value;
-    if (m_prioritySpinBox) {
-        const QSignalBlocker quiet(m_prioritySpinBox);
-        m_prioritySpinBox->setValue(value);
-    }
-}
-
-void TimelineRowListWidgetItem::updateLabel()
-{
-    if (m_label)
-        m_label->setText(m_label->fontMetrics().elidedText(m_groupName, Qt::ElideRight, LabelWidth));
-    QWidget::setToolTip(plainToolTip(m_groupName));
-    QWidget::setToolTipDuration(ToolTipMs);
+    if (m_widget)
+        m_widget->setPriority(value);
 }
 
 int TimelineRowListWidgetItem::firstRowIndexOfGroup() const
@@ -118,40 +158,64 @@ bool TimelineRowListWidgetItem::operator<(const QListWidgetItem &other) const
 
 // --- Entry list -------------------------------------------------------------
 
+TimelineRowEntryWidget *TimelineEntryList::takeWidget(TimelineRowListWidgetItem *entry)
+{
+    const bool placeholder = entry->isPlaceholder();
+    QList<TimelineRowEntryWidget *> &spare = placeholder ? m_sparePlaceholders : m_spare;
+    m_holding.append(entry);
+    return spare.isEmpty() ? new TimelineRowEntryWidget(placeholder, viewport()) : spare.takeLast();
+}
+
+void TimelineEntryList::giveBack(TimelineRowEntryWidget *widget)
+{
+    widget->hide();
+    (widget->prioritySpinBox() ? m_spare : m_sparePlaceholders).append(widget);
+}
+
 void TimelineEntryList::updateEditorGeometries()
 {
-    // The entries' widgets are the only editors of this list (its entries
-    // are not editable), placed by the delegate as the base class does.
-    // Only the widgets shown and the entries on screen are visited: the
-    // list lays itself out and scrolls often, and a pass over every row
-    // each time made a show of thousands of rows slow to open and scroll.
+    // The entries' widgets are placed by the delegate as the base class
+    // places item widgets. Only the entries holding a widget and those on
+    // screen are visited: the list lays itself out and scrolls often, and a
+    // pass over every row each time made a show of thousands of rows slow
+    // to open and scroll.
+    // Finding an entry's place may lay the list out first, which places the
+    // widgets again: once is enough.
+    if (m_placing)
+        return;
+    const QScopedValueRollback<bool> placing(m_placing, true);
+    executeDelayedItemsLayout();
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     const QRect screen = viewport()->rect();
-    const QObjectList children = viewport()->children();
-    for (QObject *child : children) {
-        auto *widget = qobject_cast<QWidget *>(child);
-        auto *entry = dynamic_cast<QListWidgetItem *>(child);
-        if (widget && entry && !widget->isHidden() && !visualItemRect(entry).intersects(screen))
-            widget->hide();
+    const int reach = TimelineGeometry::OffScreenRows * TimelineGeometry::RowPitch;
+    const QRect near = screen.adjusted(0, -reach, 0, reach);
+    QList<QPointer<TimelineRowListWidgetItem>> holding;
+    holding.reserve(m_holding.size());
+    for (const QPointer<TimelineRowListWidgetItem> &entry : std::as_const(m_holding)) {
+        if (!entry || !entry->hasContents())
+            continue;
+        const QRect place = entry->listWidget() == this ? visualItemRect(entry) : QRect();
+        if (!place.intersects(screen))
+            entry->widget()->hide();
+        if (!place.intersects(near))
+            entry->releaseContents();
+        if (entry->hasContents())
+            holding.append(entry);
     }
+    m_holding = holding;
     for (int row = firstRowOnScreen(); row < count(); ++row) {
         QListWidgetItem *entry = item(row);
         const QModelIndex index = indexFromItem(entry);
         option.rect = visualRect(index);
         if (!option.rect.intersects(screen))
             break;
-        QWidget *widget = itemWidget(entry);
-        if (!widget) {
-            auto *unmade = dynamic_cast<TimelineRowListWidgetItem *>(entry);
-            if (!unmade)
-                continue;
-            unmade->makeContents();
-            setItemWidget(entry, unmade);
-            widget = unmade;
-        }
-        itemDelegateForIndex(index)->updateEditorGeometry(widget, option, index);
-        widget->show();
+        auto *rowEntry = dynamic_cast<TimelineRowListWidgetItem *>(entry);
+        if (!rowEntry)
+            continue;
+        rowEntry->makeContents();
+        itemDelegateForIndex(index)->updateEditorGeometry(rowEntry->widget(), option, index);
+        rowEntry->widget()->show();
     }
 }
 
@@ -267,14 +331,12 @@ void TimelineRowWidget::addPlaceholderItem()
     auto *item = new TimelineRowListWidgetItem(m_placeholderRow, true);
     m_list->addItem(item);
     item->makeContents();
-    m_list->setItemWidget(item, item);
 }
 
 TimelineRowListWidgetItem *TimelineRowWidget::createRowWidget(RowData *row)
 {
     auto *item = new TimelineRowListWidgetItem(row);
-    item->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(item, &QWidget::customContextMenuRequested, this, &TimelineRowWidget::showContextMenu);
+    connect(item, &TimelineRowListWidgetItem::contextMenuRequested, this, &TimelineRowWidget::showContextMenu);
     connect(item, &TimelineRowListWidgetItem::priorityEdited, this, [this, item](int value) {
         item->setEntryPriority(value);
         emit signalChangeRowPriority(item->row()->getRowId(), uint(value));
@@ -293,7 +355,6 @@ void TimelineRowWidget::addRowWidgetToList(RowData *row)
     const qsizetype at = timelineRows.indexOf(row);
     m_list->insertItem(at >= 0 && at < m_list->count() ? int(at) : m_list->count(), item);
     item->makeContents();
-    m_list->setItemWidget(item, item);
     addPlaceholderItem();
 }
 
@@ -489,20 +550,19 @@ void TimelineRowWidget::onListViewGroupsItemClicked(QListWidgetItem *)
 void TimelineRowWidget::showContextMenu(QPoint pos)
 {
     TimelineRowListWidgetItem *item = entry(m_list->currentRow());
-    auto *source = qobject_cast<QWidget *>(sender());
-    if (source) {
+    if (auto *source = qobject_cast<TimelineRowListWidgetItem *>(sender())) {
         // The entry whose menu was asked for is the one the actions work on.
-        for (int i = 0; i < m_list->count(); ++i) {
-            if (entry(i) == source)
-                m_list->setCurrentRow(i);
-        }
+        const int index = m_list->row(source);
+        if (index >= 0)
+            m_list->setCurrentRow(index);
         item = entry(m_list->currentRow());
     }
     if (!item || item->isPlaceholder())
         return;
     // The menu belongs to the row list, not to the entry: Remove row deletes
-    // the entry while the menu still runs.
-    const QPoint at = item->mapToGlobal(pos);
+    // the entry while the menu still runs. `pos` is in the entry widget's
+    // coordinates, and the widget covers the entry's place.
+    const QPoint at = m_list->viewport()->mapToGlobal(m_list->visualItemRect(item).topLeft() + pos);
     QMenu menu(TimelineTexts::ContextMenuTitle, this);
     QAction *clone = menu.addAction(TimelineTexts::CloneGroup, this, &TimelineRowWidget::cloneRow);
     clone->setEnabled(canClone(item->row()));

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using namespace TimelineEditing;
 
@@ -109,6 +110,7 @@ void TimelineWidget::resizeEvent(QResizeEvent *event)
     updateViewRect();
     if (m_location)
         m_location->handleWidgetResized();
+    updateLiveBlocks();
 }
 
 void TimelineWidget::updateViewRect()
@@ -148,6 +150,16 @@ qint64 TimelineWidget::msToX(quint64 ms) const
         return 0;
     const int frame = int(m_location->getFrameRate() * double(ms / 1000));
     return m_location->frameToX(quint64(std::max(0, frame)));
+}
+
+qint64 TimelineWidget::msToSceneX(quint64 ms) const
+{
+    if (!m_location)
+        return 0;
+    // msToX with the view not scrolled: the same whole seconds.
+    const int frame = std::max(0, int(m_location->getFrameRate() * double(ms / 1000)));
+    return qint64(std::nearbyint(double(frame) * m_location->currentView().pixelsPerFrame
+                                 + TimelineGeometry::LeftMargin));
 }
 
 // --- Creating effects --------------------------------------------------------
@@ -384,6 +396,26 @@ EffectWidgetGraphicItem *TimelineWidget::makeBlock(Effect *effect, int rowIndex,
     return block;
 }
 
+EffectWidgetGraphicItem *TimelineWidget::makeFittedBlock(Effect *effect, int rowIndex,
+                                                          TargetGroupId groupId)
+{
+    EffectWidgetGraphicItem *block = makeBlock(effect, rowIndex, groupId);
+    if (m_location)
+        fitBlock(block, effect, m_location->rowToY(std::max(0, rowIndex)));
+    return block;
+}
+
+EffectWidgetGraphicItem *TimelineWidget::block(quint64 effectId)
+{
+    if (EffectWidgetGraphicItem *made = m_blocks.value(effectId))
+        return made;
+    int row = -1;
+    const Effect *effect = TimelineBlockRows::find(effectId, &row);
+    if (!effect)
+        return nullptr;
+    return makeFittedBlock(const_cast<Effect *>(effect), row, timelineRows.at(row)->getGroupId());
+}
+
 void TimelineWidget::handleAddEffectItem(Effect *effect, RowData *rowData)
 {
     if (!effect)
@@ -402,13 +434,16 @@ void TimelineWidget::handleAddEffectItem(Effect *effect, RowData *rowData)
         m_pendingOwned = false;
     // An effect the show announces again (undo, redo) gets a fresh block.
     handleRemoveEffectItemFromTimeline(uidOf(effect));
-    EffectWidgetGraphicItem *block =
-        makeBlock(effect, a, row ? row->getGroupId() : effect->groupId());
-    if (m_location)
-        fitBlock(block, effect, m_location->rowToY(std::max(0, a)));
-    // A block of a row not in the list goes where its effect's row is.
-    if (a < 0)
+    // A row away from the screen gets its blocks when it comes near.
+    const auto [first, last] = liveRows();
+    if (a < 0 || (a >= first && a <= last))
+        makeFittedBlock(effect, a, row ? row->getGroupId() : effect->groupId());
+    // A block of a row not in the list goes where its effect's row is, and
+    // stays.
+    if (a < 0) {
+        m_parked.insert(uidOf(effect));
         updateBlockGeometry(uidOf(effect));
+    }
     setFocus(Qt::OtherFocusReason);
 }
 
@@ -420,10 +455,9 @@ void TimelineWidget::handleAddEffectItem(Effect *effect)
 void TimelineWidget::fitBlock(EffectWidgetGraphicItem *block, const Effect *effect, qint64 viewY,
                               bool quietly)
 {
-    const qint64 x1 = msToX(effect->beginU());
-    const qint64 x2 = msToX(effect->endU());
-    const QPointF p1 = m_view->mapToScene(QPoint(int(x1), int(viewY)));
-    const QPointF p2 = m_view->mapToScene(QPoint(int(x2), int(viewY) + TimelineBlock::Height));
+    const double y = m_view->mapToScene(QPoint(0, int(viewY))).y();
+    const QPointF p1(double(msToSceneX(effect->beginU())), y);
+    const QPointF p2(double(msToSceneX(effect->endU())), y + TimelineBlock::Height);
     const QRect rect =
         block->mapRectFromScene(QRectF(p1, p2)).toRect();
     const QRect fitted(roundAway(rect.left()), rect.top(), rect.width(), rect.height());
@@ -482,13 +516,54 @@ void TimelineWidget::reorderEffectWidgets()
     const TimelineBlockRows rows;
     for (EffectWidgetGraphicItem *block : std::as_const(m_blocks)) {
         int n = rows.entry(block->getEffectId()).row;
-        if (n < 0)
+        if (n < 0) {
+            m_parked.insert(block->getEffectId());
             n = rows.lastRowOfGroup(block->getGroupId());
+        } else {
+            m_parked.remove(block->getEffectId());
+        }
         if (n < 0)
             n = ParkingRow;
         placeBlockOnRow(block, n);
     }
+    updateLiveBlocks();
     update();
+}
+
+std::pair<int, int> TimelineWidget::liveRows() const
+{
+    if (!m_location)
+        return {0, std::numeric_limits<int>::max()};
+    const int top = m_location->yToRow(0);
+    const int bottom = m_location->yToRow(m_view->viewport()->height());
+    return {std::max(0, top - TimelineGeometry::OffScreenRows), bottom + TimelineGeometry::OffScreenRows};
+}
+
+void TimelineWidget::updateLiveBlocks()
+{
+    if (!m_location)
+        return;
+    const auto [first, last] = liveRows();
+    // The focused block and the one the mouse holds stay, wherever they are.
+    const QGraphicsItem *held = m_scene->mouseGrabberItem();
+    for (auto it = m_blocks.begin(); it != m_blocks.end();) {
+        EffectWidgetGraphicItem *b = it.value();
+        const int row = b->getRowIndex();
+        if ((row < first || row > last) && b != m_focusedBlock && b != held && !m_parked.contains(it.key())) {
+            delete b;
+            it = m_blocks.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    const int end = std::min<qsizetype>(last, timelineRows.size() - 1);
+    for (int row = first; row <= end; ++row) {
+        const RowData *r = timelineRows.at(row);
+        for (Effect *effect : r->effects()) {
+            if (!m_blocks.contains(uidOf(effect)))
+                makeFittedBlock(effect, row, r->getGroupId());
+        }
+    }
 }
 
 void TimelineWidget::placeBlockOnRow(EffectWidgetGraphicItem *block, int row)
@@ -505,10 +580,14 @@ void TimelineWidget::placeBlockOnRow(EffectWidgetGraphicItem *block, int row)
 
 void TimelineWidget::removeRowBlocks(int row)
 {
-    for (const Effect *effect : timelineRows.at(row)->effects()) {
-        if (EffectWidgetGraphicItem *block = m_blocks.take(uidOf(effect)))
-            delete block;
-    }
+    for (const Effect *effect : timelineRows.at(row)->effects())
+        deleteBlock(uidOf(effect));
+}
+
+void TimelineWidget::deleteBlock(quint64 uid)
+{
+    m_parked.remove(uid);
+    delete m_blocks.take(uid);
 }
 
 void TimelineWidget::removeRow(int row)
@@ -522,8 +601,7 @@ void TimelineWidget::removeRow(int row)
 
 void TimelineWidget::handleRemoveEffectItemFromTimeline(qulonglong effectID)
 {
-    if (EffectWidgetGraphicItem *block = m_blocks.take(effectID))
-        delete block;
+    deleteBlock(effectID);
 }
 
 void TimelineWidget::removeAllBlocks()
@@ -533,6 +611,7 @@ void TimelineWidget::removeAllBlocks()
     for (RowData *row : std::as_const(timelineRows))
         row->getEffects()->clear();
     m_blocks.clear();
+    m_parked.clear();
     const QList<QGraphicsItem *> items = m_scene->items();
     for (QGraphicsItem *item : items) {
         if (!item->parentItem())
@@ -633,6 +712,7 @@ void TimelineWidget::handleSelectedRowChanged(int)
 void TimelineWidget::handleLocationChanged()
 {
     updateViewRect();
+    updateLiveBlocks();
     m_scene->setPlayheadTime(quint64(m_playhead->currentTime()));
     // The playhead line and the background follow; blocks stay in place.
     m_view->viewport()->update();

@@ -3,8 +3,11 @@
 #include <QHash>
 #include <QPointer>
 #include <QScrollBar>
+#include <QSet>
 #include <QUuid>
 #include <QWidget>
+
+#include <utility>
 
 #include "show/Effect.h"
 
@@ -25,6 +28,10 @@ class TimelineLocation;
 // the addition and reports back; only then is a block made. Moves, resizes
 // and deletions are reported to the show too: this widget never changes an
 // effect's times or row itself.
+// Blocks are made for the rows on screen and a few rows around them, and
+// given back once their row is further away: a show of thousands of rows
+// scrolled through keeps only the blocks near the screen. The focused
+// block stays made wherever it is.
 class TimelineWidget : public QWidget
 {
     Q_OBJECT
@@ -42,7 +49,11 @@ public:
     // For the dock and for tests.
     QGraphicsView *view() const { return m_view; }
     TimelineGraphicScene *scene() const { return m_scene; }
-    EffectWidgetGraphicItem *block(quint64 effectId) const { return m_blocks.value(effectId); }
+    // The block of the effect, made now if its row is away from the screen
+    // (it goes again once the screen moves on); null for an effect in no row
+    // and without a block.
+    EffectWidgetGraphicItem *block(quint64 effectId);
+    // The blocks made: those of the rows on and near the screen.
     QList<EffectWidgetGraphicItem *> allBlocks() const { return m_blocks.values(); }
     EffectWidgetGraphicItem *focusedBlock() const { return m_focusedBlock; }
     Effect *pendingEffect() const { return m_pendingEffect; }
@@ -121,11 +132,24 @@ private:
                   bool quietly = false);
     void placeBlockOnRow(EffectWidgetGraphicItem *block, int row);
     void removeRowBlocks(int row);
+    void deleteBlock(quint64 uid);
+    // The first and last row whose blocks are made: those on screen and
+    // OffScreenRows more on each side.
+    std::pair<int, int> liveRows() const;
+    // Makes the blocks of the rows that came near the screen and gives back
+    // those of rows now far from it.
+    void updateLiveBlocks();
+    // The scene x of a time: where the timeline shows it when not scrolled.
+    // Blocks are placed by it whatever the scroll position, so that blocks
+    // made at different positions line up.
+    qint64 msToSceneX(quint64 ms) const;
     void reportBlockTimes(qulonglong id);
     // The view shows the scene from the scroll position on: scene x is the
     // view x plus the horizontal bar, scene y the view y plus the row bar.
     void updateViewRect();
     EffectWidgetGraphicItem *makeBlock(Effect *effect, int rowIndex, TargetGroupId groupId);
+    // makeBlock, then fitted to the effect's times on that row.
+    EffectWidgetGraphicItem *makeFittedBlock(Effect *effect, int rowIndex, TargetGroupId groupId);
 
     Playhead *m_playhead;
     TimelineLocation *m_location;
@@ -134,7 +158,11 @@ private:
     // The pending effect was not yet handed to the show.
     bool m_pendingOwned = false;
     int m_pendingRow = 0;
+    // The blocks made, by effect uid.
     QHash<quint64, EffectWidgetGraphicItem *> m_blocks;
+    // Blocks of effects in no row, parked by their group: no row brings
+    // them back once given back, so they stay.
+    QSet<quint64> m_parked;
     QGraphicsView *m_view;
     TimelineGraphicScene *m_scene;
     QPointer<EffectWidgetGraphicItem> m_focusedBlock;

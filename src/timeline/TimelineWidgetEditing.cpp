@@ -152,7 +152,8 @@ void TimelineWidget::handleEffectFocused(qulonglong id)
         return;
     if (m_focusedBlock)
         m_focusedBlock->setFocused(false);
-    EffectWidgetGraphicItem *b = m_blocks.value(id);
+    // The show may select an effect whose row is away from the screen.
+    EffectWidgetGraphicItem *b = block(id);
     if (!b)
         return;
     m_focusedBlock = b;

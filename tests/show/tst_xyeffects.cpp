@@ -113,6 +113,7 @@ private slots:
     void raisedHueDegreesIsTheRaisedRemainder();
     void paintedHuesAreTheirGeneralColours();
     void paintedHuesInEveryFixtureLayout();
+    void effectsTakingTurnsPaintTheirOwnHues();
 };
 
 void tst_XYEffects::burstHues_data()
@@ -568,7 +569,11 @@ void tst_XYEffects::paintedHuesAreTheirGeneralColours()
 // painted hue after hue: each takes its hue in its own layout, as the
 // general write gives it (the hue tables pass the layout found for one
 // fixture on to the next).
-void tst_XYEffects::paintedHuesInEveryFixtureLayout()
+namespace {
+
+// 320 fixtures of the four families, with and without hue lock, in runs of
+// one layout and then mixed: at least five layouts.
+std::vector<std::unique_ptr<Light>> fixturesOfEveryLayout()
 {
     struct Family
     {
@@ -576,9 +581,7 @@ void tst_XYEffects::paintedHuesInEveryFixtureLayout()
         int chemistry;
     };
     const Family families[] = {{0x10000000, 0}, {0x11000000, 2}, {0x7FF400000000, 3}, {0x14000000, 5}};
-    std::vector<std::unique_ptr<Light>> painted;
-    std::vector<std::unique_ptr<Light>> general;
-    std::set<std::tuple<int, int, int, bool>> layouts;
+    std::vector<std::unique_ptr<Light>> lights;
     quint32 state = 11;
     for (int i = 0; i < 320; ++i) {
         state = state * 1103515245u + 12345u;
@@ -590,12 +593,42 @@ void tst_XYEffects::paintedHuesInEveryFixtureLayout()
                                     .arg(family.chemistry)
                                     .arg(which < 4 ? 0 : 3);
         QDomDocument document;
-        QVERIFY(document.setContent(xml));
-        for (auto *lights : {&painted, &general}) {
-            lights->push_back(std::make_unique<Light>(document.documentElement()));
-            lights->back()->resetColor();
-        }
-        const VTColor &zero = painted.back()->color();
+        document.setContent(xml);
+        lights.push_back(std::make_unique<Light>(document.documentElement()));
+        lights.back()->resetColor();
+    }
+    return lights;
+}
+
+// The hue written by the painter, and the same colour with that alpha
+// written the general way: alike to the last member.
+bool paintsAsGeneral(HuePainter &painter, Light &painted, Light &general, int hue, double alpha)
+{
+    VTColor color;
+    color.setHsv16(hue, 65535, 65535, 65535, 0);
+    if (alpha < 1.0)
+        color.setAlphaF(alpha);
+    painter.paintHue(&painted, hue);
+    general.setColor(color, 3);
+    return sameMembers(painted.color(), general.color());
+}
+
+void resetAll(const std::vector<std::unique_ptr<Light>> &painted, const std::vector<std::unique_ptr<Light>> &general)
+{
+    for (const auto *lights : {&painted, &general})
+        for (const auto &light : *lights)
+            light->resetColor();
+}
+
+} // namespace
+
+void tst_XYEffects::paintedHuesInEveryFixtureLayout()
+{
+    std::vector<std::unique_ptr<Light>> painted = fixturesOfEveryLayout();
+    std::vector<std::unique_ptr<Light>> general = fixturesOfEveryLayout();
+    std::set<std::tuple<int, int, int, bool>> layouts;
+    for (const auto &light : painted) {
+        const VTColor &zero = light->color();
         layouts.insert({int(zero.spec), zero.colorType, int(zero.profileId), zero.huelockEnabled});
     }
     QVERIFY(layouts.size() >= 5);
@@ -608,18 +641,35 @@ void tst_XYEffects::paintedHuesInEveryFixtureLayout()
         painter.setTransparency(transparency);
         for (size_t i = 0; i < painted.size(); ++i) {
             const int hue = int((i * 37 + size_t(frame) * 101) % 360);
-            VTColor color;
-            color.setHsv16(hue, 65535, 65535, 65535, 0);
-            if (transparency > 0.0)
-                color.setAlphaF(1.0 - transparency);
-            painter.paintHue(painted[i].get(), hue);
-            general[i]->setColor(color, 3);
-            QVERIFY2(sameMembers(painted[i]->color(), general[i]->color()),
+            QVERIFY2(paintsAsGeneral(painter, *painted[i], *general[i], hue, 1.0 - transparency),
                      qPrintable(QStringLiteral("fixture %1, frame %2").arg(i).arg(frame)));
         }
-        for (auto *lights : {&painted, &general})
-            for (auto &light : *lights)
-                light->resetColor();
+        resetAll(painted, general);
+    }
+}
+
+// Every XY effect paints from the same hue tables: two effects of other
+// transparencies taking turns, write by write, over fixtures of every
+// layout, each write as that effect alone would make it.
+void tst_XYEffects::effectsTakingTurnsPaintTheirOwnHues()
+{
+    std::vector<std::unique_ptr<Light>> painted = fixturesOfEveryLayout();
+    std::vector<std::unique_ptr<Light>> general = fixturesOfEveryLayout();
+    MapModel model;
+    HuePainter opaque(&model);
+    HuePainter faded(&model);
+    opaque.setPriority(3);
+    faded.setPriority(3);
+    faded.setTransparency(0.4);
+    for (int frame = 0; frame < 3; ++frame) {
+        for (size_t i = 0; i < painted.size(); ++i) {
+            const bool fadedTurn = (i + size_t(frame)) % 3 == 0;
+            const int hue = int((i * 53 + size_t(frame) * 7) % 360);
+            QVERIFY2(paintsAsGeneral(fadedTurn ? faded : opaque, *painted[i], *general[i], hue,
+                                     fadedTurn ? 0.6 : 1.0),
+                     qPrintable(QStringLiteral("fixture %1, frame %2").arg(i).arg(frame)));
+        }
+        resetAll(painted, general);
     }
 }
 

@@ -5,11 +5,17 @@
 #include "timeline/TimelineControls.h"
 #include "timeline/TimelineGraphicScene.h"
 
+#include "show/ShowFile.h"
+
 #include <QCheckBox>
+#include <QGraphicsView>
 #include <QListWidget>
 #include <QScrollBar>
+#include <QSet>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <QtTest>
 
 namespace {
@@ -43,6 +49,7 @@ private slots:
     void collapseAndUndock();
     void addRowAndEffectSelectsTheGroup();
     void playingShowMovesThePlayhead();
+    void scrollingKeepsOnlyTheWidgetsNearTheScreen();
 };
 
 void TestTimelineDock::playAndPauseDriveTheShow()
@@ -188,6 +195,101 @@ void TestTimelineDock::playingShowMovesThePlayhead()
     QVERIFY(x1 > 0);
     QVERIFY2(x2 > x1, qPrintable(QStringLiteral("%1 -> %2").arg(x1).arg(x2)));
     QVERIFY(t.dock->titleBar()->timeEdit()->text() != QStringLiteral("00:00:00"));
+}
+
+// A long show opened as a show file opens, scrolled through with the mouse
+// wheel and back: at every step the blocks and the row entries' widgets
+// alive are those of the rows on screen and of a fixed number of rows
+// around them, however many rows the show has, and every row on screen has
+// its blocks and its entry's widget. Counts widgets; times nothing.
+void TestTimelineDock::scrollingKeepsOnlyTheWidgetsNearTheScreen()
+{
+    DockTestBench t;
+    constexpr int Rows = 300;
+    constexpr int PerRow = 3;
+    Show &show = t.session.show;
+    QList<ShowFileRow> rows;
+    for (int r = 0; r < Rows; ++r) {
+        ShowFileRow row {QUuid::createUuid(), quint64(1 + r % 4), 0, {}};
+        for (int i = 0; i < PerRow; ++i) {
+            const quint32 begin = quint32(i * 20000 + (r % 7) * 1000);
+            Effect *effect = t.session.make(QStringLiteral("Fixed Color"), row.groupId, begin, begin + 15000);
+            show.addLoadedEffect(effect);
+            row.effectIds << quint64(effect->eid());
+        }
+        rows << row;
+    }
+    show.addRowsFromFile(rows);
+    show.processEffectPriorities();
+    show.updateEndTime();
+    QCoreApplication::processEvents();
+    QCOMPARE(timelineRows.size(), Rows);
+
+    TimelineWidget *view = t.dock->effectView();
+    QWidget *viewport = view->view()->viewport();
+    QListWidget *list = t.dock->rowList()->list();
+    TimelineLocation *location = t.dock->location();
+    const int onScreen = viewport->height() / TimelineGeometry::RowPitch + 2;
+    // The rows on screen, those kept around them, and the focused block.
+    const int nearRows = onScreen + 2 * TimelineGeometry::OffScreenRows;
+    const int maxBlocks = nearRows * PerRow + 1;
+    // The entries near the screen and the placeholder.
+    const int maxEntries = nearRows + 1;
+    QVERIFY(maxBlocks < Rows * PerRow / 4);
+
+    int steps = 0;
+    int mostBlocks = 0;
+    int mostEntries = 0;
+    const auto check = [&] {
+        const QList<QGraphicsItem *> items = view->scene()->items();
+        const int blocks = int(std::count_if(items.cbegin(), items.cend(), [](const QGraphicsItem *item) {
+            return item->type() == EffectWidgetGraphicItem::Type;
+        }));
+        const int entries = int(list->findChildren<QSpinBox *>().size());
+        mostBlocks = std::max(mostBlocks, blocks);
+        mostEntries = std::max(mostEntries, entries);
+        QVERIFY2(blocks <= maxBlocks && entries <= maxEntries,
+                 qPrintable(QStringLiteral("step %1: %2 blocks (at most %3), %4 entry widgets (at most %5)")
+                                .arg(steps).arg(blocks).arg(maxBlocks).arg(entries).arg(maxEntries)));
+        QSet<quint64> made;
+        for (const EffectWidgetGraphicItem *block : view->allBlocks())
+            made.insert(block->getEffectId());
+        const int first = location->yToRow(0);
+        const int last = std::min(int(Rows) - 1, location->yToRow(viewport->height() - 1));
+        for (int r = first; r <= last; ++r) {
+            for (const Effect *effect : timelineRows.at(r)->effects())
+                QVERIFY2(made.contains(quint64(quint32(effect->eid()))),
+                         qPrintable(QStringLiteral("step %1: row %2 lacks a block").arg(steps).arg(r)));
+        }
+        for (int r = 0; r < Rows; ++r) {
+            TimelineRowListWidgetItem *entry = t.dock->rowList()->entry(r);
+            if (!list->visualItemRect(entry).intersects(list->viewport()->rect()))
+                continue;
+            QVERIFY2(entry->widget() && entry->widget()->isVisible(),
+                     qPrintable(QStringLiteral("step %1: entry %2 shows no widget").arg(steps).arg(r)));
+            QCOMPARE(entry->widget()->prioritySpinBox()->value(), timelineRows.at(r)->getPriority());
+        }
+    };
+    QScrollBar *bar = location->verticalBar();
+    const auto wheel = [&](int delta) {
+        const QPoint at = viewport->rect().center();
+        QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &event);
+        QCoreApplication::processEvents();
+        ++steps;
+        check();
+    };
+    check();
+    while (bar->value() < bar->maximum() && steps < 10 * Rows && !QTest::currentTestFailed())
+        wheel(-120);
+    QCOMPARE(bar->value(), bar->maximum());
+    while (bar->value() > 0 && steps < 20 * Rows && !QTest::currentTestFailed())
+        wheel(120);
+    QCOMPARE(bar->value(), 0);
+    QVERIFY2(steps > Rows / 10, qPrintable(QString::number(steps)));
+    qDebug("%d wheel steps; at most %d blocks (bound %d) and %d entry widgets (bound %d) alive", steps,
+           mostBlocks, maxBlocks, mostEntries, maxEntries);
 }
 
 QTEST_MAIN(TestTimelineDock)

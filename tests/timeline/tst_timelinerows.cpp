@@ -210,7 +210,7 @@ void TestTimelineRows::longNamesAreElided()
     TimelineRowListWidgetItem *entry = t.dock->rowList()->entry(0);
     QVERIFY(entry->label()->text().endsWith(QChar(0x2026)));
     QVERIFY(entry->label()->text().size() < name.size());
-    QCOMPARE(entry->QWidget::toolTip(), name);
+    QCOMPARE(entry->widget()->toolTip(), name);
 }
 
 // A show file's effects on groups the map lacks, each on a row of its own:
@@ -244,7 +244,7 @@ void TestTimelineRows::manyRowsShowOnlyTheEntriesOnScreen()
     const auto shown = [&] {
         QList<int> entries;
         for (int i = 0; i < list->count(); ++i) {
-            if (rows->entry(i)->isVisible())
+            if (rows->entry(i)->widget() && rows->entry(i)->widget()->isVisible())
                 entries << i;
         }
         return entries;
@@ -268,7 +268,7 @@ void TestTimelineRows::manyRowsShowOnlyTheEntriesOnScreen()
     QVERIFY(!visible.contains(0));
     QVERIFY(visible.contains(count - 1));
     const QRect place = list->visualItemRect(rows->entry(count - 1));
-    QVERIFY(place.contains(rows->entry(count - 1)->geometry().center()));
+    QVERIFY(place.contains(rows->entry(count - 1)->widget()->geometry().center()));
     QVERIFY2(spinBoxes() <= 2 * onScreen, qPrintable(QString::number(spinBoxes())));
     // An entry made on screen is a working one.
     QSpinBox *last = rows->entry(count - 1)->prioritySpinBox();

@@ -29,38 +29,67 @@ XYEffect::XYEffect(MapModel *model, TargetGroupId groupId)
 
 XYEffect::~XYEffect() = default;
 
+// Per frame thread, one colour per hue (indexed by the hue), converted into
+// each layout once: a frame writes every hue into many fixtures, and the
+// next frames again. Every entry is the hue's fully saturated colour at full
+// value, with the alpha of the write that last used it, whatever effect made
+// that write: the colours are the same for all of them. One set for the
+// whole program, where a set per effect cost a show of a few hundred XY
+// effects hundreds of kilobytes per effect and thread. Made when targets are
+// prepared, and again when the fixture profiles change.
+struct XYEffect::HueTables
+{
+    std::mutex mutex;
+    std::vector<std::vector<ColorInLayouts>> colours;
+    quint32 generation = 0;
+    std::vector<ColorInLayouts *> tables;
+    std::vector<LayoutHint> hints;
+};
+
+XYEffect::HueTables &XYEffect::sharedHueTables()
+{
+    static HueTables tables;
+    return tables;
+}
+
+std::unique_lock<std::mutex> XYEffect::holdHueTables()
+{
+    return std::unique_lock<std::mutex>(sharedHueTables().mutex);
+}
+
 void XYEffect::prepareHueTables(int threads)
 {
+    HueTables &shared = sharedHueTables();
     const quint32 generation = FixtureProfileDatabase::generation();
-    if (generation != m_hueColorsGeneration) {
-        m_hueColors.clear();
-        m_hints.clear();
-        m_hueColorsGeneration = generation;
+    if (generation != shared.generation) {
+        shared.colours.clear();
+        shared.hints.clear();
+        shared.generation = generation;
     }
-    while (int(m_hueColors.size()) < threads) {
-        std::vector<ColorInLayouts> &table = m_hueColors.emplace_back();
+    while (int(shared.colours.size()) < threads) {
+        std::vector<ColorInLayouts> &table = shared.colours.emplace_back();
         table.reserve(HueCount);
         for (int hue = 0; hue < HueCount; ++hue)
             table.emplace_back(opaqueHue(hue));
     }
     // Only grows: a frame on fewer threads uses the first tables.
-    if (m_tables.size() < m_hueColors.size())
-        m_tables.resize(m_hueColors.size());
-    for (size_t i = 0; i < m_hueColors.size(); ++i)
-        m_tables[i] = m_hueColors[i].data();
-    if (m_hints.size() < m_hueColors.size())
-        m_hints.resize(m_hueColors.size());
+    if (shared.tables.size() < shared.colours.size())
+        shared.tables.resize(shared.colours.size());
+    for (size_t i = 0; i < shared.colours.size(); ++i)
+        shared.tables[i] = shared.colours[i].data();
+    if (shared.hints.size() < shared.colours.size())
+        shared.hints.resize(shared.colours.size());
 }
 
 void XYEffect::learnLayout(const ColorInLayouts &used, const LayoutKey &key, int slot)
 {
-    LayoutHint &hint = m_hints[size_t(slot)];
+    LayoutHint &hint = m_frame.hints[slot];
     // Taken first: giving the other hues the layouts leaves each hue's last
     // layout at its last kept one, `used` among them.
     hint.index = used.lastKept();
     hint.key = key;
     if (used.keptCount() != hint.tableKept) {
-        ColorInLayouts *table = m_tables[size_t(slot)];
+        ColorInLayouts *table = m_frame.tables[slot];
         for (int hue = 0; hue < HueCount; ++hue)
             table[hue].keepLayoutsOf(used);
         hint.tableKept = used.keptCount();
@@ -99,6 +128,7 @@ bool XYEffect::resolveTargets()
 {
     takeTargets();
     // Made here, not in the first frame the effect plays.
+    const std::unique_lock<std::mutex> held = holdHueTables();
     prepareHueTables(m_model ? m_model->outputThreads() : 1);
     return true;
 }
@@ -153,8 +183,9 @@ bool XYEffect::readSharedElement(int code, const QString &text)
 void XYEffect::beginHues()
 {
     prepareHueTables(FrameWorkers::currentThreadCount());
-    m_frame.tables = m_tables.data();
-    m_frame.hints = m_hints.data();
+    HueTables &shared = sharedHueTables();
+    m_frame.tables = shared.tables.data();
+    m_frame.hints = shared.hints.data();
     m_frame.shown = fullHueDisplayColors();
     m_frame.transparent = transparency() > 0.0;
     m_frame.general = false;

@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include <mutex>
 #include <vector>
 
 // Common part of the effects that paint a moving rainbow around a centre
@@ -67,9 +68,9 @@ protected:
     // split over the frame's threads.
     template<typename Paint>
     void paintTargets(const Paint &paint);
-    // Before a frame's hues are painted (paintTargets does it): hue tables
-    // for every thread of the frame, the transparency's alpha, and what
-    // every write of the frame shares.
+    // Before a frame's hues are painted, with the hue tables held
+    // (paintTargets does both): hue tables for every thread of the frame,
+    // the transparency's alpha, and what every write of the frame shares.
     void beginHues();
     // Writes the fully saturated hue (0..359) and its display colour; slot:
     // the thread's (see paintTargets).
@@ -108,9 +109,15 @@ protected:
 
 private:
     static constexpr int HueCount = 360;
+    struct HueTables;
+    static HueTables &sharedHueTables();
 
+    // The hue tables every XY effect shares, held while one effect uses
+    // them: effects of two engines on two threads take turns.
+    static std::unique_lock<std::mutex> holdHueTables();
     // Hue tables for that many threads, kept for the current profiles.
-    void prepareHueTables(int threads);
+    // With the tables held.
+    static void prepareHueTables(int threads);
     // A hue beyond the table, or a transparency whose alpha the table does
     // not keep: the colour made and made transparent the general way.
     void paintGeneralHue(Light *light, int hue) const;
@@ -159,15 +166,6 @@ private:
     // that layout, and has every hue keep it first if it is new.
     void learnLayout(const ColorInLayouts &used, const LayoutKey &key, int slot);
 
-    // Per thread, one colour per hue (indexed by the hue), converted into
-    // each layout once: a frame writes every hue into many fixtures, and
-    // the next frames again. Every entry is the hue's fully saturated colour
-    // at full value, with the alpha of the frame that last wrote it. Made
-    // when the targets are prepared, and again when the fixture profiles
-    // change.
-    std::vector<std::vector<ColorInLayouts>> m_hueColors;
-    quint32 m_hueColorsGeneration = 0;
-
     // What every write of a frame shares, taken by beginHues.
     struct HueFrame
     {
@@ -179,8 +177,6 @@ private:
         bool general = false;                      // paintGeneralHue for every hue
     };
     HueFrame m_frame;
-    std::vector<ColorInLayouts *> m_tables;
-    std::vector<LayoutHint> m_hints;
 
     // What the transparency makes of the alpha of every colour written, kept
     // for the transparency it was worked out for.
@@ -193,6 +189,7 @@ private:
 template<typename Paint>
 void XYEffect::paintTargets(const Paint &paint)
 {
+    const std::unique_lock<std::mutex> held = holdHueTables();
     beginHues();
     Light *const *lights = m_targets.lights();
     forFrameRanges(m_targets.count(), m_targets.distinct(), [&](qsizetype begin, qsizetype end, int slot) {
