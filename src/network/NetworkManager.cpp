@@ -7,6 +7,7 @@
 #include "network/PharosSocket.h"
 #include "network/SACNSocket.h"
 #include "network/SocketConstants.h"
+#include "network/SocketThread.h"
 #include "network/TFTPSocket.h"
 #include "network/Vistro4Socket.h"
 #include "network/mDNSSocket.h"
@@ -29,11 +30,8 @@ NetworkManager *s_instance = nullptr;
 template <typename Send>
 bool onSocketThread(QObject *socket, Send send)
 {
-    QThread *thread = socket->thread();
-    if (thread == QThread::currentThread() || !thread->isRunning())
-        return send();
     bool result = false;
-    QMetaObject::invokeMethod(socket, [&] { result = send(); }, Qt::BlockingQueuedConnection);
+    SocketThread::call(socket, [&] { result = send(); });
     return result;
 }
 
@@ -610,20 +608,13 @@ void NetworkManager::addInterface(const QNetworkAddressEntry *entry)
 void NetworkManager::startSocketObject(SocketSet &set, UdpSocketObject *object, Relay relay,
                                        const QString &address)
 {
-    auto *thread = new QThread;
-    thread->setObjectName(QStringLiteral("%1 %2")
-                                  .arg(QLatin1String(object->metaObject()->className()),
-                                       address));
-    object->moveToThread(thread);
-    connect(object, &UdpSocketObject::finished, thread, &QThread::quit);
-    // Deleted on its own thread, together with its sockets, when the thread ends.
-    connect(thread, &QThread::finished, object, &QObject::deleteLater);
     connect(object, &UdpSocketObject::messageReceived, this, relay);
-    set.threads.append(thread);
-    thread->start();
+    // Deleted on its own thread, together with its sockets, when the thread ends.
+    set.threads.push_back(std::make_unique<SocketThread>(
+            object, QStringLiteral("%1 %2").arg(QLatin1String(object->metaObject()->className()),
+                                                address)));
     // Opened before the first send can reach it: no waiting on a timer.
-    QMetaObject::invokeMethod(object, &UdpSocketObject::openSockets,
-                              Qt::BlockingQueuedConnection);
+    SocketThread::call(object, [object] { object->openSockets(); });
 }
 
 void NetworkManager::updateSelectedRoute()
@@ -653,15 +644,11 @@ void NetworkManager::shutdown()
         emit selectedInterfaceAboutToChange();
     m_selectedSet = nullptr;
     for (auto &[address, set] : m_sockets) {
-        for (QThread *thread : std::as_const(set.threads))
+        for (const std::unique_ptr<SocketThread> &thread : set.threads)
             thread->quit();
     }
-    for (auto &[address, set] : m_sockets) {
-        for (QThread *thread : std::as_const(set.threads)) {
-            thread->wait();
-            delete thread;
-        }
-    }
+    for (auto &[address, set] : m_sockets)
+        set.threads.clear();
     m_sockets.clear();
     m_adapters.clear();
     m_selected.clear();

@@ -7,6 +7,7 @@
 #include "network/PharosSocket.h"
 #include "network/SACNSocket.h"
 #include "network/SocketConstants.h"
+#include "network/SocketThread.h"
 #include "network/Vistro4Socket.h"
 
 #include <QSignalSpy>
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -40,27 +42,22 @@ public:
     explicit Running(Socket *object) : m_object(object) {}
     ~Running()
     {
-        if (m_thread.isRunning()) {
-            m_thread.quit();
-            m_thread.wait();
-        } else {
+        if (m_thread)
+            m_thread.reset();
+        else
             delete m_object;
-        }
     }
 
     void start()
     {
-        m_object->moveToThread(&m_thread);
-        QObject::connect(&m_thread, &QThread::finished, m_object, &QObject::deleteLater);
-        m_thread.start();
-        QMetaObject::invokeMethod(m_object, &UdpSocketObject::openSockets,
-                                  Qt::BlockingQueuedConnection);
+        m_thread = std::make_unique<SocketThread>(m_object, QStringLiteral("socket"));
+        run(&UdpSocketObject::openSockets);
     }
     // Runs a slot of the object on its thread and waits for it.
     template <typename Slot>
     void run(Slot slot)
     {
-        QMetaObject::invokeMethod(m_object, slot, Qt::BlockingQueuedConnection);
+        SocketThread::call(m_object, [this, slot] { (m_object->*slot)(); });
     }
 
     Socket *operator->() const { return m_object; }
@@ -68,7 +65,7 @@ public:
 
 private:
     Socket *m_object;
-    QThread m_thread;
+    std::unique_ptr<SocketThread> m_thread;
 };
 
 // Every UDP socket of a socket object lives on the object's own thread (the
