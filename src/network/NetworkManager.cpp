@@ -25,13 +25,16 @@ namespace {
 
 NetworkManager *s_instance = nullptr;
 
-// Runs a send on the socket object's own thread and returns its result; a
-// caller on that thread, or a socket whose thread has stopped, sends itself.
+// Runs a send on the socket object's own thread and returns its result.
 template <typename Send>
-bool onSocketThread(QObject *socket, Send send)
+bool onSocketThread(const std::vector<std::unique_ptr<SocketThread>> &threads,
+                    const UdpSocketObject *socket, Send send)
 {
     bool result = false;
-    SocketThread::call(socket, [&] { result = send(); });
+    for (const std::unique_ptr<SocketThread> &thread : threads) {
+        if (thread->object() == socket)
+            thread->call([&] { result = send(); });
+    }
     return result;
 }
 
@@ -504,12 +507,12 @@ bool NetworkManager::sendDiscovery(const QString &adapterAddress, const QByteArr
         return false;
     if (protocol == SocketConstants::ProtocolHalvoDiscovery) {
         HalvoSocket *socket = it->second.halvo;
-        return onSocketThread(socket,
+        return onSocketThread(it->second.threads, socket,
                               [&] { return socket->sendBroadcast(datagram, adapterAddress); });
     }
     if (protocol == SocketConstants::ProtocolVistro4Discovery) {
         Vistro4Socket *socket = it->second.vistro4;
-        return onSocketThread(socket,
+        return onSocketThread(it->second.threads, socket,
                               [&] { return socket->sendBroadcast(datagram, adapterAddress); });
     }
     return false;
@@ -614,7 +617,7 @@ void NetworkManager::startSocketObject(SocketSet &set, UdpSocketObject *object, 
             object, QStringLiteral("%1 %2").arg(QLatin1String(object->metaObject()->className()),
                                                 address)));
     // Opened before the first send can reach it: no waiting on a timer.
-    SocketThread::call(object, [object] { object->openSockets(); });
+    set.threads.back()->call([object] { object->openSockets(); });
 }
 
 void NetworkManager::updateSelectedRoute()
