@@ -20,22 +20,20 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 
 namespace {
 
 NetworkManager *s_instance = nullptr;
 
-// Runs a send on the socket object's own thread and returns its result.
-template <typename Send>
-bool onSocketThread(const std::vector<std::unique_ptr<SocketThread>> &threads,
-                    const UdpSocketObject *socket, Send send)
+// Runs fn on the socket object's own thread and returns once it ran.
+void onSocketThread(const std::vector<std::unique_ptr<SocketThread>> &threads,
+                    const UdpSocketObject *socket, const std::function<void()> &fn)
 {
-    bool result = false;
     for (const std::unique_ptr<SocketThread> &thread : threads) {
         if (thread->object() == socket)
-            thread->call([&] { result = send(); });
+            thread->call(fn);
     }
-    return result;
 }
 
 // The fewest held datagrams whose sockets are written side by side: below,
@@ -156,10 +154,9 @@ void NetworkManager::selectInterface(const QString &address)
         return;
     // Joined on the sockets' own threads; a second selection finds the
     // memberships in place and adds nothing.
-    QMetaObject::invokeMethod(it->second.pharos, &PharosSocket::joinMulticastGroups,
-                              Qt::BlockingQueuedConnection);
-    QMetaObject::invokeMethod(it->second.mdns, &mDNSSocket::joinMulticastGroups,
-                              Qt::BlockingQueuedConnection);
+    SocketSet &set = it->second;
+    onSocketThread(set.threads, set.pharos, [&set] { set.pharos->joinMulticastGroups(); });
+    onSocketThread(set.threads, set.mdns, [&set] { set.mdns->joinMulticastGroups(); });
 }
 
 QStringList NetworkManager::interfaceAddresses() const
@@ -507,13 +504,17 @@ bool NetworkManager::sendDiscovery(const QString &adapterAddress, const QByteArr
         return false;
     if (protocol == SocketConstants::ProtocolHalvoDiscovery) {
         HalvoSocket *socket = it->second.halvo;
-        return onSocketThread(it->second.threads, socket,
-                              [&] { return socket->sendBroadcast(datagram, adapterAddress); });
+        bool sent = false;
+        onSocketThread(it->second.threads, socket,
+                       [&] { sent = socket->sendBroadcast(datagram, adapterAddress); });
+        return sent;
     }
     if (protocol == SocketConstants::ProtocolVistro4Discovery) {
         Vistro4Socket *socket = it->second.vistro4;
-        return onSocketThread(it->second.threads, socket,
-                              [&] { return socket->sendBroadcast(datagram, adapterAddress); });
+        bool sent = false;
+        onSocketThread(it->second.threads, socket,
+                       [&] { sent = socket->sendBroadcast(datagram, adapterAddress); });
+        return sent;
     }
     return false;
 }

@@ -51,7 +51,7 @@ void SocketThread::quit()
 
 void SocketThread::call(const std::function<void()> &fn)
 {
-    if (std::this_thread::get_id() == m_thread.get_id()) {
+    if (std::this_thread::get_id() == m_threadId) {
         fn();
         return;
     }
@@ -98,6 +98,7 @@ void SocketThread::run()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_qtThread = QThread::currentThread();
+        m_threadId = std::this_thread::get_id();
         m_waker = &waker;
     }
     m_changed.notify_all();

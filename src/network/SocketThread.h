@@ -56,6 +56,7 @@ private:
     // Under m_mutex. Set by the thread once its loop runs.
     QObject *m_waker = nullptr;
     QThread *m_qtThread = nullptr;
+    std::thread::id m_threadId;
     const std::function<void()> *m_call = nullptr;
     bool m_callDone = false;
     bool m_quit = false;

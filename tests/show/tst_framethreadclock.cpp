@@ -39,6 +39,9 @@ struct Rig
     {
         engine = std::make_unique<EffectEngine>(nullptr, nullptr, FrameMs,
                                                 std::make_unique<FrameThreadEngineClock>());
+        // The frames run already: connected under the frame lock, as every
+        // edit of what a frame reads.
+        FrameLocker frame;
         QObject::connect(engine.get(), &EffectEngine::EngineTick, engine.get(), [this](const QDateTime &) {
             frameThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
             if (FrameLock::instance().isHeldByCurrentThread())
@@ -176,6 +179,7 @@ void TestFrameThreadClock::lateFramesLeaveTheLockFree()
     Rig rig;
     std::atomic<int> frameAtEdit {-1};
     std::atomic<bool> gaveUp {false};
+    FrameLock::instance().lock();
     QObject::connect(rig.engine.get(), &EffectEngine::propertiesCompiled, rig.engine.get(), [&] {
         // Once an edit has waited this many frames, they are late no more.
         const int asked = frameAtEdit.load();
@@ -184,6 +188,7 @@ void TestFrameThreadClock::lateFramesLeaveTheLockFree()
         if (!gaveUp.load())
             QThread::msleep(2 * FrameMs);
     }, Qt::DirectConnection);
+    FrameLock::instance().unlock();
     QTRY_VERIFY_WITH_TIMEOUT(rig.frames.loadRelaxed() >= 3, 30000);
     int worst = 0;
     for (int edit = 0; edit < 20 && !gaveUp.load(); ++edit) {
