@@ -24,6 +24,18 @@ function(lw_link_resources target)
     target_link_libraries(${target} PRIVATE lw_resources)
 endfunction()
 
+# The thread-checked build starts a test's child processes as forks
+# (tests/common/threadcheck/ChildProcessesAsForks.cpp says why). Straight into
+# the executable: nothing in it calls clone, so a static library's copy
+# would never be linked.
+function(lw_link_child_processes_as_forks target)
+    if(LW_SANITIZE_THREADS)
+        target_sources(${target} PRIVATE
+            ${PROJECT_SOURCE_DIR}/tests/common/threadcheck/ChildProcessesAsForks.cpp)
+        target_link_libraries(${target} PRIVATE ${CMAKE_DL_LIBS})
+    endif()
+endfunction()
+
 # One Qt Test executable per tst_*.cpp, registered with CTest.
 function(lw_add_tests folder)
     cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
@@ -34,6 +46,7 @@ function(lw_add_tests folder)
         add_executable(${_target} ${_src})
         target_link_libraries(${_target} PRIVATE ${ARG_LIBS} lw_testsupport Qt6::Test)
         lw_link_resources(${_target})
+        lw_link_child_processes_as_forks(${_target})
         target_compile_definitions(${_target} PRIVATE
             LW_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
         # Waits that name no limit wait generously (PatientWaits.h).

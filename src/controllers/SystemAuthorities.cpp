@@ -2,23 +2,44 @@
 
 #include <QFuture>
 #include <QFutureWatcher>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QPromise>
 #include <QSslConfiguration>
-#include <QThreadPool>
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace SystemAuthorities {
 
 namespace {
 
+// The certificates pass from the reading thread under the mutex; the future
+// only wakes those waiting on an event loop and carries nothing, as what
+// travels through Qt's own locks is out of the thread checker's sight.
 struct State {
-    QMutex mutex;
+    std::mutex mutex;
+    std::condition_variable changed;
     Reader reader;
     bool started = false;
-    QFuture<QList<QSslCertificate>> read;
+    bool done = false;
+    // Raised by every new reader: what a read for an earlier one finds is
+    // dropped.
+    int round = 0;
+    QList<QSslCertificate> certificates;
+    QFuture<void> read;
+    std::thread thread;
+    // Reads for an earlier reader, still under way when it was replaced.
+    std::vector<std::thread> replaced;
+
+    ~State()
+    {
+        if (thread.joinable())
+            thread.join();
+        for (std::thread &t : replaced)
+            t.join();
+    }
 };
 
 State &state()
@@ -33,19 +54,27 @@ QList<QSslCertificate> readPlatform()
 }
 
 // The read under way or done, started if it was not.
-QFuture<QList<QSslCertificate>> started()
+QFuture<void> started()
 {
     State &s = state();
-    QMutexLocker lock(&s.mutex);
+    std::lock_guard<std::mutex> lock(s.mutex);
     if (s.started)
         return s.read;
-    auto promise = std::make_shared<QPromise<QList<QSslCertificate>>>();
+    auto promise = std::make_shared<QPromise<void>>();
     promise->start();
     s.read = promise->future();
     s.started = true;
     const Reader reader = s.reader ? s.reader : Reader(&readPlatform);
-    QThreadPool::globalInstance()->start([promise, reader] {
-        promise->addResult(reader());
+    s.thread = std::thread([&s, promise, reader, round = s.round] {
+        QList<QSslCertificate> read = reader();
+        {
+            std::lock_guard<std::mutex> lock(s.mutex);
+            if (round == s.round) {
+                s.certificates = std::move(read);
+                s.done = true;
+            }
+        }
+        s.changed.notify_all();
         promise->finish();
     });
     return s.read;
@@ -60,13 +89,13 @@ void prepare()
 
 void whenRead(QObject *context, std::function<void()> ready)
 {
-    const QFuture<QList<QSslCertificate>> read = started();
+    const QFuture<void> read = started();
     if (read.isFinished()) {
         ready();
         return;
     }
     // The watcher goes with the context, and with it the call.
-    auto *watcher = new QFutureWatcher<QList<QSslCertificate>>(context);
+    auto *watcher = new QFutureWatcher<void>(context);
     QObject::connect(watcher, &QFutureWatcherBase::finished, context,
                      [watcher, ready = std::move(ready)] {
                          watcher->deleteLater();
@@ -77,16 +106,35 @@ void whenRead(QObject *context, std::function<void()> ready)
 
 QList<QSslCertificate> certificates()
 {
-    return started().result();
+    started();
+    State &s = state();
+    std::unique_lock<std::mutex> lock(s.mutex);
+    // A reader replaced meanwhile starts a read of its own.
+    while (!s.done) {
+        if (!s.started) {
+            lock.unlock();
+            started();
+            lock.lock();
+            continue;
+        }
+        s.changed.wait(lock);
+    }
+    return s.certificates;
 }
 
 void setReader(Reader reader)
 {
     State &s = state();
-    QMutexLocker lock(&s.mutex);
+    std::lock_guard<std::mutex> lock(s.mutex);
     s.reader = std::move(reader);
+    ++s.round;
     s.started = false;
+    s.done = false;
+    s.certificates.clear();
     s.read = {};
+    if (s.thread.joinable())
+        s.replaced.push_back(std::move(s.thread));
+    s.changed.notify_all();
 }
 
 } // namespace SystemAuthorities

@@ -7,9 +7,9 @@
 
 class QObject;
 
-// The system's certificate authorities, read once per run on a pool thread:
-// reading them takes most of a second on some systems, far too long for
-// the GUI thread, and they do not change while the program runs.
+// The system's certificate authorities, read once per run on a thread of
+// their own: reading them takes most of a second on some systems, far too
+// long for the GUI thread, and they do not change while the program runs.
 namespace SystemAuthorities {
 
 // Starts the read unless it has started; returns at once.

@@ -6,14 +6,11 @@
 #include "controllers/ControllerTransferNames.h"
 
 #include <QDebug>
-#include <QFutureWatcher>
 #include <QIODevice>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QPromise>
 #include <QSslConfiguration>
-#include <QThreadPool>
 #include <QUrl>
 
 using namespace ControllerConstants;
@@ -406,29 +403,11 @@ bool VTLightControlAPI::Outcome::succeeded() const
 
 void VTLightControlAPI::parseInTurn(const QByteArrayList &body, Parse parse, Receive receive)
 {
-    auto promise = std::make_shared<QPromise<Parsed>>();
-    promise->start();
-    const QFuture<Parsed> future = promise->future();
-    QThreadPool::globalInstance()->start([promise, body, parse, limit = m_listLimit] {
-        promise->addResult(parse(ControllerHttp::joined(body), limit));
-        promise->finish();
+    m_parsing.start([body, parse, limit = m_listLimit, receive = std::move(receive)]() {
+        return WorkInTurn::Finish([parsed = parse(ControllerHttp::joined(body), limit), receive] {
+            receive(parsed);
+        });
     });
-    auto *watcher = new QFutureWatcher<Parsed>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
-        watcher->deleteLater();
-        deliverParsed();
-    });
-    watcher->setFuture(future);
-    m_parsing.append({future, std::move(receive)});
-}
-
-void VTLightControlAPI::deliverParsed()
-{
-    // In the order the answers came, whichever was read first.
-    while (!m_parsing.isEmpty() && m_parsing.first().future.isFinished()) {
-        const Parsing parsing = m_parsing.takeFirst();
-        parsing.receive(parsing.future.result());
-    }
 }
 
 void VTLightControlAPI::handleVersionFinished(const Outcome &outcome)

@@ -2,10 +2,10 @@
 
 #include "controllers/ControllerRecords.h"
 #include "controllers/ControllerTrust.h"
+#include "controllers/WorkInTurn.h"
 
 #include <QByteArray>
 #include <QByteArrayList>
-#include <QFuture>
 #include <QHash>
 #include <QHostAddress>
 #include <QList>
@@ -215,13 +215,12 @@ private:
     void requestZones();
     void requestShows(const QList<int> &zoneIds);
     void askForMoreShows();
-    // Lists are read on a pool thread, so that a long one does not hold the
-    // event loop; the receivers run on this thread, in the order the
-    // answers came.
+    // Lists are read on a thread of their own, so that a long one does not
+    // hold the event loop; the receivers run on this thread, in the order
+    // the answers came.
     using Parse = Parsed (*)(const QByteArray &body, int limit);
     using Receive = std::function<void(const Parsed &)>;
     void parseInTurn(const QByteArrayList &body, Parse parse, Receive receive);
-    void deliverParsed();
     void uploadShow(const QString &showPath, int zoneId, const QString &showName);
     void sendUpload(RequestSpec spec);
     // True when both names can be sent as they are; otherwise logs and
@@ -279,11 +278,7 @@ private:
     qint64 m_replyLimit;
     int m_listLimit;
     QHash<ControllerHttpReply *, Pending> m_pending;
-    struct Parsing {
-        QFuture<Parsed> future;
-        Receive receive;
-    };
-    QList<Parsing> m_parsing;
+    WorkInTurn m_parsing;
     // The zones and shows rounds: what belongs to an earlier one is dropped.
     int m_zonesRound = 0;
     int m_showsRound = 0;

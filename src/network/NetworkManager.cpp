@@ -7,6 +7,7 @@
 #include "network/PharosSocket.h"
 #include "network/SACNSocket.h"
 #include "network/SocketConstants.h"
+#include "network/SocketThread.h"
 #include "network/TFTPSocket.h"
 #include "network/Vistro4Socket.h"
 #include "network/mDNSSocket.h"
@@ -19,22 +20,20 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 
 namespace {
 
 NetworkManager *s_instance = nullptr;
 
-// Runs a send on the socket object's own thread and returns its result; a
-// caller on that thread, or a socket whose thread has stopped, sends itself.
-template <typename Send>
-bool onSocketThread(QObject *socket, Send send)
+// Runs fn on the socket object's own thread and returns once it ran.
+void onSocketThread(const std::vector<std::unique_ptr<SocketThread>> &threads,
+                    const UdpSocketObject *socket, const std::function<void()> &fn)
 {
-    QThread *thread = socket->thread();
-    if (thread == QThread::currentThread() || !thread->isRunning())
-        return send();
-    bool result = false;
-    QMetaObject::invokeMethod(socket, [&] { result = send(); }, Qt::BlockingQueuedConnection);
-    return result;
+    for (const std::unique_ptr<SocketThread> &thread : threads) {
+        if (thread->object() == socket)
+            thread->call(fn);
+    }
 }
 
 // The fewest held datagrams whose sockets are written side by side: below,
@@ -155,10 +154,9 @@ void NetworkManager::selectInterface(const QString &address)
         return;
     // Joined on the sockets' own threads; a second selection finds the
     // memberships in place and adds nothing.
-    QMetaObject::invokeMethod(it->second.pharos, &PharosSocket::joinMulticastGroups,
-                              Qt::BlockingQueuedConnection);
-    QMetaObject::invokeMethod(it->second.mdns, &mDNSSocket::joinMulticastGroups,
-                              Qt::BlockingQueuedConnection);
+    SocketSet &set = it->second;
+    onSocketThread(set.threads, set.pharos, [&set] { set.pharos->joinMulticastGroups(); });
+    onSocketThread(set.threads, set.mdns, [&set] { set.mdns->joinMulticastGroups(); });
 }
 
 QStringList NetworkManager::interfaceAddresses() const
@@ -506,13 +504,17 @@ bool NetworkManager::sendDiscovery(const QString &adapterAddress, const QByteArr
         return false;
     if (protocol == SocketConstants::ProtocolHalvoDiscovery) {
         HalvoSocket *socket = it->second.halvo;
-        return onSocketThread(socket,
-                              [&] { return socket->sendBroadcast(datagram, adapterAddress); });
+        bool sent = false;
+        onSocketThread(it->second.threads, socket,
+                       [&] { sent = socket->sendBroadcast(datagram, adapterAddress); });
+        return sent;
     }
     if (protocol == SocketConstants::ProtocolVistro4Discovery) {
         Vistro4Socket *socket = it->second.vistro4;
-        return onSocketThread(socket,
-                              [&] { return socket->sendBroadcast(datagram, adapterAddress); });
+        bool sent = false;
+        onSocketThread(it->second.threads, socket,
+                       [&] { sent = socket->sendBroadcast(datagram, adapterAddress); });
+        return sent;
     }
     return false;
 }
@@ -610,20 +612,13 @@ void NetworkManager::addInterface(const QNetworkAddressEntry *entry)
 void NetworkManager::startSocketObject(SocketSet &set, UdpSocketObject *object, Relay relay,
                                        const QString &address)
 {
-    auto *thread = new QThread;
-    thread->setObjectName(QStringLiteral("%1 %2")
-                                  .arg(QLatin1String(object->metaObject()->className()),
-                                       address));
-    object->moveToThread(thread);
-    connect(object, &UdpSocketObject::finished, thread, &QThread::quit);
-    // Deleted on its own thread, together with its sockets, when the thread ends.
-    connect(thread, &QThread::finished, object, &QObject::deleteLater);
     connect(object, &UdpSocketObject::messageReceived, this, relay);
-    set.threads.append(thread);
-    thread->start();
+    // Deleted on its own thread, together with its sockets, when the thread ends.
+    set.threads.push_back(std::make_unique<SocketThread>(
+            object, QStringLiteral("%1 %2").arg(QLatin1String(object->metaObject()->className()),
+                                                address)));
     // Opened before the first send can reach it: no waiting on a timer.
-    QMetaObject::invokeMethod(object, &UdpSocketObject::openSockets,
-                              Qt::BlockingQueuedConnection);
+    set.threads.back()->call([object] { object->openSockets(); });
 }
 
 void NetworkManager::updateSelectedRoute()
@@ -653,15 +648,11 @@ void NetworkManager::shutdown()
         emit selectedInterfaceAboutToChange();
     m_selectedSet = nullptr;
     for (auto &[address, set] : m_sockets) {
-        for (QThread *thread : std::as_const(set.threads))
+        for (const std::unique_ptr<SocketThread> &thread : set.threads)
             thread->quit();
     }
-    for (auto &[address, set] : m_sockets) {
-        for (QThread *thread : std::as_const(set.threads)) {
-            thread->wait();
-            delete thread;
-        }
-    }
+    for (auto &[address, set] : m_sockets)
+        set.threads.clear();
     m_sockets.clear();
     m_adapters.clear();
     m_selected.clear();

@@ -15,8 +15,8 @@
 #include <memory>
 #include <vector>
 
-class QThread;
 class QTimer;
+class SocketThread;
 class UdpSocketObject;
 struct DatagramWrite;
 class DatagramWriteThreads;
@@ -188,7 +188,7 @@ private:
         TFTPSocket *tftp = nullptr;
         mDNSSocket *mdns = nullptr;
         Vistro4Socket *vistro4 = nullptr;
-        QList<QThread *> threads;
+        std::vector<std::unique_ptr<SocketThread>> threads;
         AdapterOutput output;
         bool signalledFailing = false;   // the state last signalled
         // Written and failed datagrams of the frame being flushed.

@@ -156,10 +156,8 @@ int PreciseEngineClock::interval() const
 }
 
 FrameThreadEngineClock::FrameThreadEngineClock()
-    : m_thread(QThread::create([this] { run(); }))
+    : m_thread([this] { run(); })
 {
-    m_thread->setObjectName(QStringLiteral("frames"));
-    m_thread->start(QThread::HighestPriority);
 }
 
 FrameThreadEngineClock::~FrameThreadEngineClock()
@@ -174,7 +172,7 @@ FrameThreadEngineClock::~FrameThreadEngineClock()
         m_stopThread = true;
         m_timerChanged.notify_all();
     }
-    m_thread->wait();
+    m_thread.join();
 }
 
 qint64 FrameThreadEngineClock::monotonicNs()
@@ -186,7 +184,7 @@ qint64 FrameThreadEngineClock::monotonicNs()
 
 bool FrameThreadEngineClock::onFrameThread() const
 {
-    return QThread::currentThread() == m_thread.get();
+    return std::this_thread::get_id() == m_thread.get_id();
 }
 
 QDateTime FrameThreadEngineClock::now() const
@@ -253,6 +251,9 @@ int FrameThreadEngineClock::interval() const
 
 void FrameThreadEngineClock::run()
 {
+    prctl(PR_SET_NAME, "frames", 0UL, 0UL, 0UL);
+    // The scheduling Qt gives its threads of the highest priority.
+    QThread::currentThread()->setPriority(QThread::HighestPriority);
     // Wake-ups within a microsecond of the deadline rather than the
     // default 50 (a hint for this thread; kernels without it ignore it).
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);

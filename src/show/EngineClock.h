@@ -8,10 +8,10 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 class QSocketNotifier;
 class QTimer;
-class QThread;
 
 // The frame engine's time source and single-shot timer, behind one seam so
 // that tests drive frames with synthetic times instead of waiting.
@@ -102,7 +102,10 @@ struct FrameTiming
 // does not push later frames back, and a frame that began late makes one
 // long interval, not a long and a short one. Calls from any
 // thread; a start or stop holds from its return, and an expiry that a later
-// start or stop has overtaken runs no frame.
+// start or stop has overtaken runs no frame. The thread is a std::thread,
+// started and joined where the thread checker sees it: a QThread's end is
+// hidden inside Qt, so that everything the frames wrote would seem to race
+// with the clock's destruction.
 class FrameThreadEngineClock : public EngineClock
 {
 public:
@@ -116,7 +119,7 @@ public:
     bool isActive() const override;
     int interval() const override;
 
-    QThread *thread() const { return m_thread.get(); }
+    std::thread::id threadId() const { return m_thread.get_id(); }
 
     // Called on the frame thread at the end of every frame it ran, still
     // holding the frame lock.
@@ -130,7 +133,6 @@ private:
     bool onFrameThread() const;
     void arm(qint64 dueNs, quint64 generation);
 
-    std::unique_ptr<QThread> m_thread;
     // Under the frame lock.
     std::function<void(const FrameTiming &)> m_timingObserver;
     // The deadline the thread sleeps towards, under m_timerMutex.
@@ -150,4 +152,7 @@ private:
     // Under the frame lock.
     bool m_active = false;
     int m_interval = 0;
+    // Last: the thread starts once everything it reads is in place. It reads
+    // this member only for frames, which come after the constructor's end.
+    std::thread m_thread;
 };

@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <memory>
+#include <thread>
 
 // The window keeps answering when the show's frames fall behind: a click on
 // Pause or Stop, or a key, waits for the frame that runs, not until frames
@@ -129,16 +130,26 @@ void TestMainWindowLateFrames::pressesAreAnsweredWhileEveryFrameIsLate()
 
     // Once a press has waited this many frames, the frames come quickly.
     std::atomic<int> pressedAt {-1};
-    std::atomic<bool> watching {true};
-    std::unique_ptr<QThread> watchdog(QThread::create([&] {
-        while (watching.load()) {
+    // Stopped and joined on every way out of the test.
+    struct Watchdog
+    {
+        std::atomic<bool> watching {true};
+        std::thread thread;
+        ~Watchdog()
+        {
+            watching.store(false);
+            if (thread.joinable())
+                thread.join();
+        }
+    } watchdog;
+    watchdog.thread = std::thread([&] {
+        while (watchdog.watching.load()) {
             const int at = pressedAt.load();
             if (at >= 0 && effect->frames.load() - at > GiveUpAfter)
                 effect->slow.store(false);
             QThread::usleep(200);
         }
-    }));
-    watchdog->start();
+    });
     // The key and Stop are pressed while the show plays.
     if (press != QLatin1String("play")) {
         effect->slow.store(false);
@@ -175,8 +186,8 @@ void TestMainWindowLateFrames::pressesAreAnsweredWhileEveryFrameIsLate()
         QVERIFY(answeredAt >= 0);
         worst = qMax(worst, answeredAt - at);
     }
-    watching.store(false);
-    watchdog->wait();
+    watchdog.watching.store(false);
+    watchdog.thread.join();
     effect->slow.store(false);
     // A press and a release, each waiting for at most the frame that runs.
     QVERIFY2(worst <= 3, qPrintable(QStringLiteral("%1 frames").arg(worst)));

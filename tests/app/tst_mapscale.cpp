@@ -16,6 +16,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -133,15 +134,21 @@ void TestMapScale::paintedColoursAreAFramesColours()
     QFETCH(int, side);
     QFETCH(int, threads);
     LoadedView map(ShowTestMap::grid(side, side, 24));
-    map.model.setOutputThreads(threads);
-    map.view.setMapEditingEnabled(false);
-    map.view.setRefreshCount(1);
+    {
+        // The view's engine is playing: edits hold the frame lock, as the
+        // program's events do.
+        FrameLocker frame;
+        map.model.setOutputThreads(threads);
+        map.view.setMapEditingEnabled(false);
+        map.view.setRefreshCount(1);
+    }
     std::unique_ptr<EffectEngine> engine;
     // Blue over the map, red on the first fixture.
     std::unique_ptr<FixedColorEffect> blue;
     std::unique_ptr<FixedColorEffect> red;
     QHash<quint64, QColor> shown;
-    int framesTaken = 0;
+    // Counted on the frame thread, read here.
+    std::atomic<int> framesTaken{0};
     {
         FrameLocker frame;
         engine = std::make_unique<EffectEngine>(&map.model, nullptr, FrameMs);

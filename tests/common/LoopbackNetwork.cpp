@@ -114,7 +114,9 @@ QList<LoopbackReceiver::Datagram> LoopbackReceiver::waitFor(int count, int timeo
     std::unique_lock<std::mutex> lock(m_mutex);
     m_arrived.wait_for(lock, std::chrono::milliseconds(timeoutMs),
                        [&] { return m_datagrams.size() >= count; });
-    return m_datagrams;
+    // A list of its own: one sharing the receiving thread's would be copied
+    // out of while that thread moves its datagrams to a larger one.
+    return QList<Datagram>(m_datagrams.cbegin(), m_datagrams.cend());
 }
 
 QList<LoopbackReceiver::Datagram> LoopbackReceiver::take()

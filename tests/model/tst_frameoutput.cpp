@@ -7,7 +7,9 @@
 #include "model/FrameWorkers.h"
 #include "model/PropertyMapper.h"
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 using namespace ModelBuilder;
 
@@ -742,10 +744,10 @@ void tst_FrameOutput::frameOnItsOwnThreadSendsInsideIt()
     MixedMap map;
     QAtomicInt onFrameThread;
     QAtomicInt elsewhere;
-    QThread *frameThread = nullptr;
+    std::atomic<std::thread::id> frameThread;
     QObject receiver;
     const auto note = [&] {
-        (QThread::currentThread() == frameThread ? onFrameThread : elsewhere).fetchAndAddRelaxed(1);
+        (std::this_thread::get_id() == frameThread.load() ? onFrameThread : elsewhere).fetchAndAddRelaxed(1);
     };
     MapModel *model = &map.model;
     connect(model, &MapModel::signalSendDmxFrame, &receiver, note, Qt::DirectConnection);
@@ -755,14 +757,13 @@ void tst_FrameOutput::frameOnItsOwnThreadSendsInsideIt()
     connect(model, &MapModel::signalSendSACNData, &receiver, note, Qt::DirectConnection);
     connect(model, &MapModel::signalSendArtNetData, &receiver, note, Qt::DirectConnection);
     connect(model, &MapModel::signalSendBufferByUSBPortIndex, &receiver, note, Qt::DirectConnection);
-    std::unique_ptr<QThread> frame(QThread::create([&] {
+    std::thread frame([&] {
+        frameThread.store(std::this_thread::get_id());
         for (int i = 0; i < map.lights.size(); ++i)
             map.lights.at(i)->setColor(VTColor::fromRgb(9 * i % 256, 40, 255 - i), 1);
         map.model.updateLights();
-    }));
-    frameThread = frame.get();
-    frame->start();
-    QVERIFY(frame->wait(PatientWaitMs));
+    });
+    frame.join();
     QVERIFY(onFrameThread.loadRelaxed() > 6);
     QCoreApplication::processEvents();
     QCOMPARE(elsewhere.loadRelaxed(), 0);

@@ -255,19 +255,22 @@ void tst_DravoMessageProcessor::messageSharedBySeveralReceivers()
 }
 
 // A queued receiver on another thread gets a live message after the
-// processor's call has long returned.
+// processor's call has returned.
 void tst_DravoMessageProcessor::queuedReceiverOnAnotherThread()
 {
     QThread thread;
     DmxReceiver receiver;
     receiver.moveToThread(&thread);
-    thread.start();
 
     DravoMessageProcessor processor;
     connect(&processor, &DravoMessageProcessor::signalDmxOut, &receiver, &DmxReceiver::onDmxOut,
             Qt::QueuedConnection);
     processor.messageReceived(DravoMessageProcessor::buildDmxOut(1, 0, 0, 0, 1, QByteArray(513, '\0')),
                               kSender, kSenderPort);
+    // Started only now, so that the receiver runs once the call is over
+    // (and the thread checker sees the message handed over with the start,
+    // not through the event queue, whose lock is Qt's and out of its sight).
+    thread.start();
     QTRY_COMPARE(int(receiver.received), 1);
     QCOMPARE(int(receiver.dataSize), 513);
 

@@ -7,15 +7,16 @@
 #include "network/PharosSocket.h"
 #include "network/SACNSocket.h"
 #include "network/SocketConstants.h"
+#include "network/SocketThread.h"
 #include "network/Vistro4Socket.h"
 
-#include <QSignalSpy>
 #include <QThread>
 #include <QUdpSocket>
 #include <QtTest>
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -40,27 +41,22 @@ public:
     explicit Running(Socket *object) : m_object(object) {}
     ~Running()
     {
-        if (m_thread.isRunning()) {
-            m_thread.quit();
-            m_thread.wait();
-        } else {
+        if (m_thread)
+            m_thread.reset();
+        else
             delete m_object;
-        }
     }
 
     void start()
     {
-        m_object->moveToThread(&m_thread);
-        QObject::connect(&m_thread, &QThread::finished, m_object, &QObject::deleteLater);
-        m_thread.start();
-        QMetaObject::invokeMethod(m_object, &UdpSocketObject::openSockets,
-                                  Qt::BlockingQueuedConnection);
+        m_thread = std::make_unique<SocketThread>(m_object, QStringLiteral("socket"));
+        run(&UdpSocketObject::openSockets);
     }
     // Runs a slot of the object on its thread and waits for it.
     template <typename Slot>
     void run(Slot slot)
     {
-        QMetaObject::invokeMethod(m_object, slot, Qt::BlockingQueuedConnection);
+        m_thread->call([this, slot] { (m_object->*slot)(); });
     }
 
     Socket *operator->() const { return m_object; }
@@ -68,8 +64,29 @@ public:
 
 private:
     Socket *m_object;
-    QThread m_thread;
+    std::unique_ptr<SocketThread> m_thread;
 };
+
+// A datagram a socket object reported.
+struct Reply
+{
+    QByteArray datagram;
+    QString sender;
+    ushort senderPort = 0;
+};
+
+// Collects what a socket object reports on the test's own thread: the
+// signal comes from the object's thread through the event queue, as the
+// manager takes it (a spy's direct connection would append on the object's
+// thread while the test reads).
+void collectReplies(UdpSocketObject *socket, QObject *context, QList<Reply> *replies)
+{
+    QObject::connect(socket, &UdpSocketObject::messageReceived, context,
+                     [replies](const QByteArray &datagram, const QString &sender, ushort port) {
+                         replies->append({datagram, sender, port});
+                     },
+                     Qt::QueuedConnection);
+}
 
 // Every UDP socket of a socket object lives on the object's own thread (the
 // only thread allowed to touch a QUdpSocket).
@@ -179,7 +196,9 @@ void TestSockets::halvoBroadcastsRequestAndReadsReplies()
 {
     LoopbackReceiver receiver{AdapterBroadcast, HalvoDiscoveryPort};
     Running<HalvoSocket> halvo(new HalvoSocket(&m_entry));
-    QSignalSpy replies(halvo.get(), &HalvoSocket::messageReceived);
+    QObject context;
+    QList<Reply> replies;
+    collectReplies(halvo.get(), &context, &replies);
     halvo.start();
 
     const QByteArray request("3166485691:1:127.0.0.2:8081\n");
@@ -191,8 +210,8 @@ void TestSockets::halvoBroadcastsRequestAndReadsReplies()
 
     QVERIFY(LoopbackNetwork::sendDatagram(Adapter, HalvoReplyPort, QByteArray("A:B:127.0.0.77:9000")));
     QTRY_COMPARE(replies.size(), 1);
-    QCOMPARE(replies.first().at(0).toByteArray(), QByteArray("A:B:127.0.0.77:9000"));
-    QCOMPARE(replies.first().at(1).toString(), QStringLiteral("127.0.0.1"));
+    QCOMPARE(replies.first().datagram, QByteArray("A:B:127.0.0.77:9000"));
+    QCOMPARE(replies.first().sender, QStringLiteral("127.0.0.1"));
 }
 
 void TestSockets::halvoWithoutSocketRefusesToSend()
@@ -280,7 +299,9 @@ void TestSockets::vistro4SendsToDirectedBroadcast()
                               Vistro4DiscoveryPort};
     Running<Vistro4Socket> vistro4(new Vistro4Socket(nullptr));
     vistro4->setAdapters(adapters);
-    QSignalSpy replies(vistro4.get(), &Vistro4Socket::messageReceived);
+    QObject context;
+    QList<Reply> replies;
+    collectReplies(vistro4.get(), &context, &replies);
     vistro4.start();
 
     QByteArray request("3166485691:1:127.0.0.2:8082\n");
@@ -296,7 +317,7 @@ void TestSockets::vistro4SendsToDirectedBroadcast()
 
     QVERIFY(LoopbackNetwork::sendDatagram(Adapter, Vistro4ReplyPort, QByteArray("a:b:c:9000")));
     QTRY_VERIFY(!replies.isEmpty());
-    QCOMPARE(replies.first().at(1).toString(), QStringLiteral("127.0.0.1"));
+    QCOMPARE(replies.first().sender, QStringLiteral("127.0.0.1"));
 }
 
 void TestSockets::concurrentWritersLoseNothing()

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 // The frame clock on its own thread: frames run there holding the frame
@@ -38,8 +39,11 @@ struct Rig
     {
         engine = std::make_unique<EffectEngine>(nullptr, nullptr, FrameMs,
                                                 std::make_unique<FrameThreadEngineClock>());
+        // The frames run already: connected under the frame lock, as every
+        // edit of what a frame reads.
+        FrameLocker frame;
         QObject::connect(engine.get(), &EffectEngine::EngineTick, engine.get(), [this](const QDateTime &) {
-            frameThread.storeRelaxed(QThread::currentThread());
+            frameThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
             if (FrameLock::instance().isHeldByCurrentThread())
                 lockedFrames.fetchAndAddRelaxed(1);
             frames.fetchAndAddRelaxed(1);
@@ -48,7 +52,7 @@ struct Rig
     std::unique_ptr<EffectEngine> engine;
     QAtomicInt frames;
     QAtomicInt lockedFrames;
-    QAtomicPointer<QThread> frameThread;
+    std::atomic<std::thread::id> frameThread;
 };
 } // namespace
 
@@ -57,8 +61,8 @@ void TestFrameThreadClock::framesRunOnTheClocksThreadHoldingTheLock()
     Rig rig;
     QTRY_VERIFY_WITH_TIMEOUT(rig.frames.loadRelaxed() >= 3, PatientWaitMs);
     auto *clock = static_cast<FrameThreadEngineClock *>(rig.engine->clock());
-    QCOMPARE(rig.frameThread.loadRelaxed(), clock->thread());
-    QVERIFY(rig.frameThread.loadRelaxed() != QThread::currentThread());
+    QVERIFY(rig.frameThread.load() == clock->threadId());
+    QVERIFY(rig.frameThread.load() != std::this_thread::get_id());
     QCOMPARE(rig.lockedFrames.loadRelaxed(), rig.frames.loadRelaxed());
     QVERIFY(!FrameLock::instance().isHeldByCurrentThread());
 }
@@ -96,21 +100,22 @@ void TestFrameThreadClock::lockPrefersAWaitingFrame()
     Rig rig;
     QTRY_VERIFY_WITH_TIMEOUT(rig.frames.loadRelaxed() >= 1, PatientWaitMs);
     QAtomicInt editDoneAfterFrames(-1);
-    std::unique_ptr<QThread> editor;
+    std::thread editor;
     int before = 0;
+    int framesWhileHeld = 0;
     {
         FrameLocker held;
         before = rig.frames.loadRelaxed();
         QThread::msleep(3 * FrameMs);
-        editor.reset(QThread::create([&] {
+        editor = std::thread([&] {
             FrameLocker edit;
             editDoneAfterFrames.storeRelaxed(rig.frames.loadRelaxed());
-        }));
-        editor->start();
+        });
         QThread::msleep(2 * FrameMs);
-        QCOMPARE(rig.frames.loadRelaxed(), before);
+        framesWhileHeld = rig.frames.loadRelaxed();
     }
-    editor->wait();
+    editor.join();
+    QCOMPARE(framesWhileHeld, before);
     // The frame that waited through the hold ran before the edit.
     QVERIFY(editDoneAfterFrames.loadRelaxed() > before);
     rig.engine->pause(true);
@@ -148,11 +153,9 @@ void TestFrameThreadClock::editorGetsInBetweenFramesThatAlwaysWait()
             lock.unlock();
         }
     };
-    std::unique_ptr<QThread> first(QThread::create(frameLoop));
-    std::unique_ptr<QThread> second(QThread::create(frameLoop));
-    first->start();
-    second->start();
-    QTRY_VERIFY_WITH_TIMEOUT(frames.load() >= 10, 30000);
+    std::thread first(frameLoop);
+    std::thread second(frameLoop);
+    const bool framesBegan = QTest::qWaitFor([&] { return frames.load() >= 10; }, 30000);
 
     framesAtAsk.store(frames.load());
     lock.lock();
@@ -161,8 +164,9 @@ void TestFrameThreadClock::editorGetsInBetweenFramesThatAlwaysWait()
     lock.unlock();
     stop.store(true);
     lock.wakeWaiters();
-    first->wait();
-    second->wait();
+    first.join();
+    second.join();
+    QVERIFY(framesBegan);
     QVERIFY2(framesStillRan, qPrintable(QStringLiteral("waited %1 frames").arg(waitedFor)));
     QVERIFY2(waitedFor < GiveUpAfter, qPrintable(QString::number(waitedFor)));
 }
@@ -175,6 +179,7 @@ void TestFrameThreadClock::lateFramesLeaveTheLockFree()
     Rig rig;
     std::atomic<int> frameAtEdit {-1};
     std::atomic<bool> gaveUp {false};
+    FrameLock::instance().lock();
     QObject::connect(rig.engine.get(), &EffectEngine::propertiesCompiled, rig.engine.get(), [&] {
         // Once an edit has waited this many frames, they are late no more.
         const int asked = frameAtEdit.load();
@@ -183,6 +188,7 @@ void TestFrameThreadClock::lateFramesLeaveTheLockFree()
         if (!gaveUp.load())
             QThread::msleep(2 * FrameMs);
     }, Qt::DirectConnection);
+    FrameLock::instance().unlock();
     QTRY_VERIFY_WITH_TIMEOUT(rig.frames.loadRelaxed() >= 3, 30000);
     int worst = 0;
     for (int edit = 0; edit < 20 && !gaveUp.load(); ++edit) {

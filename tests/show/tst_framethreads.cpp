@@ -14,6 +14,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <thread>
 #include <vector>
 
 // The chance effects reseed from the clock when they are prepared: pinned,
@@ -449,15 +450,20 @@ void tst_FrameThreads::callersOnTwoThreadsTakeTurns()
     } frames, loops;
     frames.workers = loops.workers = &workers;
     frames.ordered = true;
-    std::unique_ptr<QThread> first(QThread::create([&] { frames.play(); }));
-    std::unique_ptr<QThread> second(QThread::create([&] { loops.play(); }));
-    first->start();
-    second->start();
+    std::atomic<int> finished {0};
+    std::thread first([&] {
+        frames.play();
+        ++finished;
+    });
+    std::thread second([&] {
+        loops.play();
+        ++finished;
+    });
     // Progress, not speed: a caller stuck for good never finishes its jobs.
     QElapsedTimer still;
     still.start();
     int seen = 0;
-    while (!first->isFinished() || !second->isFinished()) {
+    while (finished.load() < 2) {
         const int now = frames.jobsDone.load() + loops.jobsDone.load();
         if (now != seen) {
             seen = now;
@@ -469,8 +475,8 @@ void tst_FrameThreads::callersOnTwoThreadsTakeTurns()
         }
         QThread::msleep(5);
     }
-    first->wait();
-    second->wait();
+    first.join();
+    second.join();
     FrameWorkers::setWaitHookForTesting(nullptr);
     QCOMPARE(frames.wrong, 0);
     QCOMPARE(loops.wrong, 0);
