@@ -70,6 +70,13 @@ namespace {
 // How long a question waits for its frame before it is looked at anyway.
 constexpr int FrameWaitMs = 3000;
 
+// Centred as the frames allow: a title bar's height.
+bool centredOver(const QRect &box, const QRect &window)
+{
+    const QPoint off = box.center() - window.center();
+    return qAbs(off.x()) <= 30 && qAbs(off.y()) <= 30;
+}
+
 const QString LinksShow = QDir::cleanPath(QStringLiteral(LW_TEST_DATA_DIR "/../../show/data/show13_links.sho"));
 
 enum class Page { Layout, Show, ShowUndocked, Network, NetworkLoggedIn };
@@ -568,6 +575,10 @@ void TestMainWindowOnScreen::questionsOpenCentredOverTheWindow()
         // moves nothing.
         shown = QTest::qWaitForWindowExposed(modal);
         QTest::qWaitFor([modal] { return modal->frameGeometry() != modal->geometry(); }, FrameWaitMs);
+        // A busy window manager may frame the box before it moves it to
+        // where it was asked: looked at once it is centred, or at the end
+        // of a patient wait.
+        QTest::qWaitFor([&] { return centredOver(modal->geometry(), m_window->geometry()); }, PatientWaitMs);
         box = modal->geometry();
         const QList<QPushButton *> buttons = modal->findChildren<QPushButton *>();
         for (const QPushButton *button : buttons) {
@@ -581,9 +592,7 @@ void TestMainWindowOnScreen::questionsOpenCentredOverTheWindow()
     const QRect window = m_window->geometry();
     const QString where = QStringLiteral("box at %1 over the window at %2").arg(describe(box), describe(window));
     QVERIFY2(shown, qPrintable(where));
-    const QPoint off = box.center() - window.center();
-    // Centred as the frames allow: a title bar's height.
-    QVERIFY2(qAbs(off.x()) <= 30 && qAbs(off.y()) <= 30, qPrintable(where));
+    QVERIFY2(centredOver(box, window), qPrintable(where));
     QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QLatin1String(", "))));
 }
 
