@@ -140,10 +140,22 @@ int TimelineLocation::yToRow(double y) const
     return std::max(0, int(std::floor((y - RowTop - v.rowOffset) / RowPitch)) + v.firstRow);
 }
 
+namespace {
+qint64 xOfFrame(quint64 frame, int firstFrame, double pixelsPerFrame)
+{
+    return qint64(std::nearbyint((double(frame) - firstFrame) * pixelsPerFrame + LeftMargin));
+}
+} // namespace
+
 qint64 TimelineLocation::frameToX(quint64 frame) const
 {
     const TimelineView v = currentView();
-    return qint64(std::nearbyint((double(frame) - v.firstFrame) * v.pixelsPerFrame + LeftMargin));
+    return xOfFrame(frame, v.firstFrame, v.pixelsPerFrame);
+}
+
+qint64 TimelineLocation::frameToSceneX(quint64 frame) const
+{
+    return xOfFrame(frame, 0, currentView().pixelsPerFrame);
 }
 
 qint64 TimelineLocation::rowToY(int row) const

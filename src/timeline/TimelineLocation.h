@@ -51,6 +51,8 @@ public:
     qint64 xToMs(double x) const;
     int yToRow(double y) const;
     qint64 frameToX(quint64 frame) const;
+    // frameToX with the view not scrolled: the scene x of the frame.
+    qint64 frameToSceneX(quint64 frame) const;
     qint64 rowToY(int row) const;
     void scrollToFrame(qint64 frame);
     double pixelsPerSecond() const;

@@ -144,22 +144,20 @@ bool TimelineWidget::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+quint64 TimelineWidget::msToFrame(quint64 ms) const
+{
+    // Whole seconds, as blocks are drawn.
+    return quint64(std::max(0, int(m_location->getFrameRate() * double(ms / 1000))));
+}
+
 qint64 TimelineWidget::msToX(quint64 ms) const
 {
-    if (!m_location)
-        return 0;
-    const int frame = int(m_location->getFrameRate() * double(ms / 1000));
-    return m_location->frameToX(quint64(std::max(0, frame)));
+    return m_location ? m_location->frameToX(msToFrame(ms)) : 0;
 }
 
 qint64 TimelineWidget::msToSceneX(quint64 ms) const
 {
-    if (!m_location)
-        return 0;
-    // msToX with the view not scrolled: the same whole seconds.
-    const int frame = std::max(0, int(m_location->getFrameRate() * double(ms / 1000)));
-    return qint64(std::nearbyint(double(frame) * m_location->currentView().pixelsPerFrame
-                                 + TimelineGeometry::LeftMargin));
+    return m_location ? m_location->frameToSceneX(msToFrame(ms)) : 0;
 }
 
 // --- Creating effects --------------------------------------------------------

@@ -143,6 +143,8 @@ private:
     // Blocks are placed by it whatever the scroll position, so that blocks
     // made at different positions line up.
     qint64 msToSceneX(quint64 ms) const;
+    // The frame of a time in ms, at its whole second; with a location.
+    quint64 msToFrame(quint64 ms) const;
     void reportBlockTimes(qulonglong id);
     // The view shows the scene from the scroll position on: scene x is the
     // view x plus the horizontal bar, scene y the view y plus the row bar.
