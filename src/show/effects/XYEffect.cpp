@@ -61,17 +61,23 @@ void XYEffect::prepareHueTables(int threads)
 {
     HueTables &shared = sharedHueTables();
     const quint32 generation = FixtureProfileDatabase::generation();
+    bool changed = false;
     if (generation != shared.generation) {
         shared.colours.clear();
         shared.hints.clear();
         shared.generation = generation;
+        changed = true;
     }
     while (int(shared.colours.size()) < threads) {
         std::vector<ColorInLayouts> &table = shared.colours.emplace_back();
         table.reserve(HueCount);
         for (int hue = 0; hue < HueCount; ++hue)
             table.emplace_back(opaqueHue(hue));
+        changed = true;
     }
+    // Every frame asks: the pointers and hints stand until the tables change.
+    if (!changed)
+        return;
     // Only grows: a frame on fewer threads uses the first tables.
     if (shared.tables.size() < shared.colours.size())
         shared.tables.resize(shared.colours.size());
