@@ -14,6 +14,7 @@ qint64 toMs(double seconds)
 void BeatGrid::setFound(const BeatAnalysisResult &analysis)
 {
     m_beats = analysis.beats;
+    m_onsets = analysis.onsets;
     m_foundBpm = m_beats.empty() ? 0.0 : analysis.bpm;
     m_durationSeconds = analysis.durationSeconds;
 }
@@ -21,6 +22,7 @@ void BeatGrid::setFound(const BeatAnalysisResult &analysis)
 void BeatGrid::clearFound()
 {
     m_beats.clear();
+    m_onsets.clear();
     m_foundBpm = 0.0;
     m_durationSeconds = 0.0;
 }
@@ -91,5 +93,17 @@ std::vector<qint64> BeatGrid::snapTimes(qint64 offsetMs) const
     times.reserve(all.size());
     for (const BeatMark &mark : all)
         times.push_back(mark.ms);
+    return times;
+}
+
+std::vector<qint64> BeatGrid::onsetTimes(qint64 offsetMs) const
+{
+    std::vector<qint64> times;
+    times.reserve(m_onsets.size());
+    for (double onset : m_onsets) {
+        const qint64 t = toMs(onset) + offsetMs;
+        if (t >= 0)
+            times.push_back(t);
+    }
     return times;
 }

@@ -32,8 +32,8 @@ public:
     static constexpr double MinBpm = 20.0;
     static constexpr double MaxBpm = 400.0;
 
-    // The analysis's beats, tempo and the music's length (the end of a grid
-    // at the designer's tempo, also where no beat was found).
+    // The analysis's beats, tempo, onsets and the music's length (the end
+    // of a grid at the designer's tempo, also where no beat was found).
     void setFound(const BeatAnalysisResult &analysis);
     void clearFound();
     bool hasFound() const { return !m_beats.empty(); }
@@ -65,9 +65,13 @@ public:
     std::vector<BeatMark> marks(qint64 offsetMs = 0) const;
     // Their times alone: what the timeline snaps to.
     std::vector<qint64> snapTimes(qint64 offsetMs = 0) const;
+    // The onsets found, in show time as the marks; the designer's shift
+    // and tempo leave them where the music has them.
+    std::vector<qint64> onsetTimes(qint64 offsetMs = 0) const;
 
 private:
     std::vector<FoundBeat> m_beats;
+    std::vector<double> m_onsets;
     double m_foundBpm = 0.0;
     double m_durationSeconds = 0.0;
     qint64 m_shiftMs = 0;

@@ -2,7 +2,9 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 // The marks the timeline shows and snaps to, from the found beats and the
@@ -28,6 +30,7 @@ BeatAnalysisResult performance()
     BeatAnalysisResult found;
     found.bpm = 118.6;
     found.durationSeconds = 4.0;
+    found.onsets = {0.01, 1.003, 3.333};
     const double times[] = {0.5, 1.01, 1.5, 2.02, 2.51};
     for (int i = 0; i < 5; ++i)
         found.beats.push_back({times[i], (3 + i) % BeatsPerBar + 1});
@@ -67,6 +70,11 @@ void TestBeatGrid::foundBeatsInShowTime()
         times.push_back(mark.ms);
     QCOMPARE(grid.snapTimes(offset), times);
     QCOMPARE(grid.bpm(), 118.6);
+    // The onsets stay where the music has them, whatever the shift.
+    const std::vector<qint64> onsets = {10 + offset, 1003 + offset, 3333 + offset};
+    std::vector<qint64> shown;
+    std::copy_if(onsets.begin(), onsets.end(), std::back_inserter(shown), [](qint64 t) { return t >= 0; });
+    QCOMPARE(grid.onsetTimes(offset), shown);
 }
 
 void TestBeatGrid::designersTempo_data()
