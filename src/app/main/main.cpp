@@ -26,6 +26,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QIcon>
 #include <QPointer>
 #include <QStyleFactory>
 #include <QThread>
@@ -101,6 +102,8 @@ int run(int argc, char *argv[], const Documents &commandLine)
     });
     if (!handover.listen(InstanceHandover::serverName()))
         qWarning("Later starts cannot hand files over: %s", qPrintable(handover.errorString()));
+    QGuiApplication::setDesktopFileName(QLatin1String(DesktopNames::DesktopFileName));
+    QGuiApplication::setWindowIcon(QIcon(DesktopNames::AppIcon));
     // The show's frames tick on a thread of their own: painting the map
     // cannot hold the frame clock back.
     EngineClock::setFramesOnOwnThread(true);
