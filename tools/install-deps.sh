@@ -5,12 +5,16 @@
 # matches through PCRE2 itself. xvfb and openbox: the dialogs-on-screen test
 # also runs on a virtual X screen under a real window manager. libaubio-dev:
 # the music's beats and onsets; libsndfile1-dev: music files (the beat tests
-# write and read one).
+# write and read one). The install and package tests check the desktop files with desktop-file-utils,
+# appstream, shared-mime-info, xdg-utils (which asks libfile-mimeinfo-perl's
+# mimetype on a desktop of no particular kind) and gio (libglib2.0-bin);
+# cpack works out the package's dependencies with dpkg-dev's dpkg-shlibdeps.
 set -e
 PKGS="cmake ninja-build g++ qt6-base-dev qt6-svg-dev qt6-5compat-dev libgl-dev \
       qt6-qpa-plugins fonts-liberation fonts-dejavu-core fonts-open-sans \
       fonts-urw-base35 iproute2 util-linux libssl3 openssl libpcre2-dev \
-      xvfb openbox libaubio-dev libsndfile1-dev"
+      xvfb openbox libaubio-dev libsndfile1-dev desktop-file-utils appstream \
+      shared-mime-info xdg-utils libfile-mimeinfo-perl libglib2.0-bin dpkg-dev"
 missing=""
 for p in $PKGS; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
