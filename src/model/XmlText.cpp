@@ -230,6 +230,40 @@ std::optional<QByteArray> asUtf8(const QByteArray &bytes)
 
 namespace {
 thread_local UnreadableValues *t_current = nullptr;
+thread_local const QDomElement *t_reading = nullptr;
+
+bool isXmlSpace(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r');
+}
+} // namespace
+
+ReadingElement::ReadingElement(const QDomElement &element)
+    : m_previous(t_reading)
+{
+    t_reading = &element;
+}
+
+ReadingElement::~ReadingElement()
+{
+    t_reading = m_previous;
+}
+
+void noteUnreadable()
+{
+    if (t_reading)
+        noteUnreadable(*t_reading);
+}
+
+QString token(const QString &text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isXmlSpace(text.at(begin)))
+        ++begin;
+    while (end > begin && isXmlSpace(text.at(end - 1)))
+        --end;
+    return begin == 0 && end == text.size() ? text : text.mid(begin, end - begin);
 }
 
 // The first is the one that stands first in the file, whatever order the

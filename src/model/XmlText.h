@@ -4,6 +4,7 @@
 #include "model/UnreadableValues.h"
 
 #include <QByteArray>
+#include <QDomElement>
 #include <QDomNode>
 #include <QString>
 
@@ -84,5 +85,29 @@ void noteUnreadable(const Node &element)
     if (UnreadableValues *values = UnreadableValues::current())
         values->note(element);
 }
+
+// While it lives, the element whose value is being read on this thread:
+// code that parses the value without the element at hand notes it through
+// noteUnreadable().
+class ReadingElement
+{
+public:
+    explicit ReadingElement(const QDomElement &element);
+    ~ReadingElement();
+    ReadingElement(const ReadingElement &) = delete;
+    ReadingElement &operator=(const ReadingElement &) = delete;
+
+private:
+    const QDomElement *m_previous;
+};
+
+// Notes the element being read (ReadingElement), if there is one, in the
+// current scope's list.
+void noteUnreadable();
+
+// The text without the XML white space around it (space, tab, line ends):
+// the layout a writer may give a value that is a single token, such as a
+// colour, not a part of it.
+QString token(const QString &text);
 
 } // namespace XmlText

@@ -132,6 +132,18 @@ QByteArray replaced(QByteArray text, const QByteArray &from, const QByteArray &t
     return text;
 }
 
+// The text with each pair's first text replaced by its second, once.
+QByteArray edited(QByteArray text, const QByteArrayList &pairs)
+{
+    for (qsizetype i = 0; i + 1 < pairs.size(); i += 2) {
+        const QByteArray next = replaced(text, pairs[i], pairs[i + 1]);
+        if (next.isEmpty())
+            qWarning() << "not in the text:" << pairs[i];
+        text = next;
+    }
+    return text;
+}
+
 // The line, from 1, of the first occurrence.
 int lineOf(const QByteArray &text, const QByteArray &what)
 {
@@ -227,6 +239,9 @@ struct VariantRows
         QTest::addColumn<QByteArray>("variant");
         QTest::addColumn<QStringList>("told");
         QTest::addColumn<QString>("refusal");
+        // For a variant that is told: what it saves as, the original saved
+        // with these pairs of texts replaced; empty when that is not checked.
+        QTest::addColumn<QByteArrayList>("savedAs");
     }
 
     QByteArray original;
@@ -234,9 +249,10 @@ struct VariantRows
     QStringList toldOfSame;
 
     void same(const char *name, const QByteArray &variant) const { add(name, variant, toldOfSame, QString()); }
-    void told(const char *name, const QByteArray &variant, const QStringList &told) const
+    void told(const char *name, const QByteArray &variant, const QStringList &told,
+              const QByteArrayList &savedAs = {}) const
     {
-        add(name, variant, told, QString());
+        add(name, variant, told, QString(), savedAs);
     }
     void refused(const char *name, const QByteArray &variant, const QString &reason) const
     {
@@ -254,10 +270,11 @@ struct VariantRows
             same(qPrintable(QStringLiteral("whole numbers as n%1").arg(QLatin1String(form))),
                  rewriteValues(original, wholeNumbersAs(wholeNumber, form)));
     }
-    void add(const char *name, const QByteArray &variant, const QStringList &told, const QString &reason) const
+    void add(const char *name, const QByteArray &variant, const QStringList &told, const QString &reason,
+             const QByteArrayList &savedAs = {}) const
     {
         QVERIFY2(!variant.isEmpty() && variant != original, name);
-        QTest::newRow(name) << variant << told << reason;
+        QTest::newRow(name) << variant << told << reason << savedAs;
     }
 };
 
@@ -404,6 +421,37 @@ void TestOtherWriters::showVariants_data()
     rows.told("values that are no numbers", unreadable,
               {QStringLiteral("unreadable 2, first <effectID> on line %1").arg(lineOf(unreadable, "<effectID>two"))});
 
+    // A colour text that gives no colour leaves the effect's own colour, and
+    // a palette entry's the entry's; a colour with white space around it,
+    // as a pretty-printer lays it out, is that colour.
+    const QByteArray fixedColor = "<color>aRgb;1;0;#ffffffff8c8c2828</color>";
+    const QByteArrayList keepsGreen = {fixedColor, "<color>aRgb;1;0;#ffff0000ffff0000</color>"};
+    const struct
+    {
+        const char *name;
+        QByteArray color;
+    } unreadableColors[] = {
+        {"a colour of no colour text", "<color>not a colour</color>"},
+        {"a colour of five hex digits", "<color>#12345</color>"},
+        {"a colour of bad hex digits", "<color>aRgb;1;0;#ffffffff8c8c28zz</color>"},
+        {"an empty colour", "<color></color>"},
+        {"a colour cut off", "<color>aRgb;1;0;#ffffffff8c8c28</color>"},
+    };
+    for (const auto &row : unreadableColors) {
+        const QByteArray variant = replaced(show, fixedColor, row.color);
+        rows.told(row.name, variant,
+                  {QStringLiteral("unreadable 1, first <color> on line %1").arg(lineOf(variant, row.color))},
+                  keepsGreen);
+    }
+    const QByteArray paletteColor = replaced(show, "<color_1>aRgb;1;0;#ffffffff96961414", "<color_1>#12345");
+    rows.told("a palette colour of five hex digits", paletteColor,
+              {QStringLiteral("unreadable 1, first <color_1> on line %1").arg(lineOf(paletteColor, "<color_1>"))},
+              {"<color_1>aRgb;1;0;#ffffffff96961414", "<color_1>aRgb;1;0;#ffffffff00000000"});
+    rows.same("a colour with white space around it",
+              replaced(show, fixedColor, "<color>\n  aRgb;1;0;#ffffffff8c8c2828\n</color>"));
+    rows.same("a palette colour with white space around it",
+              replaced(show, "<color_1>aRgb;1;0;#ffffffff96961414", "<color_1> \taRgb;1;0;#ffffffff96961414\r\n"));
+
     rows.refused("a root of another type", replaced(show, "<type>Meta Effect</type>", "<type>Fixed Color</type>"),
                  QStringLiteral("<type> \"Fixed Color\""));
     rows.refused("a control character in a name",
@@ -415,6 +463,7 @@ void TestOtherWriters::showVariants()
     QFETCH(QByteArray, variant);
     QFETCH(QStringList, told);
     QFETCH(QString, refusal);
+    QFETCH(QByteArrayList, savedAs);
     const QString map = exampleMap();
     const QString file = path("variant.sho");
     QVERIFY(writeAll(file, variant));
@@ -429,11 +478,10 @@ void TestOtherWriters::showVariants()
     }
     QVERIFY2(opened, qPrintable(session.handler.lastError()));
     QCOMPARE(toldOf(session.handler), told);
-    if (!told.isEmpty()) {
-        QVERIFY(!session.handler.isSaved());
+    // A file that was told of is not what it opened as.
+    QCOMPARE(session.handler.isSaved(), told.isEmpty());
+    if (!told.isEmpty() && savedAs.isEmpty())
         return;
-    }
-    QVERIFY(session.handler.isSaved());
 
     ShowSession exampleSession;
     QVERIFY(exampleSession.model.loadMap(map, QStringLiteral("stage.map"), QString()));
@@ -441,7 +489,7 @@ void TestOtherWriters::showVariants()
     QVERIFY(exampleSession.handler.isSaved());
     QVERIFY(exampleSession.saveAs(path("example-saved.sho")));
     QVERIFY(session.saveAs(path("variant-saved.sho")));
-    QCOMPARE(readAll(path("variant-saved.sho")), readAll(path("example-saved.sho")));
+    QCOMPARE(readAll(path("variant-saved.sho")), edited(readAll(path("example-saved.sho")), savedAs));
 }
 
 QTEST_MAIN(TestOtherWriters)
