@@ -220,6 +220,14 @@ inline constexpr const char *GroupLeftOut =
 inline constexpr const char *GroupsLeftOut =
         "%1 groups of this map repeated the uids of earlier groups, the first %2: they were left out, and the "
         "earlier groups kept.";
+// The entity's name, the element and the line.
+inline constexpr const char *EntityUnread =
+        "1 reference of this map names an external entity, which is not read: &%1; in <%2> on line %3 was left "
+        "out.";
+// The count, then the first one's entity, element and line.
+inline constexpr const char *EntitiesUnread =
+        "%1 references of this map name external entities, which are not read, the first &%2; in <%3> on line "
+        "%4: each was left out.";
 }
 
 // Warnings about show edits and shows that the window would otherwise take
@@ -268,4 +276,12 @@ inline constexpr const char *ValueUnreadable =
 // The count, then the first one's element and line.
 inline constexpr const char *ValuesUnreadable =
         "%1 values of this show could not be read, the first <%2> on line %3: each was given its default.";
+// The entity's name, the element and the line.
+inline constexpr const char *EntityUnread =
+        "1 reference of this show names an external entity, which is not read: &%1; in <%2> on line %3 was left "
+        "out.";
+// The count, then the first one's entity, element and line.
+inline constexpr const char *EntitiesUnread =
+        "%1 references of this show name external entities, which are not read, the first &%2; in <%3> on line "
+        "%4: each was left out.";
 }

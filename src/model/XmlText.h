@@ -78,6 +78,28 @@ bool opensDeclaration(QByteArrayView text);
 // the bytes as they are, and answers for them.
 std::optional<QByteArray> asUtf8(const QByteArray &bytes);
 
+// The references the text makes to entities whose text is not read
+// (UnreadEntities), in the text as the parser reads it (asUtf8, or the
+// file's bytes). Only a text whose document type declares an external
+// entity is read for them.
+UnreadEntities unreadEntities(const QByteArray &text);
+
+// Where a text that is to be read as UTF-8 holds bytes that are not: the
+// line and column (from 1, the column in the characters before it on its
+// line, as a parser counts them) and the bytes of the first such sequence.
+struct BadBytes
+{
+    qint64 line = 0;
+    qint64 column = 0;
+    QByteArray bytes;
+};
+// Empty when the text is UTF-8, or is to be read in another encoding (a
+// byte-order mark of UTF-16 or UTF-32, or a declaration naming another
+// encoding).
+std::optional<BadBytes> misencoded(const QByteArray &text);
+// The reason for a refusal: the bytes, in hexadecimal.
+QString misencodedReason(const BadBytes &bad);
+
 // Notes the element in the current scope's list, if there is one.
 template<typename Node>
 void noteUnreadable(const Node &element)

@@ -206,15 +206,27 @@ QStringList toldOf(const MapModel &model)
     return told;
 }
 
+// What a read told of entities whose text it did not read.
+void tellEntities(const XmlText::UnreadEntities &entities, QStringList &told)
+{
+    if (entities.count > 0)
+        told << QStringLiteral("entities %1, first &%2; in <%3> on line %4")
+                        .arg(entities.count)
+                        .arg(entities.firstName, entities.firstElement)
+                        .arg(entities.firstLine);
+}
+
 QStringList toldOf(const ShowFileHandler &handler)
 {
+    QStringList told;
     const XmlText::UnreadableValues unreadable = handler.unreadableValues();
-    if (unreadable.count() == 0)
-        return {};
-    return {QStringLiteral("unreadable %1, first <%2> on line %3")
-                    .arg(unreadable.count())
-                    .arg(unreadable.firstElement())
-                    .arg(unreadable.firstLine())};
+    if (unreadable.count() > 0)
+        told << QStringLiteral("unreadable %1, first <%2> on line %3")
+                        .arg(unreadable.count())
+                        .arg(unreadable.firstElement())
+                        .arg(unreadable.firstLine());
+    tellEntities(handler.unreadEntities(), told);
+    return told;
 }
 
 // Every fixture names an interface the map holds, which lists it: it plays.
@@ -239,8 +251,9 @@ struct VariantRows
         QTest::addColumn<QByteArray>("variant");
         QTest::addColumn<QStringList>("told");
         QTest::addColumn<QString>("refusal");
-        // For a variant that is told: what it saves as, the original saved
-        // with these pairs of texts replaced; empty when that is not checked.
+        // Whether what the variant saves as is checked, and what: the
+        // original saved, with these pairs of texts replaced.
+        QTest::addColumn<bool>("checkSaved");
         QTest::addColumn<QByteArrayList>("savedAs");
     }
 
@@ -248,9 +261,12 @@ struct VariantRows
     // What the read of a variant that saves as the original tells.
     QStringList toldOfSame;
 
-    void same(const char *name, const QByteArray &variant) const { add(name, variant, toldOfSame, QString()); }
+    void same(const char *name, const QByteArray &variant) const
+    {
+        add(name, variant, toldOfSame, QString(), QByteArrayList());
+    }
     void told(const char *name, const QByteArray &variant, const QStringList &told,
-              const QByteArrayList &savedAs = {}) const
+              const std::optional<QByteArrayList> &savedAs = std::nullopt) const
     {
         add(name, variant, told, QString(), savedAs);
     }
@@ -271,10 +287,10 @@ struct VariantRows
                  rewriteValues(original, wholeNumbersAs(wholeNumber, form)));
     }
     void add(const char *name, const QByteArray &variant, const QStringList &told, const QString &reason,
-             const QByteArrayList &savedAs = {}) const
+             const std::optional<QByteArrayList> &savedAs = std::nullopt) const
     {
         QVERIFY2(!variant.isEmpty() && variant != original, name);
-        QTest::newRow(name) << variant << told << reason << savedAs;
+        QTest::newRow(name) << variant << told << reason << savedAs.has_value() << savedAs.value_or(QByteArrayList());
     }
 };
 
@@ -446,11 +462,28 @@ void TestOtherWriters::showVariants_data()
     const QByteArray paletteColor = replaced(show, "<color_1>aRgb;1;0;#ffffffff96961414", "<color_1>#12345");
     rows.told("a palette colour of five hex digits", paletteColor,
               {QStringLiteral("unreadable 1, first <color_1> on line %1").arg(lineOf(paletteColor, "<color_1>"))},
-              {"<color_1>aRgb;1;0;#ffffffff96961414", "<color_1>aRgb;1;0;#ffffffff00000000"});
+              QByteArrayList{"<color_1>aRgb;1;0;#ffffffff96961414", "<color_1>aRgb;1;0;#ffffffff00000000"});
     rows.same("a colour with white space around it",
               replaced(show, fixedColor, "<color>\n  aRgb;1;0;#ffffffff8c8c2828\n</color>"));
     rows.same("a palette colour with white space around it",
               replaced(show, "<color_1>aRgb;1;0;#ffffffff96961414", "<color_1> \taRgb;1;0;#ffffffff96961414\r\n"));
+
+    // An external entity is never read: the text it stands in reads
+    // without it, and that is told.
+    const QByteArray entity = "<!DOCTYPE effect [\n<!ENTITY maker SYSTEM \"maker.txt\">\n]>\n"
+            + replaced(show, "<name>XYSpiral</name>", "<name>XY&maker;Spiral</name>");
+    rows.told("an external entity in a name", entity,
+              {QStringLiteral("entities 1, first &maker; in <name> on line %1").arg(lineOf(entity, "&maker;"))},
+              QByteArrayList());
+    // Bytes that are not UTF-8 are told where they stand.
+    const QByteArray overlong = replaced(show, "<name>XYSpiral</name>", "<name>XY\xC0\xAFSpiral</name>");
+    rows.refused("an overlong UTF-8 sequence in a name", overlong,
+                 QStringLiteral("bytes that are not UTF-8 (C0 AF) (line %1, column 9)")
+                         .arg(lineOf(overlong, "XY\xC0")));
+    const QByteArray surrogate = replaced(show, "<name>XYSpiral</name>", "<name>XY\xED\xA0\x80Spiral</name>");
+    rows.refused("an encoded surrogate in a name", surrogate,
+                 QStringLiteral("bytes that are not UTF-8 (ED A0 80) (line %1, column 9)")
+                         .arg(lineOf(surrogate, "XY\xED")));
 
     rows.refused("a root of another type", replaced(show, "<type>Meta Effect</type>", "<type>Fixed Color</type>"),
                  QStringLiteral("<type> \"Fixed Color\""));
@@ -463,6 +496,7 @@ void TestOtherWriters::showVariants()
     QFETCH(QByteArray, variant);
     QFETCH(QStringList, told);
     QFETCH(QString, refusal);
+    QFETCH(bool, checkSaved);
     QFETCH(QByteArrayList, savedAs);
     const QString map = exampleMap();
     const QString file = path("variant.sho");
@@ -480,7 +514,7 @@ void TestOtherWriters::showVariants()
     QCOMPARE(toldOf(session.handler), told);
     // A file that was told of is not what it opened as.
     QCOMPARE(session.handler.isSaved(), told.isEmpty());
-    if (!told.isEmpty() && savedAs.isEmpty())
+    if (!checkSaved)
         return;
 
     ShowSession exampleSession;
