@@ -6,6 +6,7 @@
 #include "model/FileSystemName.h"
 #include "model/Group.h"
 #include "model/Light.h"
+#include "model/MapReferences.h"
 #include "model/MapXml.h"
 #include "model/ModelConstants.h"
 #include "model/StorableText.h"
@@ -550,6 +551,7 @@ bool MapModel::loadMapChildren(int count, ForEachChild forEachChild, const QStri
         }
     }
     repeated.moveFollowers();
+    MapReferences::mend(*this, newSupplies, newLights, newGroups, report);
     m_readReport = report;
     if (staged.hasImageFile) {
         m_imageFile = staged.imageFile;

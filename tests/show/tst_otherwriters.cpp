@@ -199,6 +199,17 @@ QStringList toldOf(const MapModel &model)
     repeats("interfaces merged", report.interfacesMerged);
     repeats("groups kept", report.groupsKept);
     repeats("groups left out", report.groupsLeftOut);
+    const auto dangling = [&told](const char *what, const MapReadReport::Dangling &dangling) {
+        if (dangling.count > 0)
+            told << QStringLiteral("%1 %2, first %3 naming %4, placed on %5")
+                            .arg(QLatin1String(what))
+                            .arg(dangling.count)
+                            .arg(MapXml::hexText(dangling.firstHolder), MapXml::hexText(dangling.firstMissing),
+                                 MapXml::hexText(dangling.firstPlacedOn));
+    };
+    dangling("fixtures off interfaces", report.fixturesOffInterfaces);
+    dangling("interface entries left out", report.interfaceEntriesLeftOut);
+    dangling("group members left out", report.groupMembersLeftOut);
     told << QStringLiteral("%1 fixtures, %2 interfaces, %3 groups")
                     .arg(model.lights().size())
                     .arg(model.dataSupplies().size())
@@ -230,12 +241,19 @@ QStringList toldOf(const ShowFileHandler &handler)
 }
 
 // Every fixture names an interface the map holds, which lists it: it plays.
+// Or it names none, and no interface lists it.
 QStringList fixturesOffTheirInterfaces(const MapModel &model)
 {
+    QSet<quint64> listed;
+    for (const DataSupply *supply : model.dataSupplies()) {
+        const QList<quint64> uids = supply->lightUids();
+        listed.unite(QSet<quint64>(uids.cbegin(), uids.cend()));
+    }
     QStringList off;
     for (const Light *light : model.lights()) {
         const DataSupply *supply = model.getDataSupply(light->dataSupplyUid());
-        if (!supply || !supply->lightUids().contains(light->uid()))
+        const bool onNone = light->dataSupplyUid() == 0 && !supply;
+        if (onNone ? listed.contains(light->uid()) : !supply || !supply->lightUids().contains(light->uid()))
             off.append(MapXml::hexText(light->uid()));
     }
     return off;
@@ -361,7 +379,9 @@ void TestOtherWriters::mapVariants_data()
                        .arg(lineOf(commented, "<u><!-- by hand -->zero")),
                all});
     rows.told("a fixture repeating another's uid", replaced(map, " <l>\n  <s>2</s>", " <l>\n  <s>1</s>"),
-              {QStringLiteral("fixtures merged 1, first 1"), QStringLiteral("215 fixtures, 3 interfaces, 234 groups")});
+              {QStringLiteral("fixtures merged 1, first 1"),
+               QStringLiteral("interface entries left out 1, first 5A0001 naming 2, placed on 0"),
+               QStringLiteral("215 fixtures, 3 interfaces, 234 groups")});
     rows.told("an interface repeating another's uid", replaced(map, "<s>5A0002</s>", "<s>5A0001</s>"),
               {QStringLiteral("interfaces kept 1, first 5A0001"), all});
     rows.told("an interface and its fixtures repeating another's uid",
@@ -369,13 +389,38 @@ void TestOtherWriters::mapVariants_data()
               {QStringLiteral("interfaces kept 1, first 5A0001"), all});
     rows.told("an interface repeated whole", elementRepeated(map, "<s>5A0002</s>", " <c>\n", " </c>\n"),
               {QStringLiteral("interfaces merged 1, first 5A0002"), all});
+    // The group that held the one whose uid is gone holds nothing there.
     rows.told("a group repeating another's uid", replaced(map, "<s>2001</s>", "<s>2000</s>"),
-              {QStringLiteral("groups kept 1, first 2000"), all});
+              {QStringLiteral("groups kept 1, first 2000"),
+               QStringLiteral("group members left out 1, first 2003 naming 2001, placed on 0"), all});
     rows.told("a fixture's own group repeating another's uid",
               replaced(map, " <g>\n  <t>3</t>\n  <s>2</s>", " <g>\n  <t>3</t>\n  <s>1</s>"),
               {QStringLiteral("groups left out 1, first 1"), QStringLiteral("216 fixtures, 3 interfaces, 233 groups")});
     rows.told("a group repeated whole", elementRepeated(map, "<s>2000</s>", " <g>\n", " </g>\n"),
               {QStringLiteral("groups left out 1, first 2000"), all});
+
+    // Entries that name what the map does not hold: a fixture stands where
+    // an interface lists it, or on no interface, and the entries of
+    // interfaces and groups are left out.
+    const QByteArray firstFixture = " <l>\n  <s>1</s>\n  <n>Front Wash 1</n>\n  <pn>0</pn>\n  <ln>1</ln>\n  <c>5A0001</c>";
+    const QByteArray onGoneInterface = replaced(firstFixture, "<c>5A0001</c>", "<c>5A0009</c>");
+    rows.told("a fixture on an interface the map does not hold, which another lists it in",
+              replaced(map, firstFixture, onGoneInterface),
+              {QStringLiteral("fixtures off interfaces 1, first 1 naming 5A0009, placed on 5A0001"), all},
+              QByteArrayList());
+    rows.told("a fixture on an interface the map does not hold, which none lists",
+              replaced(replaced(map, firstFixture, onGoneInterface), "  <l>1</l>\n", ""),
+              {QStringLiteral("fixtures off interfaces 1, first 1 naming 5A0009, placed on 0"), all},
+              QByteArrayList{"  <l>1</l>\n", "", "<n>Front Wash 1</n>\n  <pn>0</pn>\n  <ln>1</ln>\n  <f>0</f>\n  <c>5A0001</c>",
+                             "<n>Front Wash 1</n>\n  <pn>0</pn>\n  <ln>1</ln>\n  <f>0</f>\n  <c>0</c>"});
+    rows.told("an interface listing a fixture the map does not hold", replaced(map, "<l>1</l>", "<l>1</l>\n  <l>FFFF</l>"),
+              {QStringLiteral("interface entries left out 1, first 5A0001 naming FFFF, placed on 0"), all},
+              QByteArrayList());
+    rows.told("a group holding a member the map does not hold",
+              replaced(map, "<s>2000</s>\n  <n>Front Washes</n>\n  <o>40</o>",
+                       "<s>2000</s>\n  <n>Front Washes</n>\n  <o>40</o>\n  <c>FFFF</c>"),
+              {QStringLiteral("group members left out 1, first 2000 naming FFFF, placed on 0"), all},
+              QByteArrayList());
 
     rows.refused("a control character in a name", replaced(map, "<n>Front Wash 1</n>", "<n>Front\x01Wash 1</n>"),
                  QStringLiteral("U+0001"));
@@ -388,6 +433,8 @@ void TestOtherWriters::mapVariants()
     QFETCH(QByteArray, variant);
     QFETCH(QStringList, told);
     QFETCH(QString, refusal);
+    QFETCH(bool, checkSaved);
+    QFETCH(QByteArrayList, savedAs);
     const QString original = exampleMap();
     const QString file = path("variant.map");
     QVERIFY(writeAll(file, variant));
@@ -402,15 +449,16 @@ void TestOtherWriters::mapVariants()
     QVERIFY2(loaded, qPrintable(reason));
     QCOMPARE(fixturesOffTheirInterfaces(model), QStringList());
     QCOMPARE(toldOf(model), told);
-    if (told.size() > 1)
+    // What is told is what the file holds and the map does not.
+    QCOMPARE(model.readReport().changesFile(), told.size() > 1);
+    if (!checkSaved)
         return;
-    QVERIFY(!model.readReport().changesFile());
 
     MapModel exampleModel;
     QVERIFY2(exampleModel.loadMap(original, QStringLiteral("stage.map"), QString(), &reason), qPrintable(reason));
     QVERIFY(exampleModel.saveMap(path("example-saved.map"), &reason));
     QVERIFY(model.saveMap(path("variant-saved.map"), &reason));
-    QCOMPARE(readAll(path("variant-saved.map")), readAll(path("example-saved.map")));
+    QCOMPARE(readAll(path("variant-saved.map")), edited(readAll(path("example-saved.map")), savedAs));
 }
 
 void TestOtherWriters::showVariants_data()
