@@ -356,8 +356,16 @@ bool MapModel::readMapFile(const QString &fileName, const QString &sourceName, c
     int line = 0;
     int column = 0;
     if (!document.setContent(bytes, &error, &line, &column)) {
-        // A character the parser names may be one that does not show.
-        error = XmlText::parserMessage(error, bytes, line, column);
+        // Bytes that are not UTF-8 are told where they stand, not where the
+        // parser began to read; a character the parser names may be one
+        // that does not show.
+        if (const std::optional<XmlText::BadBytes> bad = XmlText::misencoded(bytes)) {
+            error = XmlText::misencodedReason(*bad);
+            line = int(bad->line);
+            column = int(bad->column);
+        } else {
+            error = XmlText::parserMessage(error, bytes, line, column);
+        }
         qDebug() << MapTexts::ParseErrorLog << error << MapTexts::ParseErrorInLine << line
                  << MapTexts::ParseErrorColumn << column;
         m_refusal = QString(MapTexts::NotWellFormed).arg(line).arg(column).arg(error);

@@ -179,6 +179,16 @@ QByteArray paletteReversed(const QByteArray &show)
     return lines.join('\n');
 }
 
+// What a read told of entities whose text it did not read.
+void tellEntities(const XmlText::UnreadEntities &entities, QStringList &told)
+{
+    if (entities.count > 0)
+        told << QStringLiteral("entities %1, first &%2; in <%3> on line %4")
+                        .arg(entities.count)
+                        .arg(entities.firstName, entities.firstElement)
+                        .arg(entities.firstLine);
+}
+
 // What a map read told, a line per kind; with the numbers of its objects.
 QStringList toldOf(const MapModel &model)
 {
@@ -215,16 +225,6 @@ QStringList toldOf(const MapModel &model)
                     .arg(model.dataSupplies().size())
                     .arg(model.groups().size());
     return told;
-}
-
-// What a read told of entities whose text it did not read.
-void tellEntities(const XmlText::UnreadEntities &entities, QStringList &told)
-{
-    if (entities.count > 0)
-        told << QStringLiteral("entities %1, first &%2; in <%3> on line %4")
-                        .arg(entities.count)
-                        .arg(entities.firstName, entities.firstElement)
-                        .arg(entities.firstLine);
 }
 
 QStringList toldOf(const ShowFileHandler &handler)
@@ -421,6 +421,15 @@ void TestOtherWriters::mapVariants_data()
                        "<s>2000</s>\n  <n>Front Washes</n>\n  <o>40</o>\n  <c>FFFF</c>"),
               {QStringLiteral("group members left out 1, first 2000 naming FFFF, placed on 0"), all},
               QByteArrayList());
+
+    // Bytes that are not UTF-8 are told where they stand.
+    const QByteArray overlong = replaced(map, "<n>Front Wash 1</n>", "<n>Front\xC0\xAF Wash 1</n>");
+    rows.refused("an overlong UTF-8 sequence in a name", overlong,
+                 QStringLiteral("line %1, column 11: bytes that are not UTF-8 (C0 AF)").arg(lineOf(overlong, "\xC0")));
+    const QByteArray surrogate = replaced(map, "<n>Front Wash 1</n>", "<n>Front\xED\xA0\x80 Wash 1</n>");
+    rows.refused("an encoded surrogate in a name", surrogate,
+                 QStringLiteral("line %1, column 11: bytes that are not UTF-8 (ED A0 80)")
+                         .arg(lineOf(surrogate, "\xED")));
 
     rows.refused("a control character in a name", replaced(map, "<n>Front Wash 1</n>", "<n>Front\x01Wash 1</n>"),
                  QStringLiteral("U+0001"));
