@@ -152,6 +152,7 @@ void Lumaweave4::tellMapRepairs()
                  FixturesOffInterfaces);
     tellDangling(report.interfaceEntriesLeftOut, InterfaceEntryLeftOut, InterfaceEntriesLeftOut);
     tellDangling(report.groupMembersLeftOut, GroupMemberLeftOut, GroupMembersLeftOut);
+    tellUnreadEntities(report.unreadEntities, EntityUnread, EntitiesUnread);
 }
 
 // The map's picture, found beside the map file when it is named relative to

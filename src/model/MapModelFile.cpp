@@ -389,7 +389,11 @@ bool MapModel::readMapFile(const QString &fileName, const QString &sourceName, c
     }
     if (!beside.isEmpty())
         return refuseMap(QString(MapTexts::NotAMapBeside).arg(beside.join(QLatin1String(", "))), QString());
-    return loadMapNode(root, sourceName, sourceAddress);
+    if (!loadMapNode(root, sourceName, sourceAddress))
+        return false;
+    // The parser leaves out what an external entity stands for in silence.
+    m_readReport.unreadEntities = XmlText::unreadEntities(bytes);
+    return true;
 }
 
 bool MapModel::replaceMap(const QString &fileName, const QString &sourceName, const QString &sourceAddress,

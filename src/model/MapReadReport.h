@@ -68,6 +68,8 @@ struct MapReadReport
     Dangling fixturesOffInterfaces;
     Dangling interfaceEntriesLeftOut;
     Dangling groupMembersLeftOut;
+    // References to external entities, which are not read.
+    XmlText::UnreadEntities unreadEntities;
 
     // The map read differs from its file: saving it would write another.
     bool changesFile() const
@@ -75,6 +77,6 @@ struct MapReadReport
         return unreadable.count() > 0 || fixturesReadAtZero > 0 || fixturesMerged.count > 0
             || interfacesKept.count > 0 || interfacesMerged.count > 0 || groupsKept.count > 0
             || groupsLeftOut.count > 0 || fixturesOffInterfaces.count > 0 || interfaceEntriesLeftOut.count > 0
-            || groupMembersLeftOut.count > 0;
+            || groupMembersLeftOut.count > 0 || unreadEntities.count > 0;
     }
 };

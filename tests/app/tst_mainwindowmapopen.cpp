@@ -526,6 +526,12 @@ void TestMainWindowMapOpen::mapRepairsAreTold_data()
             << QStringList{"2 entries of this map's groups held members the map does not hold, the first in the "
                            "group 200, the member DEF: they were left out."}
             << QString();
+    QTest::newRow("a name of an external entity")
+            << QByteArrayList{"<map>", "<!DOCTYPE map [<!ENTITY maker SYSTEM \"maker.txt\">]>\n<map>",
+                              "<n>Wash 2</n>", "<n>Wash &maker;2</n>"}
+            << QStringList{"1 reference of this map names an external entity, which is not read: &maker; in <n> on "
+                           "line 49 was left out."}
+            << QString();
 }
 
 // What reading a map repaired is told, and the map opens modified: saved,

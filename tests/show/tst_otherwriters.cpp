@@ -220,6 +220,7 @@ QStringList toldOf(const MapModel &model)
     dangling("fixtures off interfaces", report.fixturesOffInterfaces);
     dangling("interface entries left out", report.interfaceEntriesLeftOut);
     dangling("group members left out", report.groupMembersLeftOut);
+    tellEntities(report.unreadEntities, told);
     told << QStringLiteral("%1 fixtures, %2 interfaces, %3 groups")
                     .arg(model.lights().size())
                     .arg(model.dataSupplies().size())
@@ -422,6 +423,13 @@ void TestOtherWriters::mapVariants_data()
               {QStringLiteral("group members left out 1, first 2000 naming FFFF, placed on 0"), all},
               QByteArrayList());
 
+    // An external entity is never read: the text it stands in reads
+    // without it, and that is told.
+    const QByteArray entity = "<!DOCTYPE map [\n<!ENTITY maker SYSTEM \"maker.txt\">\n]>\n"
+            + replaced(map, "<n>Front Wash 1</n>", "<n>Front &maker;Wash 1</n>");
+    rows.told("an external entity in a name", entity,
+              {QStringLiteral("entities 1, first &maker; in <n> on line %1").arg(lineOf(entity, "&maker;")), all},
+              QByteArrayList());
     // Bytes that are not UTF-8 are told where they stand.
     const QByteArray overlong = replaced(map, "<n>Front Wash 1</n>", "<n>Front\xC0\xAF Wash 1</n>");
     rows.refused("an overlong UTF-8 sequence in a name", overlong,
