@@ -351,6 +351,8 @@ bool MapModel::readMapFile(const QString &fileName, const QString &sourceName, c
                          QString(MapTexts::ParseErrorAt).arg(excess.line).arg(excess.column) + QLatin1String(": ")
                                  + tooDeep + QLatin1Char('.'));
     }
+    // Only the nodes the document holds stand beside its root.
+    bytes = XmlText::withoutDocumentTypeNotes(bytes);
     QDomDocument document(MapTags::DocumentName);
     QString error;
     int line = 0;

@@ -303,6 +303,90 @@ QString misencodedReason(const BadBytes &bad)
 
 namespace {
 
+bool isXmlBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The place after the end of what starts at `at`, closed by `end`; -1 when
+// it is not closed.
+qsizetype after(const QByteArray &text, qsizetype at, QByteArrayView end)
+{
+    const qsizetype found = text.indexOf(end, at);
+    return found < 0 ? -1 : found + end.size();
+}
+
+// The place after the quoted literal at `at`; -1 when it is not closed.
+qsizetype afterLiteral(const QByteArray &text, qsizetype at)
+{
+    const qsizetype close = text.indexOf(text.at(at), at + 1);
+    return close < 0 ? -1 : close + 1;
+}
+
+} // namespace
+
+QByteArray withoutDocumentTypeNotes(const QByteArray &text)
+{
+    // Before the document type: a byte-order mark, the declaration, white
+    // space, comments and processing instructions.
+    qsizetype at = text.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    for (;;) {
+        while (at < text.size() && isXmlBlank(text.at(at)))
+            ++at;
+        const QByteArrayView rest = QByteArrayView(text).sliced(at);
+        if (rest.startsWith("<?"))
+            at = after(text, at + 2, "?>");
+        else if (rest.startsWith("<!--"))
+            at = after(text, at + 4, "-->");
+        else if (rest.startsWith("<!DOCTYPE"))
+            break;
+        else
+            return text;
+        if (at < 0)
+            return text;
+    }
+    // The internal subset opens at the first '[' outside the external id's
+    // literals, and ends at the first ']' outside its declarations'.
+    for (at += 9; at >= 0 && at < text.size() && text.at(at) != '[';) {
+        const char c = text.at(at);
+        if (c == '>')
+            return text;
+        at = c == '"' || c == '\'' ? afterLiteral(text, at) : at + 1;
+    }
+    if (at < 0 || at >= text.size())
+        return text;
+    QByteArray result;
+    qsizetype copied = 0;
+    for (++at; at >= 0 && at < text.size() && text.at(at) != ']';) {
+        const QByteArrayView rest = QByteArrayView(text).sliced(at);
+        const bool comment = rest.startsWith("<!--");
+        if (!comment && !rest.startsWith("<?")) {
+            const char c = text.at(at);
+            at = c == '"' || c == '\'' ? afterLiteral(text, at) : at + 1;
+            continue;
+        }
+        const qsizetype end = comment ? after(text, at + 4, "-->") : after(text, at + 2, "?>");
+        if (end < 0)
+            return text;
+        result.append(text.constData() + copied, at - copied);
+        // A character of several bytes is one column.
+        for (qsizetype i = at; i < end; ++i) {
+            const char c = text.at(i);
+            if (c == '\n' || c == '\r')
+                result.append(c);
+            else if ((uchar(c) & 0xC0) != 0x80)
+                result.append(' ');
+        }
+        copied = at = end;
+    }
+    if (copied == 0)
+        return text;
+    result.append(text.constData() + copied, text.size() - copied);
+    return result;
+}
+
+namespace {
+
 // The text as a parser decodes it: by its byte-order mark, else by its
 // declaration where that names an encoding this reader knows, else as
 // UTF-8 where it is, else byte for byte. Entity names and line ends read

@@ -78,6 +78,13 @@ bool opensDeclaration(QByteArrayView text);
 // the bytes as they are, and answers for them.
 std::optional<QByteArray> asUtf8(const QByteArray &bytes);
 
+// The text with the comments and processing instructions inside its
+// document type declaration blanked out, their line breaks kept and each
+// other character a space, so that lines and columns stay where they were:
+// a parser hands them over as nodes beside the root element, which they
+// are not. The text itself where it has none.
+QByteArray withoutDocumentTypeNotes(const QByteArray &text);
+
 // The references the text makes to entities whose text is not read
 // (UnreadEntities), in the text as the parser reads it (asUtf8, or the
 // file's bytes). Only a text whose document type declares an external

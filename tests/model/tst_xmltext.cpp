@@ -25,6 +25,8 @@ private slots:
     void encodings();
     void badBytes_data();
     void badBytes();
+    void documentTypeNotes_data();
+    void documentTypeNotes();
     void parserMessagesShowTheCharacter();
 };
 
@@ -170,6 +172,36 @@ void tst_XmlText::badBytes()
                            QString::fromLatin1(bad->bytes.toHex(' ').toUpper()))
                  : QStringLiteral("none"),
              found);
+}
+
+void tst_XmlText::documentTypeNotes_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("parsed");
+
+    QTest::newRow("no document type") << QByteArray("<!-- c --><map/>") << QByteArray("<!-- c --><map/>");
+    QTest::newRow("a comment and an instruction inside")
+            << QByteArray("<!DOCTYPE map [ <!-- a\nb --> <?t x?> <!ELEMENT map ANY> ]>\n<map/>")
+            << "<!DOCTYPE map [ " + QByteArray(6, ' ') + "\n" + QByteArray(5, ' ') + " " + QByteArray(7, ' ')
+                       + " <!ELEMENT map ANY> ]>\n<map/>";
+    QTest::newRow("comment markup inside a literal")
+            << QByteArray("<!DOCTYPE map [ <!ENTITY e '<!-- kept -->'> ]><map/>")
+            << QByteArray("<!DOCTYPE map [ <!ENTITY e '<!-- kept -->'> ]><map/>");
+    QTest::newRow("comments around the document type")
+            << QByteArray("<!-- before --><!DOCTYPE map SYSTEM 'm[ap].dtd'><!-- after --><map/>")
+            << QByteArray("<!-- before --><!DOCTYPE map SYSTEM 'm[ap].dtd'><!-- after --><map/>");
+    // A character of several bytes is one column.
+    QTest::newRow("a comment of several-byte characters")
+            << QByteArray("<!DOCTYPE map [<!--\xC3\xBC-->]><map/>") << QByteArray("<!DOCTYPE map [        ]><map/>");
+}
+
+// Comments and instructions inside the document type are no nodes of the
+// document: blanked out, lines and columns kept.
+void tst_XmlText::documentTypeNotes()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, parsed);
+    QCOMPARE(XmlText::withoutDocumentTypeNotes(text), parsed);
 }
 
 // The parser names a character XML forbids by an empty quote: the message

@@ -423,6 +423,9 @@ void TestOtherWriters::mapVariants_data()
               {QStringLiteral("group members left out 1, first 2000 naming FFFF, placed on 0"), all},
               QByteArrayList());
 
+    // Markup inside the document type is no node beside the map.
+    rows.same("a comment and a processing instruction inside the document type",
+              "<!DOCTYPE map [\n<!-- written by a tool -->\n<?tool keep?>\n<!ELEMENT map ANY>\n]>\n" + map);
     // An external entity is never read: the text it stands in reads
     // without it, and that is told.
     const QByteArray entity = "<!DOCTYPE map [\n<!ENTITY maker SYSTEM \"maker.txt\">\n]>\n"
