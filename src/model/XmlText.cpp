@@ -43,6 +43,12 @@ QString content(const MapNode &element)
 
 namespace {
 
+// White space as XML has it.
+constexpr bool isXmlSpace(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+}
+
 // Doubles hold every whole number up to this exactly.
 constexpr double ExactWhole = 9007199254740992.0; // 2^53
 
@@ -251,7 +257,7 @@ std::optional<BadBytes> misencoded(const QByteArray &text)
     constexpr uchar LastFollower = 0xBF;
     qint64 line = 1;
     qint64 column = 0;
-    for (qsizetype at = told ? 3 : 0; at < size;) {
+    for (qsizetype at = text.startsWith("\xEF\xBB\xBF") ? 3 : 0; at < size;) {
         const uchar lead = bytes[at];
         // The length of the sequence the byte leads, and the range of the
         // byte after it: overlong forms, surrogates and code points beyond
@@ -303,11 +309,6 @@ QString misencodedReason(const BadBytes &bad)
 
 namespace {
 
-bool isXmlBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
 // The place after the end of what starts at `at`, closed by `end`; -1 when
 // it is not closed.
 qsizetype after(const QByteArray &text, qsizetype at, QByteArrayView end)
@@ -331,7 +332,7 @@ QByteArray withoutDocumentTypeNotes(const QByteArray &text)
     // space, comments and processing instructions.
     qsizetype at = text.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     for (;;) {
-        while (at < text.size() && isXmlBlank(text.at(at)))
+        while (at < text.size() && isXmlSpace(text.at(at)))
             ++at;
         const QByteArrayView rest = QByteArrayView(text).sliced(at);
         if (rest.startsWith("<?"))
@@ -478,11 +479,6 @@ UnreadEntities unreadEntities(const QByteArray &text)
 namespace {
 thread_local UnreadableValues *t_current = nullptr;
 thread_local const QDomElement *t_reading = nullptr;
-
-bool isXmlSpace(QChar c)
-{
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r');
-}
 } // namespace
 
 ReadingElement::ReadingElement(const QDomElement &element)
@@ -506,9 +502,9 @@ QString token(const QString &text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
-    while (begin < end && isXmlSpace(text.at(begin)))
+    while (begin < end && isXmlSpace(text.at(begin).unicode()))
         ++begin;
-    while (end > begin && isXmlSpace(text.at(end - 1)))
+    while (end > begin && isXmlSpace(text.at(end - 1).unicode()))
         --end;
     return begin == 0 && end == text.size() ? text : text.mid(begin, end - begin);
 }
