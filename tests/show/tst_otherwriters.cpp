@@ -495,6 +495,8 @@ void TestOtherWriters::showVariants_data()
               replaced(show, "<effect>\n<type>", "<effect>\n<?editor keep?>\n<type>"));
     // As the map reader reads it: the two readers give one answer.
     rows.same("a declaration naming UTF-16 on UTF-8 text", "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n" + show);
+    rows.same("a comment and a processing instruction inside the document type",
+              "<!DOCTYPE effect [\n<!-- written by a tool -->\n<?tool keep?>\n<!ELEMENT effect ANY>\n]>\n" + show);
     rows.same("the Custom Rainbow's palette in reverse order", paletteReversed(show));
     rows.same("the Custom Rainbow's entries numbered with a gap",
               replaced(replaced(show, "_3>", "_7>", 10), "_2>", "_5>", 10));
