@@ -194,6 +194,7 @@ private:
     // positions that were no numbers, uids that repeated.
     void tellMapRepairs();
     void tellUnreadable(const XmlText::UnreadableValues &unreadable, const char *one, const char *many);
+    void tellUnreadEntities(const XmlText::UnreadEntities &entities, const char *one, const char *many);
     bool isProgressDialogExposed() const;
     // The progress dialog brought up to date on screen.
     void showProgress();

@@ -293,6 +293,7 @@ void Lumaweave4::handleShowLoaded()
     tell(m_showFileHandler->renumberedRows() - repeated, RowWithoutId, RowsWithoutIds);
     tell(m_showFileHandler->renumberedEffects(), EffectRenumbered, EffectsRenumbered);
     tellUnreadable(m_showFileHandler->unreadableValues(), ValueUnreadable, ValuesUnreadable);
+    tellUnreadEntities(m_showFileHandler->unreadEntities(), EntityUnread, EntitiesUnread);
 
     // A file may name thousands: the message names the first few.
     const auto listed = [](QStringList items) {
@@ -332,6 +333,22 @@ void Lumaweave4::tellUnreadable(const XmlText::UnreadableValues &unreadable, con
         showStatusMessage(
                 tr(many).arg(unreadable.count()).arg(unreadable.firstElement()).arg(unreadable.firstLine()),
                 StatusMessageWarning);
+    }
+}
+
+// The count of references to entities a file's reader did not read, and
+// the first one's entity, element and line.
+void Lumaweave4::tellUnreadEntities(const XmlText::UnreadEntities &entities, const char *one, const char *many)
+{
+    if (entities.count == 1) {
+        showStatusMessage(tr(one).arg(entities.firstName, entities.firstElement).arg(entities.firstLine),
+                          StatusMessageWarning);
+    } else if (entities.count > 1) {
+        showStatusMessage(tr(many)
+                                  .arg(entities.count)
+                                  .arg(entities.firstName, entities.firstElement)
+                                  .arg(entities.firstLine),
+                          StatusMessageWarning);
     }
 }
 

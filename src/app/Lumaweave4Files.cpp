@@ -136,6 +136,23 @@ void Lumaweave4::tellMapRepairs()
     tell(report.interfacesMerged, InterfaceMerged, InterfacesMerged, false);
     tell(report.groupsKept, GroupKept, GroupsKept, true);
     tell(report.groupsLeftOut, GroupLeftOut, GroupsLeftOut, false);
+    const auto tellDangling = [this](const MapReadReport::Dangling &dangling, const char *one, const char *many) {
+        if (dangling.count == 0)
+            return;
+        const QString holder = MapXml::hexText(dangling.firstHolder);
+        const QString missing = MapXml::hexText(dangling.firstMissing);
+        const QString text = dangling.count > 1 ? tr(many).arg(QString::number(dangling.count), holder, missing)
+                           : dangling.firstPlacedOn != 0
+                                   ? tr(one).arg(holder, missing, MapXml::hexText(dangling.firstPlacedOn))
+                                   : tr(one).arg(holder, missing);
+        showStatusMessage(text, StatusMessageWarning);
+    };
+    const MapReadReport::Dangling &fixtures = report.fixturesOffInterfaces;
+    tellDangling(fixtures, fixtures.firstPlacedOn != 0 ? FixtureOffInterfacePlaced : FixtureOffInterface,
+                 FixturesOffInterfaces);
+    tellDangling(report.interfaceEntriesLeftOut, InterfaceEntryLeftOut, InterfaceEntriesLeftOut);
+    tellDangling(report.groupMembersLeftOut, GroupMemberLeftOut, GroupMembersLeftOut);
+    tellUnreadEntities(report.unreadEntities, EntityUnread, EntitiesUnread);
 }
 
 // The map's picture, found beside the map file when it is named relative to

@@ -220,6 +220,40 @@ inline constexpr const char *GroupLeftOut =
 inline constexpr const char *GroupsLeftOut =
         "%1 groups of this map repeated the uids of earlier groups, the first %2: they were left out, and the "
         "earlier groups kept.";
+// The fixture, the interface it named, and the interface that lists it.
+inline constexpr const char *FixtureOffInterfacePlaced =
+        "1 fixture of this map, %1, named the interface %2, which the map does not hold: it now stands on the "
+        "interface %3, which lists it.";
+// The fixture and the interface it named.
+inline constexpr const char *FixtureOffInterface =
+        "1 fixture of this map, %1, named the interface %2, which the map does not hold: it now stands on no "
+        "interface.";
+// The count, then the first fixture and the interface it named.
+inline constexpr const char *FixturesOffInterfaces =
+        "%1 fixtures of this map named interfaces the map does not hold, the first %2 the interface %3: each now "
+        "stands on the first interface that lists it, or on none.";
+// The interface and the fixture it listed.
+inline constexpr const char *InterfaceEntryLeftOut =
+        "1 interface of this map, %1, listed the fixture %2, which the map does not hold: the entry was left out.";
+// The count, then the first one's interface and fixture.
+inline constexpr const char *InterfaceEntriesLeftOut =
+        "%1 entries of this map's interfaces listed fixtures the map does not hold, the first in the interface "
+        "%2, the fixture %3: they were left out.";
+// The group and the member it held.
+inline constexpr const char *GroupMemberLeftOut =
+        "1 group of this map, %1, held the member %2, which the map does not hold: the entry was left out.";
+// The count, then the first one's group and member.
+inline constexpr const char *GroupMembersLeftOut =
+        "%1 entries of this map's groups held members the map does not hold, the first in the group %2, the "
+        "member %3: they were left out.";
+// The entity's name, the element and the line.
+inline constexpr const char *EntityUnread =
+        "1 reference of this map names an external entity, which is not read: &%1; in <%2> on line %3 was left "
+        "out.";
+// The count, then the first one's entity, element and line.
+inline constexpr const char *EntitiesUnread =
+        "%1 references of this map name external entities, which are not read, the first &%2; in <%3> on line "
+        "%4: each was left out.";
 }
 
 // Warnings about show edits and shows that the window would otherwise take
@@ -268,4 +302,12 @@ inline constexpr const char *ValueUnreadable =
 // The count, then the first one's element and line.
 inline constexpr const char *ValuesUnreadable =
         "%1 values of this show could not be read, the first <%2> on line %3: each was given its default.";
+// The entity's name, the element and the line.
+inline constexpr const char *EntityUnread =
+        "1 reference of this show names an external entity, which is not read: &%1; in <%2> on line %3 was left "
+        "out.";
+// The count, then the first one's entity, element and line.
+inline constexpr const char *EntitiesUnread =
+        "%1 references of this show name external entities, which are not read, the first &%2; in <%3> on line "
+        "%4: each was left out.";
 }

@@ -44,6 +44,12 @@ inline constexpr char UidAttribute[] = "uid";
 inline constexpr char ValueAttribute[] = "value";
 inline constexpr char OriginatingPresetAttribute[] = "originatingPreset";
 inline constexpr char ColorIdAttribute[] = "colorId";
+// The words other writers mark a list as the user's own or not with, in
+// any case, beside a number.
+inline constexpr char TrueWord[] = "true";
+inline constexpr char YesWord[] = "yes";
+inline constexpr char FalseWord[] = "false";
+inline constexpr char NoWord[] = "no";
 // Default of a missing "name" or "value" of a colour.
 inline constexpr char EmptyAttribute[] = "empty attribute";
 // The only format tag of toXmlElement.
@@ -64,6 +70,10 @@ inline constexpr char SaveFailedLog[] = "could not save colour library:";
 inline constexpr char SavedLog[] = "colour library saved:";
 inline constexpr char SavedColorsLog[] = "colours:";
 inline constexpr char NestedTooDeepLog[] = "colour library nests elements too deep:";
+// The file, the count, then the first one's element and line.
+inline constexpr char UnreadableValuesLog[] =
+    "colour library %1: %2 values could not be read, the first <%3> on line %4; a colour is kept as "
+    "written, a list not marked as the user's own is not saved";
 
 // Drag-and-drop formats.
 inline constexpr char ColorKeyMime[] = "data/x-vtcolor";

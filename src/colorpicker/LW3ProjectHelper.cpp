@@ -42,6 +42,32 @@ QDomElement LW3ProjectHelper::writeColorLibraryElement(QDomDocument &document,
     return library;
 }
 
+namespace {
+
+// The list's mark as the user's own: a number other than 0 ("1.0" is 1, as
+// float-printing tools write it) or "true" or "yes", in any case; "false"
+// and "no" are 0. Missing, it is 0; any other text is noted, and 0.
+bool isUserList(const QDomElement &library, const QString &attribute)
+{
+    const QString text = XmlText::token(library.attribute(attribute));
+    if (text.isEmpty())
+        return false;
+    for (const char *word : {TrueWord, YesWord}) {
+        if (text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    for (const char *word : {FalseWord, NoWord}) {
+        if (text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0)
+            return false;
+    }
+    if (const std::optional<int> number = XmlText::whole<int>(text))
+        return *number != 0;
+    XmlText::noteUnreadable(library);
+    return false;
+}
+
+} // namespace
+
 bool LW3ProjectHelper::readColorLibraries(const QDomDocument &document, QString &errorText,
                                           const QString &unnamedListName)
 {
@@ -66,9 +92,7 @@ bool LW3ProjectHelper::readColorLibraries(const QDomDocument &document, QString 
             errorText = tr(NullElementError);
             continue;
         }
-        // Unreadable numbers count as 0: not a user list. "1.0" is 1, as
-        // float-printing tools write it.
-        const bool isUser = XmlText::whole<int>(library.attribute(userAttribute)).value_or(0) != 0;
+        const bool isUser = isUserList(library, userAttribute);
         QString stored = StorableText::cleaned(library.attribute(nameAttribute));
         if (stored.isEmpty())
             stored = unnamedListName;
@@ -79,6 +103,9 @@ bool LW3ProjectHelper::readColorLibraries(const QDomDocument &document, QString 
         if (color.isNull())
             errorText = tr(NullElementError);
         for (; !color.isNull(); color = color.nextSiblingElement(colorTag)) {
+            // The library reads the value: one it cannot read is noted
+            // with its element.
+            const XmlText::ReadingElement reading(color);
             emit insertColor(color.attribute(uidAttribute),
                              color.attribute(nameAttribute, emptyAttribute),
                              color.attribute(valueAttribute, emptyAttribute),

@@ -6,6 +6,7 @@
 #include "colorpicker/PerUserFolder.h"
 #include "model/StorableText.h"
 #include "model/XmlLimits.h"
+#include "model/XmlText.h"
 #include "show/WaitCursor.h"
 
 #include <QCoreApplication>
@@ -363,7 +364,7 @@ QString VTColorLibrary::insertColorIntoList(const VTColor &color, const QString 
 
 QString VTColorLibrary::insertColor(const VTColor &color, const QString &uid, const QString &listName,
                                     const QString &originatingPreset, const QString &colorId,
-                                    const QPixmap &icon)
+                                    const QPixmap &icon, const QString &unreadValue)
 {
     const QModelIndex list = findOrCreateList(listName, false);
     VTColorLibraryItem *listItem = itemOf(list);
@@ -372,6 +373,8 @@ QString VTColorLibrary::insertColor(const VTColor &color, const QString &uid, co
     const int row = listItem->childCount();
     beginInsertRows(list, row, row);
     const QString newUid = listItem->insertNewColor(color, uid, originatingPreset, colorId, icon);
+    if (!unreadValue.isEmpty())
+        listItem->childAt(row)->keepUnreadValue(unreadValue);
     endInsertRows();
     if (isSavedList(list))
         requestSave();
@@ -397,8 +400,15 @@ void VTColorLibrary::addColor(const VTColor &color, const QString &name, const Q
                               const QString &listName, const QString &originatingPreset,
                               const QString &colorId)
 {
+    addColorKeeping(color, QString(), name, uid, listName, originatingPreset, colorId);
+}
+
+void VTColorLibrary::addColorKeeping(const VTColor &color, const QString &unreadValue, const QString &name,
+                                     const QString &uid, const QString &listName,
+                                     const QString &originatingPreset, const QString &colorId)
+{
     const bool wasBatchMode = deferSaves();
-    if (!insertColorIntoList(color, uid, listName, originatingPreset, colorId).isEmpty())
+    if (!insertColor(color, uid, listName, originatingPreset, colorId, QPixmap(), unreadValue).isEmpty())
         nameNewColor(indexOfList(listName), name);
     resumeSaves(wasBatchMode);
 }
@@ -568,7 +578,17 @@ void VTColorLibrary::handleInsertColor(const QString &uid, const QString &name,
                                        const QString &originatingPreset, const QString &listId,
                                        const QString &vendorID)
 {
-    addColor(VTColor(valueString), name, uid, listId, originatingPreset, vendorID);
+    // White space around the text is the writer's layout. The empty text is
+    // this library's own for no colour, and a missing value reads as the
+    // same; any other text that gives no colour is told, and kept.
+    const QString text = XmlText::token(valueString);
+    const VTColor color(text);
+    QString unread;
+    if (color.spec == VTColor::Invalid && !text.isEmpty() && valueString != latin(EmptyAttribute)) {
+        XmlText::noteUnreadable();
+        unread = valueString;
+    }
+    addColorKeeping(color, unread, name, uid, listId, originatingPreset, vendorID);
 }
 
 void VTColorLibrary::onColorLibraryListChanged(const QString &listId)
@@ -630,15 +650,29 @@ void VTColorLibrary::loadLibraryFile(const QString &path)
     }
     auto *reader = new LW3ProjectHelper;
     connectReader(reader);
-    QString errorText;
     // The file's own name names lists of imported files only: a list of the
     // user file without a name (none is written now) is a new group.
-    reader->readColorLibraries(document, errorText,
-                               userFile ? latin(UnnamedListName) : listNameOfFile(file));
+    readLibraries(reader, document, file, userFile ? latin(UnnamedListName) : listNameOfFile(file));
     reader->deleteLater();
     if (userFile)
         m_userFileLoaded = savingAllowed;
     setBatchMode(false);
+}
+
+void VTColorLibrary::readLibraries(LW3ProjectHelper *reader, const QDomDocument &document, const QString &file,
+                                   const QString &unnamedListName)
+{
+    m_unreadable = XmlText::UnreadableValues();
+    {
+        const XmlText::UnreadableValues::Scope noting(&m_unreadable);
+        QString errorText;
+        reader->readColorLibraries(document, errorText, unnamedListName);
+    }
+    if (m_unreadable.count() > 0)
+        qWarning().noquote() << QString(latin(UnreadableValuesLog))
+                                        .arg(file, QString::number(m_unreadable.count()),
+                                             m_unreadable.firstElement(),
+                                             QString::number(m_unreadable.firstLine()));
 }
 
 QString VTColorLibrary::listNameOfFile(const QString &path)
@@ -674,8 +708,7 @@ void VTColorLibrary::loadPresetsFrom(const QString &folder)
         QDomDocument document;
         if (!parseFile(info.filePath(), document, false))
             continue;
-        QString errorText;
-        reader->readColorLibraries(document, errorText, listNameOfFile(info.filePath()));
+        readLibraries(reader, document, info.filePath(), listNameOfFile(info.filePath()));
     }
     reader->deleteLater();
     resumeSaves(wasBatchMode);
@@ -726,7 +759,7 @@ QDomDocument VTColorLibrary::exportColorsDocument(const QModelIndexList &colorIn
         // Imported again, the colours take new uids.
         uids << QString();
         names << item->name();
-        values << item->color().name();
+        values << item->valueText();
         presets << item->originatingPreset();
         colorIds << item->colorId();
     }

@@ -2,6 +2,7 @@
 
 #include "color/VTColor.h"
 #include "colorpicker/VTColorLibraryItem.h"
+#include "model/UnreadableValues.h"
 
 #include <QAbstractItemModel>
 #include <QDomDocument>
@@ -107,6 +108,10 @@ public:
     void saveUserFile();
     QDomDocument exportColorsDocument(const QModelIndexList &colorIndexes, const QString &name) const;
     bool isUserFileLoaded() const { return m_userFileLoaded; }
+    // The values the last library file loaded gave that could not be read:
+    // a colour text that gives no colour (kept, and written back as it
+    // was), a list's mark as the user's own that is no number or word.
+    XmlText::UnreadableValues unreadableValues() const { return m_unreadable; }
 
 public slots:
     // Makes a list named colorListName made unique among the lists; false,
@@ -129,8 +134,18 @@ private:
     QModelIndex findChild(int role, const QString &text) const;
     // insertColorIntoList; a copy of a colour takes the icon of the colour
     // it copies (null: one is made for it).
+    // unreadValue: the text a file gave for a colour that could not be read.
     QString insertColor(const VTColor &color, const QString &uid, const QString &listName,
-                        const QString &originatingPreset, const QString &colorId, const QPixmap &icon);
+                        const QString &originatingPreset, const QString &colorId, const QPixmap &icon,
+                        const QString &unreadValue = QString());
+    // addColor with the text kept for a colour that could not be read.
+    void addColorKeeping(const VTColor &color, const QString &unreadValue, const QString &name,
+                         const QString &uid, const QString &listName, const QString &originatingPreset,
+                         const QString &colorId);
+    // Reads the library document, noting what cannot be read; a file's
+    // values that cannot be read are logged with the file.
+    void readLibraries(LW3ProjectHelper *reader, const QDomDocument &document, const QString &file,
+                       const QString &unnamedListName);
     void requestSave();
     void performPendingSave();
     // One edit made of several steps writes the file once: saves requested
@@ -158,4 +173,5 @@ private:
     bool m_userFileLoaded = false;
     bool m_batchMode = false;
     bool m_savePending = false;
+    XmlText::UnreadableValues m_unreadable;
 };

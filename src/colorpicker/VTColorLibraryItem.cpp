@@ -264,8 +264,14 @@ QList<VTColorLibraryItem *> VTColorLibraryItem::takeAllChildren()
 void VTColorLibraryItem::setColor(const VTColor &color)
 {
     m_color = color;
+    m_unreadValue.clear();
     if (m_kind == ColorKind)
         updateIcon();
+}
+
+QString VTColorLibraryItem::valueText() const
+{
+    return m_color.spec == VTColor::Invalid && !m_unreadValue.isEmpty() ? m_unreadValue : m_color.name();
 }
 
 bool VTColorLibraryItem::isStorableName(const QString &name)
@@ -301,7 +307,7 @@ QDomElement VTColorLibraryItem::toXmlElement(QDomDocument &document, const QStri
             continue;
         uids << child->m_uid;
         names << child->m_name;
-        values << child->m_color.name();
+        values << child->valueText();
         presets << child->m_originatingPreset;
         colorIds << child->m_colorId;
     }
@@ -325,7 +331,7 @@ int VTColorLibraryItem::writeXml(QXmlStreamWriter &xml, bool isUserLibrary) cons
             continue;
         xml.writeEmptyElement(QString::fromLatin1(ColorElement));
         for (const LW3ProjectHelper::Attribute &attribute :
-             LW3ProjectHelper::colorAttributes(child->m_name, child->m_uid, child->m_color.name(),
+             LW3ProjectHelper::colorAttributes(child->m_name, child->m_uid, child->valueText(),
                                                child->m_originatingPreset, child->m_colorId))
             xml.writeAttribute(QString::fromLatin1(attribute.name), attribute.value);
         ++colors;

@@ -102,7 +102,14 @@ public:
     // queue for each.
     QList<VTColorLibraryItem *> takeAllChildren();
 
+    // A new colour replaces the text kept for an unreadable one.
     void setColor(const VTColor &color);
+    // A colour read from a text that gives no colour keeps the text: it
+    // holds the invalid colour and is written with that text, so that
+    // saving does not lose what another writer meant.
+    void keepUnreadValue(const QString &text) { m_unreadValue = text; }
+    // The colour's value as the library file writes it.
+    QString valueText() const;
     // A name is stored without the characters a library file cannot hold
     // (StorableText); one that is empty then changes nothing and answers
     // false, any other replaces the name and clears originatingPreset and
@@ -174,6 +181,7 @@ private:
     int m_visible = 1;
     bool m_isUserList = false;
     QString m_originatingPreset;
+    QString m_unreadValue;
 
     // Names of the children, counted, for unique naming without a scan.
     UniqueNames m_childNames;

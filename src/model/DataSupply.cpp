@@ -149,6 +149,14 @@ void DataSupply::removeLight(qulonglong uid)
     emit updatedDataSupply(m_uid);
 }
 
+void DataSupply::setLightUids(const QList<quint64> &uids)
+{
+    m_lightUids = uids;
+    m_lightsResolved = false;
+    m_frameSizesStale = true;
+    emit updatedDataSupply(m_uid);
+}
+
 // A uid the model does not hold leaves its entry empty and the supply
 // unresolved, so the fixture is picked up as soon as the model has it.
 void DataSupply::resolveLights()

@@ -72,6 +72,8 @@ public:
     void resolveLights();
     QList<Light *> lights();
     QList<quint64> lightUids() const { return m_lightUids; }
+    // Replaces the list of fixtures the interface feeds.
+    void setLightUids(const QList<quint64> &uids);
     QList<quint64> lightsOnPort(quint8 portNumber);
 
     int portCount() const { return int(m_ports.size()); }

@@ -6,6 +6,7 @@
 #include "model/FileSystemName.h"
 #include "model/Group.h"
 #include "model/Light.h"
+#include "model/MapReferences.h"
 #include "model/MapXml.h"
 #include "model/ModelConstants.h"
 #include "model/StorableText.h"
@@ -350,13 +351,23 @@ bool MapModel::readMapFile(const QString &fileName, const QString &sourceName, c
                          QString(MapTexts::ParseErrorAt).arg(excess.line).arg(excess.column) + QLatin1String(": ")
                                  + tooDeep + QLatin1Char('.'));
     }
+    // Only the nodes the document holds stand beside its root.
+    bytes = XmlText::withoutDocumentTypeNotes(bytes);
     QDomDocument document(MapTags::DocumentName);
     QString error;
     int line = 0;
     int column = 0;
     if (!document.setContent(bytes, &error, &line, &column)) {
-        // A character the parser names may be one that does not show.
-        error = XmlText::parserMessage(error, bytes, line, column);
+        // Bytes that are not UTF-8 are told where they stand, not where the
+        // parser began to read; a character the parser names may be one
+        // that does not show.
+        if (const std::optional<XmlText::BadBytes> bad = XmlText::misencoded(bytes)) {
+            error = XmlText::misencodedReason(*bad);
+            line = int(bad->line);
+            column = int(bad->column);
+        } else {
+            error = XmlText::parserMessage(error, bytes, line, column);
+        }
         qDebug() << MapTexts::ParseErrorLog << error << MapTexts::ParseErrorInLine << line
                  << MapTexts::ParseErrorColumn << column;
         m_refusal = QString(MapTexts::NotWellFormed).arg(line).arg(column).arg(error);
@@ -380,7 +391,11 @@ bool MapModel::readMapFile(const QString &fileName, const QString &sourceName, c
     }
     if (!beside.isEmpty())
         return refuseMap(QString(MapTexts::NotAMapBeside).arg(beside.join(QLatin1String(", "))), QString());
-    return loadMapNode(root, sourceName, sourceAddress);
+    if (!loadMapNode(root, sourceName, sourceAddress))
+        return false;
+    // The parser leaves out what an external entity stands for in silence.
+    m_readReport.unreadEntities = XmlText::unreadEntities(bytes);
+    return true;
 }
 
 bool MapModel::replaceMap(const QString &fileName, const QString &sourceName, const QString &sourceAddress,
@@ -550,6 +565,7 @@ bool MapModel::loadMapChildren(int count, ForEachChild forEachChild, const QStri
         }
     }
     repeated.moveFollowers();
+    MapReferences::mend(*this, newSupplies, newLights, newGroups, report);
     m_readReport = report;
     if (staged.hasImageFile) {
         m_imageFile = staged.imageFile;

@@ -226,6 +226,12 @@ inline constexpr int MaxChannel = 65535;
 inline constexpr double MaxCoordinate = 1e9;
 }
 
+// Reasons the readers of every XML file give alike.
+namespace XmlTexts {
+// The bytes, in hexadecimal.
+inline constexpr QLatin1String NotUtf8("bytes that are not UTF-8 (%1)");
+}
+
 // Messages and progress texts of the map model, reader and writer.
 namespace MapTexts {
 inline constexpr QLatin1String OpeningMapFile("Opening map file: ");

@@ -51,4 +51,25 @@ private:
     qint64 m_firstOffset = -1;
 };
 
+// References in a file to entities whose text is not read: an external
+// entity (declared with SYSTEM or PUBLIC) is never fetched, and the element
+// the reference stands in reads as if it were not there. How many, and the
+// entity's name, the element and the line of the one that stands first.
+struct UnreadEntities
+{
+    int count = 0;
+    QString firstName;
+    QString firstElement;
+    qint64 firstLine = 0; // from 1
+
+    void note(const QString &name, const QString &element, qint64 line)
+    {
+        if (count++ > 0)
+            return;
+        firstName = name;
+        firstElement = element;
+        firstLine = line;
+    }
+};
+
 } // namespace XmlText

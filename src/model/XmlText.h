@@ -4,6 +4,7 @@
 #include "model/UnreadableValues.h"
 
 #include <QByteArray>
+#include <QDomElement>
 #include <QDomNode>
 #include <QString>
 
@@ -77,6 +78,35 @@ bool opensDeclaration(QByteArrayView text);
 // the bytes as they are, and answers for them.
 std::optional<QByteArray> asUtf8(const QByteArray &bytes);
 
+// The text with the comments and processing instructions inside its
+// document type declaration blanked out, their line breaks kept and each
+// other character a space, so that lines and columns stay where they were:
+// a parser hands them over as nodes beside the root element, which they
+// are not. The text itself where it has none.
+QByteArray withoutDocumentTypeNotes(const QByteArray &text);
+
+// The references the text makes to entities whose text is not read
+// (UnreadEntities), in the text as the parser reads it (asUtf8, or the
+// file's bytes). Only a text whose document type declares an external
+// entity is read for them.
+UnreadEntities unreadEntities(const QByteArray &text);
+
+// Where a text that is to be read as UTF-8 holds bytes that are not: the
+// line and column (from 1, the column in the characters before it on its
+// line, as a parser counts them) and the bytes of the first such sequence.
+struct BadBytes
+{
+    qint64 line = 0;
+    qint64 column = 0;
+    QByteArray bytes;
+};
+// Empty when the text is UTF-8, or is to be read in another encoding (a
+// byte-order mark of UTF-16 or UTF-32, or a declaration naming another
+// encoding).
+std::optional<BadBytes> misencoded(const QByteArray &text);
+// The reason for a refusal: the bytes, in hexadecimal.
+QString misencodedReason(const BadBytes &bad);
+
 // Notes the element in the current scope's list, if there is one.
 template<typename Node>
 void noteUnreadable(const Node &element)
@@ -84,5 +114,29 @@ void noteUnreadable(const Node &element)
     if (UnreadableValues *values = UnreadableValues::current())
         values->note(element);
 }
+
+// While it lives, the element whose value is being read on this thread:
+// code that parses the value without the element at hand notes it through
+// noteUnreadable().
+class ReadingElement
+{
+public:
+    explicit ReadingElement(const QDomElement &element);
+    ~ReadingElement();
+    ReadingElement(const ReadingElement &) = delete;
+    ReadingElement &operator=(const ReadingElement &) = delete;
+
+private:
+    const QDomElement *m_previous;
+};
+
+// Notes the element being read (ReadingElement), if there is one, in the
+// current scope's list.
+void noteUnreadable();
+
+// The text without the XML white space around it (space, tab, line ends):
+// the layout a writer may give a value that is a single token, such as a
+// colour, not a part of it.
+QString token(const QString &text);
 
 } // namespace XmlText

@@ -33,28 +33,7 @@ QString text(const QDomNode &element)
     return XmlText::content(element);
 }
 
-namespace {
-thread_local const QDomElement *t_reading = nullptr;
-
-// A value of the element being read could not be read.
-void noteUnreadable()
-{
-    if (t_reading)
-        XmlText::noteUnreadable(*t_reading);
-}
-
-} // namespace
-
-ReadingElement::ReadingElement(const QDomElement &element)
-    : m_previous(t_reading)
-{
-    t_reading = &element;
-}
-
-ReadingElement::~ReadingElement()
-{
-    t_reading = m_previous;
-}
+using XmlText::noteUnreadable;
 
 std::optional<uint> readUInt(const QString &text)
 {
@@ -112,8 +91,20 @@ bool toFlag(const QString &text, bool fallback)
 
 VTColor toColor(const QString &text, const VTColor &fallback)
 {
-    const VTColor color(text);
-    return color.spec == VTColor::Invalid ? fallback : color;
+    const VTColor color(XmlText::token(text));
+    if (color.spec != VTColor::Invalid)
+        return color;
+    noteUnreadable();
+    return fallback;
+}
+
+QColor toQColor(const QString &text, const QColor &fallback)
+{
+    const QColor color = QColor::fromString(XmlText::token(text));
+    if (color.isValid())
+        return color;
+    noteUnreadable();
+    return fallback;
 }
 
 } // namespace EffectXml

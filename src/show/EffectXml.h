@@ -1,8 +1,10 @@
 #pragma once
 
+#include "model/XmlText.h"
 #include "show/EffectXmlTag.h"
 #include "show/TargetGroupId.h"
 
+#include <QColor>
 #include <QDomDocument>
 #include <QDomElement>
 #include <QDomNode>
@@ -34,17 +36,7 @@ QString text(const QDomNode &element);
 
 // While it lives, the element whose value the parsers below read: a value
 // that cannot be read is noted (XmlText::noteUnreadable) with it.
-class ReadingElement
-{
-public:
-    explicit ReadingElement(const QDomElement &element);
-    ~ReadingElement();
-    ReadingElement(const ReadingElement &) = delete;
-    ReadingElement &operator=(const ReadingElement &) = delete;
-
-private:
-    const QDomElement *m_previous;
-};
+using ReadingElement = XmlText::ReadingElement;
 
 // Parsers of an element's text (base 10), which read whole numbers written
 // with a decimal part too (XmlText::whole); the fallback, noted, when it
@@ -62,8 +54,12 @@ TargetGroupId toGroupId(const QString &text);
 QString groupIdText(const TargetGroupId &group);
 // True when the text parses as an integer other than 0; the fallback when it does not parse.
 bool toFlag(const QString &text, bool fallback);
-// The colour of a text form, or the fallback when the text gives an invalid colour.
+// The colour of a text form, with white space around it or not; the
+// fallback, noted, when the text gives no colour.
 VTColor toColor(const QString &text, const VTColor &fallback);
+// The same for the colours kept as QColor: a colour name or "#" and hex
+// digits.
+QColor toQColor(const QString &text, const QColor &fallback);
 
 // Calls f(code, child, text) for every child element of node in document
 // order, with the child's EffectXmlTag code (Unknown when not in the table)

@@ -335,6 +335,14 @@ bool parse(const QByteArray &bytes, QDomDocument *document, QString *error)
     int column = 0;
     if (document->setContent(data, &message, &line, &column))
         return true;
+    // The parser tells bytes that are not UTF-8 where it began to read:
+    // they are told where they stand.
+    if (const std::optional<XmlText::BadBytes> bad = XmlText::misencoded(bytes)) {
+        *error = QString(ShowFileTexts::NotXml)
+                         .arg(XmlText::misencodedReason(*bad), QString::number(bad->line),
+                              QString::number(bad->column));
+        return false;
+    }
     // A character the parser names may be one that does not show.
     *error = QString(ShowFileTexts::NotXml)
                      .arg(XmlText::parserMessage(message, data, line, column), QString::number(line),

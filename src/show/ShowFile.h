@@ -56,6 +56,9 @@ struct ShowFileContent
     // Values of the effects and rows that could not be read: each took its
     // default.
     XmlText::UnreadableValues unreadable;
+    // References to entities whose text is not read: the text they stood in
+    // reads without them.
+    XmlText::UnreadEntities unreadEntities;
 };
 
 // The show file: the root meta effect's element with the timeline rows after

@@ -4,6 +4,7 @@
 #include "guicommon/SaveFolder.h"
 #include "model/WriteFailure.h"
 #include "model/XmlLimits.h"
+#include "model/XmlText.h"
 #include "show/EffectType.h"
 #include "show/MetaEffect.h"
 #include "show/Show.h"
@@ -257,12 +258,14 @@ bool ShowFileHandler::loadFromFile()
     // The document goes once its effects and rows are read: nothing reads
     // it again, and kept it cost several times the file's size in memory.
     QDomDocument document;
-    if (!ShowFile::parse(file.readAll(), &document, &m_lastError))
+    const QByteArray bytes = file.readAll();
+    if (!ShowFile::parse(bytes, &document, &m_lastError))
         return false;
     ShowFileContent content;
     if (!ShowFile::read(document.documentElement(), m_show ? m_show->mapModel() : nullptr, &content,
                         &m_lastError))
         return false;
+    content.unreadEntities = XmlText::unreadEntities(bytes);
     m_content = std::move(content);
     return true;
 }
@@ -275,6 +278,7 @@ int ShowFileHandler::processingFileContent()
     m_unknownTypes = m_content.unknownTypes;
     m_ambiguousTypes = m_content.ambiguousTypes;
     m_unreadable = m_content.unreadable;
+    m_unreadEntities = m_content.unreadEntities;
     if (!m_show || !m_show->rootEffect())
         return 0;
     QList<Effect *> effects;
@@ -294,7 +298,8 @@ int ShowFileHandler::processingFileContent()
             std::any_of(m_content.ambiguousTypes.cbegin(), m_content.ambiguousTypes.cend(),
                         [](const QPair<int, QString> &effect) { return findEffectType(effect.second) >= 0; });
     if (m_content.timesFixed || m_content.renumberedRows > 0 || m_content.renumberedEffects > 0
-        || m_content.rowEntriesDropped || typesDropped || m_content.unreadable.count() > 0)
+        || m_content.rowEntriesDropped || typesDropped || m_content.unreadable.count() > 0
+        || m_content.unreadEntities.count > 0)
         m_saved = false;
     m_content = ShowFileContent();
     return count;

@@ -47,6 +47,7 @@ public:
     // The values of the show last opened that could not be read, each given
     // its default: how many, and the first one's element and line.
     XmlText::UnreadableValues unreadableValues() const { return m_unreadable; }
+    XmlText::UnreadEntities unreadEntities() const { return m_unreadEntities; }
 
     bool getNameAndPathOfShowFile(bool mustPopulate, bool openExistingFile);
     // Opens the show file at the path as the open command does once its
@@ -114,5 +115,6 @@ private:
     QStringList m_unknownTypes;
     QList<QPair<int, QString>> m_ambiguousTypes;
     XmlText::UnreadableValues m_unreadable;
+    XmlText::UnreadEntities m_unreadEntities;
     bool m_saved = true;
 };

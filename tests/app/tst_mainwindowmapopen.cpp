@@ -480,10 +480,13 @@ void TestMainWindowMapOpen::mapRepairsAreTold_data()
             << QStringList{"2 values of this map could not be read, the first <u> on line 14: each was given its "
                            "default."}
             << QString();
+    // The interface's entry of the fixture merged names nothing.
     QTest::newRow("a repeated fixture uid")
             << QByteArrayList{"<s>100</s>\n  <n>Wash 2</n>\n  <pn>", "<s>FF</s>\n  <n>Wash 2</n>\n  <pn>"}
             << QStringList{"1 fixture of this map repeated the uid FF of an earlier fixture: it was merged into "
-                           "that fixture."}
+                           "that fixture.",
+                           "1 interface of this map, A80001, listed the fixture 100, which the map does not hold: "
+                           "the entry was left out."}
             << QString();
     QTest::newRow("an interface repeated whole")
             << QByteArrayList{supply, supply + supply}
@@ -499,6 +502,35 @@ void TestMainWindowMapOpen::mapRepairsAreTold_data()
             << QByteArrayList{"<s>101</s>\n  <n>Wash 3</n>\n  <o>", "<s>100</s>\n  <n>Wash 3</n>\n  <o>"}
             << QStringList{"1 group of this map repeated the uid 100 of an earlier group: it was left out, and the "
                            "earlier group kept."}
+            << QString();
+    QTest::newRow("a fixture on an interface the map does not hold")
+            << QByteArrayList{"<s>FF</s>\n  <n>Wash 1</n>\n  <pn>0</pn>\n  <ln>1</ln>\n  <c>A80001</c>",
+                              "<s>FF</s>\n  <n>Wash 1</n>\n  <pn>0</pn>\n  <ln>1</ln>\n  <c>A80009</c>"}
+            << QStringList{"1 fixture of this map, FF, named the interface A80009, which the map does not hold: it "
+                           "now stands on the interface A80001, which lists it."}
+            << QString();
+    QTest::newRow("fixtures on an interface the map does not hold, listed by none")
+            << QByteArrayList{"  <l>FF</l>\n  <l>100</l>\n", "", "<c>A80001</c>\n  <x>0.000000", "<c>A8</c>\n  <x>0.000000",
+                              "<c>A80001</c>\n  <x>10.000000", "<c>A8</c>\n  <x>10.000000"}
+            << QStringList{"2 fixtures of this map named interfaces the map does not hold, the first FF the "
+                           "interface A8: each now stands on the first interface that lists it, or on none."}
+            << QString();
+    QTest::newRow("an interface listing a fixture the map does not hold")
+            << QByteArrayList{"<l>102</l>", "<l>102</l>\n  <l>ABC</l>"}
+            << QStringList{"1 interface of this map, A80001, listed the fixture ABC, which the map does not hold: the "
+                           "entry was left out."}
+            << QString();
+    QTest::newRow("groups holding members the map does not hold")
+            << QByteArrayList{"<c>101</c>\n  <c>102</c>\n </g>\n <g>", "<c>101</c>\n  <c>DEF</c>\n </g>\n <g>",
+                              "<c>101</c>\n  <c>102</c>\n </g>\n</map>", "<c>ABC</c>\n  <c>102</c>\n </g>\n</map>"}
+            << QStringList{"2 entries of this map's groups held members the map does not hold, the first in the "
+                           "group 200, the member DEF: they were left out."}
+            << QString();
+    QTest::newRow("a name of an external entity")
+            << QByteArrayList{"<map>", "<!DOCTYPE map [<!ENTITY maker SYSTEM \"maker.txt\">]>\n<map>",
+                              "<n>Wash 2</n>", "<n>Wash &maker;2</n>"}
+            << QStringList{"1 reference of this map names an external entity, which is not read: &maker; in <n> on "
+                           "line 49 was left out."}
             << QString();
 }
 

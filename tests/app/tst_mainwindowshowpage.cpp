@@ -488,6 +488,18 @@ void TestMainWindowShowPage::effectsTheOpenChangedOrCannotPlayAreTold_data()
             << QStringList{"2 values of this show could not be read, the first <endcyclecount> on line 56: each "
                            "was given its default."}
             << false;
+    QTest::newRow("a colour that is no colour")
+            << QByteArrayList{"<color>aRgb;1;0;#ffffffff00000000</color>", "<color>#12345</color>"}
+            << QStringList{"1 value of this show could not be read: <color> on line 57 was given its default."}
+            << false;
+    QTest::newRow("a name of an external entity")
+            << QByteArrayList{"<effect>\n<type>Meta Effect</type>",
+                              "<!DOCTYPE effect [<!ENTITY maker SYSTEM \"maker.txt\">]>\n<effect>\n<type>Meta "
+                              "Effect</type>",
+                              "<name>Red Wash</name>", "<name>Red &maker;Wash</name>"}
+            << QStringList{"1 reference of this show names an external entity, which is not read: &maker; in <name> "
+                           "on line 38 was left out."}
+            << false;
 }
 
 // The open says what it changed of the file and what it cannot play, and

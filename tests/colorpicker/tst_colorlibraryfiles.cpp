@@ -582,6 +582,82 @@ private slots:
         QVERIFY(lines.first().contains(VTColorLibrary::userFilePath()));
     }
 
+    // A user file as other tools write it: a colour text no colour reads
+    // from is told and kept, so that the next save writes it back; white
+    // space around a colour is the writer's layout; a list marked as the
+    // user's own in words stays the user's, and is saved.
+    void valuesAsOthersWriteThem_data()
+    {
+        QTest::addColumn<QString>("isUser");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("color"); // what it reads as, in the text form; empty: no colour
+        QTest::addColumn<QString>("told");  // empty: nothing
+        QTest::addColumn<QString>("saved"); // the value saved; null: the list is not saved
+
+        const QString green = QStringLiteral("aRgb;1;0;#ffff0000ffff0000");
+        const QString colorOnLine3 = QStringLiteral("1, first <Color> on line 3");
+        QTest::newRow("no colour text") << "1" << "not a colour" << QString() << colorOnLine3 << "not a colour";
+        QTest::newRow("five hex digits") << "1" << "#12345" << QString() << colorOnLine3 << "#12345";
+        QTest::newRow("bad hex digits") << "1" << "aRgb;1;0;#ffff0000ffff00zz" << QString() << colorOnLine3
+                                        << "aRgb;1;0;#ffff0000ffff00zz";
+        QTest::newRow("cut off") << "1" << "aRgb;1;0;#ffff0000ff" << QString() << colorOnLine3
+                                 << "aRgb;1;0;#ffff0000ff";
+        // This program's own text of no colour.
+        QTest::newRow("empty") << "1" << "" << QString() << QString() << "";
+        QTest::newRow("white space around") << "1" << (" " + green + "\t") << green << QString() << green;
+        QTest::newRow("a line end around") << "1" << ("&#10;" + green + "&#13;&#10;") << green << QString() << green;
+        QTest::newRow("user list: true") << "true" << green << green << QString() << green;
+        QTest::newRow("user list: Yes") << "Yes" << green << green << QString() << green;
+        QTest::newRow("user list: TRUE") << "TRUE" << green << green << QString() << green;
+        QTest::newRow("no user list: false") << "false" << green << green << QString() << QString();
+        QTest::newRow("no user list: No") << "No" << green << green << QString() << QString();
+        QTest::newRow("no user list: not a flag") << "maybe" << green << green
+                                                  << "1, first <ColorLibrary> on line 2" << QString();
+    }
+
+    void valuesAsOthersWriteThem()
+    {
+        QFETCH(QString, isUser);
+        QFETCH(QString, value);
+        QFETCH(QString, color);
+        QFETCH(QString, told);
+        QFETCH(QString, saved);
+        const QString uid = QStringLiteral("{0a0b0c0d-0000-4000-8000-0000000000c1}");
+        ColorLibraryTestHome::writeUserFile(QStringLiteral("<ColorLibraryList>\n"
+                                                           "<ColorLibrary name=\"Mine\" isUserLibrary=\"%1\">\n"
+                                                           "<Color name=\"C\" uid=\"%2\" value=\"%3\"/>\n"
+                                                           "</ColorLibrary>\n"
+                                                           "</ColorLibraryList>\n")
+                                                    .arg(isUser, uid, value)
+                                                    .toUtf8());
+        VTColorLibrary *lib = library();
+        lib->loadLibraryFile(QString());
+
+        const QModelIndex list = listIndex(lib, mine);
+        QCOMPARE(lib->isSavedList(list), !saved.isNull());
+        QCOMPARE(lib->rowCount(list), 1);
+        const VTColor read = lib->index(0, 0, list).data(Item::ColorRole).value<VTColor>();
+        QCOMPARE(read.name(), color);
+        const XmlText::UnreadableValues unreadable = lib->unreadableValues();
+        QCOMPARE(unreadable.count() == 0 ? QString()
+                                         : QStringLiteral("%1, first <%2> on line %3")
+                                                   .arg(unreadable.count())
+                                                   .arg(unreadable.firstElement())
+                                                   .arg(unreadable.firstLine()),
+                 told);
+
+        lib->saveUserFile();
+        const QDomElement color0 = parsed(ColorLibraryTestHome::readUserFile())
+                                           .documentElement()
+                                           .firstChildElement(QStringLiteral("ColorLibrary"))
+                                           .firstChildElement(QStringLiteral("Color"));
+        QCOMPARE(color0.isNull(), saved.isNull());
+        if (!saved.isNull()) {
+            QCOMPARE(color0.attribute(QStringLiteral("value")), saved);
+            QCOMPARE(color0.attribute(QStringLiteral("uid")), uid);
+        }
+    }
+
     void largeLibraryLoadsInOnePass()
     {
         // A library of many colours, most sharing one name, loads without

@@ -1072,7 +1072,8 @@ void tst_MapModel::refusesBadInput_data()
     QTest::newRow("cut before the end tag") << fixture.left(fixture.lastIndexOf("</map>"))
                                             << QString("line %1, column ").arg(fixture.count('\n'));
     QTest::newRow("not XML") << QByteArray("Map of the hall\nfixture 1 at 10,20\n") << "line 1, column 1: ";
-    QTest::newRow("binary") << QByteArray("\x00\x01\x02\xff\xfe", 5) << "line 1, column 1: ";
+    // Told where the bytes that are not UTF-8 stand.
+    QTest::newRow("binary") << QByteArray("\x00\x01\x02\xff\xfe", 5) << "line 1, column 4: bytes that are not UTF-8 (FF)";
     // The root found is named.
     QTest::newRow("wrong root") << QByteArray("<show><l><s>77</s></l></show>")
                                 << "its root is the element \"show\", not \"map\"";

@@ -23,6 +23,10 @@ private slots:
     void elementText();
     void encodings_data();
     void encodings();
+    void badBytes_data();
+    void badBytes();
+    void documentTypeNotes_data();
+    void documentTypeNotes();
     void parserMessagesShowTheCharacter();
 };
 
@@ -138,6 +142,66 @@ void tst_XmlText::encodings()
     QFETCH(QString, read);
     const std::optional<QByteArray> text = XmlText::asUtf8(bytes);
     QCOMPARE(text ? QString::fromUtf8(*text) : QStringLiteral("parser"), read);
+}
+
+void tst_XmlText::badBytes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("found"); // "line:column bytes", or "none"
+
+    QTest::newRow("UTF-8") << QByteArray("<map>\n<n>B\xC3\xBChne \xF0\x9F\x98\x80</n>") << "none";
+    QTest::newRow("an overlong form") << QByteArray("<map>\n<n>a\xC0\xAF</n>") << "2:5 C0 AF";
+    QTest::newRow("an encoded surrogate") << QByteArray("<map>\n<n>a\xED\xA0\x80</n>") << "2:5 ED A0 80";
+    QTest::newRow("beyond U+10FFFF") << QByteArray("<n>\xF4\x90\x80\x80</n>") << "1:4 F4 90 80 80";
+    QTest::newRow("cut off at the end") << QByteArray("<map>\xE2\x82") << "1:6 E2 82";
+    // A character beyond U+FFFF is two in a parser's columns.
+    QTest::newRow("after a character beyond U+FFFF") << QByteArray("<n>\xF0\x9F\x98\x80\xFF") << "1:6 FF";
+    QTest::newRow("after a byte-order mark") << QByteArray("\xEF\xBB\xBF<map>\xFF") << "1:6 FF";
+    QTest::newRow("declared Latin-1") << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><n>\xFF</n>")
+                                      << "none";
+}
+
+// Where bytes that are to be UTF-8 are not, as a parser counts lines and
+// columns.
+void tst_XmlText::badBytes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, found);
+    const std::optional<XmlText::BadBytes> bad = XmlText::misencoded(bytes);
+    QCOMPARE(bad ? QStringLiteral("%1:%2 %3").arg(bad->line).arg(bad->column).arg(
+                           QString::fromLatin1(bad->bytes.toHex(' ').toUpper()))
+                 : QStringLiteral("none"),
+             found);
+}
+
+void tst_XmlText::documentTypeNotes_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("parsed");
+
+    QTest::newRow("no document type") << QByteArray("<!-- c --><map/>") << QByteArray("<!-- c --><map/>");
+    QTest::newRow("a comment and an instruction inside")
+            << QByteArray("<!DOCTYPE map [ <!-- a\nb --> <?t x?> <!ELEMENT map ANY> ]>\n<map/>")
+            << "<!DOCTYPE map [ " + QByteArray(6, ' ') + "\n" + QByteArray(5, ' ') + " " + QByteArray(7, ' ')
+                       + " <!ELEMENT map ANY> ]>\n<map/>";
+    QTest::newRow("comment markup inside a literal")
+            << QByteArray("<!DOCTYPE map [ <!ENTITY e '<!-- kept -->'> ]><map/>")
+            << QByteArray("<!DOCTYPE map [ <!ENTITY e '<!-- kept -->'> ]><map/>");
+    QTest::newRow("comments around the document type")
+            << QByteArray("<!-- before --><!DOCTYPE map SYSTEM 'm[ap].dtd'><!-- after --><map/>")
+            << QByteArray("<!-- before --><!DOCTYPE map SYSTEM 'm[ap].dtd'><!-- after --><map/>");
+    // A character of several bytes is one column.
+    QTest::newRow("a comment of several-byte characters")
+            << QByteArray("<!DOCTYPE map [<!--\xC3\xBC-->]><map/>") << QByteArray("<!DOCTYPE map [        ]><map/>");
+}
+
+// Comments and instructions inside the document type are no nodes of the
+// document: blanked out, lines and columns kept.
+void tst_XmlText::documentTypeNotes()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, parsed);
+    QCOMPARE(XmlText::withoutDocumentTypeNotes(text), parsed);
 }
 
 // The parser names a character XML forbids by an empty quote: the message

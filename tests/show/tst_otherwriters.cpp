@@ -132,6 +132,18 @@ QByteArray replaced(QByteArray text, const QByteArray &from, const QByteArray &t
     return text;
 }
 
+// The text with each pair's first text replaced by its second, once.
+QByteArray edited(QByteArray text, const QByteArrayList &pairs)
+{
+    for (qsizetype i = 0; i + 1 < pairs.size(); i += 2) {
+        const QByteArray next = replaced(text, pairs[i], pairs[i + 1]);
+        if (next.isEmpty())
+            qWarning() << "not in the text:" << pairs[i];
+        text = next;
+    }
+    return text;
+}
+
 // The line, from 1, of the first occurrence.
 int lineOf(const QByteArray &text, const QByteArray &what)
 {
@@ -167,6 +179,16 @@ QByteArray paletteReversed(const QByteArray &show)
     return lines.join('\n');
 }
 
+// What a read told of entities whose text it did not read.
+void tellEntities(const XmlText::UnreadEntities &entities, QStringList &told)
+{
+    if (entities.count > 0)
+        told << QStringLiteral("entities %1, first &%2; in <%3> on line %4")
+                        .arg(entities.count)
+                        .arg(entities.firstName, entities.firstElement)
+                        .arg(entities.firstLine);
+}
+
 // What a map read told, a line per kind; with the numbers of its objects.
 QStringList toldOf(const MapModel &model)
 {
@@ -187,6 +209,18 @@ QStringList toldOf(const MapModel &model)
     repeats("interfaces merged", report.interfacesMerged);
     repeats("groups kept", report.groupsKept);
     repeats("groups left out", report.groupsLeftOut);
+    const auto dangling = [&told](const char *what, const MapReadReport::Dangling &dangling) {
+        if (dangling.count > 0)
+            told << QStringLiteral("%1 %2, first %3 naming %4, placed on %5")
+                            .arg(QLatin1String(what))
+                            .arg(dangling.count)
+                            .arg(MapXml::hexText(dangling.firstHolder), MapXml::hexText(dangling.firstMissing),
+                                 MapXml::hexText(dangling.firstPlacedOn));
+    };
+    dangling("fixtures off interfaces", report.fixturesOffInterfaces);
+    dangling("interface entries left out", report.interfaceEntriesLeftOut);
+    dangling("group members left out", report.groupMembersLeftOut);
+    tellEntities(report.unreadEntities, told);
     told << QStringLiteral("%1 fixtures, %2 interfaces, %3 groups")
                     .arg(model.lights().size())
                     .arg(model.dataSupplies().size())
@@ -196,22 +230,31 @@ QStringList toldOf(const MapModel &model)
 
 QStringList toldOf(const ShowFileHandler &handler)
 {
+    QStringList told;
     const XmlText::UnreadableValues unreadable = handler.unreadableValues();
-    if (unreadable.count() == 0)
-        return {};
-    return {QStringLiteral("unreadable %1, first <%2> on line %3")
-                    .arg(unreadable.count())
-                    .arg(unreadable.firstElement())
-                    .arg(unreadable.firstLine())};
+    if (unreadable.count() > 0)
+        told << QStringLiteral("unreadable %1, first <%2> on line %3")
+                        .arg(unreadable.count())
+                        .arg(unreadable.firstElement())
+                        .arg(unreadable.firstLine());
+    tellEntities(handler.unreadEntities(), told);
+    return told;
 }
 
 // Every fixture names an interface the map holds, which lists it: it plays.
+// Or it names none, and no interface lists it.
 QStringList fixturesOffTheirInterfaces(const MapModel &model)
 {
+    QSet<quint64> listed;
+    for (const DataSupply *supply : model.dataSupplies()) {
+        const QList<quint64> uids = supply->lightUids();
+        listed.unite(QSet<quint64>(uids.cbegin(), uids.cend()));
+    }
     QStringList off;
     for (const Light *light : model.lights()) {
         const DataSupply *supply = model.getDataSupply(light->dataSupplyUid());
-        if (!supply || !supply->lightUids().contains(light->uid()))
+        const bool onNone = light->dataSupplyUid() == 0 && !supply;
+        if (onNone ? listed.contains(light->uid()) : !supply || !supply->lightUids().contains(light->uid()))
             off.append(MapXml::hexText(light->uid()));
     }
     return off;
@@ -227,16 +270,24 @@ struct VariantRows
         QTest::addColumn<QByteArray>("variant");
         QTest::addColumn<QStringList>("told");
         QTest::addColumn<QString>("refusal");
+        // Whether what the variant saves as is checked, and what: the
+        // original saved, with these pairs of texts replaced.
+        QTest::addColumn<bool>("checkSaved");
+        QTest::addColumn<QByteArrayList>("savedAs");
     }
 
     QByteArray original;
     // What the read of a variant that saves as the original tells.
     QStringList toldOfSame;
 
-    void same(const char *name, const QByteArray &variant) const { add(name, variant, toldOfSame, QString()); }
-    void told(const char *name, const QByteArray &variant, const QStringList &told) const
+    void same(const char *name, const QByteArray &variant) const
     {
-        add(name, variant, told, QString());
+        add(name, variant, toldOfSame, QString(), QByteArrayList());
+    }
+    void told(const char *name, const QByteArray &variant, const QStringList &told,
+              const std::optional<QByteArrayList> &savedAs = std::nullopt) const
+    {
+        add(name, variant, told, QString(), savedAs);
     }
     void refused(const char *name, const QByteArray &variant, const QString &reason) const
     {
@@ -254,10 +305,11 @@ struct VariantRows
             same(qPrintable(QStringLiteral("whole numbers as n%1").arg(QLatin1String(form))),
                  rewriteValues(original, wholeNumbersAs(wholeNumber, form)));
     }
-    void add(const char *name, const QByteArray &variant, const QStringList &told, const QString &reason) const
+    void add(const char *name, const QByteArray &variant, const QStringList &told, const QString &reason,
+             const std::optional<QByteArrayList> &savedAs = std::nullopt) const
     {
         QVERIFY2(!variant.isEmpty() && variant != original, name);
-        QTest::newRow(name) << variant << told << reason;
+        QTest::newRow(name) << variant << told << reason << savedAs.has_value() << savedAs.value_or(QByteArrayList());
     }
 };
 
@@ -328,7 +380,9 @@ void TestOtherWriters::mapVariants_data()
                        .arg(lineOf(commented, "<u><!-- by hand -->zero")),
                all});
     rows.told("a fixture repeating another's uid", replaced(map, " <l>\n  <s>2</s>", " <l>\n  <s>1</s>"),
-              {QStringLiteral("fixtures merged 1, first 1"), QStringLiteral("215 fixtures, 3 interfaces, 234 groups")});
+              {QStringLiteral("fixtures merged 1, first 1"),
+               QStringLiteral("interface entries left out 1, first 5A0001 naming 2, placed on 0"),
+               QStringLiteral("215 fixtures, 3 interfaces, 234 groups")});
     rows.told("an interface repeating another's uid", replaced(map, "<s>5A0002</s>", "<s>5A0001</s>"),
               {QStringLiteral("interfaces kept 1, first 5A0001"), all});
     rows.told("an interface and its fixtures repeating another's uid",
@@ -336,13 +390,57 @@ void TestOtherWriters::mapVariants_data()
               {QStringLiteral("interfaces kept 1, first 5A0001"), all});
     rows.told("an interface repeated whole", elementRepeated(map, "<s>5A0002</s>", " <c>\n", " </c>\n"),
               {QStringLiteral("interfaces merged 1, first 5A0002"), all});
+    // The group that held the one whose uid is gone holds nothing there.
     rows.told("a group repeating another's uid", replaced(map, "<s>2001</s>", "<s>2000</s>"),
-              {QStringLiteral("groups kept 1, first 2000"), all});
+              {QStringLiteral("groups kept 1, first 2000"),
+               QStringLiteral("group members left out 1, first 2003 naming 2001, placed on 0"), all});
     rows.told("a fixture's own group repeating another's uid",
               replaced(map, " <g>\n  <t>3</t>\n  <s>2</s>", " <g>\n  <t>3</t>\n  <s>1</s>"),
               {QStringLiteral("groups left out 1, first 1"), QStringLiteral("216 fixtures, 3 interfaces, 233 groups")});
     rows.told("a group repeated whole", elementRepeated(map, "<s>2000</s>", " <g>\n", " </g>\n"),
               {QStringLiteral("groups left out 1, first 2000"), all});
+
+    // Entries that name what the map does not hold: a fixture stands where
+    // an interface lists it, or on no interface, and the entries of
+    // interfaces and groups are left out.
+    const QByteArray firstFixture = " <l>\n  <s>1</s>\n  <n>Front Wash 1</n>\n  <pn>0</pn>\n  <ln>1</ln>\n  <c>5A0001</c>";
+    const QByteArray onGoneInterface = replaced(firstFixture, "<c>5A0001</c>", "<c>5A0009</c>");
+    rows.told("a fixture on an interface the map does not hold, which another lists it in",
+              replaced(map, firstFixture, onGoneInterface),
+              {QStringLiteral("fixtures off interfaces 1, first 1 naming 5A0009, placed on 5A0001"), all},
+              QByteArrayList());
+    rows.told("a fixture on an interface the map does not hold, which none lists",
+              replaced(replaced(map, firstFixture, onGoneInterface), "  <l>1</l>\n", ""),
+              {QStringLiteral("fixtures off interfaces 1, first 1 naming 5A0009, placed on 0"), all},
+              QByteArrayList{"  <l>1</l>\n", "", "<n>Front Wash 1</n>\n  <pn>0</pn>\n  <ln>1</ln>\n  <f>0</f>\n  <c>5A0001</c>",
+                             "<n>Front Wash 1</n>\n  <pn>0</pn>\n  <ln>1</ln>\n  <f>0</f>\n  <c>0</c>"});
+    rows.told("an interface listing a fixture the map does not hold", replaced(map, "<l>1</l>", "<l>1</l>\n  <l>FFFF</l>"),
+              {QStringLiteral("interface entries left out 1, first 5A0001 naming FFFF, placed on 0"), all},
+              QByteArrayList());
+    rows.told("a group holding a member the map does not hold",
+              replaced(map, "<s>2000</s>\n  <n>Front Washes</n>\n  <o>40</o>",
+                       "<s>2000</s>\n  <n>Front Washes</n>\n  <o>40</o>\n  <c>FFFF</c>"),
+              {QStringLiteral("group members left out 1, first 2000 naming FFFF, placed on 0"), all},
+              QByteArrayList());
+
+    // Markup inside the document type is no node beside the map.
+    rows.same("a comment and a processing instruction inside the document type",
+              "<!DOCTYPE map [\n<!-- written by a tool -->\n<?tool keep?>\n<!ELEMENT map ANY>\n]>\n" + map);
+    // An external entity is never read: the text it stands in reads
+    // without it, and that is told.
+    const QByteArray entity = "<!DOCTYPE map [\n<!ENTITY maker SYSTEM \"maker.txt\">\n]>\n"
+            + replaced(map, "<n>Front Wash 1</n>", "<n>Front &maker;Wash 1</n>");
+    rows.told("an external entity in a name", entity,
+              {QStringLiteral("entities 1, first &maker; in <n> on line %1").arg(lineOf(entity, "&maker;")), all},
+              QByteArrayList());
+    // Bytes that are not UTF-8 are told where they stand.
+    const QByteArray overlong = replaced(map, "<n>Front Wash 1</n>", "<n>Front\xC0\xAF Wash 1</n>");
+    rows.refused("an overlong UTF-8 sequence in a name", overlong,
+                 QStringLiteral("line %1, column 11: bytes that are not UTF-8 (C0 AF)").arg(lineOf(overlong, "\xC0")));
+    const QByteArray surrogate = replaced(map, "<n>Front Wash 1</n>", "<n>Front\xED\xA0\x80 Wash 1</n>");
+    rows.refused("an encoded surrogate in a name", surrogate,
+                 QStringLiteral("line %1, column 11: bytes that are not UTF-8 (ED A0 80)")
+                         .arg(lineOf(surrogate, "\xED")));
 
     rows.refused("a control character in a name", replaced(map, "<n>Front Wash 1</n>", "<n>Front\x01Wash 1</n>"),
                  QStringLiteral("U+0001"));
@@ -355,6 +453,8 @@ void TestOtherWriters::mapVariants()
     QFETCH(QByteArray, variant);
     QFETCH(QStringList, told);
     QFETCH(QString, refusal);
+    QFETCH(bool, checkSaved);
+    QFETCH(QByteArrayList, savedAs);
     const QString original = exampleMap();
     const QString file = path("variant.map");
     QVERIFY(writeAll(file, variant));
@@ -369,15 +469,16 @@ void TestOtherWriters::mapVariants()
     QVERIFY2(loaded, qPrintable(reason));
     QCOMPARE(fixturesOffTheirInterfaces(model), QStringList());
     QCOMPARE(toldOf(model), told);
-    if (told.size() > 1)
+    // What is told is what the file holds and the map does not.
+    QCOMPARE(model.readReport().changesFile(), told.size() > 1);
+    if (!checkSaved)
         return;
-    QVERIFY(!model.readReport().changesFile());
 
     MapModel exampleModel;
     QVERIFY2(exampleModel.loadMap(original, QStringLiteral("stage.map"), QString(), &reason), qPrintable(reason));
     QVERIFY(exampleModel.saveMap(path("example-saved.map"), &reason));
     QVERIFY(model.saveMap(path("variant-saved.map"), &reason));
-    QCOMPARE(readAll(path("variant-saved.map")), readAll(path("example-saved.map")));
+    QCOMPARE(readAll(path("variant-saved.map")), edited(readAll(path("example-saved.map")), savedAs));
 }
 
 void TestOtherWriters::showVariants_data()
@@ -394,6 +495,8 @@ void TestOtherWriters::showVariants_data()
               replaced(show, "<effect>\n<type>", "<effect>\n<?editor keep?>\n<type>"));
     // As the map reader reads it: the two readers give one answer.
     rows.same("a declaration naming UTF-16 on UTF-8 text", "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n" + show);
+    rows.same("a comment and a processing instruction inside the document type",
+              "<!DOCTYPE effect [\n<!-- written by a tool -->\n<?tool keep?>\n<!ELEMENT effect ANY>\n]>\n" + show);
     rows.same("the Custom Rainbow's palette in reverse order", paletteReversed(show));
     rows.same("the Custom Rainbow's entries numbered with a gap",
               replaced(replaced(show, "_3>", "_7>", 10), "_2>", "_5>", 10));
@@ -403,6 +506,54 @@ void TestOtherWriters::showVariants_data()
                      "<effectID>two</effectID>");
     rows.told("values that are no numbers", unreadable,
               {QStringLiteral("unreadable 2, first <effectID> on line %1").arg(lineOf(unreadable, "<effectID>two"))});
+
+    // A colour text that gives no colour leaves the effect's own colour, and
+    // a palette entry's the entry's; a colour with white space around it,
+    // as a pretty-printer lays it out, is that colour.
+    const QByteArray fixedColor = "<color>aRgb;1;0;#ffffffff8c8c2828</color>";
+    const QByteArrayList keepsGreen = {fixedColor, "<color>aRgb;1;0;#ffff0000ffff0000</color>"};
+    const struct
+    {
+        const char *name;
+        QByteArray color;
+    } unreadableColors[] = {
+        {"a colour of no colour text", "<color>not a colour</color>"},
+        {"a colour of five hex digits", "<color>#12345</color>"},
+        {"a colour of bad hex digits", "<color>aRgb;1;0;#ffffffff8c8c28zz</color>"},
+        {"an empty colour", "<color></color>"},
+        {"a colour cut off", "<color>aRgb;1;0;#ffffffff8c8c28</color>"},
+    };
+    for (const auto &row : unreadableColors) {
+        const QByteArray variant = replaced(show, fixedColor, row.color);
+        rows.told(row.name, variant,
+                  {QStringLiteral("unreadable 1, first <color> on line %1").arg(lineOf(variant, row.color))},
+                  keepsGreen);
+    }
+    const QByteArray paletteColor = replaced(show, "<color_1>aRgb;1;0;#ffffffff96961414", "<color_1>#12345");
+    rows.told("a palette colour of five hex digits", paletteColor,
+              {QStringLiteral("unreadable 1, first <color_1> on line %1").arg(lineOf(paletteColor, "<color_1>"))},
+              QByteArrayList{"<color_1>aRgb;1;0;#ffffffff96961414", "<color_1>aRgb;1;0;#ffffffff00000000"});
+    rows.same("a colour with white space around it",
+              replaced(show, fixedColor, "<color>\n  aRgb;1;0;#ffffffff8c8c2828\n</color>"));
+    rows.same("a palette colour with white space around it",
+              replaced(show, "<color_1>aRgb;1;0;#ffffffff96961414", "<color_1> \taRgb;1;0;#ffffffff96961414\r\n"));
+
+    // An external entity is never read: the text it stands in reads
+    // without it, and that is told.
+    const QByteArray entity = "<!DOCTYPE effect [\n<!ENTITY maker SYSTEM \"maker.txt\">\n]>\n"
+            + replaced(show, "<name>XYSpiral</name>", "<name>XY&maker;Spiral</name>");
+    rows.told("an external entity in a name", entity,
+              {QStringLiteral("entities 1, first &maker; in <name> on line %1").arg(lineOf(entity, "&maker;"))},
+              QByteArrayList());
+    // Bytes that are not UTF-8 are told where they stand.
+    const QByteArray overlong = replaced(show, "<name>XYSpiral</name>", "<name>XY\xC0\xAFSpiral</name>");
+    rows.refused("an overlong UTF-8 sequence in a name", overlong,
+                 QStringLiteral("bytes that are not UTF-8 (C0 AF) (line %1, column 9)")
+                         .arg(lineOf(overlong, "XY\xC0")));
+    const QByteArray surrogate = replaced(show, "<name>XYSpiral</name>", "<name>XY\xED\xA0\x80Spiral</name>");
+    rows.refused("an encoded surrogate in a name", surrogate,
+                 QStringLiteral("bytes that are not UTF-8 (ED A0 80) (line %1, column 9)")
+                         .arg(lineOf(surrogate, "XY\xED")));
 
     rows.refused("a root of another type", replaced(show, "<type>Meta Effect</type>", "<type>Fixed Color</type>"),
                  QStringLiteral("<type> \"Fixed Color\""));
@@ -415,6 +566,8 @@ void TestOtherWriters::showVariants()
     QFETCH(QByteArray, variant);
     QFETCH(QStringList, told);
     QFETCH(QString, refusal);
+    QFETCH(bool, checkSaved);
+    QFETCH(QByteArrayList, savedAs);
     const QString map = exampleMap();
     const QString file = path("variant.sho");
     QVERIFY(writeAll(file, variant));
@@ -429,11 +582,10 @@ void TestOtherWriters::showVariants()
     }
     QVERIFY2(opened, qPrintable(session.handler.lastError()));
     QCOMPARE(toldOf(session.handler), told);
-    if (!told.isEmpty()) {
-        QVERIFY(!session.handler.isSaved());
+    // A file that was told of is not what it opened as.
+    QCOMPARE(session.handler.isSaved(), told.isEmpty());
+    if (!checkSaved)
         return;
-    }
-    QVERIFY(session.handler.isSaved());
 
     ShowSession exampleSession;
     QVERIFY(exampleSession.model.loadMap(map, QStringLiteral("stage.map"), QString()));
@@ -441,7 +593,7 @@ void TestOtherWriters::showVariants()
     QVERIFY(exampleSession.handler.isSaved());
     QVERIFY(exampleSession.saveAs(path("example-saved.sho")));
     QVERIFY(session.saveAs(path("variant-saved.sho")));
-    QCOMPARE(readAll(path("variant-saved.sho")), readAll(path("example-saved.sho")));
+    QCOMPARE(readAll(path("variant-saved.sho")), edited(readAll(path("example-saved.sho")), savedAs));
 }
 
 QTEST_MAIN(TestOtherWriters)

@@ -26,12 +26,6 @@ quint32 msBetween(qint64 from, qint64 to)
     return to > from ? quint32(std::min<qint64>(to - from, 0xFFFFFFFFLL)) : 0;
 }
 
-QColor colorOrFallback(const QString &text, Qt::GlobalColor fallback)
-{
-    const QColor color(text);
-    return color.isValid() ? color : QColor(fallback);
-}
-
 // One 8-bit channel between the background (h = 0) and the sparkle (h = 1).
 int channel(int sparkle, int background, double h)
 {
@@ -153,11 +147,11 @@ void SparkleGroupEffect::fromXml(const QDomNode *node)
             cycleTimeWasChanged();
             break;
         case T::BgColor:
-            m_bgColor = colorOrFallback(text, Qt::black);
+            m_bgColor = EffectXml::toQColor(text, Qt::black);
             resolveTargets();
             break;
         case T::SparkleColor:
-            m_sparkleColor = colorOrFallback(text, Qt::white);
+            m_sparkleColor = EffectXml::toQColor(text, Qt::white);
             resolveTargets();
             break;
         default: readSparkleElement(code, text); break;

@@ -25,12 +25,6 @@ constexpr int EmptyMax = -std::numeric_limits<int>::max();
 // A smoothed sample averages the 3 x 3 block around it.
 constexpr int SmoothBlock = 9;
 
-QColor colorOr(const QString &text, Qt::GlobalColor fallback)
-{
-    const QColor color = QColor::fromString(text);
-    return color.isValid() ? color : QColor(fallback);
-}
-
 VTColor opaqueRgb(const QColor &color, double alpha)
 {
     VTColor rgb = VTColor::fromRgb(color.red(), color.green(), color.blue());
@@ -99,8 +93,8 @@ void XYTextEffect::fromXml(const QDomNode *node)
             m_cycleTime = toDouble(text, DefaultCycleTime);
             cycleTimeWasChanged();
             return;
-        case T::FgColor: m_fgColor = colorOr(text, Qt::red); break;
-        case T::BgColor: m_bgColor = colorOr(text, Qt::black); break;
+        case T::FgColor: m_fgColor = toQColor(text, Qt::red); break;
+        case T::BgColor: m_bgColor = toQColor(text, Qt::black); break;
         case T::FgTrans: m_fgTransparency = toFlag(text, false); break;
         case T::BgTrans: m_bgTransparency = toFlag(text, false); break;
         case T::Bold: m_bold = toFlag(text, false); m_rasterDirty = true; break;
