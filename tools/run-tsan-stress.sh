@@ -14,7 +14,9 @@
 #   tools/run-tsan-stress.sh [extra ctest arguments]
 #   tools/run-tsan-stress.sh --all [extra ctest arguments]
 # --all builds and runs the whole suite instead, four tests at a time
-# (TEST_JOBS), and leaves the bound on the frame threads' jobs to the pool.
+# (TEST_JOBS), and leaves the bound on the frame threads' jobs to the pool;
+# then the real program for a scripted minute on a virtual X screen under a
+# window manager (tools/tsan-real-program.sh), where any report fails too.
 set -e
 cd "$(dirname "$0")/.."
 BUILD=${BUILD_DIR:-build-tsan}
@@ -31,7 +33,8 @@ TARGETS="app_threadcheck_selftest show_tst_framethreads app_tst_framestress"
 TESTS="app_threadcheck_selftest app_threadcheck_selftest_livecolors show_tst_framethreads app_tst_framestress"
 if [ -n "$ALL" ]; then
     cmake --build "$BUILD" -j"${JOBS:-4}"
-    CTEST="ctest --test-dir $BUILD --output-on-failure -j${TEST_JOBS:-4} $*"
+    CTEST="ctest --test-dir $BUILD --output-on-failure -j${TEST_JOBS:-4} $*; status=\$?;
+           tools/tsan-real-program.sh $BUILD || status=1; exit \$status"
 else
     # shellcheck disable=SC2086
     cmake --build "$BUILD" -j"${JOBS:-4}" --target $TARGETS
