@@ -64,6 +64,13 @@ fail() {
     scrot -o "$shots/failed.png" 2>/dev/null
     echo "--- the program's output:" >&2
     cat "$log" >&2
+    # Where a program that still runs stands: its threads and what each waits in.
+    if [ -n "$pid" ] && [ -d "/proc/$pid" ]; then
+        echo "--- its threads (name, wait channel):" >&2
+        for task in /proc/"$pid"/task/*; do
+            echo "$(cat "$task/comm" 2>/dev/null) $(cat "$task/wchan" 2>/dev/null)" >&2
+        done
+    fi
     exit 1
 }
 

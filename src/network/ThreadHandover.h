@@ -40,10 +40,10 @@ class QColor;
 // registered by hand that holds a pointer or a Qt shared member after all;
 // a receiver whose first read of what it took runs inside Qt (QColor's
 // accessors are Qt's own code: the map's scene copies each colour into its
-// item, in its own code, before it asks for the colour's value); a thread that keeps a pointer into what it handed
-// over (the checker itself reports that one, since both sides are the
-// program's code: the build's self-test plants one); and an object that two
-// threads touch without any hand-over.
+// item, in its own code, before it asks for the colour's value); a thread
+// that keeps a pointer into what it handed over (the checker itself reports
+// that one, since both sides are the program's code: the build's self-test
+// plants one); and an object that two threads touch without any hand-over.
 namespace ThreadHandover {
 
 template<typename T>
