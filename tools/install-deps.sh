@@ -9,12 +9,15 @@
 # appstream, shared-mime-info, xdg-utils (which asks libfile-mimeinfo-perl's
 # mimetype on a desktop of no particular kind) and gio (libglib2.0-bin);
 # cpack works out the package's dependencies with dpkg-dev's dpkg-shlibdeps.
+# xdotool and scrot: the thread-checked run of the real program on X drives it
+# and keeps screenshots of its steps (tools/tsan-real-program.sh).
 set -e
 PKGS="cmake ninja-build g++ qt6-base-dev qt6-svg-dev qt6-5compat-dev libgl-dev \
       qt6-qpa-plugins fonts-liberation fonts-dejavu-core fonts-open-sans \
       fonts-urw-base35 iproute2 util-linux libssl3 openssl libpcre2-dev \
       xvfb openbox libaubio-dev libsndfile1-dev desktop-file-utils appstream \
-      shared-mime-info xdg-utils libfile-mimeinfo-perl libglib2.0-bin dpkg-dev"
+      shared-mime-info xdg-utils libfile-mimeinfo-perl libglib2.0-bin dpkg-dev \
+      xdotool scrot"
 missing=""
 for p in $PKGS; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

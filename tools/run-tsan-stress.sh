@@ -2,9 +2,10 @@
 # Builds with ThreadSanitizer in a build of its own (build-tsan) and runs,
 # under the suppressions of tools/tsan.supp (which drop only what happens
 # inside Qt's uninstrumented libraries):
-#  - the build's check of itself: a race made on purpose between the GUI
-#    thread and a frame thread, started as the program starts them, which
-#    passes only when the checker reports it, so that suppressions that hide
+#  - the build's checks of itself: races made on purpose between the GUI
+#    thread and a frame thread, started as the program starts them (on an
+#    int, and on the live colours a frame hands to the paint), which pass
+#    only when the checker reports them, so that suppressions that hide
 #    this program's races fail the run at once;
 #  - the frame pool's own test and the stress of both engines' frames beside
 #    the GUI's pages, selections, plays, seeks and edits;
@@ -14,7 +15,9 @@
 #   tools/run-tsan-stress.sh [extra ctest arguments]
 #   tools/run-tsan-stress.sh --all [extra ctest arguments]
 # --all builds and runs the whole suite instead, four tests at a time
-# (TEST_JOBS), and leaves the bound on the frame threads' jobs to the pool.
+# (TEST_JOBS), and leaves the bound on the frame threads' jobs to the pool;
+# then the real program for a scripted minute on a virtual X screen under a
+# window manager (tools/tsan-real-program.sh), where any report fails too.
 set -e
 cd "$(dirname "$0")/.."
 BUILD=${BUILD_DIR:-build-tsan}
@@ -27,13 +30,15 @@ LAUNCHER=""
 command -v ccache >/dev/null 2>&1 && LAUNCHER="-DCMAKE_CXX_COMPILER_LAUNCHER=ccache"
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLW_SANITIZE_THREADS=ON \
       -DLW_BUILD_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS="-O1" -DCMAKE_CXX_FLAGS_DEBUG="-g1" $LAUNCHER
-TESTS="app_threadcheck_selftest show_tst_framethreads app_tst_framestress beats_tst_beatanalyser"
+TARGETS="app_threadcheck_selftest show_tst_framethreads app_tst_framestress beats_tst_beatanalyser"
+TESTS="app_threadcheck_selftest app_threadcheck_selftest_livecolors show_tst_framethreads app_tst_framestress beats_tst_beatanalyser"
 if [ -n "$ALL" ]; then
     cmake --build "$BUILD" -j"${JOBS:-4}"
-    CTEST="ctest --test-dir $BUILD --output-on-failure -j${TEST_JOBS:-4} $*"
+    CTEST="ctest --test-dir $BUILD --output-on-failure -j${TEST_JOBS:-4} $*; status=\$?;
+           tools/tsan-real-program.sh $BUILD || status=1; exit \$status"
 else
     # shellcheck disable=SC2086
-    cmake --build "$BUILD" -j"${JOBS:-4}" --target $TESTS
+    cmake --build "$BUILD" -j"${JOBS:-4}" --target $TARGETS
     # Here the stress test also holds every job of the frame threads to the
     # program's own bound of 2 s.
     export LW_STRESS_WAIT_LIMIT_MS=${LW_STRESS_WAIT_LIMIT_MS:-2000}

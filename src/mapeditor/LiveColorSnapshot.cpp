@@ -8,7 +8,7 @@ void LiveColorSnapshot::publish(quint64 revision)
     m_write = m_ready.exchange(m_write | FreshBit, std::memory_order_acq_rel) & IndexMask;
 }
 
-const std::vector<QColor> *LiveColorSnapshot::takeLatest(quint64 *revision)
+const LiveColorSnapshot::Colors *LiveColorSnapshot::takeLatest(quint64 *revision)
 {
     if (!(m_ready.load(std::memory_order_acquire) & FreshBit))
         return nullptr;

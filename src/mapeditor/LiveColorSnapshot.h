@@ -1,5 +1,7 @@
 #pragma once
 
+#include "network/ThreadHandover.h"
+
 #include <QColor>
 
 #include <atomic>
@@ -9,22 +11,26 @@
 // to the paint that shows them without either waiting for the other: three
 // buffers, one being written, one published, one being painted from. The
 // colours are in the order of the map scene's fixture list, as it was at
-// the revision they carry.
+// the revision they carry. The paint reads them in the program's own code
+// (the thread checker sees both sides), so they are values, not a Qt list.
 class LiveColorSnapshot
 {
 public:
+    using Colors = std::vector<QColor>;
+    LW_HANDS_OVER_VALUES(ThreadHandover::Carrying<Colors> {});
+
     // The writer's buffer, to fill and publish.
-    std::vector<QColor> &writeBuffer() { return m_buffers[m_write].colors; }
+    Colors &writeBuffer() { return m_buffers[m_write].colors; }
     void publish(quint64 revision);
 
     // The latest published colours, once: null when none were published
     // since the last take. Valid until the next take.
-    const std::vector<QColor> *takeLatest(quint64 *revision);
+    const Colors *takeLatest(quint64 *revision);
 
 private:
     struct Buffer
     {
-        std::vector<QColor> colors;
+        Colors colors;
         quint64 revision = 0;
     };
     static constexpr int FreshBit = 4;

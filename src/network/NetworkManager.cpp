@@ -49,6 +49,14 @@ int shareOf(quint32 ipv4, int shares)
     return int(((ipv4 * 0x9E3779B1u) >> 16) % quint32(shares));
 }
 
+// The per-protocol signals, by the index a received datagram carries.
+constexpr std::array<void (NetworkManager::*)(QByteArray, QString, ushort), 8> Relays {
+        &NetworkManager::messageReceived,      &NetworkManager::artNetMessageReceived,
+        &NetworkManager::sacnMessageReceived,  &NetworkManager::pharosMessageReceived,
+        &NetworkManager::halvoMessageReceived, &NetworkManager::tftpMessageReceived,
+        &NetworkManager::dnsMessageReceived,   &NetworkManager::vr4MessageReceived,
+};
+
 NetworkAdapterSource &defaultSource()
 {
     static NetworkAdapterSource source;
@@ -58,7 +66,9 @@ NetworkAdapterSource &defaultSource()
 } // namespace
 
 NetworkManager::NetworkManager(NetworkAdapterSource source, QObject *parent)
-    : QObject(parent), m_source(std::move(source)), m_outputSignalTimer(new QTimer(this))
+    : QObject(parent), m_source(std::move(source)), m_outputSignalTimer(new QTimer(this)),
+      m_outputWaker([this] { scheduleOutputSignal(); }),
+      m_received([this](std::vector<ReceivedDatagram> &datagrams) { relayReceived(datagrams); })
 {
     m_outputSignalTimer->setSingleShot(true);
     // A coarse timer may fire up to 5 % early.
@@ -448,16 +458,20 @@ void NetworkManager::recordOutput(SocketSet &set, int sent, int failed)
 
 void NetworkManager::scheduleOutputSignal()
 {
+    // The signal leaves from this thread only, where the timer is: a frame
+    // sending from its own thread only wakes it, and the adapter's address
+    // never crosses threads as a Qt string.
+    if (QThread::currentThread() != thread()) {
+        m_outputWaker.wake();
+        return;
+    }
     if (m_outputSignalTimer->isActive())
         return;
     const qint64 sinceNs = m_outputClock.nsecsElapsed() - m_lastOutputSignalNs;
     if (m_lastOutputSignalNs < 0 || sinceNs >= qint64(OutputSignalIntervalMs) * 1000000)
         emitOutputChanges();
-    else if (QThread::currentThread() == thread())
-        startOutputSignalTimer(sinceNs);
     else
-        // A frame sending from its own thread: the timer is this thread's.
-        QMetaObject::invokeMethod(this, [this] { scheduleOutputSignal(); }, Qt::QueuedConnection);
+        startOutputSignalTimer(sinceNs);
 }
 
 void NetworkManager::handleOutputSignalTimer()
@@ -612,13 +626,34 @@ void NetworkManager::addInterface(const QNetworkAddressEntry *entry)
 void NetworkManager::startSocketObject(SocketSet &set, UdpSocketObject *object, Relay relay,
                                        const QString &address)
 {
-    connect(object, &UdpSocketObject::messageReceived, this, relay);
+    // On the socket's thread, as it reads: the datagram and its sender cross
+    // as values the program copies, never as Qt's shared ones.
+    const int relayIndex = int(std::find(Relays.begin(), Relays.end(), relay) - Relays.begin());
+    connect(object, &UdpSocketObject::messageReceived, object,
+            [this, relayIndex](const QByteArray &datagram, const QString &sender, ushort senderPort) {
+                const auto *senderText = reinterpret_cast<const char16_t *>(sender.constData());
+                m_received.put({relayIndex, std::vector<char>(datagram.cbegin(), datagram.cend()),
+                                std::vector<char16_t>(senderText, senderText + sender.size()),
+                                senderPort});
+            },
+            Qt::DirectConnection);
     // Deleted on its own thread, together with its sockets, when the thread ends.
     set.threads.push_back(std::make_unique<SocketThread>(
             object, QStringLiteral("%1 %2").arg(QLatin1String(object->metaObject()->className()),
                                                 address)));
     // Opened before the first send can reach it: no waiting on a timer.
     set.threads.back()->call([object] { object->openSockets(); });
+}
+
+void NetworkManager::relayReceived(std::vector<ReceivedDatagram> &datagrams)
+{
+    for (const ReceivedDatagram &datagram : datagrams) {
+        emit(this->*Relays[size_t(datagram.relay)])(
+                QByteArray(datagram.bytes.data(), qsizetype(datagram.bytes.size())),
+                QString(reinterpret_cast<const QChar *>(datagram.sender.data()),
+                        qsizetype(datagram.sender.size())),
+                datagram.senderPort);
+    }
 }
 
 void NetworkManager::updateSelectedRoute()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "network/NetworkAdapterSource.h"
+#include "network/ThreadHandover.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -34,7 +35,8 @@ class Vistro4Socket;
 // on a worker thread of its own, and sends every datagram of the system through
 // the selected adapter's socket of the datagram's protocol code (see
 // SocketConstants::ProtocolCode). Received datagrams come back as one signal
-// per protocol.
+// per protocol, emitted on the manager's thread: a socket's thread hands
+// each datagram over as a value (ThreadHandover).
 //
 // Adapters come from an injectable source (the platform scan by default),
 // restricted process-wide by NetworkAdapters::setAllowedSubnets or the
@@ -171,7 +173,8 @@ signals:
     void vr4MessageReceived(QByteArray datagram, QString returnAddress, ushort returnPort);
     // An adapter went from sending cleanly to failing, or back. Throttled: at
     // most one emission per OutputSignalIntervalMs; a change inside that time
-    // is signalled at its end, when it still holds.
+    // is signalled at its end, when it still holds. Emitted on the manager's
+    // thread only, also for a frame that sends from a thread of its own.
     void signalAdapterOutputChanged(QString adapterAddress, bool failing);
     // Sends are about to go through another adapter, or through none (the
     // manager shutting down): what was sent through the selected one can
@@ -197,8 +200,20 @@ private:
     };
 
     using Relay = void (NetworkManager::*)(QByteArray, QString, ushort);
+    // A datagram a socket's thread read, on its way to the manager's thread.
+    struct ReceivedDatagram {
+        // The protocol's signal, in Relays (NetworkManager.cpp).
+        int relay = 0;
+        std::vector<char> bytes;
+        // The sender's address text, in UTF-16.
+        std::vector<char16_t> sender;
+        quint16 senderPort = 0;
+    };
     void startSocketObject(SocketSet &set, UdpSocketObject *object, Relay relay,
                            const QString &address);
+    // On the manager's thread: the datagrams the sockets' threads read, each
+    // as the signal of its protocol.
+    void relayReceived(std::vector<ReceivedDatagram> &datagrams);
     void updateSelectedRoute();
     // The unicast socket and port of a protocol on an adapter; false for a
     // protocol without unicast.
@@ -308,4 +323,10 @@ private:
     QElapsedTimer m_outputClock;
     // When the signal was last emitted, in ns of m_outputClock; -1 before.
     qint64 m_lastOutputSignalNs = -1;
+
+    // Wakes this thread for a change of output that a frame on its own
+    // thread recorded.
+    ThreadHandover::Waker m_outputWaker;
+    // Made before the sockets' threads and ended after them.
+    ThreadHandover::ValueQueue<ReceivedDatagram> m_received;
 };

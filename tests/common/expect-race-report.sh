@@ -1,23 +1,29 @@
 #!/bin/sh
-# Usage: expect-race-report.sh program [text...]
+# Usage: expect-race-report.sh program [--argument A]... [text...]
 #
 # Runs a program that races between threads on purpose, built with
-# ThreadSanitizer, and passes only when the checker reported a data race
-# whose report names every text given (the racing functions, the thread):
-# a program that ends cleanly means the checker, or its suppressions, let
-# the race pass unseen.
+# ThreadSanitizer (with the arguments given), and passes only when the
+# checker reported a data race whose report names every text given (the
+# racing functions, the thread): a program that ends cleanly means the
+# checker, or its suppressions, let the race pass unseen.
 set -u
 
 if [ $# -lt 1 ]; then
-    echo "usage: $0 program [text...]" >&2
+    echo "usage: $0 program [--argument A]... [text...]" >&2
     exit 2
 fi
 program=$1
 shift
+arguments=""
+while [ $# -ge 2 ] && [ "$1" = "--argument" ]; do
+    arguments="$arguments $2"
+    shift 2
+done
 
 output=$(mktemp)
 trap 'rm -f "$output"' EXIT
-"$program" >"$output" 2>&1
+# shellcheck disable=SC2086
+"$program" $arguments >"$output" 2>&1
 status=$?
 cat "$output"
 

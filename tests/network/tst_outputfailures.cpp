@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cerrno>
 #include <memory>
+#include <thread>
 
 using namespace SocketConstants;
 
@@ -124,6 +125,7 @@ private slots:
     void countsAndThrottledSignal();
     void writeOutBoundedInTime();
     void signalIntervalHoldsAsMeasured();
+    void signalLeavesFromManagersThread();
 
 private:
     // One frame: datagrams to each of the fixtures on the sACN and Dravo
@@ -491,6 +493,25 @@ void tst_OutputFailures::writeOutBoundedInTime()
     m_manager->setWriteOutBudget(0);
     FailingCalls::nsPerBatch = BatchNs;
     QCOMPARE(frame(300), 0);
+}
+
+// A frame that sends from a thread of its own: the change reaches the
+// receivers from the manager's thread, so that the adapter's address never
+// crosses threads as a Qt string (whose copies the thread checker cannot see).
+void tst_OutputFailures::signalLeavesFromManagersThread()
+{
+    QList<bool> onManagersThread;
+    connect(m_manager.get(), &NetworkManager::signalAdapterOutputChanged, this,
+            [this, &onManagersThread] {
+                onManagersThread.append(QThread::currentThread() == m_manager->thread());
+            },
+            Qt::DirectConnection);
+    FailingCalls::linkError = ENETUNREACH;
+    int failures = 0;
+    std::thread frameThread([&] { failures = frame(5); });
+    frameThread.join();
+    QCOMPARE(failures, 10);
+    QTRY_COMPARE(onManagersThread, QList<bool> {true});
 }
 
 QTEST_GUILESS_MAIN(tst_OutputFailures)
