@@ -112,6 +112,18 @@ public:
     // The same element, straight into the map file's text.
     void writeXml(MapXml::TextWriter &writer) const;
 
+    // What the map file holds of the group, as values (see Light::Saved).
+    struct Saved
+    {
+        quint64 uid = 0;
+        QString name;
+        QList<quint64> children;
+        qint32 type = 0;
+        qint32 order = 0;
+    };
+    Saved saved() const { return {m_uid, m_name, m_children, m_type, m_order}; }
+    static void writeXml(MapXml::TextWriter &writer, const Saved &saved);
+
 signals:
     void msg(QString s);
     void updatedGroup(qulonglong uid);
@@ -121,7 +133,7 @@ public slots:
 
 private:
     template<typename Writer>
-    void writeElement(Writer &writer) const;
+    static void writeElement(Writer &writer, const Saved &saved);
     template<typename Node>
     void readElement(const Node &node);
     // Groups on the walk from the group asked first down to the current one:

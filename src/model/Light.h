@@ -181,6 +181,31 @@ public:
     // The same element, straight into the map file's text.
     void writeXml(MapXml::TextWriter &writer) const;
 
+    // What the map file holds of the fixture, as values and shared copies:
+    // taken on the model's thread, it is written as the fixture's element on
+    // any thread, however the fixture changes meanwhile (MapSnapshot).
+    struct Saved
+    {
+        quint64 uid = 0;
+        QString name;
+        quint64 fixtureId = 0;
+        quint64 dataSupplyUid = 0;
+        quint64 serialNumber = 0;
+        Pose pose;
+        quint32 lightNumber = 0;
+        qint32 fixtureCode = 0;
+        qint32 dmxChannel = 0;
+        qint32 huelockProfileId = 0;
+        qint32 huelockIoMode = 0;
+        quint8 portNumber = 0;
+        LightProperties properties;
+        QHash<QString, QString> additionalData;
+        const DeviceDictionary *dictionary = nullptr;
+        const PropertyMapper *mapper = nullptr;
+    };
+    Saved saved() const;
+    static void writeXml(MapXml::TextWriter &writer, const Saved &saved);
+
     // The model whose signals of the same names the light's updates are
     // also emitted through (told directly: a connection per signal and
     // fixture costs more memory than the fixture); null ends that.
@@ -217,7 +242,7 @@ private:
     }
 
     template<typename Writer>
-    void writeElement(Writer &writer) const;
+    static void writeElement(Writer &writer, const Saved &saved);
     void finishReading();
     template<typename Node>
     bool readElement(const Node &node);

@@ -1,0 +1,153 @@
+#include "model/MapSnapshot.h"
+
+#include "model/MapModel.h"
+#include "model/MapXml.h"
+#include "model/ModelConstants.h"
+#include "model/WriteFailure.h"
+
+#include <QBuffer>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <numeric>
+
+MapSnapshot MapSnapshot::take(const MapModel &model, const QString &mapFolder)
+{
+    auto data = std::make_shared<Data>();
+    data->mapFolder = mapFolder;
+    data->imageFile = model.imageFileNamedFrom(mapFolder);
+    data->imagePath = model.imageFilePath();
+    data->supplies.reserve(size_t(model.dataSupplyHash.size()));
+    for (const DataSupply *supply : model.dataSupplyHash)
+        data->supplies.push_back(supply->saved());
+    data->lights.reserve(size_t(model.lightHash.size()));
+    for (const Light *light : model.lightHash)
+        data->lights.push_back(light->saved());
+    data->groups.reserve(size_t(model.groupHash.size()));
+    for (const Group *group : model.groupHash)
+        data->groups.push_back(group->saved());
+    MapSnapshot snapshot;
+    snapshot.d = std::move(data);
+    return snapshot;
+}
+
+QString MapSnapshot::mapFolder() const
+{
+    return d ? d->mapFolder : QString();
+}
+
+QString MapSnapshot::imageFile() const
+{
+    return d ? d->imageFile : QString();
+}
+
+QString MapSnapshot::imagePath() const
+{
+    return d ? d->imagePath : QString();
+}
+
+int MapSnapshot::objectCount() const
+{
+    return d ? int(d->supplies.size() + d->lights.size() + d->groups.size()) : 0;
+}
+
+namespace {
+
+// The places of the records in the order the file lists them.
+template<typename Record, typename Less>
+std::vector<const Record *> ordered(const std::vector<Record> &records, Less less)
+{
+    std::vector<const Record *> order(records.size());
+    std::transform(records.cbegin(), records.cend(), order.begin(), [](const Record &record) { return &record; });
+    std::sort(order.begin(), order.end(), [&less](const Record *a, const Record *b) { return less(*a, *b); });
+    return order;
+}
+
+} // namespace
+
+// Interfaces by uid, fixtures by serial number (then uid), groups by uid:
+// the same map always gives the same file.
+bool MapSnapshot::write(QIODevice *device, MapWriteProgress *progress) const
+{
+    MapXml::TextWriter writer(MapFileValues::Indent);
+    writer.setDevice(device);
+    writer.begin(MapTags::Map);
+    writer.text(MapTags::ImageFile, imageFile());
+    writer.text(MapTags::PostSync, MapFileValues::PostSync);
+    writer.text(MapTags::Version, MapFileValues::Version);
+    if (!d) {
+        writer.end();
+        return writer.finish();
+    }
+
+    if (progress)
+        progress->started(objectCount(), MapTexts::SavingInterfaces);
+    const auto supplies = ordered(d->supplies, [](const DataSupply::Saved &a, const DataSupply::Saved &b) {
+        return a.uid < b.uid;
+    });
+    for (const DataSupply::Saved *supply : supplies) {
+        DataSupply::writeXml(writer, *supply);
+        if (progress)
+            progress->written();
+    }
+
+    if (progress)
+        progress->stage(MapTexts::SavingLights);
+    const auto lights = ordered(d->lights, [](const Light::Saved &a, const Light::Saved &b) {
+        return a.serialNumber != b.serialNumber ? a.serialNumber < b.serialNumber : a.uid < b.uid;
+    });
+    for (const Light::Saved *light : lights) {
+        Light::writeXml(writer, *light);
+        if (progress)
+            progress->written();
+    }
+
+    if (progress)
+        progress->stage(MapTexts::SavingGroups);
+    const auto groups = ordered(d->groups, [](const Group::Saved &a, const Group::Saved &b) { return a.uid < b.uid; });
+    for (const Group::Saved *group : groups) {
+        if (group->name == MapTexts::SelectionGroupName)
+            continue;
+        Group::writeXml(writer, *group);
+        if (progress)
+            progress->written();
+    }
+    writer.end();
+    if (progress)
+        progress->finished();
+    return writer.finish();
+}
+
+QByteArray MapSnapshot::toByteArray() const
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    write(&buffer);
+    return bytes;
+}
+
+bool MapSnapshot::save(const QString &fileName, QString *errorText, MapWriteProgress *progress) const
+{
+    QSaveFile file(fileName);
+    const auto failed = [&file, errorText] {
+        if (errorText) {
+            *errorText = WriteFailure::reason(file);
+            if (errorText->isEmpty())
+                *errorText = MapTexts::WriteIncomplete;
+        }
+        return false;
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return failed();
+    // The buffer is flushed here: a write error while commit() flushes it
+    // would not stop the old file from being replaced.
+    if (!write(&file, progress) || !file.flush() || file.error() != QFileDevice::NoError) {
+        failed();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit())
+        return failed();
+    return true;
+}
