@@ -19,6 +19,7 @@
 #include <cmath>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -510,9 +511,12 @@ void Light::copyFrom(const Light &other)
 // dotted version form; everything else as a plain identifier.
 QString Light::serialNumberText() const
 {
-    const QString serialHex = QString::number(m_serialNumber, 16);
-    const QString supplyHex = QString::number(m_dataSupplyUid, 16);
-    const quint64 lookup = serialHex.contains(supplyHex) ? m_dataSupplyUid : m_serialNumber;
+    // Whether the serial number's hexadecimal digits hold the supply's.
+    char serialHex[32];
+    char supplyHex[32];
+    const std::string_view serial(serialHex, size_t(MapXml::hexChars(serialHex, m_serialNumber)));
+    const std::string_view supply(supplyHex, size_t(MapXml::hexChars(supplyHex, m_dataSupplyUid)));
+    const quint64 lookup = serial.find(supply) != std::string_view::npos ? m_dataSupplyUid : m_serialNumber;
     const qint32 type = m_deviceDictionary->deviceType(lookup);
     const bool dotted = DeviceDictionary::isEthernetFixture(type) || DeviceDictionary::isGorvaDevice(type);
     return formatVersionOrUid(m_serialNumber, dotted);

@@ -158,6 +158,8 @@ signals:
     void newDataSupply(qulonglong uid);
     void newGroup(qulonglong uid);
     void newLight(qulonglong uid);
+    // After newLight for each of them: the fixtures a load added, in order.
+    void newLights(const QList<quint64> &uids);
     void newImageFile();
     void updatedDataSupply(qulonglong uid);
     void updatedLight(qulonglong uid);

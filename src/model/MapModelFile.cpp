@@ -564,6 +564,8 @@ bool MapModel::loadMapChildren(int count, ForEachChild forEachChild, const QStri
         emit newDataSupply(uid);
     for (quint64 uid : std::as_const(newLights))
         emit newLight(uid);
+    if (!newLights.isEmpty())
+        emit this->newLights(newLights);
     for (quint64 uid : std::as_const(newGroups))
         emit newGroup(uid);
 
