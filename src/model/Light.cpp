@@ -1,6 +1,7 @@
 #include "model/Light.h"
 
 #include "color/DisplayColor.h"
+#include "color/FixtureProfileDatabase.h"
 #include "color/OutputLevels.h"
 #include "model/DataSupply.h"
 #include "model/DeviceDictionary.h"
@@ -88,18 +89,53 @@ constexpr quint32 TandrelControlMode = 5;
 
 // The zero colours of the layouts in use, one shared by every fixture of a
 // layout: a frame's reset copies it, and a handful of them stay in the
-// processor's cache where one per fixture would not. Kept for the process.
-const VTColor *sharedZeroColor(const VTColor &zero)
+// processor's cache where one per fixture would not. Kept for the process,
+// with the layouts they were made for: a map's hundred thousand fixtures
+// have a handful of layouts, whose zero colours are worked out once for as
+// long as the fixture profiles stay as they are.
+const VTColor *sharedZeroColor(const OutputLevels::FixtureLayout &layout, bool profileOutput)
 {
+    struct Made
+    {
+        OutputLevels::FixtureLayout layout;
+        bool profileOutput;
+        const VTColor *colour;
+    };
+    static quint32 madeGeneration = 0;
     static std::mutex mutex;
     static std::vector<std::unique_ptr<const VTColor>> colours;
+    static std::vector<Made> made;
+    const auto sameLayout = [&](const Made &m) {
+        const OutputLevels::FixtureLayout &a = m.layout;
+        return m.profileOutput == profileOutput && a.profileId == layout.profileId
+            && a.huelockEnabled == layout.huelockEnabled && a.bytesPerChannel == layout.bytesPerChannel
+            && a.dimmingCurve == layout.dimmingCurve && a.dmxChannelCount == layout.dmxChannelCount
+            && a.colorChannelCount == layout.colorChannelCount;
+    };
     std::lock_guard<std::mutex> lock(mutex);
-    for (const auto &colour : colours) {
-        if (*colour == zero && colour->colorType == zero.colorType && colour->huelockEnabled == zero.huelockEnabled)
-            return colour.get();
+    const quint32 generation = FixtureProfileDatabase::generation();
+    if (generation != madeGeneration) {
+        made.clear();
+        madeGeneration = generation;
     }
-    colours.push_back(std::make_unique<const VTColor>(zero));
-    return colours.back().get();
+    for (const Made &m : made) {
+        if (sameLayout(m))
+            return m.colour;
+    }
+    const VTColor zero = OutputLevels::zeroColour(layout, profileOutput);
+    const VTColor *shared = nullptr;
+    for (const auto &colour : colours) {
+        if (*colour == zero && colour->colorType == zero.colorType && colour->huelockEnabled == zero.huelockEnabled) {
+            shared = colour.get();
+            break;
+        }
+    }
+    if (!shared) {
+        colours.push_back(std::make_unique<const VTColor>(zero));
+        shared = colours.back().get();
+    }
+    made.push_back({layout, profileOutput, shared});
+    return shared;
 }
 
 // The name of a new fixture, made once: every fixture starts with it.
@@ -478,7 +514,7 @@ void Light::refreshColorForm()
 // OutputLevels::zeroColour).
 void Light::refreshZeroColor()
 {
-    m_zeroColor = sharedZeroColor(OutputLevels::zeroColour(fixtureLayout(), sendsThroughProfile()));
+    m_zeroColor = sharedZeroColor(fixtureLayout(), sendsThroughProfile());
 }
 
 void Light::copyFrom(const Light &other)
@@ -657,8 +693,11 @@ void Light::finishReading()
 {
     updateChannelLayout();
     m_properties.squeeze();
-    const QString chemistry = m_propertyMapper->tokenValueToDisplay(PropertyTokens::LedChemistry,
-                                                                    QString::number(m_ledChemistry));
+    static const QString chemistryToken(PropertyTokens::LedChemistry);
+    const QString chemistryValue = QString::number(m_ledChemistry);
+    PropertyMemo *memo = PropertyMemo::current(m_propertyMapper);
+    const QString chemistry = memo ? memo->tokenValueToDisplay(chemistryToken, chemistryValue)
+                                   : m_propertyMapper->tokenValueToDisplay(chemistryToken, chemistryValue);
     const QString model = m_deviceDictionary->modelNameFor(m_serialNumber, chemistry);
     if (!sameName(model, ModelTexts::UnknownDevice)) {
         m_modelName = model;

@@ -126,12 +126,22 @@ bool replaceEntities(QByteArrayView run, QByteArray *value)
     return true;
 }
 
-// Tags are short: compared in place rather than through a call.
+// Tags are short: compared in place, eight bytes at a time, rather than
+// through a call.
 inline bool sameBytes(const char *a, qsizetype aLength, const char *b, qsizetype bLength)
 {
     if (aLength != bLength)
         return false;
-    for (qsizetype i = 0; i < aLength; ++i) {
+    qsizetype i = 0;
+    for (; i + 8 <= aLength; i += 8) {
+        quint64 x;
+        quint64 y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y)
+            return false;
+    }
+    for (; i < aLength; ++i) {
         if (a[i] != b[i])
             return false;
     }
@@ -235,7 +245,7 @@ int MapTree::internName(QByteArrayView name)
     return index;
 }
 
-int MapTree::appendItem(int parent, int name)
+Q_ALWAYS_INLINE int MapTree::appendItem(int parent, int name)
 {
     const int index = int(m_items.size());
     m_items.emplace_back();
@@ -274,7 +284,8 @@ bool MapTree::parse(const QByteArray &bytes)
     if (bytes.startsWith("\xEF\xBB\xBF") || bytes.size() > std::numeric_limits<qint32>::max() / 2
         || !bytes.isValidUtf8())
         return false;
-    m_utf8 = bytes;
+    // A copy of its own, which ends in '\0' (bytes from raw data need not).
+    m_utf8 = QByteArray(bytes.constData(), bytes.size());
     m_text = m_utf8.constData();
     const char *data = m_utf8.constData();
     const qsizetype size = m_utf8.size();
@@ -287,9 +298,14 @@ bool MapTree::parse(const QByteArray &bytes)
     return true;
 }
 
+// The text given to readNode is a QByteArray's, whose byte after the end is
+// always '\0': a byte that ends every run (a control, not white space, no
+// name character), so that the loops over a run need no check of the end
+// of the text until they stop.
 template<bool Build>
 MapTree::Step MapTree::readNode(const char *data, qsizetype size, qsizetype &from, bool complete, bool inside)
 {
+    Q_ASSERT(data[size] == '\0');
     clearNodes();
     m_nonAscii = false;
     // Text that ends before the node does: refused at the end of the file,
@@ -302,8 +318,10 @@ MapTree::Step MapTree::readNode(const char *data, qsizetype size, qsizetype &fro
         if (data[at] != '<') {
             // Most runs are the line breaks and indents between tags,
             // inside an element: passed over at once.
-            if (!m_open.empty() && isXmlSpace(data[at])) {
-                const qsizetype blankEnd = skipBlank(data, at + 1, size);
+            if (!m_open.empty() && (classOf(data[at]) & Blank)) {
+                qsizetype blankEnd = at + 1;
+                while (classOf(data[blankEnd]) & Blank)
+                    ++blankEnd;
                 if (blankEnd < size && data[blankEnd] == '<') {
                     at = blankEnd;
                     continue;
@@ -316,11 +334,11 @@ MapTree::Step MapTree::readNode(const char *data, qsizetype size, qsizetype &fro
             for (;;) {
                 // The bytes that need no look of their own, in one sweep.
                 uchar k = 0;
-                while (at < size && !((k = classOf(data[at])) & Stop)) {
+                while (!((k = classOf(data[at])) & Stop)) {
                     seen |= k;
                     ++at;
                 }
-                if (at == size)
+                if (at >= size)
                     break;
                 const char c = data[at];
                 if (c == '<')
@@ -389,7 +407,7 @@ MapTree::Step MapTree::readNode(const char *data, qsizetype size, qsizetype &fro
             return cut;
         if (!isNameStart(data[at]))
             return Step::Refused;
-        while (at < size && isNameChar(data[at]))
+        while (isNameChar(data[at]))
             ++at;
         if (at >= size)
             return cut;

@@ -29,20 +29,38 @@ QString PropertyMemo::rawToDisplay(const QString &name, const QString &value)
 
 QString PropertyMemo::displayToRaw(const QString &name, const QString &value)
 {
-    return remembered(m_raw, qMakePair(name, value), [&] { return m_mapper.displayToRaw(name, value); });
+    const auto ask = [&] {
+        return remembered(m_raw, qMakePair(name, value), [&] { return m_mapper.displayToRaw(name, value); });
+    };
+    if (!m_textsKept)
+        return ask();
+    return remembered(m_rawByPlace, Places(name.constData(), value.constData()), ask);
+}
+
+QString PropertyMemo::tokenValueToDisplay(const QString &token, const QString &value)
+{
+    return remembered(m_tokenDisplay, qMakePair(token, value),
+                      [&] { return m_mapper.tokenValueToDisplay(token, value); });
 }
 
 QString PropertyMemo::nameToToken(const QString &name, const QStringList &candidateTokens,
                                   bool (*keeps)(const QString &token))
 {
-    const QString token = remembered(m_tokens, qMakePair(static_cast<const void *>(candidateTokens.constData()), name),
-                                     [&] { return m_mapper.nameToToken(name, candidateTokens); });
-    if (!keeps)
-        return token;
-    auto kept = m_kept.constFind(token);
-    if (kept == m_kept.constEnd())
-        kept = m_kept.insert(token, keeps(token));
-    return kept.value() ? token : QString();
+    const auto ask = [&] {
+        const QString token =
+                remembered(m_tokens, qMakePair(static_cast<const void *>(candidateTokens.constData()), name),
+                           [&] { return m_mapper.nameToToken(name, candidateTokens); });
+        if (!keeps)
+            return token;
+        auto kept = m_kept.constFind(token);
+        if (kept == m_kept.constEnd())
+            kept = m_kept.insert(token, keeps(token));
+        return kept.value() ? token : QString();
+    };
+    // By place only with a filter: the answers with and without one differ.
+    if (!m_textsKept || !keeps)
+        return ask();
+    return remembered(m_tokensByPlace, Places(candidateTokens.constData(), name.constData()), ask);
 }
 
 PropertyMemo::Scope::Scope(PropertyMemo *memo)

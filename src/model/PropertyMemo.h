@@ -13,12 +13,20 @@ class PropertyMapper;
 class PropertyMemo
 {
 public:
-    explicit PropertyMemo(const PropertyMapper &mapper) : m_mapper(mapper) {}
+    // Kept: every text asked about outlives the memo (as a snapshot's do
+    // while it is written), so that a text is also known by where its
+    // characters lie, without reading them.
+    enum class Texts { MayGo, Kept };
+    explicit PropertyMemo(const PropertyMapper &mapper, Texts texts = Texts::MayGo)
+        : m_mapper(mapper), m_textsKept(texts == Texts::Kept)
+    {
+    }
 
     const PropertyMapper &mapper() const { return m_mapper; }
     QString tokenToName(const QString &token);
     QString rawToDisplay(const QString &name, const QString &value);
     QString displayToRaw(const QString &name, const QString &value);
+    QString tokenValueToDisplay(const QString &token, const QString &value);
     // Token lists are known by their data, which the caller keeps alive
     // for as long as the memo lives. With `keeps`, the token only where
     // keeps(token) holds, else a null string: asked once per token.
@@ -41,10 +49,17 @@ public:
     static PropertyMemo *current(const PropertyMapper *mapper);
 
 private:
+    using Places = QPair<const void *, const void *>;
+
     const PropertyMapper &m_mapper;
+    bool m_textsKept;
+    // With kept texts: answers by where the texts asked about lie.
+    QHash<Places, QString> m_tokensByPlace;
+    QHash<Places, QString> m_rawByPlace;
     QHash<QString, QString> m_names;
     QHash<QPair<QString, QString>, QString> m_display;
     QHash<QPair<QString, QString>, QString> m_raw;
+    QHash<QPair<QString, QString>, QString> m_tokenDisplay;
     QHash<QPair<const void *, QString>, QString> m_tokens;
     QHash<QString, bool> m_kept;
 };

@@ -22,8 +22,11 @@ constexpr int MaximumDmxAddress = 512;
 
 QString firmwareOf(const Light &light)
 {
-    const QString firmware = light.property(PropertyNames::FirmwareVersion);
-    return firmware.isEmpty() ? light.property(SupplyProperties::SftVersion) : firmware;
+    // Made once: every fixture row asks.
+    static const QString firmwareName(PropertyNames::FirmwareVersion);
+    static const QString sftName(SupplyProperties::SftVersion);
+    const QString firmware = light.property(firmwareName);
+    return firmware.isEmpty() ? light.property(sftName) : firmware;
 }
 
 } // namespace
