@@ -122,6 +122,23 @@ public:
         qint32 order = 0;
     };
     Saved saved() const { return {m_uid, m_name, m_children, m_type, m_order}; }
+    // As Light's: the group's values, then the blocks its name and members are in.
+    void prefetchSaved() const
+    {
+#if defined(__GNUC__)
+        __builtin_prefetch(&m_children, 0);
+        __builtin_prefetch(&m_order, 0);
+#endif
+    }
+    void prefetchSavedData() const
+    {
+#if defined(__GNUC__)
+        if (const void *name = const_cast<QString &>(m_name).data_ptr().d_ptr())
+            __builtin_prefetch(name, 0);
+        // The list's count is in its block's header, just before the uids.
+        __builtin_prefetch(reinterpret_cast<const char *>(m_children.constData()) - 16, 0);
+#endif
+    }
     static void writeXml(MapXml::TextWriter &writer, const Saved &saved);
 
 signals:

@@ -64,6 +64,8 @@ public:
         if (m_block && m_block->capacity > m_block->size)
             reallocate(m_block->size);
     }
+    // The block's place, for a prefetch; null without properties.
+    const void *block() const { return m_block; }
     // True when both share one block (a copy that neither has changed).
     bool sharesWith(const LightProperties &other) const { return m_block && m_block == other.m_block; }
     qsizetype size() const { return m_block ? qsizetype(m_block->size) : 0; }

@@ -11,6 +11,37 @@
 #include <algorithm>
 #include <numeric>
 
+namespace {
+
+// The saved values of every object of the hash. The objects lie all over
+// the heap, and so do the blocks of their texts: the values of objects
+// further on are asked for ahead, in two steps (the object, then the
+// blocks it points to), so that the processor waits for many at once
+// rather than for each in turn.
+template<typename T, typename Records>
+void copySaved(const QHash<quint64, T *> &hash, Records &saved)
+{
+    constexpr int Ahead = 16;
+    saved.reserve(size_t(hash.size()));
+    auto far = hash.cbegin();
+    auto near = hash.cbegin();
+    const auto end = hash.cend();
+    for (int i = 0; i < 2 * Ahead && far != end; ++i, ++far) {
+        far.value()->prefetchSaved();
+        if (i >= Ahead && near != end)
+            (near++).value()->prefetchSavedData();
+    }
+    for (auto it = hash.cbegin(); it != end; ++it) {
+        if (far != end)
+            (far++).value()->prefetchSaved();
+        if (near != end)
+            (near++).value()->prefetchSavedData();
+        saved.push_back(it.value()->saved());
+    }
+}
+
+} // namespace
+
 MapSnapshot MapSnapshot::take(const MapModel &model, const QString &mapFolder)
 {
     auto data = std::make_shared<Data>();
@@ -20,12 +51,8 @@ MapSnapshot MapSnapshot::take(const MapModel &model, const QString &mapFolder)
     data->supplies.reserve(size_t(model.dataSupplyHash.size()));
     for (const DataSupply *supply : model.dataSupplyHash)
         data->supplies.push_back(supply->saved());
-    data->lights.reserve(size_t(model.lightHash.size()));
-    for (const Light *light : model.lightHash)
-        data->lights.push_back(light->saved());
-    data->groups.reserve(size_t(model.groupHash.size()));
-    for (const Group *group : model.groupHash)
-        data->groups.push_back(group->saved());
+    copySaved(model.lightHash, data->lights);
+    copySaved(model.groupHash, data->groups);
     MapSnapshot snapshot;
     snapshot.d = std::move(data);
     return snapshot;
@@ -54,8 +81,8 @@ int MapSnapshot::objectCount() const
 namespace {
 
 // The places of the records in the order the file lists them.
-template<typename Record, typename Less>
-std::vector<const Record *> ordered(const std::vector<Record> &records, Less less)
+template<typename Record, typename Allocator, typename Less>
+std::vector<const Record *> ordered(const std::vector<Record, Allocator> &records, Less less)
 {
     std::vector<const Record *> order(records.size());
     std::transform(records.cbegin(), records.cend(), order.begin(), [](const Record &record) { return &record; });

@@ -2,6 +2,7 @@
 
 #include "model/DataSupply.h"
 #include "model/Group.h"
+#include "model/LargeArrays.h"
 #include "model/Light.h"
 
 #include <QByteArray>
@@ -72,8 +73,8 @@ private:
         QString imageFile;
         QString imagePath;
         std::vector<DataSupply::Saved> supplies;
-        std::vector<Light::Saved> lights;
-        std::vector<Group::Saved> groups;
+        std::vector<Light::Saved, LargeArrayAllocator<Light::Saved>> lights;
+        std::vector<Group::Saved, LargeArrayAllocator<Group::Saved>> groups;
     };
     std::shared_ptr<const Data> d;
 };

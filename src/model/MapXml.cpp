@@ -340,7 +340,9 @@ void TextWriter::appendIndent(qsizetype depth)
     if (m_indent > 0 && depth > 0) {
         const size_t spaces = size_t(depth * m_indent);
         reserve(spaces);
-        std::memset(m_data + m_size, ' ', spaces);
+        char *target = m_data + m_size;
+        for (size_t i = 0; i < spaces; ++i)
+            target[i] = ' ';
         m_size += spaces;
     }
 }
@@ -468,12 +470,17 @@ void TextWriter::appendValue(const QString &text)
 void TextWriter::ascii(QLatin1String tag, const char *value, qsizetype size)
 {
     beginName();
-    put(tag);
-    put('>');
-    put(value, size_t(size));
-    put("</", 2);
-    put(tag);
-    put('>');
+    // The rest of the element at once: the tag twice, the value, "></>"
+    // and the line's end.
+    const size_t tagSize = size_t(tag.size());
+    reserve(2 * tagSize + size_t(size) + 5);
+    putReserved(tag.data(), tagSize);
+    m_data[m_size++] = '>';
+    putReserved(value, size_t(size));
+    m_data[m_size++] = '<';
+    m_data[m_size++] = '/';
+    putReserved(tag.data(), tagSize);
+    m_data[m_size++] = '>';
     endLine();
 }
 
@@ -563,8 +570,10 @@ QStringList TextWriter::deviceTokens(const DeviceDictionary &dictionary, quint64
 
 PropertyMemo *TextWriter::propertyMemo(const PropertyMapper &mapper)
 {
+    // The texts a writer is given live while it writes: the elements' values,
+    // or a snapshot's.
     if (!m_propertyMemo || &m_propertyMemo->mapper() != &mapper)
-        m_propertyMemo = std::make_unique<PropertyMemo>(mapper);
+        m_propertyMemo = std::make_unique<PropertyMemo>(mapper, PropertyMemo::Texts::Kept);
     return m_propertyMemo.get();
 }
 

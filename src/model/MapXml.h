@@ -366,7 +366,19 @@ private:
     void put(const char *bytes, size_t size)
     {
         reserve(size);
-        std::memcpy(m_data + m_size, bytes, size);
+        putReserved(bytes, size);
+    }
+    // Into room already reserved; most pieces are a few bytes, copied in
+    // place rather than through a call.
+    void putReserved(const char *bytes, size_t size)
+    {
+        char *target = m_data + m_size;
+        if (size <= 16) {
+            for (size_t i = 0; i < size; ++i)
+                target[i] = bytes[i];
+        } else {
+            std::memcpy(target, bytes, size);
+        }
         m_size += size;
     }
     void put(QLatin1String text) { put(text.data(), size_t(text.size())); }
