@@ -8,8 +8,8 @@
 #endif
 
 // Storage for large arrays that are filled at once (a map's snapshot: a
-// record per fixture and group): from a huge page onwards it is asked for
-// in huge pages, so that filling it takes one page fault per 2 MiB rather
+// record per fixture and group): from a few huge pages onwards it is asked
+// for in huge pages, so that filling it takes one page fault per 2 MiB rather
 // than one per 4 KiB, each of which costs the thread that fills the array
 // (a fault costs tens of microseconds where the machine is virtual). The
 // same advice as LightPool's blocks take; advice only, fine if refused.
@@ -23,10 +23,14 @@ struct LargeArrayAllocator
     template<typename U>
     LargeArrayAllocator(const LargeArrayAllocator<U> &) {}
 
+    // Below this an array is left to the allocator as it is: a huge page
+    // may first have to be made, which costs more than a few faults.
+    static constexpr std::size_t Least = 2 * HugePage;
+
     T *allocate(std::size_t count)
     {
         const std::size_t bytes = count * sizeof(T);
-        if (bytes < HugePage)
+        if (bytes < Least)
             return static_cast<T *>(::operator new(bytes));
         const std::size_t rounded = (bytes + HugePage - 1) / HugePage * HugePage;
         void *storage = ::operator new(rounded, std::align_val_t(HugePage));
@@ -37,7 +41,7 @@ struct LargeArrayAllocator
     }
     void deallocate(T *storage, std::size_t count)
     {
-        if (count * sizeof(T) < HugePage)
+        if (count * sizeof(T) < Least)
             ::operator delete(storage);
         else
             ::operator delete(storage, std::align_val_t(HugePage));

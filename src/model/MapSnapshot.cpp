@@ -9,6 +9,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <mutex>
 #include <numeric>
 
 namespace {
@@ -42,9 +43,64 @@ void copySaved(const QHash<quint64, T *> &hash, Records &saved)
 
 } // namespace
 
+// The records' memory of snapshots gone, kept for the next ones: filling
+// memory new to the process costs a page fault per page, paid by the thread
+// that takes the snapshot, and a map is saved (and copied for recovery)
+// again and again at the same size. Two at most: a save and a recovery
+// copy under way at once.
+class MapSnapshot::Pool
+{
+public:
+    // Never deleted: a snapshot may go after the program's statics.
+    static Pool &instance()
+    {
+        static Pool *const pool = new Pool;
+        return *pool;
+    }
+    std::unique_ptr<Data> take()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_kept.empty())
+            return std::make_unique<Data>();
+        std::unique_ptr<Data> data = std::move(m_kept.back());
+        m_kept.pop_back();
+        return data;
+    }
+    // On the thread that lets the last copy go: the records' texts and
+    // lists are let go here, their memory kept.
+    void give(Data *data)
+    {
+        data->mapFolder.clear();
+        data->imageFile.clear();
+        data->imagePath.clear();
+        data->supplies.clear();
+        data->lights.clear();
+        data->groups.clear();
+        std::unique_ptr<Data> kept(data);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_kept.size() < MostKept)
+            m_kept.push_back(std::move(kept));
+    }
+
+private:
+    static constexpr size_t MostKept = 2;
+    std::mutex m_mutex;
+    std::vector<std::unique_ptr<Data>> m_kept;
+};
+
+void MapSnapshot::prepare(int lights, int groups)
+{
+    Pool &pool = Pool::instance();
+    std::unique_ptr<Data> data = pool.take();
+    // Records made and let go touch every page of their room.
+    data->lights.resize(size_t(std::max(lights, 0)));
+    data->groups.resize(size_t(std::max(groups, 0)));
+    pool.give(data.release());
+}
+
 MapSnapshot MapSnapshot::take(const MapModel &model, const QString &mapFolder)
 {
-    auto data = std::make_shared<Data>();
+    std::shared_ptr<Data> data(Pool::instance().take().release(), [](Data *gone) { Pool::instance().give(gone); });
     data->mapFolder = mapFolder;
     data->imageFile = model.imageFileNamedFrom(mapFolder);
     data->imagePath = model.imageFilePath();

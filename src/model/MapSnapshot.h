@@ -48,6 +48,11 @@ public:
     // The model's map as a file in that folder would hold it (the picture
     // is named from the folder).
     static MapSnapshot take(const MapModel &model, const QString &mapFolder);
+    // Readies the memory of a snapshot of that many fixtures and groups, on
+    // the calling thread: a thread of its own after a large map is opened,
+    // so that the next take() fills memory the process already holds
+    // (snapshots keep their records' memory for the next ones as well).
+    static void prepare(int lights, int groups);
 
     bool isNull() const { return !d; }
     QString mapFolder() const;
@@ -67,6 +72,7 @@ public:
     bool save(const QString &fileName, QString *errorText = nullptr, MapWriteProgress *progress = nullptr) const;
 
 private:
+    class Pool;
     struct Data
     {
         QString mapFolder;

@@ -81,6 +81,14 @@ void tst_MapSnapshot::writesWhatASaveWrites()
     QVERIFY(buffer.open(QIODevice::WriteOnly));
     QVERIFY(snapshot.write(&buffer));
     QCOMPARE(bytes, file);
+    // Snapshots one after another, in memory readied for them and in the
+    // memory of those gone before: nothing of an earlier one is left in it.
+    MapSnapshot::prepare(1000, 1000);
+    QCOMPARE(MapSnapshot::take(*m_model, m_dir.path()).toByteArray(), file);
+    for (int round = 0; round < 3; ++round) {
+        m_model->getGroup(0x100)->setName(QStringLiteral("Round %1").arg(round));
+        QCOMPARE(MapSnapshot::take(*m_model, m_dir.path()).toByteArray(), saved(QStringLiteral("round.map")));
+    }
 }
 
 // Every kind of change the file shows, made after the snapshot: the
