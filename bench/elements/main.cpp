@@ -173,12 +173,9 @@ int main(int argc, char **argv)
     // thread (the map's snapshot), then until the window's writer thread has
     // written the file and the window shows it saved.
     dialogs.savePath = dir.filePath(QStringLiteral("saved.map"));
-    // A designer saves some time after the open, once the writer thread has
-    // readied the snapshot's memory; a Save sooner waits for that first.
+    // Right after the open: the action first waits for what is left of the
+    // writer thread's readying of the snapshot's memory.
     QElapsedTimer saving;
-    saving.start();
-    window.finishMapWrites();
-    const double readyingMs = ms(saving);
     saving.start();
     rusage beforeAction {};
     getrusage(RUSAGE_THREAD, &beforeAction);
@@ -194,7 +191,6 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the map was not saved\n");
         return 1;
     }
-    line("map save: readying still under way after the open", readyingMs, "none");
     line("map save: the action on the GUI thread", saveActionMs, "50 ms");
     // Where the writer shares the GUI thread's processor (taskset -c N), it
     // may start within the action: the GUI thread's own share is this.

@@ -104,11 +104,11 @@ bool Lumaweave4::loadMapFile(const QString &filePath)
     emit signalMapIsLoaded(true);
     UndoFramework::instance()->markSaved(UndoFramework::MapDocument);
     emit signalMapChanged(m_mapFilePath, true, MapType);
-    // The memory of the first save's snapshot is readied off the GUI thread.
-    const int lights = int(m_mapModel->lights().size());
-    const int groups = int(m_mapModel->groups().size());
-    m_mapWrites->start([lights, groups] {
-        MapSnapshot::prepare(lights, groups);
+    // The memory of the first save's snapshot is readied off the GUI thread;
+    // a save meanwhile waits for it.
+    m_mapWrites->start([ready = MapSnapshot::readying(int(m_mapModel->lights().size()),
+                                                      int(m_mapModel->groups().size()))] {
+        ready();
         return WorkInTurn::Finish();
     });
     // A repaired map is not its file: it opens modified.

@@ -9,6 +9,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <condition_variable>
 #include <mutex>
 #include <numeric>
 
@@ -57,14 +58,34 @@ public:
         static Pool *const pool = new Pool;
         return *pool;
     }
+    // For a snapshot: while memory is being readied it waits for that
+    // memory, the last kept, rather than fill new memory itself (what is
+    // kept meanwhile may be a smaller map's).
     std::unique_ptr<Data> take()
     {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_readying == 0; });
+        return takeLocked();
+    }
+    // The readyings announced (before their work runs, on the thread that
+    // hands it over), and each one's end, whether it ran or not.
+    void announceReadying()
+    {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_kept.empty())
-            return std::make_unique<Data>();
-        std::unique_ptr<Data> data = std::move(m_kept.back());
-        m_kept.pop_back();
-        return data;
+        ++m_readying;
+    }
+    void endReadying()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            --m_readying;
+        }
+        m_changed.notify_all();
+    }
+    std::unique_ptr<Data> takeToReady()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return takeLocked();
     }
     // On the thread that lets the last copy go: the records' texts and
     // lists are let go here, their memory kept.
@@ -77,25 +98,64 @@ public:
         data->lights.clear();
         data->groups.clear();
         std::unique_ptr<Data> kept(data);
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_kept.size() < MostKept)
-            m_kept.push_back(std::move(kept));
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_kept.size() < MostKept)
+                m_kept.push_back(std::move(kept));
+        }
+        m_changed.notify_all();
     }
 
 private:
+    std::unique_ptr<Data> takeLocked()
+    {
+        if (m_kept.empty())
+            return std::make_unique<Data>();
+        std::unique_ptr<Data> data = std::move(m_kept.back());
+        m_kept.pop_back();
+        return data;
+    }
+
     static constexpr size_t MostKept = 2;
     std::mutex m_mutex;
+    std::condition_variable m_changed;
     std::vector<std::unique_ptr<Data>> m_kept;
+    int m_readying = 0;
+};
+
+// Ends its readying when it goes, also where its work never ran.
+class MapSnapshot::Readying
+{
+public:
+    Readying(int lights, int groups) : m_lights(std::max(lights, 0)), m_groups(std::max(groups, 0)) {}
+    Readying(const Readying &) = delete;
+    Readying &operator=(const Readying &) = delete;
+    ~Readying() { Pool::instance().endReadying(); }
+    void run() const
+    {
+        Pool &pool = Pool::instance();
+        std::unique_ptr<Data> data = pool.takeToReady();
+        // Records made and let go touch every page of their room.
+        data->lights.resize(size_t(m_lights));
+        data->groups.resize(size_t(m_groups));
+        pool.give(data.release());
+    }
+
+private:
+    int m_lights;
+    int m_groups;
 };
 
 void MapSnapshot::prepare(int lights, int groups)
 {
-    Pool &pool = Pool::instance();
-    std::unique_ptr<Data> data = pool.take();
-    // Records made and let go touch every page of their room.
-    data->lights.resize(size_t(std::max(lights, 0)));
-    data->groups.resize(size_t(std::max(groups, 0)));
-    pool.give(data.release());
+    readying(lights, groups)();
+}
+
+std::function<void()> MapSnapshot::readying(int lights, int groups)
+{
+    Pool::instance().announceReadying();
+    auto work = std::make_shared<const Readying>(lights, groups);
+    return [work] { work->run(); };
 }
 
 MapSnapshot MapSnapshot::take(const MapModel &model, const QString &mapFolder)

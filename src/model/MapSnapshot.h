@@ -9,6 +9,7 @@
 #include <QLatin1String>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -53,6 +54,12 @@ public:
     // so that the next take() fills memory the process already holds
     // (snapshots keep their records' memory for the next ones as well).
     static void prepare(int lights, int groups);
+    // The same, announced here and done by the work returned, on a thread
+    // of its own: a take() meanwhile waits for that memory rather than
+    // fill memory of its own. Work let go unrun ends the wait as well; a
+    // thread that holds the work must not take a snapshot before it lets
+    // it go.
+    static std::function<void()> readying(int lights, int groups);
 
     bool isNull() const { return !d; }
     QString mapFolder() const;
@@ -73,6 +80,7 @@ public:
 
 private:
     class Pool;
+    class Readying;
     struct Data
     {
         QString mapFolder;

@@ -10,6 +10,8 @@
 #include <QBuffer>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <thread>
 
@@ -26,6 +28,8 @@ private slots:
     void keepsTheMapAsItWasTaken_data();
     void keepsTheMapAsItWasTaken();
     void writtenOnOtherThreadsWhileTheModelChanges();
+    void waitsForTheMemoryBeingReadied_data();
+    void waitsForTheMemoryBeingReadied();
 
 private:
     QByteArray saved(const QString &name);
@@ -166,6 +170,41 @@ void tst_MapSnapshot::writtenOnOtherThreadsWhileTheModelChanges()
         writer.join();
     for (const QByteArray &bytes : written)
         QCOMPARE(bytes, before);
+}
+
+// A snapshot taken while the memory of snapshots is being readied waits
+// until the readying has put it in, or has been let go without running,
+// and is still the save's text: it never fills memory of its own meanwhile,
+// nor waits for ever for a readying that will not run.
+void tst_MapSnapshot::waitsForTheMemoryBeingReadied_data()
+{
+    QTest::addColumn<bool>("runs");
+    QTest::newRow("readied") << true;
+    QTest::newRow("let go unrun") << false;
+}
+
+void tst_MapSnapshot::waitsForTheMemoryBeingReadied()
+{
+    QFETCH(bool, runs);
+    const QByteArray before = saved("before.map");
+    std::function<void()> ready = MapSnapshot::readying(int(m_model->lights().size()) * 4, 1000);
+    std::atomic<bool> readyingOver {false};
+    bool tookAfterwards = false;
+    QByteArray written;
+    std::thread taker([&] {
+        const MapSnapshot snapshot = MapSnapshot::take(*m_model, m_dir.path());
+        tookAfterwards = readyingOver.load();
+        written = snapshot.toByteArray();
+    });
+    // Time enough for a taker that does not wait to take its snapshot first.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    readyingOver = true;
+    if (runs)
+        ready();
+    ready = nullptr;
+    taker.join();
+    QVERIFY(tookAfterwards);
+    QCOMPARE(written, before);
 }
 
 QTEST_MAIN(tst_MapSnapshot)
