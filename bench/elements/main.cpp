@@ -20,6 +20,7 @@
 #include "../common/BenchSetup.h"
 #include "Installation.h"
 
+#include "app/HugePageHeap.h"
 #include "app/Lumaweave4.h"
 #include "app/Lumaweave4Form.h"
 #include "app/MainWindowDialogs.h"
@@ -49,6 +50,9 @@
 #include <functional>
 #include <vector>
 
+#include <sys/resource.h>
+#include <time.h>
+
 namespace {
 
 constexpr int MapFixtures = 100000;
@@ -58,8 +62,10 @@ class FixedDialogs : public AnsweringDialogs
 {
 public:
     QString mapPath;
+    QString savePath;
 
     QString getOpenFileName(const QString &, const QString &, const QString &) override { return mapPath; }
+    QString getSaveFileName(const QString &, const QString &, const QString &) override { return savePath; }
 };
 
 double ms(const QElapsedTimer &timer)
@@ -77,6 +83,13 @@ double timed(QWidget *window, const std::function<void()> &change)
     QCoreApplication::processEvents();
     window->repaint();
     return ms(timer);
+}
+
+double threadCpuMs()
+{
+    timespec cpu {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+    return double(cpu.tv_sec) * 1e3 + double(cpu.tv_nsec) / 1e6;
 }
 
 void line(const char *what, double value, const char *limit)
@@ -106,6 +119,8 @@ int treeGroupCount(const MapModel &model)
 
 int main(int argc, char **argv)
 {
+    // The heap as the program has it.
+    HugePageHeap::restartWithHugePages(argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -153,6 +168,38 @@ int main(int argc, char **argv)
     line("map open to a usable Groups tree", usableMs, "none");
     if (args.contains(QStringLiteral("--open-only")))
         return 0;
+
+    // Save As into the temporary folder: the action's own time on the GUI
+    // thread (the map's snapshot), then until the window's writer thread has
+    // written the file and the window shows it saved.
+    dialogs.savePath = dir.filePath(QStringLiteral("saved.map"));
+    // Right after the open: the action first waits for what is left of the
+    // writer thread's readying of the snapshot's memory.
+    QElapsedTimer saving;
+    saving.start();
+    rusage beforeAction {};
+    getrusage(RUSAGE_THREAD, &beforeAction);
+    const double cpuBeforeMs = threadCpuMs();
+    window.ui()->actionSave_Map_As->trigger();
+    const double saveActionMs = ms(saving);
+    const double saveActionCpuMs = threadCpuMs() - cpuBeforeMs;
+    rusage afterAction {};
+    getrusage(RUSAGE_THREAD, &afterAction);
+    const bool written = window.finishMapWrites();
+    const double savedMs = ms(saving);
+    if (!written || !window.isMapSaved()) {
+        std::fprintf(stderr, "the map was not saved\n");
+        return 1;
+    }
+    line("map save: the action on the GUI thread", saveActionMs, "50 ms");
+    // Where the writer shares the GUI thread's processor (taskset -c N), it
+    // may start within the action: the GUI thread's own share is this.
+    line("  of which the GUI thread's processor time", saveActionCpuMs, "50 ms");
+    std::printf("  (%.1f ms of it in the system, %ld page faults)\n",
+                double(afterAction.ru_stime.tv_sec - beforeAction.ru_stime.tv_sec) * 1e3
+                        + double(afterAction.ru_stime.tv_usec - beforeAction.ru_stime.tv_usec) / 1e3,
+                afterAction.ru_minflt - beforeAction.ru_minflt + afterAction.ru_majflt - beforeAction.ru_majflt);
+    line("map save: until the file is written", savedMs, "none");
 
     // Tab switches, a few rounds: the first visit of each page lays it out.
     std::vector<double> devices;

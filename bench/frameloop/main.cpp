@@ -16,10 +16,12 @@
 #include "ShowScript.h"
 
 #include "app/FrameLockedApplication.h"
+#include "app/HugePageHeap.h"
 
 #include "color/FixtureProfileDatabase.h"
 #include "model/Light.h"
 #include "model/MapModel.h"
+#include "model/MapSnapshot.h"
 #include "network/SocketConstants.h"
 #include "show/Effect.h"
 #include "show/EffectEngine.h"
@@ -336,6 +338,8 @@ extern "C" void srand(unsigned int seed) noexcept
 
 int main(int argc, char *argv[])
 {
+    // The heap as the program has it.
+    HugePageHeap::restartWithHugePages(argv);
     // The text effect draws with fonts, which needs a GUI application, but
     // never a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -484,6 +488,9 @@ int main(int argc, char *argv[])
     timer.start();
     const bool mapSaved = model.saveMap(savedMapPath);
     report.mapSaveS = seconds(timer);
+    timer.start();
+    const MapSnapshot snapshot = MapSnapshot::take(model, QFileInfo(savedMapPath).absolutePath());
+    report.mapSnapshotMs = seconds(timer) * 1e3;
     dialogs.next = savedShowPath;
     timer.start();
     const bool showSaved = handler.handleSaveAsShowAction();

@@ -6,6 +6,7 @@
 #include "app/AppConstants.h"
 #include "app/ApplicationFonts.h"
 #include "app/FrameLockedApplication.h"
+#include "app/HugePageHeap.h"
 #include "app/Lumaweave4.h"
 #include "app/MainWindowConstants.h"
 #include "app/MenuStyle.h"
@@ -164,6 +165,7 @@ int run(int argc, char *argv[], const Documents &commandLine)
 
 int main(int argc, char *argv[])
 {
+    HugePageHeap::restartWithHugePages(argv);
     const CommandLineRequest request = parseCommandLine(argumentsOf(argc, argv));
     switch (request.action) {
     case CommandLineRequest::ShowHelp:
