@@ -3,12 +3,15 @@
 # libssl3 is Qt's TLS backend (controller HTTPS); the tests make their
 # certificates with the openssl program. libpcre2-dev: the side panels' search
 # matches through PCRE2 itself. xvfb and openbox: the dialogs-on-screen test
-# also runs on a virtual X screen under a real window manager.
+# also runs on a virtual X screen under a real window manager. The show's
+# music: libsndfile decodes it, Qt Multimedia plays it through the sound
+# server; the end-to-end test of its timing starts a PulseAudio server of its
+# own and records it with parec (pulseaudio-utils).
 set -e
 PKGS="cmake ninja-build g++ qt6-base-dev qt6-svg-dev qt6-5compat-dev libgl-dev \
       qt6-qpa-plugins fonts-liberation fonts-dejavu-core fonts-open-sans \
       fonts-urw-base35 iproute2 util-linux libssl3 openssl libpcre2-dev \
-      xvfb openbox"
+      xvfb openbox pkg-config libsndfile1-dev qt6-multimedia-dev pulseaudio pulseaudio-utils"
 missing=""
 for p in $PKGS; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
