@@ -8,6 +8,7 @@
 
 class Show;
 class ShowFileDialogs;
+class ShowFileExtra;
 
 // Owns the show file: starts new shows, opens and writes show files, keeps
 // the file's path and whether the show in memory equals it, and asks before
@@ -47,6 +48,12 @@ public:
     // The values of the show last opened that could not be read, each given
     // its default: how many, and the first one's element and line.
     XmlText::UnreadableValues unreadableValues() const { return m_unreadable; }
+
+    // An element of the file that the extra keeps (not owned; it outlives
+    // the handler or is removed first): read from every file opened, written
+    // into every file saved.
+    void addExtra(ShowFileExtra *extra);
+    void removeExtra(ShowFileExtra *extra);
 
     bool getNameAndPathOfShowFile(bool mustPopulate, bool openExistingFile);
     // Writes the show to the file at the path; false, with the file as it
@@ -99,6 +106,10 @@ private:
     ShowFileDialogs *m_dialogs;
     QString m_showFilePath;
     ShowFileContent m_content;
+    QList<ShowFileExtra *> m_extras;
+    // The extras' elements of the file last read, each in a document of its
+    // own, so that the file's whole document goes once it is read.
+    QList<QDomDocument> m_extraElements;
     QString m_lastError;
     int m_renumberedRows = 0;
     int m_rowsRepeatingIds = 0;
