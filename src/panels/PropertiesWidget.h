@@ -43,7 +43,7 @@ public:
     void showGroupProperties(QAbstractItemModel *groupModel);
     // The properties of something that is neither an effect nor a group
     // (the show's music): the model's rows in their own order, edited as a
-    // group's are. The widget owns the model from here, as it does the others.
+    // group's are. A model replaced is deleted, as the others are.
     void showOtherProperties(QAbstractItemModel *model);
     void setTableModel(QAbstractItemModel *model);
     PageIndex currentPage() const;

@@ -20,6 +20,15 @@ QString text(const char *source)
     return QCoreApplication::translate(MusicTexts::Context, source);
 }
 
+// The library's message within a sentence of ours: without its full stop.
+QString libraryReason(const char *message)
+{
+    QString reason = QString::fromUtf8(message).trimmed();
+    while (reason.endsWith(QLatin1Char('.')))
+        reason.chop(1);
+    return reason;
+}
+
 struct SoundFile
 {
     SNDFILE *file = nullptr;
@@ -81,7 +90,7 @@ std::shared_ptr<const MusicSamples> decode(const QString &path, QString *error,
     SoundFile sound;
     sound.file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &format);
     if (!sound.file) {
-        const QString why = QString::fromUtf8(sf_strerror(nullptr));
+        const QString why = libraryReason(sf_strerror(nullptr));
         switch (sf_error(nullptr)) {
         case SF_ERR_MALFORMED_FILE:
             return fail(text(MusicTexts::Damaged).arg(why));
@@ -130,7 +139,7 @@ std::shared_ptr<const MusicSamples> decode(const QString &path, QString *error,
     if ((lengthKnown && frames < format.frames) || waveDataCutShort(path))
         return fail(text(MusicTexts::Truncated));
     if (const int code = sf_error(sound.file); code != SF_ERR_NO_ERROR)
-        return fail(text(MusicTexts::ReadFailed).arg(QString::fromUtf8(sf_error_number(code))));
+        return fail(text(MusicTexts::ReadFailed).arg(libraryReason(sf_error_number(code))));
     if (frames == 0)
         return fail(text(MusicTexts::NoSound));
     if (error)

@@ -70,7 +70,7 @@ void MusicEditing::takeFile(const QString &path, const char *step)
             return;
         m_pending = false;
         if (!error.isEmpty()) {
-            emit tell(text(MusicTexts::CannotOpen).arg(QDir::toNativeSeparators(path), error),
+            emit tell(text(MusicTexts::CannotTake).arg(QDir::toNativeSeparators(path), error),
                       StatusMessageError);
         } else if (!m_canEditShow || m_canEditShow()) {
             MusicState after;

@@ -59,6 +59,7 @@ inline constexpr const char *Truncated = "the file ends before the sound its hea
 inline constexpr const char *ReadFailed = "the file could not be read: %1";
 
 // Told in the status area.
+inline constexpr const char *CannotTake = "The music %1 could not be taken: %2.";
 inline constexpr const char *CannotOpen =
         "The music %1 could not be opened: %2. The show plays without it; File > Locate Music... "
         "points it to the file.";

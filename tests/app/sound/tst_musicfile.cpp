@@ -64,7 +64,8 @@ struct MusicSession : ShowSession
     {
         QSignalSpy settled(&editing, &MusicEditing::fileSettled);
         editing.takeFile(file, step);
-        return settled.wait() && !editing.isPending();
+        // A file decoded before is taken at once.
+        return (!settled.isEmpty() || settled.wait()) && !editing.isPending();
     }
     bool ready() { return QTest::qWaitFor([this] { return track.status() != MusicTrack::Status::Loading; }); }
     static QUndoStack *history() { return UndoFramework::instance()->history(UndoFramework::ShowPage); }
@@ -330,7 +331,7 @@ void TestMusicFile::aFileThatCannotBeTakenChangesNothing()
     QCOMPARE(s.dialogs.lastDirectory, path(QStringLiteral("show/music")));
     QCOMPARE(told.count(), 1);
     QVERIFY(told.first().at(0).toString().startsWith(
-            QStringLiteral("The music %1 could not be opened: it is no sound file")
+            QStringLiteral("The music %1 could not be taken: it is no sound file")
                     .arg(path(QStringLiteral("show/music/notes.wav")))));
     QCOMPARE(told.first().at(1).value<StatusMessageType>(), StatusMessageError);
     QCOMPARE(s.history()->count(), steps);
