@@ -7,7 +7,8 @@
 #    passes only when the checker reports it, so that suppressions that hide
 #    this program's races fail the run at once;
 #  - the frame pool's own test and the stress of both engines' frames beside
-#    the GUI's pages, selections, plays, seeks and edits.
+#    the GUI's pages, selections, plays, seeks and edits;
+#  - the music's beat analysis, started, replaced and cancelled on its thread.
 # Any other report of a race or a lock-order inversion fails the run. In a
 # private network namespace (loopback only) where the machine allows it.
 #   tools/run-tsan-stress.sh [extra ctest arguments]
@@ -26,7 +27,7 @@ LAUNCHER=""
 command -v ccache >/dev/null 2>&1 && LAUNCHER="-DCMAKE_CXX_COMPILER_LAUNCHER=ccache"
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLW_SANITIZE_THREADS=ON \
       -DLW_BUILD_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS="-O1" -DCMAKE_CXX_FLAGS_DEBUG="-g1" $LAUNCHER
-TESTS="app_threadcheck_selftest show_tst_framethreads app_tst_framestress"
+TESTS="app_threadcheck_selftest show_tst_framethreads app_tst_framestress beats_tst_beatanalyser"
 if [ -n "$ALL" ]; then
     cmake --build "$BUILD" -j"${JOBS:-4}"
     CTEST="ctest --test-dir $BUILD --output-on-failure -j${TEST_JOBS:-4} $*"

@@ -7,6 +7,8 @@
 #include "app/MainWindowDialogs.h"
 #include "app/PanelScrollArea.h"
 #include "app/sound/ShowMusic.h"
+#include "app/desktop/DesktopConstants.h"
+#include "app/desktop/RecentFiles.h"
 #include "undo/UndoFramework.h"
 #include "color/ColorSwatch.h"
 #include "color/FixtureProfileDatabase.h"
@@ -53,6 +55,9 @@ Lumaweave4::Lumaweave4(QWidget *parent, MainWindowDialogs *dialogs)
     : QMainWindow(parent)
     , form(new Lumaweave4Form)
     , m_mapSize(AppSettings::DefaultMapSide, AppSettings::DefaultMapSide)
+    // Before the form: the menus' states are set from the first change on.
+    , m_recentMaps(new RecentFiles(QLatin1String(RecentFileKeys::Maps), this))
+    , m_recentShows(new RecentFiles(QLatin1String(RecentFileKeys::Shows), this))
     , m_dialogs(dialogs)
 {
     using namespace MainWindowLayout;
@@ -106,6 +111,7 @@ Lumaweave4::Lumaweave4(QWidget *parent, MainWindowDialogs *dialogs)
     form->splitter->setChildrenCollapsible(false);
     form->mapViewNavigationWidget->setFullSize(form->mapViewNavigationWidget->frameSize());
 
+    connectDesktop();
     connectSubsystems();
 
     m_elementsWidget->setMapModel(m_mapModel);

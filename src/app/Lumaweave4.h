@@ -14,6 +14,7 @@
 #include <memory>
 
 class ActivityToolsWidget;
+class DocumentOpenQueue;
 class Effect;
 class ElementsWidget;
 class MainWindowDialogs;
@@ -24,10 +25,12 @@ class QAbstractItemModel;
 class QAction;
 class QActionGroup;
 class QProgressDialog;
+class RecentFiles;
 class Show;
 class ShowFileHandler;
 class ShowMusic;
 class TimelineDockWidget;
+struct Documents;
 struct Lumaweave4Form;
 
 // The main window: owner of the open map and show, builder of the panels
@@ -68,6 +71,18 @@ public:
     // Opens the map file: the body of the open-map command after the file
     // dialog. True when the map loaded.
     bool loadMapFile(const QString &filePath);
+    // Open a map or a show as the File menu's commands do once their dialog
+    // is answered, on the file's page, and put it on the recent files.
+    bool openMapFile(const QString &filePath);
+    bool openShowFile(const QString &filePath);
+    // The map, then the show on it.
+    void openDocuments(const Documents &documents);
+    // The same, once no question or menu is open.
+    void openDocumentsWhenIdle(const Documents &documents);
+    // The window on top, and active where the window system lets it be.
+    void bringToFront();
+    RecentFiles *recentMaps() const { return m_recentMaps; }
+    RecentFiles *recentShows() const { return m_recentShows; }
     void handleMapIsLoaded(bool loaded);
     void createProgressDialog();
     void setFreeSelectionSliderVisible(bool visible);
@@ -154,6 +169,10 @@ private:
     // The show's music: its entries in the File and View menus, its strip,
     // volume and properties, and what it tells.
     void addMusic();
+    // The recent files, the files opened from outside and the drops.
+    void connectDesktop();
+    // The open-map command after its dialog, on the page shown.
+    bool openMapHere(const QString &filePath);
     void connectNavigation();
     void connectModel();
     void connectMapView();
@@ -230,6 +249,10 @@ private:
     void startLoadStep(int min, int max);
     void showLoadFigure(int value);
     void handleMapObjectAdded();
+
+    RecentFiles *m_recentMaps = nullptr;
+    RecentFiles *m_recentShows = nullptr;
+    DocumentOpenQueue *m_openQueue = nullptr;
 
     std::unique_ptr<MainWindowDialogs> m_ownDialogs;
     MainWindowDialogs *m_dialogs;

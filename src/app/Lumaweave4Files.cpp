@@ -4,6 +4,7 @@
 #include "app/Lumaweave4Form.h"
 #include "app/MainWindowConstants.h"
 #include "app/MainWindowDialogs.h"
+#include "app/desktop/RecentFiles.h"
 #include "undo/UndoFramework.h"
 #include "controllers/NetworkPage.h"
 #include "mapeditor/BackgroundCustomToolButtonToolTip.h"
@@ -48,8 +49,7 @@ void Lumaweave4::handleLoadMap()
                                                     tr(MainWindowTexts::MapFilter));
     if (path.isEmpty())
         return;
-    QDir::setCurrent(QFileInfo(path).absolutePath());
-    loadMapFile(path);
+    openMapHere(path);
 }
 
 bool Lumaweave4::loadMapFile(const QString &filePath)
@@ -227,6 +227,7 @@ bool Lumaweave4::saveMapTo(const QString &filePath)
     m_mapFilePath = filePath;
     UndoFramework::instance()->markSaved(UndoFramework::MapDocument);
     emit signalMapChanged(m_mapFilePath, true, MapType);
+    m_recentMaps->add(filePath);
     return true;
 }
 

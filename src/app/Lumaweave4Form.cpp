@@ -1,6 +1,7 @@
 #include "app/Lumaweave4Form.h"
 
 #include "app/MainWindowConstants.h"
+#include "app/desktop/DesktopConstants.h"
 #include "controllers/NetworkPage.h"
 #include "mapeditor/BackgroundCustomToolButtonToolTip.h"
 #include "mapeditor/MapView.h"
@@ -239,6 +240,10 @@ void Lumaweave4Form::setupUi(QMainWindow *window)
     menuBar->setGeometry(0, 0, WindowSize.width(), MenuBarHeight);
     menuMenu = new QMenu(menuBar);
     menuMenu->setObjectName(QStringLiteral("menuMenu"));
+    menuRecentMaps = new QMenu(menuMenu);
+    menuRecentMaps->setObjectName(QStringLiteral("menuRecentMaps"));
+    menuRecentShows = new QMenu(menuMenu);
+    menuRecentShows->setObjectName(QStringLiteral("menuRecentShows"));
     menuEdit = new QMenu(menuBar);
     menuEdit->setObjectName(QStringLiteral("menuEdit"));
     menuView = new QMenu(menuBar);
@@ -262,11 +267,13 @@ void Lumaweave4Form::setupUi(QMainWindow *window)
     menuBar->addAction(menuView->menuAction());
     menuBar->addAction(menuHelp->menuAction());
     menuMenu->addAction(actionLoad_Map);
+    menuMenu->addAction(menuRecentMaps->menuAction());
     menuMenu->addAction(actionSave_Map);
     menuMenu->addAction(actionSave_Map_As);
     menuMenu->addSeparator();
     menuMenu->addAction(actionNew_show);
     menuMenu->addAction(actionOpen_show);
+    menuMenu->addAction(menuRecentShows->menuAction());
     menuMenu->addAction(actionSave);
     menuMenu->addAction(actionSave_as);
     menuMenu->addSeparator();
@@ -333,6 +340,8 @@ void Lumaweave4Form::retranslateUi(QMainWindow *window)
     }
     createGroupButton->setText(tr(CreateGroup));
     menuMenu->setTitle(tr(FileMenu));
+    menuRecentMaps->setTitle(tr(RecentFileTexts::OpenRecentMap));
+    menuRecentShows->setTitle(tr(RecentFileTexts::OpenRecentShow));
     menuEdit->setTitle(tr(EditMenu));
     menuView->setTitle(tr(ViewMenu));
     menuHelp->setTitle(tr(HelpMenu));

@@ -60,6 +60,8 @@ struct Lumaweave4Form
 
     QMenuBar *menuBar = nullptr;
     QMenu *menuMenu = nullptr;
+    QMenu *menuRecentMaps = nullptr;
+    QMenu *menuRecentShows = nullptr;
     QMenu *menuEdit = nullptr;
     QMenu *menuView = nullptr;
     QMenu *menuHelp = nullptr;

@@ -4,6 +4,7 @@
 #include "app/MainWindowConstants.h"
 #include "app/PanelScrollArea.h"
 #include "app/sound/ShowMusic.h"
+#include "app/desktop/RecentFiles.h"
 #include "undo/UndoFramework.h"
 #include "mapeditor/BackgroundCustomToolButtonToolTip.h"
 #include "mapeditor/MapView.h"
@@ -21,6 +22,7 @@
 #include <QDebug>
 #include <QIcon>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSplitter>
@@ -263,6 +265,9 @@ void Lumaweave4::updateMainMenu()
     for (QAction *action : {form->actionNew_show, form->actionOpen_show, form->actionSave,
                             form->actionSave_as})
         action->setEnabled(showPage);
+    // Each recent-file menu where its open command is, while it lists any.
+    form->menuRecentMaps->menuAction()->setEnabled(mapPage && !m_recentMaps->files().isEmpty());
+    form->menuRecentShows->menuAction()->setEnabled(showPage && !m_recentShows->files().isEmpty());
     for (QAction *action : {form->actionZoomIn, form->actionZoomOut, form->actionFitToScreen})
         action->setEnabled(mapOrShow);
     form->actionToggleGrid->setEnabled(mapOrShow);

@@ -73,6 +73,9 @@ inline constexpr const char *FixtureReadAtZero =
 inline constexpr const char *FixturesReadAtZero =
         "%1 fixtures of this map have a position or rotation that is not a number: it was read as 0.";
 inline constexpr const char *MapFileType = "map";
+// A show given from outside the window while no map is open.
+inline constexpr const char *NoMapForShowTitle = "No Map Open";
+inline constexpr const char *NoMapForShowText = "The show %1 lights the fixtures of a map: open its map first.";
 
 inline constexpr const char *ExitDiscard = "Exit && discard changes";
 inline constexpr const char *SaveExit = "Save && Exit";

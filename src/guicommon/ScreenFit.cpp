@@ -1,6 +1,7 @@
 #include "guicommon/ScreenFit.h"
 
 #include <QDialogButtonBox>
+#include <QDockWidget>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
@@ -80,12 +81,14 @@ QDialogButtonBox *trailingButtons(QLayout *layout)
 }
 
 // Moves the window's layout, with everything in it, onto a page that
-// scrolls; the page keeps the size the window had.
+// scrolls; the page keeps the size the window had. A floating dock's layout
+// is the dock's own, which it reads on: it stays, and the dock keeps its
+// size.
 void makeScrollable(QWidget *window)
 {
     QLayout *layout = window->layout();
-    if (!layout || window->findChild<QScrollArea *>(QLatin1String(ScrollAreaName),
-                                                    Qt::FindDirectChildrenOnly))
+    if (!layout || qobject_cast<QDockWidget *>(window)
+        || window->findChild<QScrollArea *>(QLatin1String(ScrollAreaName), Qt::FindDirectChildrenOnly))
         return;
     const QMargins margins = layout->contentsMargins();
     QSize pageSize = window->size();

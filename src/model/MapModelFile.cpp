@@ -3,6 +3,7 @@
 #include "model/MapModel.h"
 
 #include "model/DataSupply.h"
+#include "model/FileSystemName.h"
 #include "model/Group.h"
 #include "model/Light.h"
 #include "model/MapXml.h"
@@ -614,7 +615,7 @@ QString MapModel::imageFilePath() const
     if (m_imageFile.isEmpty())
         return {};
     const QDir folder = m_imageFolder.isEmpty() ? QDir::current() : QDir(m_imageFolder);
-    return QDir::cleanPath(folder.absoluteFilePath(m_imageFile));
+    return FileSystemName::in(folder, m_imageFile);
 }
 
 QString MapModel::imageFileNamedFrom(const QString &mapFolder) const
@@ -626,7 +627,7 @@ QString MapModel::imageFileNamedFrom(const QString &mapFolder) const
     // Beside the map or below it the two move together; elsewhere only the
     // full path finds it.
     if (relative == MapFileValues::ParentFolder || relative.startsWith(MapFileValues::ParentFolderPrefix)
-        || QDir::isAbsolutePath(relative))
+        || FileSystemName::isAbsolute(relative))
         return picture;
     return relative;
 }

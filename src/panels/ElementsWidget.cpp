@@ -32,6 +32,7 @@
 #include <QSet>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace {
@@ -213,7 +214,20 @@ int ElementsWidget::currentPage() const
 
 void ElementsWidget::setPage(int page)
 {
-    m_form->stackedWidget->setCurrentIndex(page);
+    QStackedWidget *pages = m_form->stackedWidget;
+    const QWidget *focus = window()->focusWidget();
+    const bool focusLeaves = focus && pages->currentWidget() && pages->currentWidget()->isAncestorOf(focus);
+    pages->setCurrentIndex(page);
+    // The keyboard focus on a page that goes (a Generate Groups button the
+    // groups replace) goes to the new page's tree: the stack would give it
+    // to the first field, the search, which takes the page's undo and redo
+    // keys for its own.
+    QWidget *tree = page == ElementsPages::Groups    ? m_groupsTree->getTreeView()
+                  : page == ElementsPages::Devices ? m_deviceTree->getTreeView()
+                  : page == ElementsPages::Effects ? static_cast<QWidget *>(m_effectLibrary)
+                                                    : nullptr;
+    if (focusLeaves && tree && pages->currentIndex() == page)
+        tree->setFocus(Qt::OtherFocusReason);
 }
 
 void ElementsWidget::setTabButtonsEnabled(bool enabled)

@@ -11,6 +11,8 @@
 #include "panels/TreeViewWidgetForm.h"
 
 #include <QLabel>
+#include <QScopedValueRollback>
+#include <QSet>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -18,7 +20,42 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <optional>
+#include <utility>
+
+namespace {
+
+// The tree's selection, telling of every command that replaces it as a
+// whole (a click without Ctrl, a click beside the rows, Select All).
+class ReplacementTellingSelectionModel : public QItemSelectionModel
+{
+public:
+    using Told = std::function<void(bool done)>;
+
+    ReplacementTellingSelectionModel(QAbstractItemModel *model, QObject *parent, Told told)
+        : QItemSelectionModel(model, parent)
+        , m_told(std::move(told))
+    {
+    }
+    void forget() { m_told = nullptr; }
+
+    using QItemSelectionModel::select;
+    void select(const QItemSelection &selection, QItemSelectionModel::SelectionFlags command) override
+    {
+        const bool replaces = command.testFlag(Clear) && m_told;
+        if (replaces)
+            m_told(false);
+        QItemSelectionModel::select(selection, command);
+        if (replaces && m_told)
+            m_told(true);
+    }
+
+private:
+    Told m_told;
+};
+
+} // namespace
 
 TreeViewWidget::TreeViewWidget(QWidget *parent)
     : QWidget(parent)
@@ -50,6 +87,10 @@ TreeViewWidget::TreeViewWidget(QWidget *parent)
     m_delegate = new TreeViewDelegate(tree);
     tree->setItemDelegate(m_delegate);
     m_proxy->setSourceModel(m_model);
+    QItemSelectionModel *given = tree->selectionModel();
+    tree->setSelectionModel(new ReplacementTellingSelectionModel(
+            m_proxy, tree, [this](bool done) { handleReplacingCommand(done); }));
+    delete given;
 
     connect(tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TreeViewWidget::handleSelectionChanged);
@@ -67,6 +108,7 @@ TreeViewWidget::~TreeViewWidget()
     // reach this part of the widget.
     m_proxy->disconnect(this);
     m_delegate->disconnect(this);
+    static_cast<ReplacementTellingSelectionModel *>(m_form->treeView->selectionModel())->forget();
 }
 
 QTreeView *TreeViewWidget::getTreeView() const
@@ -96,20 +138,80 @@ QList<quint64> TreeViewWidget::uidsOf(const QItemSelection &proxySelection) cons
     return uids;
 }
 
+QModelIndex TreeViewWidget::proxyIndexOf(quint64 uid) const
+{
+    return m_proxy->mapFromSource(m_model->findIndexByUid(uid));
+}
+
 QList<quint64> TreeViewWidget::getSelectedGroupIds() const
 {
-    return uidsOf(m_form->treeView->selectionModel()->selection());
+    return uidsOf(m_form->treeView->selectionModel()->selection()) + m_hiddenSelection;
 }
 
 void TreeViewWidget::handleSelectionChanged(QItemSelection selected, QItemSelection deselected)
 {
-    emit signalSelectedGroups(uidsOf(deselected), false);
+    // Rows a filter hides or that go with their group are no choice of the
+    // user's.
+    if (m_restructuring)
+        return;
+    emit signalSelectedGroups(uidsOf(deselected) + std::exchange(m_droppedHidden, {}), false);
     emit signalSelectedGroups(uidsOf(selected), true);
+}
+
+void TreeViewWidget::handleReplacingCommand(bool done)
+{
+    if (m_restructuring)
+        return;
+    if (!done) {
+        m_droppedHidden = std::exchange(m_hiddenSelection, {});
+        return;
+    }
+    // No row in sight changed: the hidden part went all the same.
+    if (!m_droppedHidden.isEmpty()) {
+        emit signalSelectedGroups(std::exchange(m_droppedHidden, {}), false);
+        emit signalSelectedGroups({}, true);
+    }
+}
+
+template<typename Change>
+QList<quint64> TreeViewWidget::keepingSelection(Change change)
+{
+    const QList<quint64> before = getSelectedGroupIds();
+    QItemSelectionModel *selection = m_form->treeView->selectionModel();
+    {
+        const QScopedValueRollback<bool> quiet(m_restructuring, true);
+        change();
+        m_hiddenSelection.clear();
+        const QList<quint64> shown = uidsOf(selection->selection());
+        const QSet<quint64> stillShown(shown.cbegin(), shown.cend());
+        QItemSelection again;
+        for (quint64 uid : before) {
+            const QModelIndex source = m_model->findIndexByUid(uid);
+            if (stillShown.contains(uid) || !source.isValid())
+                continue;
+            const QModelIndex row = m_proxy->mapFromSource(source);
+            if (row.isValid())
+                again.select(row, row);
+            else
+                m_hiddenSelection.append(uid);
+        }
+        if (!again.isEmpty())
+            selection->select(again, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    const QList<quint64> after = getSelectedGroupIds();
+    const QSet<quint64> kept(after.cbegin(), after.cend());
+    QList<quint64> lost;
+    for (quint64 uid : before) {
+        if (!kept.contains(uid))
+            lost.append(uid);
+    }
+    return lost;
 }
 
 void TreeViewWidget::selectGroup(quint64 uid)
 {
     const QSignalBlocker blocker(this);
+    m_hiddenSelection.clear();
     QItemSelectionModel *selection = m_form->treeView->selectionModel();
     selection->clearSelection();
     const QModelIndex proxyIndex = m_proxy->mapFromSource(m_model->findIndexByUid(uid));
@@ -120,6 +222,7 @@ void TreeViewWidget::selectGroup(quint64 uid)
 void TreeViewWidget::resetSelection()
 {
     const QSignalBlocker blocker(this);
+    m_hiddenSelection.clear();
     m_form->treeView->selectionModel()->clearSelection();
 }
 
@@ -156,7 +259,7 @@ void TreeViewWidget::removeLeftIndent()
 void TreeViewWidget::refreshFilter()
 {
     if (m_proxy)
-        m_proxy->refresh();
+        keepingSelection([this] { m_proxy->refresh(); });
 }
 
 QList<quint64> TreeViewWidget::showGroups(const GroupTreeShape &shape)
@@ -164,29 +267,76 @@ QList<quint64> TreeViewWidget::showGroups(const GroupTreeShape &shape)
     QTreeView *view = m_form->treeView;
     // A view scrolled down keeps its first row where it was; one at the top
     // stays at the top, to show rows that come above.
-    std::optional<quint64> topRow;
-    if (view->verticalScrollBar()->value() > 0) {
-        const QModelIndex top = view->indexAt(QPoint(0, 0));
-        if (top.isValid())
-            topRow = m_proxy->mapToSource(top).data(ItemRoles::UidRole).toULongLong();
-    }
-    const QList<quint64> selectedBefore = getSelectedGroupIds();
-    {
-        // A change of the layout tells the selection nothing; whatever it
-        // would say is said below.
-        const QSignalBlocker quiet(this);
-        m_model->showGroups(shape);
-    }
-    if (topRow) {
-        const QModelIndex row = m_proxy->mapFromSource(m_model->findIndexByUid(*topRow));
-        // Only when it is still shown: scrolling to it would open its parents.
-        if (row.isValid() && !view->visualRect(row).isEmpty())
-            view->scrollTo(row, QAbstractItemView::PositionAtTop);
-    }
-    QList<quint64> lost = selectedBefore;
-    for (quint64 uid : getSelectedGroupIds())
-        lost.removeOne(uid);
+    const std::optional<quint64> topRow =
+            view->verticalScrollBar()->value() > 0 ? topRowUid() : std::nullopt;
+    const QList<quint64> lost = keepingSelection([this, &shape] { m_model->showGroups(shape); });
+    // New hits of a search come in sight as well.
+    if (!m_searchText.isEmpty())
+        view->expandAll();
+    if (topRow)
+        scrollToTop(*topRow);
     return lost;
+}
+
+std::optional<quint64> TreeViewWidget::topRowUid() const
+{
+    const QModelIndex top = m_form->treeView->indexAt(QPoint(0, 0));
+    if (!top.isValid())
+        return std::nullopt;
+    return top.data(ItemRoles::UidRole).toULongLong();
+}
+
+bool TreeViewWidget::scrollToTop(quint64 uid)
+{
+    QTreeView *view = m_form->treeView;
+    const QModelIndex row = proxyIndexOf(uid);
+    // Only when it is shown: scrolling to it would open its parents.
+    if (!row.isValid() || view->visualRect(row).isEmpty())
+        return false;
+    view->scrollTo(row, QAbstractItemView::PositionAtTop);
+    return true;
+}
+
+TreeViewWidget::Place TreeViewWidget::place() const
+{
+    const QTreeView *view = m_form->treeView;
+    Place place;
+    place.scrollValue = view->verticalScrollBar()->value();
+    if (place.scrollValue > 0)
+        place.topRow = topRowUid();
+    // Rows open beneath closed ones count too: they show open when their
+    // holder opens.
+    QList<QModelIndex> holders {QModelIndex()};
+    while (!holders.isEmpty()) {
+        const QModelIndex parent = holders.takeLast();
+        const int rows = m_proxy->rowCount(parent);
+        for (int row = 0; row < rows; ++row) {
+            const QModelIndex index = m_proxy->index(row, 0, parent);
+            // Asked of the source first: the proxy would map every leaf.
+            if (!m_model->hasChildren(m_proxy->mapToSource(index)))
+                continue;
+            holders.append(index);
+            if (view->isExpanded(index))
+                place.expanded.append(index.data(ItemRoles::UidRole).toULongLong());
+        }
+    }
+    return place;
+}
+
+void TreeViewWidget::restorePlace(const Place &place)
+{
+    QTreeView *view = m_form->treeView;
+    view->collapseAll();
+    for (quint64 uid : place.expanded) {
+        const QModelIndex row = proxyIndexOf(uid);
+        if (row.isValid())
+            view->expand(row);
+    }
+    if (place.topRow && scrollToTop(*place.topRow))
+        return;
+    // The top row went: the scroll as it was, as far as it still goes.
+    view->doItemsLayout();
+    view->verticalScrollBar()->setValue(place.scrollValue);
 }
 
 void TreeViewWidget::handleTreeCountChanged()
@@ -200,6 +350,7 @@ void TreeViewWidget::handleTreeCountChanged()
 
 void TreeViewWidget::handleMapCleared()
 {
+    m_hiddenSelection.clear();
     m_model->clearModel();
     m_form->sortWidget->resetSortWidget();
     m_form->searchWidget->clearSearchWidget();
@@ -212,22 +363,18 @@ void TreeViewWidget::onTreeItemArrowClicked(QModelIndex proxyIndex, bool altKey)
 
 void TreeViewWidget::handleSearchTextChanged(QString searchText)
 {
+    if (m_searchText.isEmpty() && !searchText.isEmpty())
+        m_placeBeforeSearch = place();
     m_searchText = searchText;
-    const QList<quint64> selectedBefore = getSelectedGroupIds();
-    m_proxy->setSearchText(searchText);
-    // The new filter is one change of the layout, which tells the selection
-    // nothing: selected groups it hides have left the selection all the
-    // same.
-    QList<quint64> hidden = selectedBefore;
-    for (quint64 uid : getSelectedGroupIds())
-        hidden.removeOne(uid);
-    if (!hidden.isEmpty()) {
-        emit signalSelectedGroups(hidden, false);
-        emit signalSelectedGroups({}, true);
-    }
+    keepingSelection([this, &searchText] { m_proxy->setSearchText(searchText); });
+    QTreeView *view = m_form->treeView;
+    if (!searchText.isEmpty())
+        view->expandAll();
+    else if (m_placeBeforeSearch)
+        restorePlace(*std::exchange(m_placeBeforeSearch, std::nullopt));
     // The proxy tells nothing when no row comes or goes (an empty tree).
     handleTreeCountChanged();
-    m_form->treeView->viewport()->update();
+    view->viewport()->update();
 }
 
 void TreeViewWidget::handleSortOrderChanged(int ascending)

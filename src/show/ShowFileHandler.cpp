@@ -205,6 +205,22 @@ bool ShowFileHandler::handleOpenShowAction()
     const QString previous = m_showFilePath;
     if (!getNameAndPathOfShowFile(true, true))
         return false;
+    return openNamedFile(previous);
+}
+
+bool ShowFileHandler::openShowFile(const QString &path)
+{
+    if (!confirmReplacingShow())
+        return false;
+    const QString previous = m_showFilePath;
+    setPath(path);
+    // The next show or map dialog starts in this file's folder.
+    QDir::setCurrent(QFileInfo(path).absolutePath());
+    return openNamedFile(previous);
+}
+
+bool ShowFileHandler::openNamedFile(const QString &previous)
+{
     if (!loadFromFile()) {
         // The show in memory stays as it was, under its old name.
         m_showFilePath = previous;
@@ -222,6 +238,7 @@ bool ShowFileHandler::handleOpenShowAction()
     emit signalShowLoaded();
     emitShowChanged(m_saved);
     emit signalSaveStatusChanged();
+    emit signalFileOpenedOrSaved(m_showFilePath);
     return true;
 }
 
@@ -322,8 +339,10 @@ bool ShowFileHandler::saveWithName(bool mustPopulate)
     if (!getNameAndPathOfShowFile(mustPopulate, false))
         return false;
     const QString attempted = m_showFilePath;
-    if (saveTofile())
+    if (saveTofile()) {
+        emit signalFileOpenedOrSaved(m_showFilePath);
         return true;
+    }
     // The show was not written there: it keeps its old name and state.
     setPath(previous);
     tellError(ShowFileTexts::SaveFailedTitle,

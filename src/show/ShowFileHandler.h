@@ -56,6 +56,9 @@ public:
     void removeExtra(ShowFileExtra *extra);
 
     bool getNameAndPathOfShowFile(bool mustPopulate, bool openExistingFile);
+    // Opens the show file at the path as the open command does once its
+    // dialog is answered, after the same question about unsaved changes.
+    bool openShowFile(const QString &path);
     // Writes the show to the file at the path; false, with the file as it
     // was, when that fails.
     bool saveTofile();
@@ -92,9 +95,14 @@ signals:
     void signalSaveStatusChanged();
     void signalSetPropertiesInfoPage();
     void signalShowChanged(QString path, bool saved, QString kind);
+    // A show file was opened or written under the path by the user's command.
+    void signalFileOpenedOrSaved(const QString &path);
 
 private:
     bool saveWithName(bool mustPopulate);
+    // Reads the file the path now names into the show; on failure the
+    // path goes back to the previous one.
+    bool openNamedFile(const QString &previous);
     void setPath(const QString &path);
     void emitShowChanged(bool saved);
     // The undo service learns that the show now matches its file, or that

@@ -127,6 +127,7 @@ void EffectWidgetGraphicItem::mousePressEvent(QGraphicsSceneMouseEvent *event)
         return;
     }
     rememberGeometry();
+    m_dragModifiers = event->modifiers();
     const int zone = edgeZoneAt(event->scenePos().x());
     if (zone != Move)
         m_dragMode = zone;
@@ -136,6 +137,7 @@ void EffectWidgetGraphicItem::mousePressEvent(QGraphicsSceneMouseEvent *event)
 
 void EffectWidgetGraphicItem::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
 {
+    m_dragModifiers = event->modifiers();
     const double x = event->pos().x();
     if (m_dragMode == LeftEdge) {
         if (x < m_rect.right()) {
@@ -165,6 +167,7 @@ void EffectWidgetGraphicItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
     setMoving(false);
     m_pressed = false;
+    m_dragModifiers = event->modifiers();
     m_color = restingColor();
     m_dragMode = Move;
     setCursor(Qt::ArrowCursor);

@@ -44,6 +44,9 @@ public:
     // once, after which the caller repaints the whole scene.
     void setRectQuietly(const QRect &rect);
     int getDragMode() const { return m_dragMode; }
+    // The keys held at the drag's latest press, move or release (Alt places
+    // the block freely, off the music's beats).
+    Qt::KeyboardModifiers dragModifiers() const { return m_dragModifiers; }
     bool isFocused() const { return m_focused; }
     bool isMoving() const { return m_moving; }
     QColor color() const { return m_color; }
@@ -96,6 +99,7 @@ private:
     QColor m_color {TimelineBlock::NormalColor};
     bool m_moving = false;
     int m_dragMode = Move;
+    Qt::KeyboardModifiers m_dragModifiers;
     bool m_focused = false;
     bool m_pressed = false;
 };

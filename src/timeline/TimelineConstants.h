@@ -60,6 +60,9 @@ inline constexpr int LeftLimit = 15;
 inline constexpr qint64 MinEffectLengthMs = 1000;
 // Gaps up to this many pixels to a neighbour on the row are closed.
 inline constexpr int SnapDistance = 5;
+// A time picked with the mouse lands on a snap mark (a beat of the music)
+// this many pixels away or nearer.
+inline constexpr double MarkSnapDistance = 8.0;
 // A block whose effect is in no row and whose group has no row is parked here.
 inline constexpr int ParkingRow = 127;
 // Creation defaults: cycle lengths in seconds.

@@ -74,18 +74,26 @@ void TimelineGraphicScene::dragMoveEvent(QGraphicsSceneDragDropEvent *event)
 {
     if (event->mimeData()->hasFormat(EffectDrag::MimeType) && m_location && m_view) {
         event->acceptProposedAction();
-        // The preview starts on a whole second at the top of a row; the
+        // The preview starts on a whole second (on the music's nearest beat
+        // while the timeline snaps to marks) at the top of a row; the
         // location converts view coordinates.
         const QPoint v = m_view->mapFromScene(event->scenePos());
-        const int f = m_location->xToFrame(v.x());
-        const QPointF p = m_view->mapToScene(
-            QPoint(int(m_location->frameToX(quint64(f))),
-                   int(m_location->rowToY(m_location->yToRow(v.y())))));
+        const int rowY = int(m_location->rowToY(m_location->yToRow(v.y())));
+        int startX = 0;
+        double endViewX = 0;
+        if (m_location->snapsToMarks()) {
+            const qint64 begin = m_location->dropMs(v.x(), event->modifiers());
+            startX = int(std::lround(m_location->msToExactX(double(begin))));
+            endViewX = m_location->msToExactX(double(begin + qint64(TimelineEditing::dropEffectDuration)));
+        } else {
+            const int f = m_location->xToFrame(v.x());
+            startX = int(m_location->frameToX(quint64(f)));
+            endViewX = double(m_location->frameToX(quint64(f) + m_location->defaultEffectFrames()));
+        }
+        const QPointF p = m_view->mapToScene(QPoint(startX, rowY));
         if (!m_dragTracker->isDragging())
             m_dragTracker->start(event->scenePos().x(), event->scenePos().y());
         m_dragTracker->move(p.x(), p.y());
-        const double endViewX =
-            double(m_location->frameToX(quint64(f) + m_location->defaultEffectFrames()));
         m_dragTracker->setEndX(m_view->mapToScene(QPoint(int(endViewX), 0)).x());
         m_dragTracker->setCursorPos(cursorInView());
         m_dragTracker->setPreviewActive(true);
@@ -108,6 +116,7 @@ void TimelineGraphicScene::dropEvent(QGraphicsSceneDragDropEvent *event)
 {
     if (event->mimeData()->hasFormat(EffectDrag::MimeType)) {
         const QString name = event->mimeData()->text();
+        m_dropModifiers = event->modifiers();
         event->acceptProposedAction();
         m_dragTracker->stop();
         stopAutoScroll();

@@ -30,6 +30,8 @@ public:
     void startAutoScrollIfNeeded();
     void checkDropPlace();
     DragPos *dragTracker() const { return m_dragTracker; }
+    // The keys held at the last drop (Alt places the new effect freely).
+    Qt::KeyboardModifiers dropModifiers() const { return m_dropModifiers; }
     QTimer *autoScrollTimer() const { return m_autoScrollTimer; }
     int autoScrollStep() const { return m_autoScrollStep; }
 
@@ -61,4 +63,5 @@ private:
     quint64 m_playheadTime = 0;
     int m_autoScrollStep = 0;
     QRectF m_blockedRect;
+    Qt::KeyboardModifiers m_dropModifiers;
 };

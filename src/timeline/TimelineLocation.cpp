@@ -2,6 +2,7 @@
 
 #include "show/Show.h"
 #include "timeline/TimelineConstants.h"
+#include "timeline/TimelineSnap.h"
 
 #include <QAbstractButton>
 #include <QDebug>
@@ -32,6 +33,7 @@ TimelineLocation::TimelineLocation(Show *show, QScrollBar *horizontalBar, QSlide
     , m_horizontalBar(horizontalBar)
     , m_zoomSlider(zoomSlider)
     , m_show(show)
+    , m_snap(new TimelineSnap(this))
 {
     if (zoomSlider) {
         zoomSlider->setTracking(true);
@@ -132,6 +134,59 @@ qint64 TimelineLocation::xToMs(double x) const
     if (frame <= 0 || rate <= 0)
         return 0;
     return frame / rate * 1000;
+}
+
+bool TimelineLocation::snapsToMarks() const
+{
+    return !m_snap->isEmpty();
+}
+
+double TimelineLocation::xToExactMs(double x) const
+{
+    const TimelineView v = currentView();
+    return std::max(0.0, (v.firstFrame + (x - LeftMargin) / v.pixelsPerFrame) / getFrameRate() * 1000.0);
+}
+
+double TimelineLocation::msToExactX(double ms) const
+{
+    const TimelineView v = currentView();
+    return (ms / 1000.0 * getFrameRate() - v.firstFrame) * v.pixelsPerFrame + LeftMargin;
+}
+
+double TimelineLocation::sceneXToExactMs(double x) const
+{
+    return std::max(0.0, (x - LeftMargin) / pixelsPerFrame() / getFrameRate() * 1000.0);
+}
+
+double TimelineLocation::msToExactSceneX(double ms) const
+{
+    return ms / 1000.0 * getFrameRate() * pixelsPerFrame() + LeftMargin;
+}
+
+double TimelineLocation::markReachMs() const
+{
+    return TimelineEditing::MarkSnapDistance / pixelsPerSecond() * 1000.0;
+}
+
+qint64 TimelineLocation::pickMs(double x, Qt::KeyboardModifiers modifiers) const
+{
+    if (!snapsToMarks())
+        return xToMs(x);
+    const double exact = xToExactMs(x);
+    if (!(modifiers & Qt::AltModifier)) {
+        const qint64 mark = m_snap->nearestWithin(exact, markReachMs());
+        if (mark >= 0)
+            return mark;
+    }
+    return qint64(std::llround(exact));
+}
+
+qint64 TimelineLocation::dropMs(double x, Qt::KeyboardModifiers modifiers) const
+{
+    if (!snapsToMarks() || (modifiers & Qt::AltModifier))
+        return pickMs(x, modifiers);
+    const qint64 mark = m_snap->nearestAmong(xToExactMs(x));
+    return mark >= 0 ? mark : pickMs(x, modifiers);
 }
 
 int TimelineLocation::yToRow(double y) const

@@ -9,6 +9,7 @@ class QAbstractButton;
 class QSlider;
 class QWidget;
 class Show;
+class TimelineSnap;
 
 // The visible part of the timeline, computed on demand from the scroll bars,
 // the zoom and the show's frame rate.
@@ -64,6 +65,27 @@ public:
     double getFrameRate() const;
     double zoom() const { return m_zoom; }
 
+    // The times besides whole seconds that times picked with the mouse snap
+    // to (the music's beats); while it holds any, blocks are also drawn at
+    // their exact times rather than at whole seconds.
+    TimelineSnap *snap() const { return m_snap; }
+    bool snapsToMarks() const;
+    // The exact time in ms at view x (0 left of time 0), and back.
+    double xToExactMs(double x) const;
+    double msToExactX(double ms) const;
+    // The same for scene x, where blocks are placed.
+    double sceneXToExactMs(double x) const;
+    double msToExactSceneX(double ms) const;
+    // How far in ms a mark may lie to be snapped to at this zoom.
+    double markReachMs() const;
+    // Where a time picked at view x lands: without marks on a whole second
+    // (xToMs); with marks on one within reach, else at the exact time; Alt
+    // held places it at the exact time.
+    qint64 pickMs(double x, Qt::KeyboardModifiers modifiers) const;
+    // The same for a drop from the library, which lands on the nearest mark
+    // however far, as long as it lies among the marks.
+    qint64 dropMs(double x, Qt::KeyboardModifiers modifiers) const;
+
 signals:
     void showNeedsRepaint();
     void valuesUpdated();
@@ -89,6 +111,7 @@ private:
     QPointer<QWidget> m_viewWidget;
     double m_zoom = 1.0;
     QPointer<QScrollBar> m_verticalBar;
+    TimelineSnap *m_snap;
 };
 
 // The current show time as the timeline shows it: one per process. The

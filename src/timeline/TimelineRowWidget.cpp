@@ -242,6 +242,15 @@ void TimelineEntryList::scrollContentsBy(int dx, int dy)
     updateEditorGeometries();
 }
 
+void TimelineEntryList::mouseReleaseEvent(QMouseEvent *event)
+{
+    QListWidget::mouseReleaseEvent(event);
+    // The view would go on scrolling while the pointer rests where the
+    // drag left it, down to the last of thousands of rows, with the
+    // timeline beside it painted at every step.
+    stopAutoScroll();
+}
+
 // --- Row list ---------------------------------------------------------------
 
 TimelineRowWidget::TimelineRowWidget(TimelineLocation *location, QWidget *parent)

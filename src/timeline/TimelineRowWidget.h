@@ -129,6 +129,9 @@ protected:
     // theirs back.
     void updateEditorGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
+    // A drag held beyond the list's edge scrolls it; released there, the
+    // scrolling ends with the drag.
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     // The first entry not wholly above the viewport.

@@ -161,7 +161,8 @@ void TimelineStripWidget::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton || !m_location || !m_playhead)
         return;
-    const qint64 t = m_location->xToMs(event->position().x());
+    m_dragModifiers = event->modifiers();
+    const qint64 t = m_location->pickMs(event->position().x(), m_dragModifiers);
     emit currentTimeChanged(std::max<qint64>(0, t));
     m_playhead->handleTimeChanged(t);
     m_playhead->setDragging(true);
@@ -178,7 +179,8 @@ void TimelineStripWidget::mouseMoveEvent(QMouseEvent *event)
 {
     if (!(event->buttons() & Qt::LeftButton) || !m_location)
         return;
-    const qint64 t = m_location->xToMs(event->position().x());
+    m_dragModifiers = event->modifiers();
+    const qint64 t = m_location->pickMs(event->position().x(), m_dragModifiers);
     if (m_playhead && m_playhead->isDragging()) {
         m_playhead->handleTimeChanged(t);
         if (isNearEdge(event->position().toPoint()))
@@ -197,7 +199,9 @@ void TimelineStripWidget::mouseReleaseEvent(QMouseEvent *event)
         m_playhead->setDragging(false);
         update();
     }
-    emit currentTimeChanged(std::max<qint64>(0, m_location->xToMs(event->position().x())));
+    m_dragModifiers = event->modifiers();
+    emit currentTimeChanged(
+        std::max<qint64>(0, m_location->pickMs(event->position().x(), m_dragModifiers)));
     if (m_playhead->resumeAfterDrag()) {
         m_playhead->setPlaying(true);
         m_playhead->setResumeAfterDrag(false);
@@ -229,5 +233,5 @@ void TimelineStripWidget::doAutoScroll()
         return;
     }
     if (m_playhead)
-        m_playhead->handleTimeChanged(m_location->xToMs(left ? 0 : width()));
+        m_playhead->handleTimeChanged(m_location->pickMs(left ? 0 : width(), m_dragModifiers));
 }

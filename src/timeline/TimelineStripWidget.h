@@ -10,7 +10,8 @@ class TimelineLocation;
 
 // The time ruler above the effect view: labelled ticks at an interval that
 // puts 2 to 12 of them across the view, and the playhead's marker. A press
-// or drag on it moves the playhead and seeks the show; held near an edge it
+// or drag on it moves the playhead and seeks the show, to whole seconds or
+// to the snap marks (TimelineLocation::pickMs); held near an edge it
 // scrolls the timeline.
 class TimelineStripWidget : public QWidget
 {
@@ -62,4 +63,7 @@ private:
     QTimer *m_autoScrollTimer;
     int m_autoScrollStep = 0;
     qint64 m_paintedMarkerX = -1;
+    // The keys held at the drag's latest event (Alt places the playhead
+    // freely, off the music's beats).
+    Qt::KeyboardModifiers m_dragModifiers;
 };

@@ -14,6 +14,7 @@
 #include "timeline/TimelineConstants.h"
 #include "timeline/TimelineGraphicScene.h"
 #include "timeline/TimelineLocation.h"
+#include "timeline/TimelineSnap.h"
 
 #include <QGraphicsView>
 #include <QGuiApplication>
@@ -71,6 +72,10 @@ TimelineWidget::TimelineWidget(TimelineLocation *location, QWidget *parent)
                 &TimelineWidget::handleVerticalScrollBar);
         if (location->verticalBar())
             handleVerticalScrollBar(location->verticalBar());
+        // Blocks stand on whole seconds without snap marks and at their
+        // exact times with them.
+        connect(location->snap(), &TimelineSnap::timesChanged, this,
+                &TimelineWidget::handleUpdateEffectGraphics);
     }
     setAcceptDrops(true);
     connect(m_scene, &TimelineGraphicScene::signalEffectDropped, this,
@@ -152,12 +157,20 @@ quint64 TimelineWidget::msToFrame(quint64 ms) const
 
 qint64 TimelineWidget::msToX(quint64 ms) const
 {
-    return m_location ? m_location->frameToX(msToFrame(ms)) : 0;
+    if (!m_location)
+        return 0;
+    if (m_location->snapsToMarks())
+        return qint64(std::llround(m_location->msToExactX(double(ms))));
+    return m_location->frameToX(msToFrame(ms));
 }
 
 qint64 TimelineWidget::msToSceneX(quint64 ms) const
 {
-    return m_location ? m_location->frameToSceneX(msToFrame(ms)) : 0;
+    if (!m_location)
+        return 0;
+    if (m_location->snapsToMarks())
+        return qint64(std::llround(m_location->msToExactSceneX(double(ms))));
+    return m_location->frameToSceneX(msToFrame(ms));
 }
 
 // --- Creating effects --------------------------------------------------------
@@ -253,7 +266,7 @@ void TimelineWidget::handleEffectDropped(QString effectName, QPointF point)
     Effect *effect = createNewEffect(effectName);
     if (!effect)
         return;
-    const qint64 begin = m_location->xToMs(p.x());
+    const qint64 begin = m_location->dropMs(p.x(), m_scene->dropModifiers());
     effect->setBegin(int(begin));
     effect->setEnd(int(begin + qint64(dropEffectDuration)));
     effect->setStartFixedTime(quint32(begin));

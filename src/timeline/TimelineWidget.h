@@ -66,7 +66,8 @@ public:
     Effect *cloneEffect(Effect *source) const;
     void copyFocusedEffect();
     void pasteEffect();
-    // The view x of a time in ms: whole seconds, as blocks are drawn.
+    // The view x of a time in ms as blocks are drawn: at whole seconds, or
+    // at the exact time while the timeline snaps to marks.
     qint64 msToX(quint64 ms) const;
 
 signals:
@@ -146,6 +147,13 @@ private:
     // The frame of a time in ms, at its whole second; with a location.
     quint64 msToFrame(quint64 ms) const;
     void reportBlockTimes(qulonglong id);
+    // A drag step onto the snap marks: the dragged end, or the moved block's
+    // nearer end, onto a mark within reach.
+    void snapBlockToMarks(EffectWidgetGraphicItem *block, int dragMode);
+    // The times of a block let go while the timeline snaps to marks, for
+    // the ends that moved.
+    void markedBlockTimes(const EffectWidgetGraphicItem *block, const Effect *effect, bool leftMoved,
+                          bool rightMoved, quint64 *begin, quint64 *end) const;
     // The view shows the scene from the scroll position on: scene x is the
     // view x plus the horizontal bar, scene y the view y plus the row bar.
     void updateViewRect();

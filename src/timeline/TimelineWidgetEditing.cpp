@@ -12,10 +12,12 @@
 #include "timeline/TimelineConstants.h"
 #include "timeline/TimelineGraphicScene.h"
 #include "timeline/TimelineLocation.h"
+#include "timeline/TimelineSnap.h"
 
 #include <QGraphicsView>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace TimelineEditing;
 using Mode = EffectWidgetGraphicItem::DragMode;
@@ -42,6 +44,10 @@ void TimelineWidget::handleEffectItemMoved(qulonglong id)
         }
         b->update();
     }
+
+    // On the music's beats, unless Alt places the block freely.
+    if (m_location->snapsToMarks() && !(b->dragModifiers() & Qt::AltModifier))
+        snapBlockToMarks(b, mode);
 
     // At least a second long.
     const QPoint right = m_view->mapFromScene(b->sceneBlockRect().bottomRight());
@@ -134,16 +140,111 @@ void TimelineWidget::reportBlockTimes(qulonglong id)
     quint64 begin = quint64(m_location->xToFrame(xl) / rate * 1000.0);
     quint64 end = quint64(m_location->xToFrame(xr) / rate * 1000.0);
     // An end the user did not drag keeps its exact time; only what was
-    // moved lands on a whole second.
+    // moved lands on a whole second, or on the music's beats.
     int row = -1;
     if (const Effect *effect = TimelineBlockRows::find(id, &row)) {
         const QRectF press = QRectF(b->pressRect()).translated(QPointF(b->pressPos()));
-        if (qFuzzyCompare(press.left() + 1, r.left() + 1))
-            begin = effect->beginU();
-        if (qFuzzyCompare(press.right() + 1, r.right() + 1))
-            end = effect->endU();
+        const bool leftMoved = !qFuzzyCompare(press.left() + 1, r.left() + 1);
+        const bool rightMoved = !qFuzzyCompare(press.right() + 1, r.right() + 1);
+        if (m_location->snapsToMarks()) {
+            markedBlockTimes(b, effect, leftMoved, rightMoved, &begin, &end);
+        } else {
+            if (!leftMoved)
+                begin = effect->beginU();
+            if (!rightMoved)
+                end = effect->endU();
+        }
     }
     emit signalEffectChangedInTimeline(id, begin, end, quint64(b->getRowIndex()));
+}
+
+void TimelineWidget::snapBlockToMarks(EffectWidgetGraphicItem *b, int mode)
+{
+    // The scene distance from x to the mark within reach of it, if any.
+    const auto toMark = [this](double x, double *distance) {
+        const qint64 mark = m_location->snap()->nearestWithin(m_location->sceneXToExactMs(x),
+                                                              m_location->markReachMs());
+        if (mark < 0)
+            return false;
+        *distance = m_location->msToExactSceneX(double(mark)) - x;
+        return true;
+    };
+    const QRectF r = b->sceneBlockRect();
+    double left = 0;
+    double right = 0;
+    const bool toLeftMark = mode != Mode::RightEdge && toMark(r.left(), &left);
+    const bool toRightMark = mode != Mode::LeftEdge && toMark(r.right(), &right);
+    QRect rect = b->getRect();
+    if (mode == Mode::Move) {
+        if (toLeftMark && (!toRightMark || std::fabs(left) <= std::fabs(right)))
+            b->moveBy(left, 0);
+        else if (toRightMark)
+            b->moveBy(right, 0);
+    } else if (mode == Mode::LeftEdge && toLeftMark) {
+        rect.setLeft(rect.left() + int(std::lround(left)));
+        b->setRect(rect);
+    } else if (mode == Mode::RightEdge && toRightMark) {
+        rect.setWidth(rect.width() + int(std::lround(right)));
+        b->setRect(rect);
+    }
+    b->update();
+}
+
+void TimelineWidget::markedBlockTimes(const EffectWidgetGraphicItem *b, const Effect *effect,
+                                      bool leftMoved, bool rightMoved, quint64 *begin,
+                                      quint64 *end) const
+{
+    const QRectF r = b->sceneBlockRect();
+    const bool free = b->dragModifiers() & Qt::AltModifier;
+    // Where an end lands, best first: on the end of a neighbour it touches
+    // (its time), on a mark within reach unless placed freely, or at its
+    // exact time.
+    enum Landing { Exact, OnMark, OnNeighbour };
+    struct End
+    {
+        qint64 ms = 0;
+        Landing landing = Exact;
+        double distance = 0;
+    };
+    const auto endAt = [&](bool leftEnd) {
+        End end;
+        double gap = 0;
+        const EffectWidgetGraphicItem *neighbour = leftEnd ? b->leftNeighbour(b->getRowIndex(), gap)
+                                                           : b->rightNeighbour(b->getRowIndex(), gap);
+        if (const Effect *touched = neighbour && gap < 0.5
+                ? TimelineBlockRows::find(neighbour->getEffectId(), nullptr)
+                : nullptr) {
+            end.ms = qint64(leftEnd ? touched->endU() : touched->beginU());
+            end.landing = OnNeighbour;
+            return end;
+        }
+        const double exact = m_location->sceneXToExactMs(leftEnd ? r.left() : r.right());
+        const qint64 mark = free ? -1 : m_location->snap()->nearestWithin(exact, m_location->markReachMs());
+        end.ms = mark >= 0 ? mark : qint64(std::llround(exact));
+        end.landing = mark >= 0 ? OnMark : Exact;
+        end.distance = std::fabs(double(end.ms) - exact);
+        return end;
+    };
+    if (leftMoved && rightMoved) {
+        // A moved block keeps its length; the end that landed better decides.
+        const qint64 length = qint64(effect->endU()) - qint64(effect->beginU());
+        const End left = endAt(true);
+        const End right = endAt(false);
+        const bool byRight = right.landing > left.landing
+            || (right.landing == OnMark && left.landing == OnMark && right.distance < left.distance);
+        const qint64 start = std::max<qint64>(0, byRight ? right.ms - length : left.ms);
+        *begin = quint64(start);
+        *end = quint64(start + length);
+    } else if (leftMoved) {
+        *begin = quint64(endAt(true).ms);
+        *end = effect->endU();
+    } else if (rightMoved) {
+        *begin = effect->beginU();
+        *end = quint64(endAt(false).ms);
+    } else {
+        *begin = effect->beginU();
+        *end = effect->endU();
+    }
 }
 
 void TimelineWidget::handleEffectFocused(qulonglong id)

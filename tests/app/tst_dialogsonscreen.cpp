@@ -7,6 +7,7 @@
 #include "controllers/AddLocalControllerDialog.h"
 #include "controllers/LoginToController.h"
 #include "controllers/UploadToController.h"
+#include "guicommon/ScreenFit.h"
 #include "mapeditor/CloningSelectionDialog.h"
 #include "mapeditor/FormGridDialog.h"
 #include "mapeditor/RotateDevicesDialog.h"
@@ -26,8 +27,10 @@
 #include "timeline/TimelineTitleWidget.h"
 
 #include <QDialogButtonBox>
+#include <QDockWidget>
 #include <QFileDialog>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QRadioButton>
@@ -197,6 +200,7 @@ private slots:
     void aShownDialogThatGrowsStaysOnScreen();
     void aDialogThatFitsOpensWhereItIsAskedFor();
     void theUndockedTimelineStaysOnScreen();
+    void aFloatingPanelLargerThanTheScreenStaysWhole();
 
 private:
     // The window maximized on the Show page with the show open; the
@@ -453,6 +457,29 @@ void TestDialogsOnScreen::theUndockedTimelineStaysOnScreen()
     QVERIFY(dock->isFloating());
     const Placement placement = shownPlacement(dock);
     QVERIFY2(placement.inside(), qPrintable(placement.describe()));
+}
+
+// A panel floating larger than the screen, as the timeline floats on a
+// screen smaller than its window, keeps its own layout when it is brought
+// onto the screen: moved onto a scrolling page, the dock read it no more.
+void TestDialogsOnScreen::aFloatingPanelLargerThanTheScreenStaysWhole()
+{
+    QMainWindow window;
+    auto *dock = new QDockWidget(QStringLiteral("Panel"), &window);
+    auto *contents = new QLabel(QStringLiteral("contents"));
+    contents->setMinimumSize(available().size() + QSize(200, 200));
+    dock->setWidget(contents);
+    window.addDockWidget(Qt::BottomDockWidgetArea, dock);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    dock->setFloating(true);
+    QVERIFY(QTest::qWaitForWindowExposed(dock));
+    ScreenFit::fitToScreen(dock);
+    QCOMPARE(dock->widget(), contents);
+    QVERIFY(!dock->findChild<QScrollArea *>());
+    QVERIFY(dock->sizeHint().isValid());
+    dock->setFloating(false);
+    QVERIFY(!dock->isWindow());
 }
 
 QTEST_MAIN(TestDialogsOnScreen)

@@ -174,8 +174,8 @@ void TestMainWindow::fileAndViewMenus()
     QVERIFY2(found, qPrintable(actionTexts(owner).join(QLatin1Char(','))));
     QCOMPARE(found->shortcut(), QKeySequence(shortcut));
     QCOMPARE(actionTexts(form()->menuMenu),
-             QStringList({"Open &Map...", "Save Map", "Save Map As...", "|", "&New Show",
-                          "&Open Show...", "&Save Show", "Save Show &As...", "|", "Add M&usic...",
+             QStringList({"Open &Map...", "Open Recent Map", "Save Map", "Save Map As...", "|", "&New Show",
+                          "&Open Show...", "Open Recent Show", "&Save Show", "Save Show &As...", "|", "Add M&usic...",
                           "Re&place Music...", "&Locate Music...", "Remo&ve Music", "|", "E&xit"}));
     QStringList titles;
     for (QAction *action : form()->menuBar->actions())

@@ -184,7 +184,9 @@ private slots:
     void cleanup();
     void aMapSavedElsewhereStillShowsItsPicture_data();
     void aMapSavedElsewhereStillShowsItsPicture();
+    void aRelativePictureIsFoundBesideTheMap_data();
     void aRelativePictureIsFoundBesideTheMap();
+    void aMissingPictureIsNamedInAWarning_data();
     void aMissingPictureIsNamedInAWarning();
     void aFailedSaveSaysWhy_data();
     void aFailedSaveSaysWhy();
@@ -267,6 +269,11 @@ void TestMainWindowMapFiles::aMapSavedElsewhereStillShowsItsPicture_data()
     QTest::newRow("into the picture's own folder")
             << "site/maps/site.map" << "../pics/plan.png" << "site/pics/plan.png" << "site/pics/site.map"
             << "plan.png";
+    // A name may begin with ':' on the file system.
+    QTest::newRow("a picture named ':x.png', into the folder above")
+            << "site/site.map" << ":x.png" << "site/:x.png" << "site.map" << "site/:x.png";
+    QTest::newRow("into the folder of a picture named ':x.png'")
+            << "site/maps/site.map" << "../:x.png" << "site/:x.png" << "site/site.map" << ":x.png";
 }
 
 // Saved as into another folder, the map names its picture so that it is
@@ -300,25 +307,47 @@ void TestMainWindowMapFiles::aMapSavedElsewhereStillShowsItsPicture()
     QVERIFY(warnings().isEmpty());
 }
 
+void TestMainWindowMapFiles::aRelativePictureIsFoundBesideTheMap_data()
+{
+    QTest::addColumn<QString>("picture");
+    QTest::newRow("plain name") << "plan.png";
+    // Names the toolkit would look for among the program's own resources.
+    QTest::newRow("name beginning with ':'") << ":x.png";
+    QTest::newRow("in a folder named ':'") << ":/plan.png";
+}
+
 // The picture a map names relative to itself is found beside the map,
-// wherever the working folder is.
+// wherever the working folder is, and only there.
 void TestMainWindowMapFiles::aRelativePictureIsFoundBesideTheMap()
 {
+    QFETCH(QString, picture);
     const QString map = sandboxPath(QStringLiteral("site/site.map"));
-    QVERIFY(writeMapNaming(map, QStringLiteral("plan.png")));
-    QVERIFY(writePicture(sandboxPath(QStringLiteral("site/plan.png"))));
+    QVERIFY(writeMapNaming(map, picture));
+    QVERIFY(QDir().mkpath(QFileInfo(sandboxPath(QStringLiteral("site/") + picture)).absolutePath()));
+    QVERIFY(writePicture(sandboxPath(QStringLiteral("site/") + picture)));
     QVERIFY(QDir::setCurrent(m_sandbox->dir.path()));
     QVERIFY(m_window->loadMapFile(map));
     QVERIFY(pictureShown());
+    QVERIFY(warnings().isEmpty());
+}
+
+void TestMainWindowMapFiles::aMissingPictureIsNamedInAWarning_data()
+{
+    QTest::addColumn<QString>("picture");
+    QTest::newRow("plain name") << "gone.png";
+    // One of the program's own pictures is not the map's.
+    QTest::newRow("a built-in picture's name") << ":/RGBGamut.png";
 }
 
 void TestMainWindowMapFiles::aMissingPictureIsNamedInAWarning()
 {
+    QFETCH(QString, picture);
+    QVERIFY(QFile::exists(picture.startsWith(QLatin1Char(':')) ? picture : QStringLiteral(":/RGBGamut.png")));
     const QString map = sandboxPath(QStringLiteral("site/site.map"));
-    QVERIFY(writeMapNaming(map, QStringLiteral("gone.png")));
+    QVERIFY(writeMapNaming(map, picture));
     openMap(map);
     QVERIFY(!pictureShown());
-    const QString missing = QDir::toNativeSeparators(sandboxPath(QStringLiteral("site/gone.png")));
+    const QString missing = QDir::toNativeSeparators(sandboxPath(QStringLiteral("site/") + picture));
     QCOMPARE(warnings(), QStringList({QStringLiteral("Background image not found: %1").arg(missing)}));
 }
 

@@ -1,11 +1,14 @@
 #include "app/MainWindowConstants.h"
 #include "PatientWaits.h"
+#include "ProgramSandbox.h"
+#include "app/desktop/InstanceHandover.h"
 #include "app/MenuStyle.h"
 #include "app/SingleInstanceGuard.h"
 #include "app/SplashScreen.h"
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QStyleFactory>
 #include <QtTest>
 
@@ -16,7 +19,8 @@ class TestStartup : public QObject
 private slots:
     void keysDependOnlyOnTheNameAndTheSuffixes();
     void oneInstanceRunsAtATime();
-    void secondProgramExitsAtOnceSilently();
+    void secondProgramHandsItsFilesOver_data();
+    void secondProgramHandsItsFilesOver();
     void menuStyleTurnsOffAltNavigationAndUnderlines();
     void splashClosesItselfOnce();
 };
@@ -46,20 +50,40 @@ void TestStartup::oneInstanceRunsAtATime()
     QVERIFY(later.tryToRun());
 }
 
-void TestStartup::secondProgramExitsAtOnceSilently()
+void TestStartup::secondProgramHandsItsFilesOver_data()
 {
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("nothing: the window only shows itself") << QStringList();
+    QTest::newRow("a show and its map") << QStringList({"stage.sho", "stage.map"});
+}
+
+// The test is the running instance: it holds the guard and listens where
+// the program looks for it. The later start names its files as a user
+// does, relative to its folder; the instance gets them whole, the map
+// first, and the later start ends at once without a word.
+void TestStartup::secondProgramHandsItsFilesOver()
+{
+    QFETCH(QStringList, names);
+    ProgramSandbox sandbox;
     SingleInstanceGuard running(QLatin1String(StartupConstants::ApplicationName));
-    if (!running.tryToRun())
-        QSKIP("an instance of the program runs in this IPC namespace (run the test under unshare -i)");
+    QVERIFY(running.tryToRun());
+    HandoverServer server;
+    QVERIFY(server.listen(InstanceHandover::serverName()));
+    QCOMPARE(InstanceHandover::serverName(), sandbox.socketPath());
+    QSignalSpy requests(&server, &HandoverServer::openRequested);
+    Documents expected;
+    for (const QString &name : std::as_const(names))
+        (name.endsWith(QLatin1String(".map")) ? expected.map : expected.show) = sandbox.copyExample(name);
+
     QProcess program;
-    program.start(QStringLiteral(LW_APP_PROGRAM), QStringList());
-    // It ends by itself, however long a busy machine takes to start it.
+    sandbox.start(program, names);
+    QTRY_COMPARE(requests.count(), 1);
     QVERIFY2(program.waitForFinished(PatientWaitMs), "the second instance lingered");
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
-    // No application object, no window, not a word.
     QCOMPARE(program.readAllStandardError(), QByteArray());
     QCOMPARE(program.readAllStandardOutput(), QByteArray());
+    QCOMPARE(requests.at(0).at(0).value<Documents>(), expected);
 }
 
 void TestStartup::menuStyleTurnsOffAltNavigationAndUnderlines()

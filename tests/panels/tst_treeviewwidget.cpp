@@ -122,7 +122,8 @@ private slots:
     void followsTheMapModel();
     void selectionSignals();
     void resetAndSelectGroupAreSilent();
-    void aSearchThatHidesSelectedGroupsDeselectsThem();
+    void aSearchLeavesTheSelectionToTheUser_data();
+    void aSearchLeavesTheSelectionToTheUser();
     void arrowZoneOpensAndCloses();
     void rightButtonAndDoubleClick();
     void resultCount_data();
@@ -244,29 +245,70 @@ void TestTreeViewWidget::resetAndSelectGroupAreSilent()
     QCOMPARE(selected.size(), 0);
 }
 
-void TestTreeViewWidget::aSearchThatHidesSelectedGroupsDeselectsThem()
+void TestTreeViewWidget::aSearchLeavesTheSelectionToTheUser_data()
 {
+    QTest::addColumn<QString>("during");
+    QTest::addColumn<Uids>("toldDeselected");
+    QTest::addColumn<Uids>("toldSelected");
+    QTest::addColumn<Uids>("selectedAfter");
+    // Groups 1 and 2 selected, the search "2" hides 1; then, while it is on:
+    QTest::newRow("nothing") << QString() << Uids() << Uids() << Uids({1, 2});
+    QTest::newRow("a click replaces the hidden part too") << QStringLiteral("click 2") << Uids({1}) << Uids()
+                                                          << Uids({2});
+    QTest::newRow("a Ctrl+click keeps it") << QStringLiteral("ctrl-click 2") << Uids({2}) << Uids() << Uids({1});
+    QTest::newRow("a click beside the rows clears it") << QStringLiteral("click beside") << Uids({1, 2}) << Uids()
+                                                       << Uids();
+}
+
+void TestTreeViewWidget::aSearchLeavesTheSelectionToTheUser()
+{
+    QFETCH(QString, during);
+    QFETCH(Uids, toldDeselected);
+    QFETCH(Uids, toldSelected);
+    QFETCH(Uids, selectedAfter);
     FollowedTree t;
     for (quint64 uid : {1, 2, 3})
         t.add(uid, QStringLiteral("Group %1").arg(uid));
     QTest::mouseClick(t.view()->viewport(), Qt::LeftButton, Qt::NoModifier, t.textPoint(1));
     QTest::mouseClick(t.view()->viewport(), Qt::LeftButton, Qt::ControlModifier, t.textPoint(2));
-    QSignalSpy selected(&t.widget, &TreeViewWidget::signalSelectedGroups);
+    QSignalSpy told(&t.widget, &TreeViewWidget::signalSelectedGroups);
+    const auto sorted = [](Uids uids) {
+        std::sort(uids.begin(), uids.end());
+        return uids;
+    };
 
+    // The hidden group stays selected, and nobody is told of a change.
     t.search(QStringLiteral("2"));
-    QCOMPARE(t.widget.getSelectedGroupIds(), Uids({2}));
-    QCOMPARE(selected.size(), 2);
-    QCOMPARE(selected.at(0).at(0).value<Uids>(), Uids({1}));
-    QCOMPARE(selected.at(0).at(1).toBool(), false);
-    QCOMPARE(selected.at(1).at(0).value<Uids>(), Uids());
-    QCOMPARE(selected.at(1).at(1).toBool(), true);
+    QCOMPARE(t.shown(), QStringList{QStringLiteral("Group 2")});
+    QCOMPARE(sorted(t.widget.getSelectedGroupIds()), Uids({1, 2}));
+    QCOMPARE(told.size(), 0);
 
-    // Showing everything again selects nothing again.
-    selected.clear();
+    if (during == QLatin1String("click 2"))
+        QTest::mouseClick(t.view()->viewport(), Qt::LeftButton, Qt::NoModifier, t.textPoint(2));
+    else if (during == QLatin1String("ctrl-click 2"))
+        QTest::mouseClick(t.view()->viewport(), Qt::LeftButton, Qt::ControlModifier, t.textPoint(2));
+    else if (during == QLatin1String("click beside"))
+        QTest::mouseClick(t.view()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          t.view()->visualRect(t.row(2)).center() + QPoint(0, 200));
+    // What the user's choice changed, all told, in one pair of signals.
+    QCOMPARE(told.size(), during.isEmpty() ? 0 : 2);
+    Uids deselected;
+    Uids selected;
+    for (const QList<QVariant> &signal : std::as_const(told))
+        (signal.at(1).toBool() ? selected : deselected) += signal.at(0).value<Uids>();
+    QCOMPARE(sorted(deselected), toldDeselected);
+    QCOMPARE(sorted(selected), toldSelected);
+
+    // Every row back, those selected shown selected, without a word.
+    told.clear();
     t.search(QString());
     QCOMPARE(t.shown().size(), 3);
-    QCOMPARE(t.widget.getSelectedGroupIds(), Uids({2}));
-    QCOMPARE(selected.size(), 0);
+    QCOMPARE(sorted(t.widget.getSelectedGroupIds()), selectedAfter);
+    Uids rowsSelected;
+    for (const QModelIndex &index : t.view()->selectionModel()->selectedRows())
+        rowsSelected.append(index.data(ItemRoles::UidRole).toULongLong());
+    QCOMPARE(sorted(rowsSelected), selectedAfter);
+    QCOMPARE(told.size(), 0);
 }
 
 void TestTreeViewWidget::arrowZoneOpensAndCloses()

@@ -382,11 +382,14 @@ void tst_FlashEffect::noFolderNoFrames_data()
     QTest::newRow("empty name") << QString("");
     QTest::newRow("missing") << QString("/nonexistent/frames");
     QTest::newRow("empty folder") << QString("EMPTY");
+    // The program's own pictures are no frames of the show's.
+    QTest::newRow("the built-in pictures' folder") << QString(":/");
 }
 
 void tst_FlashEffect::noFolderNoFrames()
 {
     QFETCH(QString, folder);
+    QVERIFY(QFile::exists(QStringLiteral(":/RGBGamut.png")));
     QTemporaryDir dir;
     if (folder == "EMPTY")
         folder = dir.path();

@@ -38,7 +38,9 @@ QString writeStrip(const QTemporaryDir &dir, const QString &name = QStringLitera
     image.setPixelColor(1, 0, Green);
     image.setPixelColor(2, 0, Blue);
     image.setPixelColor(3, 0, White);
-    const QString path = dir.filePath(name);
+    // Joined by hand: the folder's own join takes a name beginning with ':'
+    // for a resource's.
+    const QString path = dir.path() + QLatin1Char('/') + name;
     return image.save(path) ? path : QString();
 }
 
@@ -66,6 +68,8 @@ private slots:
     void failedReloadShowsBackground();
     void fileNamesLosingCharactersAreNotFound_data();
     void fileNamesLosingCharactersAreNotFound();
+    void namesRelativeToTheWorkingFolderAreFiles_data();
+    void namesRelativeToTheWorkingFolderAreFiles();
     void loadButtonReloads();
     void xml();
     void unparsableValues();
@@ -380,6 +384,38 @@ void tst_ImageEffect::fileNamesLosingCharactersAreNotFound()
     QCOMPARE(sizeSpy.size(), loaded ? 1 : 0);
     frame(model, effect, Start, 0);
     QCOMPARE(alphaOf(light(model, 0)), loaded ? 1.0 : 0.0);
+}
+
+void tst_ImageEffect::namesRelativeToTheWorkingFolderAreFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("onDisk");
+    QTest::newRow("plain name") << QStringLiteral("strip.png") << true;
+    QTest::newRow("name beginning with ':'") << QStringLiteral(":strip.png") << true;
+    // One of the program's own pictures is no picture of the show's.
+    QTest::newRow("a built-in picture's name") << QStringLiteral(":/RGBGamut.png") << false;
+}
+
+// A show names its pictures as files, relative ones in the working folder.
+void tst_ImageEffect::namesRelativeToTheWorkingFolderAreFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, onDisk);
+    QVERIFY(QFile::exists(QStringLiteral(":/RGBGamut.png")));
+    QTemporaryDir dir;
+    if (onDisk)
+        QVERIFY(!writeStrip(dir, name).isEmpty());
+    const QString working = QDir::currentPath();
+    const auto back = qScopeGuard([&working] { QDir::setCurrent(working); });
+    QVERIFY(QDir::setCurrent(dir.path()));
+    MapModel model;
+    QVERIFY(load(model, FourInARow));
+    ImageEffect effect(&model, AllGroup);
+    QVERIFY(effect.setProperty("m_imageFile", name));
+    QCOMPARE(effect.imageLoaded(), onDisk);
+    effect.resolveTargets();
+    frame(model, effect, Start, 0);
+    QCOMPARE(alphaOf(light(model, 0)), onDisk ? 1.0 : 0.0);
 }
 
 void tst_ImageEffect::loadButtonReloads()

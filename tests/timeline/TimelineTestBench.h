@@ -6,6 +6,7 @@
 
 #include "ShowEditingSession.h"
 
+#include "guicommon/EffectDragFormat.h"
 #include "show/Effect.h"
 #include "show/RowData.h"
 #include "show/TimelineRows.h"
@@ -14,7 +15,11 @@
 #include "timeline/TimelineLocation.h"
 #include "timeline/TimelineWidget.h"
 
+#include <QApplication>
+#include <QGraphicsSceneDragDropEvent>
 #include <QGraphicsView>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTest>
@@ -22,6 +27,47 @@
 #include <QUndoStack>
 #include <QVBoxLayout>
 #include <QWidget>
+
+// A move of the mouse with the left button held, and the keys.
+inline void mouseMoveHeld(QWidget *target, const QPoint &pos,
+                          Qt::KeyboardModifiers keys = Qt::NoModifier)
+{
+    QMouseEvent move(QEvent::MouseMove, pos, target->mapToGlobal(pos), Qt::NoButton,
+                     Qt::LeftButton, keys);
+    QApplication::sendEvent(target, &move);
+}
+
+// Press, move in steps, release, with the keys held throughout: as a hand
+// drags.
+inline void drag(QWidget *target, const QPoint &from, const QPoint &to,
+                 Qt::KeyboardModifiers keys = Qt::NoModifier)
+{
+    QTest::mousePress(target, Qt::LeftButton, keys, from);
+    const int steps = 4;
+    for (int i = 1; i <= steps; ++i)
+        mouseMoveHeld(target, from + (to - from) * i / steps, keys);
+    QTest::mouseRelease(target, Qt::LeftButton, keys, to);
+}
+
+// An effect type dragged from the library and dropped on the scene; the
+// type travels as the drag's text.
+inline void sceneDrop(QGraphicsScene *scene, const QPointF &scenePos, const QString &type,
+                      Qt::KeyboardModifiers keys = Qt::NoModifier)
+{
+    QMimeData mime;
+    mime.setData(EffectDrag::MimeType, QByteArray());
+    mime.setText(type);
+    for (QEvent::Type kind : {QEvent::GraphicsSceneDragEnter, QEvent::GraphicsSceneDragMove,
+                              QEvent::GraphicsSceneDrop}) {
+        QGraphicsSceneDragDropEvent event(kind);
+        event.setMimeData(&mime);
+        event.setScenePos(scenePos);
+        event.setPossibleActions(Qt::CopyAction);
+        event.setProposedAction(Qt::CopyAction);
+        event.setModifiers(keys);
+        QCoreApplication::sendEvent(scene, &event);
+    }
+}
 
 struct TimelineTestBench
 {

@@ -1,52 +1,15 @@
 #include "TimelineTestBench.h"
 
-#include "guicommon/EffectDragFormat.h"
 #include "show/EffectType.h"
 #include "model/Group.h"
 #include "show/MetaEffect.h"
 #include "timeline/DragPos.h"
 #include "timeline/TimelineConstants.h"
 
-#include <QGraphicsSceneDragDropEvent>
-#include <QMimeData>
 #include <QSignalSpy>
 #include <QtTest>
 
 namespace {
-
-void mouseMoveHeld(QWidget *target, const QPoint &pos)
-{
-    QMouseEvent move(QEvent::MouseMove, pos, target->mapToGlobal(pos), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &move);
-}
-
-// Press, move in steps, release: as a hand drags.
-void drag(QWidget *target, const QPoint &from, const QPoint &to)
-{
-    QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, from);
-    const int steps = 4;
-    for (int i = 1; i <= steps; ++i)
-        mouseMoveHeld(target, from + (to - from) * i / steps);
-    QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, to);
-}
-
-// The effect type travels as the drag's text.
-void sceneDrop(QGraphicsScene *scene, const QPointF &scenePos, const QString &type)
-{
-    QMimeData mime;
-    mime.setData(EffectDrag::MimeType, QByteArray());
-    mime.setText(type);
-    for (QEvent::Type kind : {QEvent::GraphicsSceneDragEnter, QEvent::GraphicsSceneDragMove,
-                              QEvent::GraphicsSceneDrop}) {
-        QGraphicsSceneDragDropEvent event(kind);
-        event.setMimeData(&mime);
-        event.setScenePos(scenePos);
-        event.setPossibleActions(Qt::CopyAction);
-        event.setProposedAction(Qt::CopyAction);
-        QCoreApplication::sendEvent(scene, &event);
-    }
-}
 
 Effect *newest(TimelineTestBench &t)
 {

@@ -1,5 +1,6 @@
 #include "show/effects/FlashEffect.h"
 
+#include "model/FileSystemName.h"
 #include "model/FrameWorkers.h"
 #include "model/Light.h"
 #include "model/StorableText.h"
@@ -185,7 +186,8 @@ void FlashEffect::loadFrames()
         noFrames();
         return;
     }
-    QStringList files = QDir(m_animationDir).entryList(QDir::Files, QDir::Name);
+    const QString folder = FileSystemName::path(m_animationDir);
+    QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
     if (files.isEmpty()) {
         noFrames();
         return;
@@ -194,7 +196,7 @@ void FlashEffect::loadFrames()
     m_frames.assign(size_t(m_numFrames), FrameTable());
     naturalSort(files);
     m_frameFiles = files;
-    m_dirPrefix = m_animationDir + PathSeparator;
+    m_dirPrefix = folder + PathSeparator;
 
     readFrame(0);
     m_frameWidth = m_frameImage.width();

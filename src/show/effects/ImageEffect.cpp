@@ -2,6 +2,7 @@
 
 #include "color/DisplayColor.h"
 #include "color/VTColorStorage.h"
+#include "model/FileSystemName.h"
 #include "model/FrameWorkers.h"
 #include "model/Light.h"
 #include "model/StorableText.h"
@@ -154,7 +155,7 @@ void ImageEffect::setCycleTime(double seconds)
 void ImageEffect::loadImage()
 {
     QImage image;
-    const bool loaded = !m_imageFile.isEmpty() && image.load(m_imageFile);
+    const bool loaded = !m_imageFile.isEmpty() && image.load(FileSystemName::path(m_imageFile));
     // A failed load leaves the image empty: an effect that showed an image
     // before shows the background colour from now on.
     m_image = loaded ? image.convertToFormat(QImage::Format_RGB32) : QImage();
