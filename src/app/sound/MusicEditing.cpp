@@ -1,5 +1,6 @@
 #include "app/sound/MusicEditing.h"
 
+#include "app/beats/BeatGrid.h"
 #include "app/sound/MusicCommands.h"
 #include "app/sound/SoundConstants.h"
 #include "show/ShowFileDialogs.h"
@@ -8,6 +9,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+
+#include <cmath>
 
 namespace {
 QString text(const char *source)
@@ -75,8 +78,16 @@ void MusicEditing::takeFile(const QString &path, const char *step)
         } else if (!m_canEditShow || m_canEditShow()) {
             MusicState after;
             after.path = path;
-            if (step != MusicTexts::AddStep)
+            // By their texts: the same text may lie at other addresses in
+            // other libraries.
+            if (qstrcmp(step, MusicTexts::AddStep) != 0)
                 after.offsetMs = m_track->state().offsetMs;
+            // The same music found elsewhere keeps the designer's beats;
+            // other music has beats of its own.
+            if (qstrcmp(step, MusicTexts::LocateStep) == 0) {
+                after.beatShiftMs = m_track->state().beatShiftMs;
+                after.tempoBpm = m_track->state().tempoBpm;
+            }
             push(after, text(step));
         }
         emit fileSettled();
@@ -96,6 +107,28 @@ void MusicEditing::setOffset(qint64 offsetMs)
         return;
     after.offsetMs = offsetMs;
     push(after, text(MusicTexts::OffsetStep));
+}
+
+void MusicEditing::setBeatShift(qint64 shiftMs)
+{
+    MusicState after = m_track->state();
+    if (!after.hasMusic() || std::abs(shiftMs) > BeatEditLimits::MaxShiftMs)
+        return;
+    after.beatShiftMs = shiftMs;
+    push(after, text(MusicTexts::BeatShiftStep));
+}
+
+bool MusicEditing::setTempo(double bpm)
+{
+    MusicState after = m_track->state();
+    if (!after.hasMusic() || !std::isfinite(bpm))
+        return false;
+    bpm = std::round(bpm * BeatEditLimits::TempoSteps) / BeatEditLimits::TempoSteps;
+    if (bpm != 0 && (bpm < BeatGrid::MinBpm || bpm > BeatGrid::MaxBpm))
+        return false;
+    after.tempoBpm = bpm;
+    push(after, text(MusicTexts::TempoStep));
+    return true;
 }
 
 void MusicEditing::push(const MusicState &after, const QString &text)

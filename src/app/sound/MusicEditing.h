@@ -14,6 +14,8 @@ class ShowFileDialogs;
 // and take it once it has been decoded, or tell why it cannot be taken and
 // change nothing; Remove Music; and the music's offset moved. Locate keeps
 // the offset, Replace keeps it too, Add starts the music at show time 0.
+// The beat grid's shift and tempo are steps too; Locate keeps them, other
+// music starts without them.
 class MusicEditing : public QObject
 {
     Q_OBJECT
@@ -36,6 +38,11 @@ public slots:
     void locateMusic();
     void removeMusic();
     void setOffset(qint64 offsetMs);
+    // The beat grid shifted by the ms given (0: where the beats were found).
+    void setBeatShift(qint64 shiftMs);
+    // The grid's tempo in BPM, to hundredths; 0 goes back to the one found.
+    // False, and nothing done, outside the grid's range or without music.
+    bool setTempo(double bpm);
     // The file given, as the dialog would give it, taken as the step
     // (MusicTexts::AddStep, ReplaceStep or LocateStep) takes it.
     void takeFile(const QString &path, const char *step);

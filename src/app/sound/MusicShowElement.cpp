@@ -1,5 +1,6 @@
 #include "app/sound/MusicShowElement.h"
 
+#include "app/beats/BeatGrid.h"
 #include "app/sound/MusicTrack.h"
 #include "app/sound/SoundConstants.h"
 #include "show/EffectXml.h"
@@ -10,6 +11,14 @@
 #include <cmath>
 
 namespace {
+// The number of the child element, or nothing for one missing or no number.
+bool number(const QDomElement &element, QLatin1String tag, double *value)
+{
+    bool ok = false;
+    *value = EffectXml::text(element.firstChildElement(tag)).trimmed().toDouble(&ok);
+    return ok && std::isfinite(*value);
+}
+
 QString folderOf(const QString &showFilePath)
 {
     return QFileInfo(showFilePath).absolutePath();
@@ -35,11 +44,21 @@ MusicState MusicShowElement::read(const QDomElement &element, const QString &sho
     const QString absolute =
             EffectXml::text(element.firstChildElement(MusicFileTags::AbsoluteFile)).trimmed();
     // Whole milliseconds; another writer's fraction or exponent is rounded.
-    bool ok = false;
-    const double offset =
-            EffectXml::text(element.firstChildElement(MusicFileTags::Offset)).trimmed().toDouble(&ok);
+    double offset = 0.0;
     constexpr double Limit = 1e15;
-    state.offsetMs = ok && std::abs(offset) < Limit ? std::llround(offset) : 0;
+    state.offsetMs = number(element, MusicFileTags::Offset, &offset) && std::abs(offset) < Limit
+            ? std::llround(offset)
+            : 0;
+    // A shift or tempo out of reach is none: the beats found hold.
+    double shift = 0.0;
+    if (number(element, MusicFileTags::BeatShift, &shift) && std::abs(shift) <= BeatEditLimits::MaxShiftMs)
+        state.beatShiftMs = std::llround(shift);
+    double tempo = 0.0;
+    if (number(element, MusicFileTags::Tempo, &tempo)) {
+        tempo = std::round(tempo * BeatEditLimits::TempoSteps) / BeatEditLimits::TempoSteps;
+        if (tempo >= BeatGrid::MinBpm && tempo <= BeatGrid::MaxBpm)
+            state.tempoBpm = tempo;
+    }
 
     const QString folder = folderOf(showFilePath);
     const QString fromFolder = relative.isEmpty() ? QString()
@@ -73,6 +92,10 @@ QDomElement MusicShowElement::write(const MusicState &state, QDomDocument &docum
     EffectXml::appendText(element, MusicFileTags::File, relative);
     EffectXml::appendText(element, MusicFileTags::AbsoluteFile, state.path);
     EffectXml::appendText(element, MusicFileTags::Offset, QString::number(state.offsetMs));
+    if (state.beatShiftMs != 0)
+        EffectXml::appendText(element, MusicFileTags::BeatShift, QString::number(state.beatShiftMs));
+    if (state.tempoBpm != 0)
+        EffectXml::appendText(element, MusicFileTags::Tempo, QString::number(state.tempoBpm));
     return element;
 }
 

@@ -6,10 +6,12 @@ class MusicTrack;
 struct MusicState;
 
 // The music's element of the show file:
-//   <music><file>relative path</file><absoluteFile>path</absoluteFile><offset>ms</offset></music>
+//   <music><file>relative path</file><absoluteFile>path</absoluteFile><offset>ms</offset>
+//          [<beatShift>ms</beatShift>] [<tempo>BPM</tempo>]</music>
 // after the rows, written only while the show has music. The relative path
 // leads from the show file's folder, so that a show moved with its music
-// finds it; the absolute one is tried when it leads nowhere. Opening a
+// finds it; the absolute one is tried when it leads nowhere. The beat grid's
+// shift and tempo are there only when the designer set them. Opening a
 // show sets the track from it, or clears the track when the file has none.
 class MusicShowElement : public ShowFileExtra
 {

@@ -22,12 +22,16 @@ struct MusicState
     // that the show saves as it was opened.
     QString keptRelative;
     QString keptFor;
+    // The designer's corrections of the beats found in the music: the
+    // grid's shift in ms, and a tempo in BPM (0: the one found).
+    qint64 beatShiftMs = 0;
+    double tempoBpm = 0.0;
 
     bool hasMusic() const { return !path.isEmpty(); }
     bool operator==(const MusicState &other) const
     {
         return path == other.path && offsetMs == other.offsetMs && keptRelative == other.keptRelative
-                && keptFor == other.keptFor;
+                && keptFor == other.keptFor && beatShiftMs == other.beatShiftMs && tempoBpm == other.tempoBpm;
     }
     bool operator!=(const MusicState &other) const { return !(*this == other); }
 };

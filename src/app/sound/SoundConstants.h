@@ -24,6 +24,18 @@ inline constexpr QLatin1String AbsoluteFile("absoluteFile");
 // Show time in ms at which the music starts; negative when it starts
 // before the show.
 inline constexpr QLatin1String Offset("offset");
+// The designer's shift of the beat grid in ms and tempo in BPM, written only
+// when set: the beats found are found again from the music.
+inline constexpr QLatin1String BeatShift("beatShift");
+inline constexpr QLatin1String Tempo("tempo");
+}
+
+namespace BeatEditLimits {
+// A typed or read tempo is kept to hundredths of a BPM, so that it saves
+// and reads back as it was.
+inline constexpr double TempoSteps = 100.0;
+// A shift beyond this is no correction of a beat grid.
+inline constexpr qint64 MaxShiftMs = 24LL * 3600 * 1000;
 }
 
 namespace MusicTexts {
@@ -45,6 +57,8 @@ inline constexpr const char *ReplaceStep = "Replace Music";
 inline constexpr const char *LocateStep = "Locate Music";
 inline constexpr const char *RemoveStep = "Remove Music";
 inline constexpr const char *OffsetStep = "Move Music";
+inline constexpr const char *BeatShiftStep = "Move Beats";
+inline constexpr const char *TempoStep = "Set Tempo";
 
 // Why a music file could not be taken.
 inline constexpr const char *NoSuchFile = "the file does not exist";
@@ -79,6 +93,10 @@ inline constexpr const char *PropertyFile = "File";
 inline constexpr const char *PropertyOffset = "Offset";
 inline constexpr const char *PropertyLength = "Length";
 inline constexpr const char *PropertyState = "State";
+inline constexpr const char *PropertyTempo = "Tempo (BPM)";
+// The tempo beside the strip's caption, and while the beats are sought.
+inline constexpr const char *TempoNote = "%1 BPM";
+inline constexpr const char *FindingBeats = "Finding beats...";
 inline constexpr const char *StateReady = "Ready";
 inline constexpr const char *StateLoading = "Loading";
 inline constexpr const char *StateFailed = "Not playable: %1";
@@ -97,4 +115,7 @@ inline constexpr QLatin1String WaveColor("#4FA3E0");
 inline constexpr QLatin1String MissingColor("#7A4040");
 inline constexpr QLatin1String BeatColor("#F0F0F0");
 inline constexpr QLatin1String OnsetColor("#E0B040");
+// The analysis's progress: a bar along the strip's top edge.
+inline constexpr QLatin1String ProgressColor("#80C080");
+inline constexpr int ProgressHeight = 3;
 }

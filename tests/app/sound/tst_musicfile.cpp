@@ -11,6 +11,7 @@
 #include "undo/UndoFramework.h"
 
 #include <QDir>
+#include <functional>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUndoStack>
@@ -34,6 +35,7 @@ private slots:
     void aShowWithoutMusicSavesAsBefore();
     void savedAndReopenedByteForByte();
     void aMissingFileIsToldAndSavedAsItWasWritten();
+    void beatEditsSavedOnlyWhenMadeAndReopenedByteForByte();
     void everyEditIsOneStepOfTheHistory_data();
     void everyEditIsOneStepOfTheHistory();
     void aFileThatCannotBeTakenChangesNothing();
@@ -41,6 +43,9 @@ private slots:
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
     bool writeMusic(const QString &name, qint64 frames = 24000);
+    // The example show saved at the path with show/music/a.wav added and
+    // then edited.
+    bool saveWithMusic(const QString &show, const std::function<void(MusicEditing &)> &edit);
 
     std::unique_ptr<QTemporaryDir> m_dir;
 };
@@ -108,35 +113,61 @@ bool TestMusicFile::writeMusic(const QString &name, qint64 frames)
     return MusicFixtures::write(path(name), track);
 }
 
+bool TestMusicFile::saveWithMusic(const QString &show, const std::function<void(MusicEditing &)> &edit)
+{
+    if (!writeMusic(QStringLiteral("show/music/a.wav")))
+        return false;
+    MusicSession s;
+    if (!s.open(ExampleShow) || !s.take(path(QStringLiteral("show/music/a.wav")), MusicTexts::AddStep))
+        return false;
+    edit(s.editing);
+    return s.saveAs(show);
+}
+
 void TestMusicFile::readsTheElementAsWritersWriteIt_data()
 {
     QTest::addColumn<QByteArray>("element");
     QTest::addColumn<QString>("expectedPath");
     QTest::addColumn<qint64>("expectedOffset");
+    QTest::addColumn<qint64>("expectedShift");
+    QTest::addColumn<double>("expectedTempo");
     QTest::newRow("as this program writes it")
             << QByteArray("<music>\n<file>music/a.wav</file>\n<absoluteFile>/nowhere/a.wav</absoluteFile>\n"
                           "<offset>-1500</offset>\n</music>\n")
-            << "show/music/a.wav" << qint64(-1500);
+            << "show/music/a.wav" << qint64(-1500) << qint64(0) << 0.0;
     QTest::newRow("indented, other order, blanks around the values")
             << QByteArray("<music>\n    <offset> 2500 </offset>\n    <absoluteFile>\n      /nowhere/a.wav\n"
                           "    </absoluteFile>\n    <file>  ./music/../music/a.wav  </file>\n</music>")
-            << "show/music/a.wav" << qint64(2500);
+            << "show/music/a.wav" << qint64(2500) << qint64(0) << 0.0;
     QTest::newRow("relative path leads nowhere: the absolute one")
             << QByteArray("<music><file>gone/a.wav</file><absoluteFile>@/elsewhere/b.wav</absoluteFile>"
                           "<offset>0</offset></music>")
-            << "elsewhere/b.wav" << qint64(0);
+            << "elsewhere/b.wav" << qint64(0) << qint64(0) << 0.0;
     QTest::newRow("absolute path alone, fraction of a millisecond")
             << QByteArray("<music><absoluteFile>@/elsewhere/b.wav</absoluteFile><offset>99.6</offset></music>")
-            << "elsewhere/b.wav" << qint64(100);
+            << "elsewhere/b.wav" << qint64(100) << qint64(0) << 0.0;
     QTest::newRow("relative upwards, comments, CDATA, unknown elements, no offset")
             << QByteArray("<music><!-- chosen by hand --><title>Opening</title>"
                           "<file><![CDATA[../elsewhere/b.wav]]></file></music>")
-            << "elsewhere/b.wav" << qint64(0);
+            << "elsewhere/b.wav" << qint64(0) << qint64(0) << 0.0;
     QTest::newRow("offset that is no number")
             << QByteArray("<music><file>music/a.wav</file><offset>soon</offset></music>")
-            << "show/music/a.wav" << qint64(0);
+            << "show/music/a.wav" << qint64(0) << qint64(0) << 0.0;
     QTest::newRow("no file named: no music")
-            << QByteArray("<music><offset>1000</offset></music>") << QString() << qint64(1000);
+            << QByteArray("<music><offset>1000</offset></music>") << QString() << qint64(1000) << qint64(0) << 0.0;
+    QTest::newRow("beats shifted and a tempo, as this program writes them")
+            << QByteArray("<music>\n<file>music/a.wav</file>\n<offset>-1500</offset>\n<beatShift>-35</beatShift>\n"
+                          "<tempo>121.5</tempo>\n</music>\n")
+            << "show/music/a.wav" << qint64(-1500) << qint64(-35) << 121.5;
+    QTest::newRow("tempo with an exponent and more decimals, shift with a fraction")
+            << QByteArray("<music><tempo> 1.202549e2 </tempo><file>music/a.wav</file><beatShift>12.5</beatShift></music>")
+            << "show/music/a.wav" << qint64(0) << qint64(13) << 120.25;
+    QTest::newRow("tempo out of range, shift no number: as found")
+            << QByteArray("<music><file>music/a.wav</file><tempo>900</tempo><beatShift>later</beatShift></music>")
+            << "show/music/a.wav" << qint64(0) << qint64(0) << 0.0;
+    QTest::newRow("tempo not a number, shift beyond a day")
+            << QByteArray("<music><file>music/a.wav</file><tempo>nan</tempo><beatShift>1e12</beatShift></music>")
+            << "show/music/a.wav" << qint64(0) << qint64(0) << 0.0;
 }
 
 void TestMusicFile::readsTheElementAsWritersWriteIt()
@@ -144,6 +175,8 @@ void TestMusicFile::readsTheElementAsWritersWriteIt()
     QFETCH(QByteArray, element);
     QFETCH(QString, expectedPath);
     QFETCH(qint64, expectedOffset);
+    QFETCH(qint64, expectedShift);
+    QFETCH(double, expectedTempo);
     QVERIFY(writeMusic(QStringLiteral("show/music/a.wav")));
     QVERIFY(writeMusic(QStringLiteral("elsewhere/b.wav")));
     element.replace('@', m_dir->path().toUtf8());
@@ -151,6 +184,8 @@ void TestMusicFile::readsTheElementAsWritersWriteIt()
     const MusicState state = MusicShowElement::read(parsed(document, element), path(QStringLiteral("show/x.sho")));
     QCOMPARE(state.path, expectedPath.isEmpty() ? QString() : path(expectedPath));
     QCOMPARE(state.offsetMs, expectedOffset);
+    QCOMPARE(state.beatShiftMs, expectedShift);
+    QCOMPARE(state.tempoBpm, expectedTempo);
     QVERIFY(state.keptRelative.isEmpty());
 }
 
@@ -169,15 +204,8 @@ void TestMusicFile::aShowWithoutMusicSavesAsBefore()
 
 void TestMusicFile::savedAndReopenedByteForByte()
 {
-    QVERIFY(writeMusic(QStringLiteral("show/music/a.wav")));
     const QString first = path(QStringLiteral("show/first.sho"));
-    {
-        MusicSession s;
-        QVERIFY(s.open(ExampleShow));
-        QVERIFY(s.take(path(QStringLiteral("show/music/a.wav")), MusicTexts::AddStep));
-        s.editing.setOffset(-750);
-        QVERIFY(s.saveAs(first));
-    }
+    QVERIFY(saveWithMusic(first, [](MusicEditing &editing) { editing.setOffset(-750); }));
     const QByteArray written = readAll(first);
     // After the rows, this program's way: one element to a line.
     QVERIFY2(written.contains("</rows>\n<music>\n<file>music/a.wav</file>\n<absoluteFile>"
@@ -240,6 +268,36 @@ void TestMusicFile::aMissingFileIsToldAndSavedAsItWasWritten()
     QCOMPARE(readAll(path(QStringLiteral("show/second.sho"))), written);
 }
 
+void TestMusicFile::beatEditsSavedOnlyWhenMadeAndReopenedByteForByte()
+{
+    const QString first = path(QStringLiteral("show/first.sho"));
+    QVERIFY(saveWithMusic(first, [](MusicEditing &editing) {
+        editing.setBeatShift(-25);
+        editing.setTempo(128.25);
+    }));
+    const QByteArray written = readAll(first);
+    QVERIFY2(written.contains("<offset>0</offset>\n<beatShift>-25</beatShift>\n<tempo>128.25</tempo>\n</music>\n"),
+             written.constData());
+
+    MusicSession again;
+    QVERIFY(again.open(first));
+    QCOMPARE(again.track.state().beatShiftMs, qint64(-25));
+    QCOMPARE(again.track.state().tempoBpm, 128.25);
+    QVERIFY(!again.modified());
+    const QString second = path(QStringLiteral("show/second.sho"));
+    QVERIFY(again.saveAs(second));
+    QCOMPARE(readAll(second), written);
+
+    // Both undone by hand: the element is as it was without them.
+    again.editing.setBeatShift(0);
+    QVERIFY(again.editing.setTempo(0));
+    QVERIFY(again.handler.handleSaveShowAction());
+    const QByteArray plain = readAll(second);
+    QVERIFY2(plain.contains("<offset>0</offset>\n</music>\n"), plain.constData());
+    QVERIFY(!plain.contains("beatShift"));
+    QVERIFY(!plain.contains("<tempo>"));
+}
+
 void TestMusicFile::everyEditIsOneStepOfTheHistory_data()
 {
     QTest::addColumn<int>("edit");
@@ -248,6 +306,9 @@ void TestMusicFile::everyEditIsOneStepOfTheHistory_data()
     QTest::newRow("locate") << 2;
     QTest::newRow("offset") << 3;
     QTest::newRow("remove") << 4;
+    QTest::newRow("beats shifted") << 5;
+    QTest::newRow("tempo") << 6;
+    QTest::newRow("tempo back to the one found") << 7;
 }
 
 void TestMusicFile::everyEditIsOneStepOfTheHistory()
@@ -260,6 +321,8 @@ void TestMusicFile::everyEditIsOneStepOfTheHistory()
     if (edit > 0) {
         QVERIFY(s.take(path(QStringLiteral("show/music/a.wav")), MusicTexts::AddStep));
         s.editing.setOffset(1234);
+        s.editing.setBeatShift(40);
+        QVERIFY(s.editing.setTempo(121.5));
     }
     const QString file = path(QStringLiteral("show/edited.sho"));
     QVERIFY(s.saveAs(file));
@@ -285,13 +348,27 @@ void TestMusicFile::everyEditIsOneStepOfTheHistory()
     case 4:
         s.editing.removeMusic();
         break;
+    case 5:
+        s.editing.setBeatShift(-60);
+        break;
+    case 6:
+        QVERIFY(s.editing.setTempo(97.25));
+        break;
+    case 7:
+        QVERIFY(s.editing.setTempo(0));
+        break;
     }
     QCOMPARE(s.history()->count(), steps + 1);
     QVERIFY(s.modified());
     const QByteArray after = s.bytes(file);
     QVERIFY(after != before);
-    if (edit == 1 || edit == 2)
+    if (edit == 1 || edit == 2) {
         QCOMPARE(s.track.state().offsetMs, qint64(1234));
+        // The same music found elsewhere keeps the designer's beats; other
+        // music has its own.
+        QCOMPARE(s.track.state().beatShiftMs, qint64(edit == 2 ? 40 : 0));
+        QCOMPARE(s.track.state().tempoBpm, edit == 2 ? 121.5 : 0.0);
+    }
     s.history()->undo();
     QVERIFY(s.ready());
     QCOMPARE(s.bytes(file), before);
