@@ -1,8 +1,11 @@
 #include "MainWindowTestSupport.h"
+#include "beats/ClickTracks.h"
 #include "sound/MusicFixtures.h"
 #include "sound/SoundServer.h"
 
+#include "app/sound/MusicBeats.h"
 #include "app/sound/MusicEditing.h"
+#include "app/sound/MusicPropertyModel.h"
 #include "app/sound/MusicTrack.h"
 #include "app/sound/MusicVolumeWidget.h"
 #include "app/sound/ShowMusic.h"
@@ -15,6 +18,9 @@
 #include "show/Show.h"
 #include "show/ShowFileHandler.h"
 #include "timeline/TimelineDockWidget.h"
+#include "timeline/TimelineLocation.h"
+#include "timeline/TimelineSnap.h"
+#include "timeline/TimelineStripWidget.h"
 #include "timeline/TimelineTitleWidget.h"
 #include "timeline/EffectWidgetGraphicItem.h"
 #include "timeline/TimelineWidget.h"
@@ -43,6 +49,7 @@ private slots:
     void addedShownHiddenAndRemoved();
     void savedOpenedMissingAndLocated();
     void theStripAndVolumeFitASmallScreen();
+    void beatsFoundShownSnappedToEditedAndReopened();
 
 private:
     ShowMusic *music() const { return m_window->showMusic(); }
@@ -95,9 +102,10 @@ void TestMainWindowMusic::theMenusOfferTheMusicOnTheShowPage()
     QStringList file;
     for (const QAction *action : m_window->ui()->menuMenu->actions())
         file.append(action->isSeparator() ? QStringLiteral("|") : action->text());
-    QCOMPARE(file, QStringList({"Open &Map...", "Save Map", "Save Map As...", "|", "&New Show", "&Open Show...",
-                                "&Save Show", "Save Show &As...", "|", "Add M&usic...", "Re&place Music...",
-                                "&Locate Music...", "Remo&ve Music", "|", "E&xit"}));
+    QCOMPARE(file, QStringList({"Open &Map...", "Open Recent Map", "Save Map", "Save Map As...", "|", "&New Show",
+                                "&Open Show...", "Open Recent Show", "&Save Show", "Save Show &As...", "|",
+                                "Add M&usic...", "Re&place Music...", "&Locate Music...", "Remo&ve Music", "|",
+                                "E&xit"}));
     QCOMPARE(music()->addAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+M")));
     QVERIFY(m_window->ui()->menuView->actions().contains(music()->waveformAction()));
     // Without music only Add is offered, and only on the Show page.
@@ -231,6 +239,85 @@ void TestMainWindowMusic::theStripAndVolumeFitASmallScreen()
     QCOMPARE(music()->caption()->height(), MusicStripGeometry::Height);
     QVERIFY(dock->effectView()->height() >= 2 * 25);
     QVERIFY(dock->geometry().bottom() <= m_window->rect().bottom());
+}
+
+void TestMainWindowMusic::beatsFoundShownSnappedToEditedAndReopened()
+{
+    // Twenty seconds of clicks at 120 BPM from 0.5 s, stereo.
+    const ClickTrack clicks = ClickTracks::atTempo(120.0, 20.0, ClickTracks::QuietNoise, 0.5, 48000, 2);
+    const QString file = m_sandbox->dir.filePath(QStringLiteral("clicks.wav"));
+    SF_INFO info {};
+    info.samplerate = clicks.sampleRate;
+    info.channels = clicks.channels;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE *out = sf_open(QFile::encodeName(file).constData(), SFM_WRITE, &info);
+    QVERIFY(out);
+    QCOMPARE(sf_writef_float(out, clicks.samples.data(), sf_count_t(clicks.frames())), sf_count_t(clicks.frames()));
+    sf_close(out);
+
+    TimelineDockWidget *dock = m_window->timelineDock();
+    TimelineLocation *location = dock->location();
+    QVERIFY(location->snap()->isEmpty());
+    QVERIFY(addThroughTheMenu(file));
+    QVERIFY(QTest::qWaitFor([this] { return !music()->beats()->isAnalysing(); }, 120000));
+    const double bpm = music()->beats()->grid().bpm();
+    QVERIFY2(std::abs(bpm - 120.0) <= 1.0, qPrintable(QString::number(bpm)));
+    QCOMPARE(music()->caption()->note(), MusicBeats::tempoNumber(bpm) + QStringLiteral(" BPM"));
+    QVERIFY(std::any_of(music()->strip()->marks().cbegin(), music()->strip()->marks().cend(),
+                        [](const StripMark &mark) { return mark.kind == StripMark::BarStart; }));
+
+    // The playhead pressed on the ruler lands on the nearest beat; Alt
+    // places it freely; without music, on whole seconds.
+    dock->titleBar()->zoomSlider()->setValue(9);
+    QApplication::processEvents();
+    const std::vector<qint64> beats = location->snap()->times();
+    QVERIFY(beats.size() >= 30);
+    const qint64 beat = *std::lower_bound(beats.begin(), beats.end(), qint64(8000));
+    QVERIFY(std::abs(beat - 8000) <= 20);
+    TimelineStripWidget *ruler = dock->ruler();
+    const auto press = [&](qint64 ms, Qt::KeyboardModifiers keys) {
+        const QPoint at(int(std::lround(location->msToExactX(double(ms)))), ruler->height() / 2);
+        QTest::mouseClick(ruler, Qt::LeftButton, keys, at);
+        return ruler->playhead()->currentTime();
+    };
+    QCOMPARE(press(beat + 150, Qt::NoModifier), beat);
+    QVERIFY(press(beat + 150, Qt::AltModifier) != beat);
+
+    // The tempo typed in the music's properties: one step, the show
+    // modified, undone to the same bytes.
+    const QString show = m_sandbox->dir.filePath(QStringLiteral("beats.sho"));
+    m_dialogs.saveAnswer = show;
+    m_window->ui()->actionSave_as->trigger();
+    QVERIFY(!UndoFramework::instance()->isModified(UndoFramework::ShowDocument));
+    QTest::mouseClick(music()->strip(), Qt::LeftButton, {}, QPoint(int(location->msToExactX(3200.0)), 20));
+    QAbstractItemModel *properties = m_window->propertiesWidget()->tableView()->model();
+    QVERIFY(properties);
+    const QModelIndex tempo = properties->index(MusicPropertyModel::TempoRow, 1);
+    QCOMPARE(tempo.data().toString(), MusicBeats::tempoNumber(bpm));
+    QVERIFY(properties->setData(tempo, QStringLiteral("100")));
+    QCOMPARE(music()->caption()->note(), QStringLiteral("100 BPM"));
+    QVERIFY(UndoFramework::instance()->isModified(UndoFramework::ShowDocument));
+    const std::vector<qint64> edited = location->snap()->times();
+    QCOMPARE(edited.at(1) - edited.at(0), qint64(600));
+    QUndoStack *history = UndoFramework::instance()->history(UndoFramework::ShowPage);
+    history->undo();
+    QVERIFY(!UndoFramework::instance()->isModified(UndoFramework::ShowDocument));
+    QCOMPARE(location->snap()->times(), beats);
+    history->redo();
+    m_window->ui()->actionSave->trigger();
+
+    // Opened again: the beats found anew, the designer's tempo kept.
+    m_window->ui()->actionNew_show->trigger();
+    QVERIFY(location->snap()->isEmpty());
+    QCOMPARE(press(8200, Qt::NoModifier), qint64(8000));
+    m_dialogs.openAnswer = show;
+    m_window->ui()->actionOpen_show->trigger();
+    QVERIFY(QTest::qWaitFor([this] {
+        return music()->track()->status() == MusicTrack::Status::Ready && !music()->beats()->isAnalysing();
+    }, 120000));
+    QCOMPARE(music()->caption()->note(), QStringLiteral("100 BPM"));
+    QCOMPARE(location->snap()->times(), edited);
+    QVERIFY(!UndoFramework::instance()->isModified(UndoFramework::ShowDocument));
 }
 
 int main(int argc, char **argv)

@@ -1,5 +1,6 @@
 #include "app/sound/MusicPropertyModel.h"
 
+#include "app/sound/MusicBeats.h"
 #include "app/sound/MusicEditing.h"
 #include "app/sound/MusicSamples.h"
 #include "app/sound/MusicTrack.h"
@@ -20,18 +21,22 @@ QString text(const char *source)
 }
 
 constexpr const char *Captions[MusicPropertyModel::RowCount] = {
-        MusicTexts::PropertyMusic, MusicTexts::PropertyFile, MusicTexts::PropertyOffset,
-        MusicTexts::PropertyLength, MusicTexts::PropertyState};
+        MusicTexts::PropertyMusic,  MusicTexts::PropertyFile,   MusicTexts::PropertyOffset,
+        MusicTexts::PropertyTempo,  MusicTexts::PropertyLength, MusicTexts::PropertyState};
 }
 
-MusicPropertyModel::MusicPropertyModel(MusicTrack *track, MusicEditing *editing, QObject *parent)
+MusicPropertyModel::MusicPropertyModel(MusicTrack *track, MusicEditing *editing, MusicBeats *beats,
+                                       QObject *parent)
     : QAbstractItemModel(parent)
     , m_track(track)
     , m_editing(editing)
+    , m_beats(beats)
 {
     const auto refresh = [this] { emit dataChanged(index(0, 1), index(RowCount - 1, 1)); };
     connect(track, &MusicTrack::stateChanged, this, refresh);
     connect(track, &MusicTrack::musicChanged, this, refresh);
+    if (beats)
+        connect(beats, &MusicBeats::changed, this, refresh);
 }
 
 QModelIndex MusicPropertyModel::index(int row, int column, const QModelIndex &parent) const
@@ -93,6 +98,9 @@ QString MusicPropertyModel::value(int row) const
         return QDir::toNativeSeparators(m_track->state().path);
     case OffsetRow:
         return offsetText(m_track->state().offsetMs);
+    case TempoRow:
+        return m_beats && m_beats->grid().bpm() > 0 ? MusicBeats::tempoNumber(m_beats->grid().bpm())
+                                                    : QString();
     case LengthRow:
         return music ? formatTime(float(music->samples->durationMs() / 1000.0)) : QString();
     case StateRow:
@@ -124,7 +132,15 @@ QVariant MusicPropertyModel::data(const QModelIndex &index, int role) const
 
 bool MusicPropertyModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (role != Qt::EditRole || index.row() != OffsetRow || index.column() != 1 || !m_editing)
+    if (role != Qt::EditRole || index.column() != 1 || !m_editing)
+        return false;
+    if (index.row() == TempoRow) {
+        const QString typed = value.toString().trimmed();
+        bool ok = typed.isEmpty();
+        const double bpm = ok ? 0.0 : typed.toDouble(&ok);
+        return ok && m_editing->setTempo(bpm);
+    }
+    if (index.row() != OffsetRow)
         return false;
     qint64 offset = 0;
     if (!parseOffset(value.toString(), &offset))
@@ -145,7 +161,7 @@ Qt::ItemFlags MusicPropertyModel::flags(const QModelIndex &index) const
     if (!index.isValid())
         return Qt::NoItemFlags;
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (index.column() == 1 && index.row() == OffsetRow)
+    if (index.column() == 1 && (index.row() == OffsetRow || index.row() == TempoRow))
         flags |= Qt::ItemIsEditable;
     return flags;
 }

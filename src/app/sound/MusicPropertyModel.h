@@ -3,20 +3,24 @@
 #include <QAbstractItemModel>
 #include <QPointer>
 
+class MusicBeats;
 class MusicEditing;
 class MusicTrack;
 
-// The music's rows in the properties panel: its name, file, offset, length
-// and whether it plays. Only the offset is edited: seconds, with a minus
+// The music's rows in the properties panel: its name, file, offset, tempo,
+// length and whether it plays. The offset is edited in seconds, with a minus
 // for music that starts before the show, typed as any duration ("1.5",
-// "-0:02.25", "1m 3s"); a typed offset is one step of the show's history.
+// "-0:02.25", "1m 3s"); the tempo of its beats in BPM, an empty text going
+// back to the one found. Each typed value is one step of the show's history.
 class MusicPropertyModel : public QAbstractItemModel
 {
     Q_OBJECT
 public:
-    enum Row { NameRow, FileRow, OffsetRow, LengthRow, StateRow, RowCount };
+    enum Row { NameRow, FileRow, OffsetRow, TempoRow, LengthRow, StateRow, RowCount };
 
-    MusicPropertyModel(MusicTrack *track, MusicEditing *editing, QObject *parent = nullptr);
+    // beats: where the tempo comes from; null shows none.
+    MusicPropertyModel(MusicTrack *track, MusicEditing *editing, MusicBeats *beats = nullptr,
+                       QObject *parent = nullptr);
 
     QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
     QModelIndex parent(const QModelIndex &child) const override;
@@ -37,4 +41,5 @@ private:
 
     QPointer<MusicTrack> m_track;
     QPointer<MusicEditing> m_editing;
+    QPointer<MusicBeats> m_beats;
 };

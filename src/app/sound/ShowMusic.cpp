@@ -1,5 +1,6 @@
 #include "app/sound/ShowMusic.h"
 
+#include "app/sound/MusicBeats.h"
 #include "app/sound/MusicEditing.h"
 #include "app/sound/MusicPlayback.h"
 #include "app/sound/MusicPropertyModel.h"
@@ -14,6 +15,7 @@
 #include "show/ShowFileHandler.h"
 #include "timeline/TimelineDockWidget.h"
 #include "timeline/TimelineLocation.h"
+#include "timeline/TimelineSnap.h"
 #include "timeline/TimelineStripWidget.h"
 #include "timeline/TimelineTitleWidget.h"
 
@@ -42,6 +44,7 @@ ShowMusic::ShowMusic(const Parts &parts, QObject *parent)
     , m_element(std::make_unique<MusicShowElement>(m_track))
     , m_editing(new MusicEditing(m_track, parts.dialogs, this))
     , m_playback(std::make_unique<MusicPlayback>(parts.show, m_track))
+    , m_beats(new MusicBeats(m_editing, this))
     , m_add(makeAction(this, "actionAdd_Music", MusicTexts::AddMusic))
     , m_replace(makeAction(this, "actionReplace_Music", MusicTexts::ReplaceMusic))
     , m_locate(makeAction(this, "actionLocate_Music", MusicTexts::LocateMusic))
@@ -73,6 +76,7 @@ ShowMusic::ShowMusic(const Parts &parts, QObject *parent)
         connect(m_strip, &WaveformStrip::offsetDragged, m_editing, &MusicEditing::setOffset);
         connect(m_strip, &WaveformStrip::selected, this, &ShowMusic::showProperties);
         connect(m_caption, &WaveformCaption::selected, this, &ShowMusic::showProperties);
+        m_beats->setViews(m_strip, m_caption, dock->location()->snap());
         m_volume = new MusicVolumeWidget;
         m_volume->hide();
         dock->titleBar()->addAfterControls(m_volume);
@@ -147,5 +151,5 @@ void ShowMusic::showProperties()
 {
     if (m_parts.properties)
         m_parts.properties->showOtherProperties(
-                new MusicPropertyModel(m_track, m_editing, m_parts.properties));
+                new MusicPropertyModel(m_track, m_editing, m_beats, m_parts.properties));
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class MusicBeats;
 class MusicEditing;
 class MusicPlayback;
 class MusicShowElement;
@@ -26,7 +27,8 @@ class WaveformStrip;
 // The show's music put together for the main window: the track, its
 // element of the show file, its edits and their File menu entries (Add
 // Music..., Replace Music..., Locate Music..., Remove Music), the waveform
-// strip in the timeline dock with its View menu entry, the volume in the
+// strip in the timeline dock with its View menu entry, the music's beats
+// on the strip and as the timeline's snap marks, the volume in the
 // transport, the music's properties, playback with the show, the upload
 // dialog's note and what is told in the status area.
 class ShowMusic : public QObject
@@ -60,6 +62,7 @@ public:
     MusicTrack *track() const { return m_track; }
     MusicEditing *editing() const { return m_editing; }
     MusicPlayback *playback() const { return m_playback.get(); }
+    MusicBeats *beats() const { return m_beats; }
     WaveformStrip *strip() const;
     WaveformCaption *caption() const;
     MusicVolumeWidget *volume() const;
@@ -78,6 +81,7 @@ private:
     std::unique_ptr<MusicShowElement> m_element;
     MusicEditing *m_editing;
     std::unique_ptr<MusicPlayback> m_playback;
+    MusicBeats *m_beats;
     QPointer<WaveformStrip> m_strip;
     QPointer<WaveformCaption> m_caption;
     QPointer<MusicVolumeWidget> m_volume;

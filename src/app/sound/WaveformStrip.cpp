@@ -19,6 +19,8 @@ namespace {
 // A press that moves less than this is a click, not a drag.
 constexpr int DragThreshold = 3;
 constexpr int OnsetTickHeight = 8;
+// A press this close to the first beat's line drags the beats.
+constexpr int BeatGrabDistance = 4;
 }
 
 WaveformStrip::WaveformStrip(MusicTrack *track, TimelineLocation *location, Playhead *playhead,
@@ -55,6 +57,40 @@ void WaveformStrip::setMarks(QVector<StripMark> marks)
               [](const StripMark &a, const StripMark &b) { return a.musicMs < b.musicMs; });
     m_marks = std::move(marks);
     update();
+}
+
+void WaveformStrip::setAnalysisProgress(double fraction)
+{
+    if (fraction == m_analysisProgress)
+        return;
+    m_analysisProgress = fraction;
+    update(0, 0, width(), MusicStripGeometry::ProgressHeight);
+}
+
+const StripMark *WaveformStrip::firstBeat() const
+{
+    for (const StripMark &mark : m_marks) {
+        if (mark.kind != StripMark::Onset)
+            return &mark;
+    }
+    return nullptr;
+}
+
+int WaveformStrip::markX(const StripMark &mark, const Mapping &m, qint64 offsetMs) const
+{
+    // In the column that holds the mark's time, as the waveform.
+    return int(std::floor((double(mark.musicMs + offsetMs) - m.shift) / m.scale + 1e-9));
+}
+
+void WaveformStrip::dragBeats(qint64 byMs)
+{
+    m_dragBeatsMs = byMs;
+    QVector<StripMark> marks = m_pressMarks;
+    for (StripMark &mark : marks) {
+        if (mark.kind != StripMark::Onset)
+            mark.musicMs += byMs;
+    }
+    setMarks(std::move(marks));
 }
 
 qint64 WaveformStrip::shownOffsetMs() const
@@ -155,8 +191,7 @@ void WaveformStrip::paintEvent(QPaintEvent *event)
             QColor faint = beat;
             faint.setAlpha(110);
             for (; it != m_marks.cend() && it->musicMs <= last; ++it) {
-                // In the column that holds the mark's time, as the waveform.
-                const int x = int(std::floor((double(it->musicMs + offset) - m.shift) / m.scale + 1e-9));
+                const int x = markX(*it, m, offset);
                 switch (it->kind) {
                 case StripMark::BarStart:
                     painter.setPen(beat);
@@ -173,6 +208,11 @@ void WaveformStrip::paintEvent(QPaintEvent *event)
                 }
             }
         }
+    }
+    if (m_analysisProgress >= 0 && area.top() < MusicStripGeometry::ProgressHeight) {
+        const int done = int(std::lround(std::clamp(m_analysisProgress, 0.0, 1.0) * width()));
+        painter.fillRect(0, 0, done, MusicStripGeometry::ProgressHeight,
+                         QColor(MusicStripGeometry::ProgressColor));
     }
     const int x = playheadX();
     m_paintedPlayheadX = x;
@@ -191,6 +231,15 @@ void WaveformStrip::mousePressEvent(QMouseEvent *event)
     m_pressX = event->position().x();
     m_pressOffsetMs = m_track->state().offsetMs;
     m_dragOffsetMs = m_pressOffsetMs;
+    const StripMark *first = firstBeat();
+    const Mapping m = mapping();
+    m_beatDrag = first && m.scale > 0
+            && std::abs(markX(*first, m, m_pressOffsetMs) - int(std::floor(m_pressX))) <= BeatGrabDistance;
+    if (m_beatDrag) {
+        m_pressMarks = m_marks;
+        m_pressFirstBeatMs = first->musicMs;
+        m_dragBeatsMs = 0;
+    }
     emit selected();
 }
 
@@ -203,6 +252,10 @@ void WaveformStrip::mouseMoveEvent(QMouseEvent *event)
         return;
     m_dragging = true;
     const double moved = m_location->viewXToMs(event->position().x()) - m_location->viewXToMs(m_pressX);
+    if (m_beatDrag) {
+        dragBeats(std::llround(moved));
+        return;
+    }
     m_dragOffsetMs = m_pressOffsetMs + std::llround(moved);
     update();
 }
@@ -214,6 +267,16 @@ void WaveformStrip::mouseReleaseEvent(QMouseEvent *event)
     m_pressed = false;
     const bool dragged = m_dragging;
     m_dragging = false;
+    if (m_beatDrag) {
+        m_beatDrag = false;
+        const qint64 by = m_dragBeatsMs;
+        // Drawn as they were until the grid comes back moved, if it does.
+        setMarks(std::move(m_pressMarks));
+        m_pressMarks.clear();
+        if (dragged && by != 0)
+            emit firstBeatDragged(m_pressFirstBeatMs + by);
+        return;
+    }
     if (dragged && m_dragOffsetMs != m_pressOffsetMs)
         emit offsetDragged(m_dragOffsetMs);
     update();

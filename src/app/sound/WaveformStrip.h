@@ -26,8 +26,9 @@ struct StripMark
 // pixel column the least and greatest sample of the music that plays in
 // the column's time, from the peak pyramid, at the x the ruler gives that
 // time at every zoom and scroll; the marks it is given over it, and the
-// playhead's line. A drag moves the music in time (shown while dragging,
-// given on release); a press selects the music.
+// playhead's line, and the beat analysis's progress while it runs. A drag
+// moves the music in time (shown while dragging, given on release), or,
+// from its first beat, the beats; a press selects the music.
 class WaveformStrip : public QWidget
 {
     Q_OBJECT
@@ -41,6 +42,9 @@ public:
     // Replaced whole; drawn where they fall on screen.
     void setMarks(QVector<StripMark> marks);
     const QVector<StripMark> &marks() const { return m_marks; }
+    // The share of the beats' analysis done (0 to 1); negative: none runs.
+    void setAnalysisProgress(double fraction);
+    double analysisProgress() const { return m_analysisProgress; }
 
     // The offset shown: the track's, or the dragged one during a drag.
     qint64 shownOffsetMs() const;
@@ -51,6 +55,8 @@ public:
 signals:
     // A drag ended with the music at this offset.
     void offsetDragged(qint64 offsetMs);
+    // A drag from the first beat ended with it at this time of the music.
+    void firstBeatDragged(qint64 musicMs);
     void selected();
 
 protected:
@@ -70,6 +76,10 @@ private:
     bool peakBetween(double fromMs, double toMs, qint64 offsetMs, PeakPyramid::Peak *peak) const;
     void handlePlayheadMoved();
     int playheadX() const;
+    // The first beat's mark, or null.
+    const StripMark *firstBeat() const;
+    int markX(const StripMark &mark, const Mapping &m, qint64 offsetMs) const;
+    void dragBeats(qint64 byMs);
 
     QPointer<MusicTrack> m_track;
     QPointer<TimelineLocation> m_location;
@@ -83,4 +93,10 @@ private:
     double m_pressX = 0.0;
     qint64 m_pressOffsetMs = 0;
     qint64 m_dragOffsetMs = 0;
+    double m_analysisProgress = -1.0;
+    // A drag of the first beat: the marks as they were at the press.
+    bool m_beatDrag = false;
+    QVector<StripMark> m_pressMarks;
+    qint64 m_pressFirstBeatMs = 0;
+    qint64 m_dragBeatsMs = 0;
 };
