@@ -2,13 +2,17 @@
 // the tempo and the onsets of a 10-minute track takes on one processor
 // (run it pinned: taskset -c 2 ...). The track is made here: clicks at a
 // tempo with clicks at irregular times between them (onsets that are no
-// beats), over a quiet noise bed. Not a test: run it by hand on an optimised
+// beats), over a quiet noise bed, held as 16-bit samples as the program holds
+// decoded music and analysed as the program's analysing thread does, one
+// channel of floats made from them first. Not a test: run it by hand on an optimised
 // build; the processor time of the analysing thread is given beside the
 // wall time, as the machine may be busy.
 
 #include "ClickTracks.h"
 
 #include "app/beats/BeatAnalysis.h"
+#include "app/sound/MusicBeats.h"
+#include "app/sound/MusicSamples.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -18,6 +22,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <random>
 
 namespace {
@@ -70,7 +75,12 @@ int main(int argc, char *argv[])
     std::uniform_real_distribution<float> peak(0.1f, 0.4f);
     for (std::size_t i = 0; i < beatClicks.size() * 2; ++i)
         ClickTracks::addClick(track, where(random), peak(random));
-    const SampleView view {track.samples.data(), track.frames(), channels, rate};
+    // Decoded as the program holds music: 16-bit samples.
+    std::vector<qint16> decoded(track.samples.size());
+    for (std::size_t i = 0; i < decoded.size(); ++i)
+        decoded[i] = qint16(std::lround(std::clamp(track.samples[i], -1.0f, 1.0f) * 32767.0f));
+    const MusicSamples samples(rate, channels, std::move(decoded));
+    track.samples = {};
 
     double bestWall = 1e9;
     double bestProcessor = 1e9;
@@ -79,7 +89,10 @@ int main(int argc, char *argv[])
         QElapsedTimer wall;
         const double processor = threadSeconds();
         wall.start();
-        analyseBeats(view, &result);
+        // As the program's analysing thread does: one channel of floats
+        // made from the samples, then the analysis.
+        std::shared_ptr<const void> keep;
+        analyseBeats(MusicBeats::analysisSamples(samples, &keep), &result);
         bestWall = std::min(bestWall, wall.nsecsElapsed() / 1e9);
         bestProcessor = std::min(bestProcessor, threadSeconds() - processor);
     }

@@ -8,6 +8,7 @@
 #include "app/MainWindowConstants.h"
 #include "app/MainWindowDialogs.h"
 #include "app/PanelScrollArea.h"
+#include "app/sound/ShowMusic.h"
 #include "app/desktop/DesktopConstants.h"
 #include "app/desktop/RecentFiles.h"
 #include "undo/UndoFramework.h"
@@ -100,6 +101,7 @@ Lumaweave4::Lumaweave4(QWidget *parent, MainWindowDialogs *dialogs)
     m_timelineDock = new TimelineDockWidget(m_show, this);
     addDockWidget(Qt::BottomDockWidgetArea, m_timelineDock);
     m_showFileHandler = new ShowFileHandler(m_show, m_dialogs, this);
+    addMusic();
     m_mapModel = new MapModel;
 
     form->pagesStackedWidget->setCurrentIndex(0);
@@ -144,6 +146,9 @@ Lumaweave4::~Lumaweave4()
     delete form;
     form = nullptr;
     closeProgressDialog();
+    // The music plays with the show and writes into its file: it goes first.
+    delete m_music;
+    m_music = nullptr;
     // The dock and the panels still point at the show and the model until
     // the base class deletes them: they hear nothing from here on.
     if (m_show)
@@ -168,6 +173,30 @@ bool Lumaweave4::outputIsLive() const
         return false;
     const bool livePreview = m_timelineDock && m_timelineDock->isLivePreview();
     return livePreview || !m_mapModel->simulationOnly();
+}
+
+void Lumaweave4::addMusic()
+{
+    ShowMusic::Parts parts;
+    parts.show = m_show;
+    parts.files = m_showFileHandler;
+    parts.dock = m_timelineDock;
+    parts.properties = m_propertiesWidget;
+    parts.dialogs = m_dialogs;
+    parts.upload = form->networkWidget ? form->networkWidget->uploadToController() : nullptr;
+    m_music = new ShowMusic(parts, this);
+    m_music->setCanEditShow([] { return currentPage == ShowPageId; });
+    // After the show's own entries, each group between separators.
+    QAction *beforeExit = nullptr;
+    const QList<QAction *> entries = form->menuMenu->actions();
+    const qsizetype exit = entries.indexOf(form->actionQuit);
+    if (exit > 0 && entries.at(exit - 1)->isSeparator())
+        beforeExit = entries.at(exit - 1);
+    form->menuMenu->insertSeparator(beforeExit);
+    form->menuMenu->insertActions(beforeExit, {m_music->addAction(), m_music->replaceAction(),
+                                               m_music->locateAction(), m_music->removeAction()});
+    form->menuView->addAction(m_music->waveformAction());
+    connect(m_music, &ShowMusic::tell, this, &Lumaweave4::showStatusMessage);
 }
 
 void Lumaweave4::deleteProcessServices()

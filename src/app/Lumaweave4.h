@@ -29,6 +29,7 @@ class QProgressDialog;
 class RecentFiles;
 class Show;
 class ShowFileHandler;
+class ShowMusic;
 class TimelineDockWidget;
 struct Documents;
 class WorkInTurn;
@@ -61,6 +62,7 @@ public:
     Show *currentShow() const { return m_show; }
     ShowFileHandler *showFileHandler() const { return m_showFileHandler; }
     TimelineDockWidget *timelineDock() const { return m_timelineDock; }
+    ShowMusic *showMusic() const { return m_music; }
     ElementsWidget *elementsWidget() const { return m_elementsWidget; }
     PropertiesWidget *propertiesWidget() const { return m_propertiesWidget; }
     ActivityToolsWidget *activityToolsWidget() const { return m_activityToolsWidget; }
@@ -170,6 +172,9 @@ private:
     void initToolBar();
     void connectSubsystems();
     void connectMenus();
+    // The show's music: its entries in the File and View menus, its strip,
+    // volume and properties, and what it tells.
+    void addMusic();
     // The recent files, the files opened from outside and the drops.
     void connectDesktop();
     // The open-map command after its dialog, on the page shown.
@@ -224,6 +229,7 @@ private:
     QActionGroup *m_pageActionGroup = nullptr;
     ActivityToolsWidget *m_activityToolsWidget = nullptr;
     TimelineDockWidget *m_timelineDock = nullptr;
+    ShowMusic *m_music = nullptr;
     PropertiesWidget *m_propertiesWidget = nullptr;
     ElementsWidget *m_elementsWidget = nullptr;
     // The two side panels, each scrolling where the window is too low for it.

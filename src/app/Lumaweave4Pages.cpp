@@ -3,6 +3,7 @@
 #include "app/Lumaweave4Form.h"
 #include "app/MainWindowConstants.h"
 #include "app/PanelScrollArea.h"
+#include "app/sound/ShowMusic.h"
 #include "app/desktop/RecentFiles.h"
 #include "undo/UndoFramework.h"
 #include "mapeditor/BackgroundCustomToolButtonToolTip.h"
@@ -278,6 +279,8 @@ void Lumaweave4::updateMainMenu()
     form->actionToggleProperties->setText(
             tr(m_propertiesWidget && m_propertiesWidget->isVisibleTo(this) ? HideProperties
                                                                             : ShowProperties));
+    if (m_music)
+        m_music->updateActions(showPage);
     if (m_timelineDock) {
         form->actionToggleTimeline->setEnabled(showPage);
         const bool hidden = m_timelineDock->isHidden() || m_timelineDock->isCollapsed();

@@ -98,6 +98,11 @@ void UploadToControllerForm::setupUi(QDialog *dialog)
     files->addWidget(mapNamelabel);
     files->addWidget(showNamelabel);
     outer->addWidget(frame);
+    noteLabel = named<QLabel>(dialog, "noteLabel");
+    noteLabel->setTextFormat(Qt::PlainText);
+    noteLabel->setWordWrap(true);
+    noteLabel->hide();
+    outer->addWidget(noteLabel);
     // Room above the buttons takes what the fixed size leaves over.
     outer->addSpacerItem(
             new QSpacerItem(0, UploadButtonSpacer, QSizePolicy::Minimum, QSizePolicy::Expanding));
@@ -150,6 +155,17 @@ UploadToController::UploadToController(QWidget *parent)
 }
 
 UploadToController::~UploadToController() = default;
+
+void UploadToController::setNote(const QString &note)
+{
+    m_ui->noteLabel->setText(note);
+    m_ui->noteLabel->setVisible(!note.isEmpty());
+}
+
+QString UploadToController::note() const
+{
+    return m_ui->noteLabel->text();
+}
 
 QPushButton *UploadToController::uploadButton() const
 {

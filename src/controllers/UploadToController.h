@@ -32,6 +32,8 @@ struct UploadToControllerForm
     QLabel *fileAssociateZonelabel = nullptr;
     QLabel *mapNamelabel = nullptr;
     QLabel *showNamelabel = nullptr;
+    // What the upload leaves behind (the show's music); hidden when nothing.
+    QLabel *noteLabel = nullptr;
     QDialogButtonBox *buttonBox = nullptr;
 
     void setupUi(QDialog *dialog);
@@ -54,6 +56,10 @@ public:
     void resetInputs();
     // Opens the busy window of the upload about to be sent.
     void showProgress();
+    // A line below the files the upload sends (what stays behind); empty
+    // hides it.
+    void setNote(const QString &note);
+    QString note() const;
 
     QString mapPath() const { return m_mapPath; }
     QString showPath() const { return m_showPath; }

@@ -243,13 +243,19 @@ void PropertiesWidget::showEffectProperties(EffectPropertyModel *model)
 
 void PropertiesWidget::showGroupProperties(QAbstractItemModel *groupModel)
 {
+    showOtherProperties(groupModel);
+    m_deleteGroupButton->show();
+}
+
+void PropertiesWidget::showOtherProperties(QAbstractItemModel *model)
+{
     emit signalPropertyTableResets();
-    // A group's rows keep their own order.
+    // The rows keep their own order.
     m_proxyModel->sort(-1);
-    setTableModel(groupModel);
+    setTableModel(model);
     m_tableView->setItemDelegate(m_defaultDelegate);
     m_tableView->showRow(0);
-    m_deleteGroupButton->show();
+    m_deleteGroupButton->hide();
     show();
 }
 

@@ -41,6 +41,10 @@ public:
     // deleted.
     void showEffectProperties(EffectPropertyModel *model);
     void showGroupProperties(QAbstractItemModel *groupModel);
+    // The properties of something that is neither an effect nor a group
+    // (the show's music): the model's rows in their own order, edited as a
+    // group's are. A model replaced is deleted, as the others are.
+    void showOtherProperties(QAbstractItemModel *model);
     void setTableModel(QAbstractItemModel *model);
     PageIndex currentPage() const;
 

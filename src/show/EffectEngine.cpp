@@ -7,6 +7,7 @@
 #include "show/FrameLock.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 
 EffectEngine::EffectEngine(MapModel *model, QList<Effect *> *initial, int interval,
@@ -85,17 +86,31 @@ void EffectEngine::setInterval(int ms)
     m_drift.setInterval(ms);
 }
 
+void EffectEngine::setFrameTimeHook(FrameTimeHook hook)
+{
+    FrameLocker frame;
+    m_frameTimeHook = std::move(hook);
+}
+
 void EffectEngine::handleTimer()
 {
-    tick(m_clock->now());
+    FrameLocker frame;
+    const QDateTime now = m_clock->now();
+    tick(now, m_frameTimeHook ? m_frameTimeHook(now) : now);
 }
 
 void EffectEngine::tick(const QDateTime &now)
+{
+    tick(now, now);
+}
+
+void EffectEngine::tick(const QDateTime &now, const QDateTime &frameTime)
 {
     // Already held when the clock runs frames on its own thread; taken here
     // for frames run by hand.
     FrameLocker frame;
     const qint64 startedMs = m_clock->monotonicMs();
+    const auto started = std::chrono::steady_clock::now();
     // A shared copy: roots added or removed during the frame count from the
     // next one, and copying allocates nothing.
     const QList<Effect *> roots = m_roots;
@@ -104,14 +119,20 @@ void EffectEngine::tick(const QDateTime &now)
         // threads; each effect still runs after the one before it.
         const FrameWorkers::Scope workers(m_model ? m_model->frameWorkers() : nullptr);
         for (Effect *root : roots)
-            root->tick(now);
+            root->tick(frameTime);
         // Those who copy the frame's colours may split the copy too.
         emit propertiesCompiled();
     }
 
     if (m_model)
         m_model->updateLights();
-    emit EngineTick(now);
+    emit EngineTick(frameTime);
+    // A mean over the last eight frames or so.
+    const qint64 workUs =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started)
+                    .count();
+    const qint64 average = m_averageWorkUs.load();
+    m_averageWorkUs.store(average + (workUs - average) / 8);
 
     // A frame run by hand while paused (a seek's) is no frame of the clock:
     // neither late nor dropped.

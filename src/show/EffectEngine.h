@@ -6,6 +6,8 @@
 #include <QList>
 #include <QObject>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 
 class Effect;
@@ -41,6 +43,12 @@ public:
 
     // One frame at the given time.
     void tick(const QDateTime &now);
+    // One frame at the clock's time now, whose effects see frameTime.
+    void tick(const QDateTime &now, const QDateTime &frameTime);
+    // Gives the time the effects of a frame of the clock see, from the
+    // clock's; runs on the frame thread inside the frame. Unset: the same.
+    using FrameTimeHook = std::function<QDateTime(const QDateTime &clockNow)>;
+    void setFrameTimeHook(FrameTimeHook hook);
 
     const QList<Effect *> &roots() const { return m_roots; }
     MapModel *model() const { return m_model; }
@@ -48,6 +56,9 @@ public:
     const DriftCorrector &drift() const { return m_drift; }
     qint64 droppedFrames() const { return m_drift.droppedFrames(); }
     QDateTime lastTickTime() const { return m_lastTickTime; }
+    // How long a frame's work has taken of late, in µs (a running mean):
+    // its datagrams leave that long after its time was taken.
+    qint64 averageWorkUs() const { return m_averageWorkUs.load(); }
 
 public slots:
     void handleTimer();
@@ -62,5 +73,7 @@ private:
     std::unique_ptr<EngineClock> m_clock;
     DriftCorrector m_drift;
     QDateTime m_lastTickTime;
+    FrameTimeHook m_frameTimeHook;
+    std::atomic<qint64> m_averageWorkUs {0};
     bool m_paused = false;
 };

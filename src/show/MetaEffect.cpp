@@ -104,7 +104,7 @@ void MetaEffect::setLightsTransparency(double alpha)
 bool MetaEffect::resolveTargets()
 {
     setBegin(0);
-    setEnd(int(childrenEnd()));
+    setEnd(int(std::max(childrenEnd(), m_endFloor)));
     sortChildren();
     restartFromLastTick();
     m_allLights = m_model ? m_model->lights().values() : QList<Light *>();
@@ -211,9 +211,15 @@ quint32 MetaEffect::childrenEnd() const
     return end;
 }
 
+void MetaEffect::setEndFloor(quint32 floor)
+{
+    m_endFloor = floor;
+    updateEndTime();
+}
+
 void MetaEffect::updateEndTime()
 {
-    const quint32 end = childrenEnd();
+    const quint32 end = std::max(childrenEnd(), m_endFloor);
     if (end == endU())
         return;
     m_end = int(end);

@@ -60,6 +60,10 @@ public:
     void resolveChildren();
 
     bool loop() const { return m_loop; }
+    // The end is at least this (ms), whatever the children: a show's music
+    // may outlast its effects. The end follows at once.
+    void setEndFloor(quint32 floor);
+    quint32 endFloor() const { return m_endFloor; }
     void setLoop(bool loop) { m_loop = loop; }
     double brightness() const { return m_brightness; }
     void setBrightness(double brightness) { m_brightness = brightness; }
@@ -87,6 +91,7 @@ private:
     void applyEndRule(Effect *effect);
 
     bool m_loop = true;
+    quint32 m_endFloor = 0;
     bool m_restartPending = false;
     double m_brightness = 1.0;
     QList<Effect *> m_children;

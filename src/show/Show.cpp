@@ -12,6 +12,7 @@
 #include "show/EffectXmlTag.h"
 #include "show/TimeArithmetic.h"
 #include "show/EngineClock.h"
+#include "show/FrameLock.h"
 #include "show/LightDataSenders.h"
 #include "show/MetaEffect.h"
 #include "show/RowData.h"
@@ -20,6 +21,7 @@
 #include "show/ShowFile.h"
 #include "show/ShowFileConstants.h"
 #include "show/ShowPlaybackConstants.h"
+#include "show/ShowTimeSource.h"
 #include "show/TimelineRows.h"
 #include "show/WaitCursor.h"
 #include "show/effects/CustomRainbowEffect.h"
@@ -32,6 +34,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 
 Show::Show(LightDataSenders *senders)
     : m_senders(senders)
@@ -74,6 +77,7 @@ void Show::setMapModel(MapModel *model)
     connect(m_engine, &EffectEngine::propertiesCompiled, this, &Show::signalPropertiesCompiled,
             Qt::DirectConnection);
     connect(m_engine, &EffectEngine::EngineTick, this, &Show::handleLastEngineTick, Qt::DirectConnection);
+    installFrameTimeHook();
 
     connect(model, &MapModel::signalSendDmxFrame, this, &Show::handleSendDmxFrame, Qt::DirectConnection);
     connect(model, &MapModel::signalSendPortOut, this, &Show::handleSendPortOut, Qt::DirectConnection);
@@ -83,6 +87,7 @@ void Show::setMapModel(MapModel *model)
     connect(model, &MapModel::updatedGroup, this, &Show::handleUpdatedGroup);
 
     m_rootEffect = new MetaEffect(model, 0);
+    m_rootEffect->setEndFloor(m_minimumEnd);
     m_rootEffect->resolveTargets();
     m_engine->addEffect(m_rootEffect);
     m_rootEffect->setActive(false);
@@ -90,10 +95,72 @@ void Show::setMapModel(MapModel *model)
     m_engine->pause(true);
 
     // The new root is empty: the timeline must not keep the old show's end.
-    if (m_endTime != 0) {
-        m_endTime = 0;
-        emit signalEndTimeChanged(0);
+    if (m_endTime != m_rootEffect->endU()) {
+        m_endTime = m_rootEffect->endU();
+        emit signalEndTimeChanged(m_endTime);
     }
+}
+
+void Show::installFrameTimeHook()
+{
+    m_engine->setFrameTimeHook([this](const QDateTime &clockNow) { return frameTime(clockNow); });
+}
+
+void Show::setTimeSource(ShowTimeSource *source)
+{
+    FrameLocker frame;
+    m_timeSource = source;
+}
+
+void Show::setMinimumEnd(quint32 endMs)
+{
+    FrameLocker frame;
+    if (endMs == m_minimumEnd)
+        return;
+    m_minimumEnd = endMs;
+    if (m_rootEffect)
+        m_rootEffect->setEndFloor(endMs);
+}
+
+qint64 Show::followLeadMs() const
+{
+    const qint64 workMs = m_engine ? (m_engine->averageWorkUs() + 500) / 1000 : 0;
+    return qint64(1000 / m_frameRate / 2) + workMs;
+}
+
+QDateTime Show::frameTime(const QDateTime &clockNow)
+{
+    qint64 correction = m_correctionMs.load();
+    // Without a source the frames keep the engine's clock, as ever.
+    if (!isPlaying() || !m_timeSource)
+        return correction == 0 ? clockNow : clockNow.addMSecs(correction);
+    const qint64 nowMs = clockNow.toMSecsSinceEpoch();
+    const qint64 steadyNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                    std::chrono::steady_clock::now().time_since_epoch())
+                                    .count();
+    if (const std::optional<qint64> heard = m_timeSource->showTimeAt(steadyNs)) {
+        // Ahead: a change at a time heard is sent by the frame nearest to
+        // it, no more than half a frame early or late.
+        const qint64 due = *heard + followLeadMs();
+        const qint64 frameMs = nowMs + correction;
+        const qint64 error = due - TimeMs::since(m_rootEffect->startTimeMs(), frameMs);
+        if (std::abs(error) > ShowPlayback::FollowJumpMs) {
+            // The source jumped (a loop, a seek): followed as a seek.
+            m_rootEffect->deactivateChildren();
+            m_rootEffect->setStartTimeMs(TimeMs::subtract(frameMs, due));
+        } else {
+            correction += error;
+        }
+    }
+    // Never backwards: what has been shown stays shown.
+    qint64 frameMs = nowMs + correction;
+    if (frameMs < m_lastFrameMs) {
+        correction += m_lastFrameMs - frameMs;
+        frameMs = m_lastFrameMs;
+    }
+    m_lastFrameMs = frameMs;
+    m_correctionMs.store(correction);
+    return QDateTime::fromMSecsSinceEpoch(frameMs, Qt::UTC);
 }
 
 void Show::reset()
@@ -142,7 +209,10 @@ bool Show::isPlaying() const
 QDateTime Show::now() const
 {
     // The engine's clock: show time and frame times come from one source.
-    return m_engine ? m_engine->clock()->now() : QDateTime::currentDateTimeUtc();
+    // Its frames may run ahead or behind it (a source the show follows).
+    const QDateTime clock = m_engine ? m_engine->clock()->now() : QDateTime::currentDateTimeUtc();
+    const qint64 correction = m_correctionMs.load();
+    return correction == 0 ? clock : clock.addMSecs(correction);
 }
 
 void Show::placeRootClock(qint64 showTimeMs)
@@ -152,18 +222,24 @@ void Show::placeRootClock(qint64 showTimeMs)
 
 void Show::stopPlayback()
 {
+    const bool wasPlaying = isPlaying();
     if (m_engine)
         m_engine->pause(true);
     if (m_rootEffect)
         m_rootEffect->setActive(false);
     m_smoothSeekTimer->stop();
     m_senders->framesPaused();
+    if (wasPlaying)
+        emit signalPlaybackStopped();
 }
 
 bool Show::play()
 {
     if (!m_engine)
         return false;
+    // The frames' clock starts again from the engine's.
+    m_correctionMs.store(0);
+    m_lastFrameMs = 0;
     seekTo(m_currentTime);
     m_smoothSeekTimer->start(ShowPlayback::SmoothSeekIntervalMs);
     if (m_rootEffect) {
@@ -172,6 +248,7 @@ bool Show::play()
         placeRootClock(m_currentTime);
     }
     m_engine->pause(false);
+    emit signalPlaybackStarted(m_currentTime);
     return true;
 }
 
@@ -197,6 +274,8 @@ void Show::seekTo(qint64 showTimeMs)
     }
     m_currentTime = showTimeMs;
     emit signalShowTimeChanged(showTimeMs);
+    if (isPlaying())
+        emit signalPlaybackStarted(showTimeMs);
 }
 
 void Show::renderStoppedFrame()
@@ -204,10 +283,11 @@ void Show::renderStoppedFrame()
     if (!m_engine || !m_rootEffect)
         return;
     emit signalSeekFrameStarting();
+    const QDateTime clock = m_engine->clock()->now();
     const QDateTime at = now();
     m_rootEffect->setStartTimeMs(TimeMs::subtract(at.toMSecsSinceEpoch(), m_currentTime));
     m_rootEffect->setActive(true);
-    m_engine->tick(at);
+    m_engine->tick(clock, at);
     m_rootEffect->setActive(false);
     // The frame re-armed the clock: the show stays stopped.
     m_engine->pause(true);
@@ -250,7 +330,10 @@ void Show::handleForwardToEndButtonPressed()
 
 void Show::handleLoopButtonPressed(bool pressed)
 {
+    if (pressed == m_loopPlayback)
+        return;
     m_loopPlayback = pressed;
+    emit signalLoopChanged(pressed);
 }
 
 void Show::endLightOutput()

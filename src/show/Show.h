@@ -9,6 +9,7 @@
 #include <QUuid>
 #include <QVariant>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -19,6 +20,7 @@ class LightDataSenders;
 class MapModel;
 class MetaEffect;
 class QTimer;
+class ShowTimeSource;
 struct ShowFileRow;
 
 // Where the rows and effects of a show stand: the rows list's order, each
@@ -65,6 +67,25 @@ public:
     void setMapModel(MapModel *model);
     // For tests: the clock of every engine created from now on.
     void setEngineClockFactory(EngineClockFactory factory);
+
+    // While set and playing, the show follows the source (not owned; null
+    // for none): every frame renders the show time the source gives for it,
+    // small differences moving the frames' clock, a jump followed as a seek.
+    // The frames' time never runs backwards: a source that holds (music
+    // that has not begun to sound) holds the show. Without an answer the
+    // show runs on its frame clock from where it stands.
+    void setTimeSource(ShowTimeSource *source);
+    ShowTimeSource *timeSource() const { return m_timeSource; }
+    // How far ahead of a source's time the frames run: half a frame, so
+    // that a change heard is sent by the frame nearest to it, and the time
+    // a frame's work takes before its datagrams leave.
+    qint64 followLeadMs() const;
+    // The ms the frames' clock stands ahead of the engine's clock.
+    qint64 frameClockCorrection() const { return m_correctionMs.load(); }
+    // The show lasts at least this long (its music, say), whatever its
+    // effects: the end, playback's stop, the loop and the timeline follow.
+    void setMinimumEnd(quint32 endMs);
+    quint32 minimumEnd() const { return m_minimumEnd; }
 
     uint getFrameRate() const { return m_frameRate; }
     uint getEndTime() const { return m_endTime; }
@@ -210,6 +231,10 @@ public slots:
 
 signals:
     void signalShowTimeChanged(qlonglong timeInMs);
+    // Playback began at the show time, or went on from there after a seek.
+    void signalPlaybackStarted(qint64 showTimeMs);
+    void signalPlaybackStopped();
+    void signalLoopChanged(bool loop);
     void signalEndTimeChanged(uint endTime);
     void signalPropertiesCompiled();
     void signalShowPaused();
@@ -246,6 +271,9 @@ signals:
 
 private:
     QDateTime now() const;
+    // The frames' time for a frame of the engine's clock at clockNow.
+    QDateTime frameTime(const QDateTime &clockNow);
+    void installFrameTimeHook();
     // Stops playback: engine paused, root inactive, display timer stopped.
     void stopPlayback();
     // Moves the root's clock so that its elapsed time is the given show time.
@@ -285,4 +313,11 @@ private:
     QTimer *m_smoothSeekTimer;
     bool m_loopPlayback = false;
     bool m_frameOnSeek = false;
+    ShowTimeSource *m_timeSource = nullptr;
+    // Written inside frames and by the GUI thread under the frame lock; read
+    // by the GUI thread outside it as well.
+    std::atomic<qint64> m_correctionMs {0};
+    // The last frame's time while playing (frame lock).
+    qint64 m_lastFrameMs = 0;
+    quint32 m_minimumEnd = 0;
 };

@@ -11,6 +11,7 @@
 #include "show/RowData.h"
 #include "show/ShowConstants.h"
 #include "show/ShowFileConstants.h"
+#include "show/ShowFileExtra.h"
 #include "show/effects/TextDrawBudget.h"
 #include "show/effects/XYTextEffect.h"
 
@@ -386,7 +387,8 @@ bool read(QDomElement root, MapModel *model, ShowFileContent *content, QString *
     return true;
 }
 
-QByteArray write(MetaEffect &root, const QList<RowData *> &rows)
+QByteArray write(MetaEffect &root, const QList<RowData *> &rows,
+                 const QList<const ShowFileExtra *> &extras, const QString &path)
 {
     QDomDocument document;
     QDomElement element = root.toXml(document);
@@ -409,6 +411,12 @@ QByteArray write(MetaEffect &root, const QList<RowData *> &rows)
         element.appendChild(rowsElement);
     else
         element.insertAfter(rowsElement, version);
+    QDomNode last = rowsElement;
+    for (const ShowFileExtra *extra : extras) {
+        const QDomElement extraElement = extra->writeElement(document, path);
+        if (!extraElement.isNull())
+            last = element.insertAfter(extraElement, last);
+    }
 
     QString text;
     QTextStream stream(&text);

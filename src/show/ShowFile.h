@@ -17,6 +17,7 @@
 class MapModel;
 class MetaEffect;
 class RowData;
+class ShowFileExtra;
 
 // One timeline row as the show file stores it.
 struct ShowFileRow
@@ -89,7 +90,9 @@ bool parse(const QByteArray &bytes, QDomDocument *document, QString *error);
 bool read(QDomElement root, MapModel *model, ShowFileContent *content, QString *error);
 
 // The file text of a show: the root's element with the rows inserted after
-// its `version` element, serialised with an indent of 0.
-QByteArray write(MetaEffect &root, const QList<RowData *> &rows);
+// its `version` element, serialised with an indent of 0. The elements the
+// extras give for the file at the path follow the rows, in their order.
+QByteArray write(MetaEffect &root, const QList<RowData *> &rows,
+                 const QList<const ShowFileExtra *> &extras = {}, const QString &path = QString());
 
 } // namespace ShowFile

@@ -10,6 +10,7 @@
 #include "show/Show.h"
 #include "show/ShowFileConstants.h"
 #include "show/ShowFileDialogs.h"
+#include "show/ShowFileExtra.h"
 #include "show/TimelineRows.h"
 #include "undo/UndoFramework.h"
 
@@ -242,10 +243,22 @@ bool ShowFileHandler::openNamedFile(const QString &previous)
     return true;
 }
 
+void ShowFileHandler::addExtra(ShowFileExtra *extra)
+{
+    if (extra && !m_extras.contains(extra))
+        m_extras.append(extra);
+}
+
+void ShowFileHandler::removeExtra(ShowFileExtra *extra)
+{
+    m_extras.removeAll(extra);
+}
+
 bool ShowFileHandler::loadFromFile()
 {
     m_lastError.clear();
     m_content = ShowFileContent();
+    m_extraElements.clear();
     QFile file(m_showFilePath);
     if (!file.open(QIODevice::ReadOnly)) {
         m_lastError = QString(ShowFileTexts::CannotOpen).arg(m_showFilePath, file.errorString());
@@ -267,6 +280,13 @@ bool ShowFileHandler::loadFromFile()
         return false;
     content.unreadEntities = XmlText::unreadEntities(bytes);
     m_content = std::move(content);
+    for (const ShowFileExtra *extra : std::as_const(m_extras)) {
+        QDomDocument own;
+        const QDomElement element = document.documentElement().firstChildElement(extra->tagName());
+        if (!element.isNull())
+            own.appendChild(own.importNode(element, true));
+        m_extraElements.append(own);
+    }
     return true;
 }
 
@@ -290,6 +310,9 @@ int ShowFileHandler::processingFileContent()
     // that grows with its size, not with its square.
     m_show->addLoadedEffects(effects);
     m_show->addRowsFromFile(m_content.rows);
+    for (qsizetype i = 0; i < m_extras.size() && i < m_extraElements.size(); ++i)
+        m_extras.at(i)->readElement(m_extraElements.at(i).documentElement(), m_showFilePath);
+    m_extraElements.clear();
     // Links and cycle counts became fixed times, rows or effects new ids,
     // rows lost entries, an effect of a type known here its second type, or
     // values that could not be read their defaults: the file no longer
@@ -340,7 +363,8 @@ bool ShowFileHandler::saveTofile()
         m_lastError = ShowFileTexts::NoShowToSave;
         return false;
     }
-    const QByteArray data = ShowFile::write(*root, timelineRows);
+    const QList<const ShowFileExtra *> extras(m_extras.cbegin(), m_extras.cend());
+    const QByteArray data = ShowFile::write(*root, timelineRows, extras, m_showFilePath);
 
     // Written beside the old file and renamed over it only when complete.
     QSaveFile file(m_showFilePath);

@@ -8,6 +8,7 @@
 
 class Show;
 class ShowFileDialogs;
+class ShowFileExtra;
 
 // Owns the show file: starts new shows, opens and writes show files, keeps
 // the file's path and whether the show in memory equals it, and asks before
@@ -48,6 +49,12 @@ public:
     // its default: how many, and the first one's element and line.
     XmlText::UnreadableValues unreadableValues() const { return m_unreadable; }
     XmlText::UnreadEntities unreadEntities() const { return m_unreadEntities; }
+
+    // An element of the file that the extra keeps (not owned; it outlives
+    // the handler or is removed first): read from every file opened, written
+    // into every file saved.
+    void addExtra(ShowFileExtra *extra);
+    void removeExtra(ShowFileExtra *extra);
 
     bool getNameAndPathOfShowFile(bool mustPopulate, bool openExistingFile);
     // Opens the show file at the path as the open command does once its
@@ -108,6 +115,10 @@ private:
     ShowFileDialogs *m_dialogs;
     QString m_showFilePath;
     ShowFileContent m_content;
+    QList<ShowFileExtra *> m_extras;
+    // The extras' elements of the file last read, each in a document of its
+    // own, so that the file's whole document goes once it is read.
+    QList<QDomDocument> m_extraElements;
     QString m_lastError;
     int m_renumberedRows = 0;
     int m_rowsRepeatingIds = 0;

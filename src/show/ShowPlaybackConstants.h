@@ -12,6 +12,10 @@ inline constexpr qint64 AutoPauseMarginMs = 100;
 // One press of forward or rewind without Ctrl.
 inline constexpr qint64 SkipMs = 10000;
 inline constexpr uint DefaultFrameRate = 40;
+// A source the show follows (ShowTimeSource) that differs from the show by
+// more than this has jumped (a seek, a loop): the show follows as a seek
+// does; smaller differences move the frames' clock by as much.
+inline constexpr qint64 FollowJumpMs = 250;
 }
 
 namespace ShowTexts {

@@ -61,6 +61,8 @@ TimelineDockWidget::TimelineDockWidget(Show *show, QWidget *parent)
     column->setSpacing(0);
     auto *stripLayout = new QVBoxLayout;
     stripLayout->setObjectName(QStringLiteral("timelineStripWidgetLayout"));
+    // A strip below the ruler lies right against it.
+    stripLayout->setSpacing(0);
     auto *scrollRow = new QHBoxLayout;
     scrollRow->setObjectName(QStringLiteral("timelineVerticalScrollBarLayout"));
     scrollRow->setSpacing(0);
@@ -288,6 +290,48 @@ void TimelineDockWidget::handleLeavingShowPage()
     m_title->controls()->pauseControls();
 }
 
+void TimelineDockWidget::setStrip(QWidget *strip, QWidget *caption)
+{
+    m_strip = strip;
+    m_stripCaption = caption;
+    strip->setFixedHeight(strip->sizeHint().height());
+    caption->setFixedHeight(strip->sizeHint().height());
+    strip->hide();
+    caption->hide();
+    if (auto *stripLayout = m_contents->findChild<QVBoxLayout *>(QStringLiteral("timelineStripWidgetLayout")))
+        stripLayout->addWidget(strip);
+    m_rows->setHeaderExtra(caption);
+}
+
+void TimelineDockWidget::setStripVisible(bool visible)
+{
+    if (!m_strip || visible == m_stripVisible)
+        return;
+    m_stripVisible = visible;
+    m_strip->setVisible(visible);
+    m_stripCaption->setVisible(visible);
+    applyHeights();
+}
+
+int TimelineDockWidget::dockedHeight() const
+{
+    return DockedHeight + (m_stripVisible && m_strip ? m_strip->height() : 0);
+}
+
+void TimelineDockWidget::applyHeights()
+{
+    QWidget *c = m_contents;
+    c->setMinimumHeight(0);
+    if (m_collapsed) {
+        c->setMaximumHeight(m_undocked ? UndockedCollapsedHeight : 0);
+    } else if (m_undocked) {
+        c->setMaximumHeight(UndockedMaxHeight);
+        c->setMinimumHeight(dockedHeight());
+    } else {
+        c->setMaximumHeight(dockedHeight());
+    }
+}
+
 void TimelineDockWidget::handleCollapsed(bool collapsed)
 {
     QWidget *c = m_contents;
@@ -297,9 +341,9 @@ void TimelineDockWidget::handleCollapsed(bool collapsed)
         m_storedHeight = c->height();
         c->setMaximumHeight(m_undocked ? UndockedCollapsedHeight : 0);
     } else {
-        int maximum = DockedHeight;
+        int maximum = dockedHeight();
         if (m_undocked) {
-            c->setMinimumHeight(DockedHeight);
+            c->setMinimumHeight(dockedHeight());
             maximum = UndockedMaxHeight;
         }
         c->setMaximumHeight(maximum);
@@ -314,16 +358,8 @@ void TimelineDockWidget::handleCollapsed(bool collapsed)
 void TimelineDockWidget::handleDockStateChanged(bool undocked)
 {
     QWidget *c = m_contents;
-    c->setMinimumHeight(0);
     m_undocked = undocked;
-    if (m_collapsed) {
-        c->setMaximumHeight(undocked ? UndockedCollapsedHeight : 0);
-    } else if (undocked) {
-        c->setMaximumHeight(UndockedMaxHeight);
-        c->setMinimumHeight(DockedHeight);
-    } else {
-        c->setMaximumHeight(DockedHeight);
-    }
+    applyHeights();
     c->update();
     update();
     m_location->handleWidgetResized();

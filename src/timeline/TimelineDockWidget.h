@@ -34,6 +34,14 @@ public:
     void setLoopPlayback(bool loop);
     void updateRows();
     void updateTimeline();
+    // A strip of its own height between the ruler and the effect view, with
+    // its caption between the row list's header and its rows, so that the
+    // rows stay beside their blocks; the dock takes their ownership. They
+    // start hidden; while shown the docked timeline grows by their height.
+    void setStrip(QWidget *strip, QWidget *caption);
+    void setStripVisible(bool visible);
+    bool isStripVisible() const { return m_stripVisible; }
+    QWidget *strip() const { return m_strip; }
 
     TimelineTitleWidget *titleBar() const { return m_title; }
     TimelineWidget *effectView() const { return m_effectView; }
@@ -80,6 +88,13 @@ private:
     TimelineWidget *m_effectView;
     TimelineRowWidget *m_rows;
     TimelineStripWidget *m_ruler;
+    // The docked timeline's greatest height: its rows and, while shown, the strip.
+    int dockedHeight() const;
+    void applyHeights();
+
+    QWidget *m_strip = nullptr;
+    QWidget *m_stripCaption = nullptr;
+    bool m_stripVisible = false;
     int m_storedHeight = 0;
     bool m_collapsed = false;
     bool m_undocked = false;

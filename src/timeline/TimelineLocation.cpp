@@ -221,6 +221,18 @@ qint64 TimelineLocation::rowToY(int row) const
     return t2 + RowTop;
 }
 
+double TimelineLocation::msToViewX(double ms) const
+{
+    const TimelineView v = currentView();
+    return (ms / 1000.0 - v.firstSecond) * v.pixelsPerSecond + LeftMargin;
+}
+
+double TimelineLocation::viewXToMs(double x) const
+{
+    const TimelineView v = currentView();
+    return v.pixelsPerSecond > 0 ? ((x - LeftMargin) / v.pixelsPerSecond + v.firstSecond) * 1000.0 : 0.0;
+}
+
 void TimelineLocation::scrollToFrame(qint64 frame)
 {
     if (m_horizontalBar)

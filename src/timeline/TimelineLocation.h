@@ -55,6 +55,10 @@ public:
     // frameToX with the view not scrolled: the scene x of the frame.
     qint64 frameToSceneX(quint64 frame) const;
     qint64 rowToY(int row) const;
+    // The view's x of a show time, in fractions of a pixel, and back, with
+    // no snapping: a strip beside the ruler draws at these places.
+    double msToViewX(double ms) const;
+    double viewXToMs(double x) const;
     void scrollToFrame(qint64 frame);
     double pixelsPerSecond() const;
     quint64 defaultEffectFrames() const;

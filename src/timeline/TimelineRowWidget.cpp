@@ -310,6 +310,12 @@ TimelineRowWidget::TimelineRowWidget(TimelineLocation *location, QWidget *parent
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
+void TimelineRowWidget::setHeaderExtra(QWidget *widget)
+{
+    if (auto *column = qobject_cast<QVBoxLayout *>(layout()))
+        column->insertWidget(1, widget);
+}
+
 TimelineRowWidget::~TimelineRowWidget()
 {
     m_list->clear();

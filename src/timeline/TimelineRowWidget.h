@@ -164,6 +164,10 @@ public:
     // Whether the map holds the group: a row of a group it lacks cannot be
     // cloned. Unset, every group counts as held.
     void setGroupExists(std::function<bool(quint64)> exists) { m_groupExists = std::move(exists); }
+    // A widget between the header and the rows, beside a strip that lies
+    // between the ruler and the effect view (the dock's setStrip); the
+    // list takes its ownership.
+    void setHeaderExtra(QWidget *widget);
 
 signals:
     void signalChangeRowPriority(QUuid rowID, uint priority);

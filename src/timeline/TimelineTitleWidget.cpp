@@ -164,6 +164,12 @@ void TimelineTitleWidget::connectWidgets()
             &TimelineTitleWidget::closeTimelineDockWidget);
 }
 
+void TimelineTitleWidget::addAfterControls(QWidget *widget)
+{
+    if (auto *row = qobject_cast<QHBoxLayout *>(layout()))
+        row->insertWidget(row->indexOf(m_controls) + 1, widget);
+}
+
 QString TimelineTitleWidget::timeText(qlonglong ms)
 {
     const qlonglong hours = ms / 3600000;

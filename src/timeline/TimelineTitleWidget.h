@@ -31,6 +31,10 @@ public:
     QToolButton *undockButton() const { return m_toolButtonUndock; }
     QToolButton *closeButton() const { return m_toolButtonClose; }
 
+    // A widget of the transport's, right after its buttons (the music's
+    // volume, say); the title bar takes its ownership.
+    void addAfterControls(QWidget *widget);
+
     // "hh:mm:ss" of a time in ms; hours are not wrapped at a day.
     static QString timeText(qlonglong ms);
 

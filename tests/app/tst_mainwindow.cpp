@@ -177,7 +177,8 @@ void TestMainWindow::fileAndViewMenus()
     QCOMPARE(found->shortcut(), QKeySequence(shortcut));
     QCOMPARE(actionTexts(form()->menuMenu),
              QStringList({"Open &Map...", "Open Recent Map", "Save Map", "Save Map As...", "|", "&New Show",
-                          "&Open Show...", "Open Recent Show", "&Save Show", "Save Show &As...", "|", "E&xit"}));
+                          "&Open Show...", "Open Recent Show", "&Save Show", "Save Show &As...", "|", "Add M&usic...",
+                          "Re&place Music...", "&Locate Music...", "Remo&ve Music", "|", "E&xit"}));
     QStringList titles;
     for (QAction *action : form()->menuBar->actions())
         titles.append(action->text());

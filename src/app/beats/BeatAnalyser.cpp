@@ -28,6 +28,14 @@ BeatAnalyser::~BeatAnalyser()
 
 void BeatAnalyser::start(const SampleView &music, std::shared_ptr<const void> owner)
 {
+    start([music, owner = std::move(owner)](std::shared_ptr<const void> *keep) {
+        *keep = owner;
+        return music;
+    });
+}
+
+void BeatAnalyser::start(Source source)
+{
     quint64 generation = 0;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -38,7 +46,7 @@ void BeatAnalyser::start(const SampleView &music, std::shared_ptr<const void> ow
     m_running = true;
     m_progress = 0.0;
     m_threads.emplace(generation,
-                      std::thread(&BeatAnalyser::run, this, generation, music, std::move(owner)));
+                      std::thread(&BeatAnalyser::run, this, generation, std::move(source)));
 }
 
 void BeatAnalyser::cancel()
@@ -52,9 +60,11 @@ void BeatAnalyser::cancel()
     m_running = false;
 }
 
-void BeatAnalyser::run(quint64 generation, SampleView music, std::shared_ptr<const void> owner)
+void BeatAnalyser::run(quint64 generation, Source source)
 {
     prctl(PR_SET_NAME, "lw-beats", 0UL, 0UL, 0UL);
+    std::shared_ptr<const void> owner;
+    const SampleView music = source(&owner);
     BeatAnalysisResult result;
     const bool done = m_analysis(music, &result, [this, generation](double fraction) {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -67,6 +77,7 @@ void BeatAnalyser::run(quint64 generation, SampleView music, std::shared_ptr<con
     });
     // The samples may be the last copy: they go here, not under the lock.
     owner.reset();
+    source = nullptr;
     std::lock_guard<std::mutex> lock(m_mutex);
     if (done && generation == m_generation) {
         m_result = std::move(result);

@@ -38,6 +38,11 @@ public:
     // Analyses the music; owner keeps its samples alive until the run is
     // done with them, whatever becomes of the caller's copy.
     void start(const SampleView &music, std::shared_ptr<const void> owner);
+    // Makes the samples on the run's thread, for music kept in another
+    // form than the analysis reads: what *keep holds stays alive until the
+    // run is done with the samples.
+    using Source = std::function<SampleView(std::shared_ptr<const void> *keep)>;
+    void start(Source source);
     void cancel();
     // Between start() and finished(), unless cancelled.
     bool isRunning() const { return m_running; }
@@ -54,7 +59,7 @@ protected:
     void customEvent(QEvent *event) override;
 
 private:
-    void run(quint64 generation, SampleView music, std::shared_ptr<const void> owner);
+    void run(quint64 generation, Source source);
     // On the run's thread, under m_mutex.
     void wakeOwnerLocked();
 
