@@ -96,10 +96,19 @@ private:
         }
     }
 
+    // The sink tells this from inside its own calls too (a start that fails
+    // at once): it is let go of once they have returned.
     void handleState(QAudio::State state)
     {
-        if (m_sink && state == QAudio::StoppedState && m_sink->error() != QAudio::NoError)
-            lost();
+        if (!m_sink || state != QAudio::StoppedState || m_sink->error() == QAudio::NoError)
+            return;
+        QMetaObject::invokeMethod(
+                this,
+                [this, generation = m_generation] {
+                    if (generation == m_generation && m_sink)
+                        lost();
+                },
+                Qt::QueuedConnection);
     }
 
     // The server went away, or the device with it.
