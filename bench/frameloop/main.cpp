@@ -6,6 +6,7 @@
 #include "../common/AllocationCounter.h"
 #include "../common/BenchSetup.h"
 #include "../common/FrameStartProbe.h"
+#include "../common/ShowOpening.h"
 #include "DatagramCounter.h"
 #include "FixtureChecksums.h"
 #include "FrameStatistics.h"
@@ -234,22 +235,6 @@ private:
     bool m_active = false;
 };
 
-// The file dialogs answer with the benchmark's own file names.
-class FixedDialogs : public ShowFileDialogs
-{
-public:
-    QString getOpenFileName(const QString &, const QString &, const QString &) override { return next; }
-    QString getSaveFileName(const QString &, const QString &, const QString &) override { return next; }
-    bool askYesNo(const QString &, const QString &) override { return true; }
-    // The benchmark's own show is written before it is opened again.
-    UnsavedAnswer askUnsavedChanges(const QString &, const QString &) override { return DiscardChanges; }
-    void showError(const QString &title, const QString &text) override
-    {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
-    }
-    QString next;
-};
-
 double seconds(const QElapsedTimer &timer)
 {
     return double(timer.nsecsElapsed()) / 1e9;
@@ -457,13 +442,7 @@ int main(int argc, char *argv[])
     show.setMapModel(&model);
     FixedDialogs dialogs;
     ShowFileHandler handler(&show, &dialogs);
-    // The main window's and timeline's part of the wiring.
-    QObject::connect(&handler, &ShowFileHandler::signalClearTimeline, &handler, [&] {
-        clearTimelineRows();
-        show.setMapModel(&model);
-    });
-    QObject::connect(&handler, &ShowFileHandler::signalShowLoaded, &show, &Show::processEffectPriorities);
-    QObject::connect(&show, &Show::sortRows, &show, [] { sortTimelineRows(); });
+    wireShowFile(handler, show, model);
 
     dialogs.next = showPath;
     timer.start();

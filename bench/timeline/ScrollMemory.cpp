@@ -3,12 +3,16 @@
 #include "../common/AnsweringDialogs.h"
 #include "../common/BenchSetup.h"
 #include "../common/ProcessMemory.h"
+#include "../common/TenMinuteTrack.h"
 #include "ExampleStage.h"
 #include "TemporarySettings.h"
 
 #include "app/Lumaweave4.h"
 #include "app/Lumaweave4Form.h"
 #include "app/MainWindowConstants.h"
+#include "app/sound/MusicShowElement.h"
+#include "app/sound/MusicTrack.h"
+#include "app/sound/ShowMusic.h"
 #include "show/ShowFileHandler.h"
 #include "timeline/EffectWidgetGraphicItem.h"
 #include "timeline/TimelineConstants.h"
@@ -49,6 +53,9 @@ namespace {
 const QString AllOption = QStringLiteral("--memory");
 const QString CaseOption = QStringLiteral("--memory-case");
 const QString GrabOption = QStringLiteral("--grab");
+const QString MusicOption = QStringLiteral("--music");
+const QString MusicFileName = QStringLiteral("music.wav");
+constexpr int MusicLoadLimitMs = 60000;
 // 2,000 rows with 2,500 effects, and 10,000 effects on 1,000 rows.
 const QString DefaultCases = QStringLiteral("2000:2500,1000:10000");
 constexpr int WindowWidth = 1024;
@@ -236,12 +243,29 @@ QString showFileName(const Size &size)
     return QStringLiteral("long-%1-%2.sho").arg(size.rows).arg(size.effects);
 }
 
-// The stage map with its picture, and the show of that size, in `dir`.
-bool writeFiles(const QString &dir, const Size &size)
+// The show with a ten-minute track of music beside it.
+QByteArray withMusic(const QByteArray &show, const QString &showPath, QString *error)
+{
+    QDomDocument document;
+    if (!document.setContent(show) || !writeTenMinuteTrack(QFileInfo(showPath).dir().filePath(MusicFileName))) {
+        *error = QStringLiteral("could not add the music");
+        return {};
+    }
+    MusicState state;
+    state.path = QFileInfo(showPath).dir().filePath(MusicFileName);
+    document.documentElement().appendChild(MusicShowElement::write(state, document, showPath));
+    return document.toByteArray(1);
+}
+
+// The stage map with its picture, and the show of that size (with its
+// music if asked), in `dir`.
+bool writeFiles(const QString &dir, const Size &size, bool music)
 {
     QString error;
-    const QByteArray show = repeatedStageShow(size, &error);
     const QDir folder(dir);
+    QByteArray show = repeatedStageShow(size, &error);
+    if (music && !show.isEmpty())
+        show = withMusic(show, folder.filePath(showFileName(size)), &error);
     const QString picture = folder.filePath(QLatin1String(ExampleStage::BackgroundFileName));
     if (show.isEmpty()
         || !BenchSetup::writeFile(folder.filePath(QLatin1String(ExampleStage::MapFileName)), ExampleStage::mapFile())
@@ -284,13 +308,13 @@ void grabDock(TimelineDockWidget *dock, const QString &folder, const Size &size)
 // One show, in a process that has done nothing else yet: the files are
 // written by the parent, so that what opening costs is all the window's.
 // Run alone (under a profiler), it writes them first where they are missing.
-int runCase(QApplication &app, const Size &size, const QString &dir, const QString &grabFolder)
+int runCase(QApplication &app, const Size &size, const QString &dir, const QString &grabFolder, bool music)
 {
     if (size.rows < 1 || size.effects < 1 || !QDir().mkpath(dir)) {
         std::fprintf(stderr, "a case is ROWS:EFFECTS FOLDER\n");
         return 2;
     }
-    if (!QFileInfo::exists(QDir(dir).filePath(showFileName(size))) && !writeFiles(dir, size))
+    if (!QFileInfo::exists(QDir(dir).filePath(showFileName(size))) && !writeFiles(dir, size, music))
         return 1;
     TemporarySettings settings;
     BenchSetup::installApplicationLook(app);
@@ -299,8 +323,9 @@ int runCase(QApplication &app, const Size &size, const QString &dir, const QStri
     const QString showPath = folder.filePath(showFileName(size));
     // As the program sets its model up.
     const int threads = qBound(1, QThread::idealThreadCount(), StartupConstants::MaxFrameThreads);
-    std::printf("%d rows, %d effects (%.1f MiB of show file), window %d x %d, %d output threads\n", size.rows,
-                size.effects, QFileInfo(showPath).size() / 1048576.0, WindowWidth, WindowHeight, threads);
+    std::printf("%d rows, %d effects (%.1f MiB of show file)%s, window %d x %d, %d output threads\n", size.rows,
+                size.effects, QFileInfo(showPath).size() / 1048576.0,
+                music ? " with ten minutes of 48 kHz stereo music" : "", WindowWidth, WindowHeight, threads);
 
     OpeningDialogs dialogs;
     Lumaweave4 window(nullptr, &dialogs);
@@ -328,6 +353,17 @@ int runCase(QApplication &app, const Size &size, const QString &dir, const QStri
     }
     const double openMs = clock.nsecsElapsed() / 1e6;
     const double openProcessorMs = double(std::clock() - processorStart) * 1000.0 / CLOCKS_PER_SEC;
+    // The music is decoded on the loader's worker; its strip shows when it is.
+    QElapsedTimer loading;
+    loading.start();
+    while (music && window.showMusic()->track()->status() != MusicTrack::Status::Ready) {
+        if (window.showMusic()->track()->status() == MusicTrack::Status::Failed
+            || loading.elapsed() > MusicLoadLimitMs) {
+            std::fprintf(stderr, "the music did not load\n");
+            return 1;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
     settle();
     const Reading opened = report("after opening", dock);
 
@@ -350,10 +386,25 @@ int runCase(QApplication &app, const Size &size, const QString &dir, const QStri
     scrollThrough(bar, false);
     settle();
     const Reading again = report("after scrolling through again", dock);
+    Reading across = again;
+    if (music) {
+        // Along the whole show at the closest zoom, the strip painted at
+        // every step.
+        dock->titleBar()->zoomSlider()->setValue(int(TimelineGeometry::ZoomLevels.size()) - 1);
+        QScrollBar *time = dock->horizontalScrollBar();
+        ProcessMemory::resetPeak();
+        for (int x = 0; x <= time->maximum(); x += std::max(1, time->pageStep() / 2)) {
+            time->setValue(x);
+            QCoreApplication::processEvents();
+        }
+        time->setValue(0);
+        settle();
+        across = report("after scrolling across the show", dock);
+    }
     if (!grabFolder.isEmpty())
         grabDock(dock, grabFolder, size);
 
-    const double worst = std::max({down.rssMiB, up.rssMiB, again.rssMiB});
+    const double worst = std::max({down.rssMiB, up.rssMiB, again.rssMiB, across.rssMiB});
     std::printf("  opened in %.0f ms (processor %.0f ms); %d scroll steps of 3 rows each way, %.0f ms down, "
                 "%.0f ms up\n",
                 openMs, openProcessorMs, steps, downMs, upMs);
@@ -385,9 +436,10 @@ int run(QApplication &app)
         std::fprintf(stderr, "cannot create %s\n", qPrintable(grabFolder));
         return 1;
     }
+    const bool music = args.contains(MusicOption);
     const int caseAt = int(args.indexOf(CaseOption));
     if (caseAt > 0 && caseAt + 2 < args.size())
-        return runCase(app, sizeOf(args.at(caseAt + 1)), args.at(caseAt + 2), grabFolder);
+        return runCase(app, sizeOf(args.at(caseAt + 1)), args.at(caseAt + 2), grabFolder, music);
     const int at = int(args.indexOf(AllOption));
     const bool listed = at + 1 < args.size() && !args.at(at + 1).startsWith(QLatin1String("--"));
     const QStringList cases = (listed ? args.at(at + 1) : DefaultCases).split(QLatin1Char(','));
@@ -402,13 +454,15 @@ int run(QApplication &app)
             std::fprintf(stderr, "a case is ROWS:EFFECTS, not %s\n", qPrintable(c));
             return 2;
         }
-        if (!writeFiles(dir.path(), size))
+        if (!writeFiles(dir.path(), size, music))
             return 1;
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedChannels);
         QStringList childArgs {CaseOption, c, dir.path()};
         if (!grabFolder.isEmpty())
             childArgs << GrabOption << grabFolder;
+        if (music)
+            childArgs << MusicOption;
         child.start(QCoreApplication::applicationFilePath(), childArgs);
         child.waitForFinished(-1);
         result = std::max(result, child.exitStatus() == QProcess::NormalExit ? child.exitCode() : 1);

@@ -117,24 +117,51 @@ std::shared_ptr<const MusicSamples> decode(const QString &path, QString *error,
         samples.reserve(size_t(format.frames) * size_t(kept));
     // Read as floats in [-1, 1) and scaled back: 16-bit sound comes back
     // sample for sample, deeper and floating-point sound rounded to it.
-    std::vector<float> chunk(size_t(MusicLimits::DecodeChunkFrames) * size_t(channels));
+    // Scaling a float by a power of two is exact, so float arithmetic
+    // rounds as double would; out-of-range and NaN values are clamped first.
     const auto toSample = [](float v) {
-        return qint16(std::clamp(std::lrint(double(v) * 32768.0), -32768L, 32767L));
+        const float scaled = v * 32768.0f;
+        if (!(scaled > -32768.0f))
+            return qint16(scaled == scaled ? -32768 : 0);
+        if (scaled >= 32767.0f)
+            return qint16(32767);
+        return qint16(std::lrintf(scaled));
     };
+    // 16-bit sound of one or two channels is read as it is, unconverted.
+    const bool direct = (format.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16 && kept == channels;
+    const size_t chunkSamples = size_t(MusicLimits::DecodeChunkFrames) * size_t(channels);
+    std::vector<float> floats(direct ? 0 : chunkSamples);
+    std::vector<qint16> shorts(direct ? chunkSamples : 0);
     qint64 frames = 0;
     for (;;) {
         if (cancel && cancel->load(std::memory_order_relaxed))
             return fail(QString());
-        const sf_count_t read = sf_readf_float(sound.file, chunk.data(), MusicLimits::DecodeChunkFrames);
+        const sf_count_t read = direct
+                ? sf_readf_short(sound.file, shorts.data(), MusicLimits::DecodeChunkFrames)
+                : sf_readf_float(sound.file, floats.data(), MusicLimits::DecodeChunkFrames);
         if (read <= 0)
             break;
         if (frames + read > maxFrames)
             return fail(text(MusicTexts::TooLong).arg(MusicLimits::MaxDurationSeconds / 3600));
-        for (sf_count_t f = 0; f < read; ++f) {
-            for (int c = 0; c < kept; ++c)
-                samples.push_back(toSample(chunk[size_t(f * channels + c)]));
-        }
         frames += read;
+        // One resize a chunk and plain stores: the loop runs for every
+        // sample of a long track.
+        const size_t at = samples.size();
+        samples.resize(at + size_t(read) * size_t(kept));
+        qint16 *out = samples.data() + at;
+        if (direct) {
+            std::copy(shorts.begin(), shorts.begin() + qsizetype(read) * kept, out);
+            continue;
+        }
+        const float *in = floats.data();
+        if (kept == channels) {
+            for (size_t i = 0, n = size_t(read) * size_t(kept); i < n; ++i)
+                out[i] = toSample(in[i]);
+        } else {
+            for (sf_count_t f = 0; f < read; ++f, in += channels)
+                for (int c = 0; c < kept; ++c)
+                    *out++ = toSample(in[c]);
+        }
     }
     if ((lengthKnown && frames < format.frames) || waveDataCutShort(path))
         return fail(text(MusicTexts::Truncated));

@@ -20,6 +20,9 @@ constexpr int ClockIntervalMs = 10;
 // A sink that has played nothing for this long while it should is lost: a
 // server gone away need not say so through the sink's state.
 constexpr qint64 SilentSinkMs = 1500;
+// A count read over more than this (the thread held up by a busy machine)
+// cannot say when it held, and is passed over.
+constexpr qint64 ClockReadLimitNs = 4'000'000;
 
 QString text(const char *source)
 {
@@ -96,10 +99,19 @@ private:
         }
     }
 
+    // The sink tells this from inside its own calls too (a start that fails
+    // at once): it is let go of once they have returned.
     void handleState(QAudio::State state)
     {
-        if (m_sink && state == QAudio::StoppedState && m_sink->error() != QAudio::NoError)
-            lost();
+        if (!m_sink || state != QAudio::StoppedState || m_sink->error() == QAudio::NoError)
+            return;
+        QMetaObject::invokeMethod(
+                this,
+                [this, generation = m_generation] {
+                    if (generation == m_generation && m_sink)
+                        lost();
+                },
+                Qt::QueuedConnection);
     }
 
     // The server went away, or the device with it.
@@ -118,8 +130,10 @@ private:
             lost();
             return;
         }
+        const qint64 before = MusicPlayer::steadyNowNs();
         const qint64 processedUs = m_sink->processedUSecs();
-        const qint64 now = MusicPlayer::steadyNowNs();
+        const qint64 after = MusicPlayer::steadyNowNs();
+        const qint64 now = before + (after - before) / 2;
         if (processedUs != m_lastProcessedUs || m_lastProcessedUs <= 0) {
             m_lastProcessedUs = processedUs;
             m_lastProgressNs = now;
@@ -128,7 +142,7 @@ private:
             return;
         }
         // Until the device has played some of it, the show holds.
-        if (processedUs <= 0)
+        if (processedUs <= 0 || after - before > ClockReadLimitNs)
             return;
         const qint64 frame = processedUs * m_stream.sampleRate() / 1'000'000;
         m_player->publishRunning(m_generation, now, m_stream.showMsAt(frame));

@@ -317,6 +317,15 @@ void TestMusicEndToEnd::aLostServerIsToldAndTheShowPlaysOn()
     QVERIFY(m_receiver->count() > 0);
     QVERIFY(QTest::qWaitFor([&s] { return locked([&s] { return !s.show.isPlaying(); }); }, 20000));
     QCOMPARE(told.count(), 1);
+    // Played again without the server: the sink fails as it starts, the
+    // show plays on its frame clock.
+    locked([&s] {
+        s.show.setSeekTime(0);
+        return s.show.play();
+    });
+    QTest::qWait(1000);
+    QVERIFY(locked([&s] { return s.show.isPlaying() && s.show.currentTime() >= 800; }));
+    QVERIFY(!m_playback->player()->showTimeAt(MusicPlayer::steadyNowNs()));
 }
 
 int main(int argc, char **argv)
