@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/beats/BeatAnalysis.h"
+#include "network/ThreadHandover.h"
 
 #include <QObject>
 
@@ -78,6 +79,8 @@ private:
     bool m_resultTold = false;
     BeatAnalysisResult m_result;
     std::vector<quint64> m_ended;
+    // The run hands its progress and result over as values.
+    LW_HANDS_OVER_VALUES(ThreadHandover::Carrying<BeatAnalysisResult, double> {});
     // The wake-up to post, made on the owner's thread; none while one is
     // posted and not yet taken.
     QEvent *m_wake = nullptr;
