@@ -254,11 +254,11 @@ QString besideText(const QDomNode &node)
 } // namespace
 
 bool MapModel::loadMap(const QString &fileName, const QString &sourceName, const QString &sourceAddress,
-                       QString *errorText)
+                       QString *errorText, const QString &namesFolder)
 {
     m_refusal.clear();
     m_readReport = MapReadReport();
-    const bool loaded = readMapFile(fileName, sourceName, sourceAddress);
+    const bool loaded = readMapFile(fileName, sourceName, sourceAddress, namesFolder);
     if (!loaded && errorText)
         *errorText = m_refusal;
     return loaded;
@@ -274,10 +274,11 @@ bool MapModel::refuseMap(const QString &reason, const QString &announcement)
     return false;
 }
 
-bool MapModel::readMapFile(const QString &fileName, const QString &sourceName, const QString &sourceAddress)
+bool MapModel::readMapFile(const QString &fileName, const QString &sourceName, const QString &sourceAddress,
+                           const QString &namesFolder)
 {
     // A relative picture name is the map file's own: read against its folder.
-    m_readingFolder = QFileInfo(fileName).absolutePath();
+    m_readingFolder = namesFolder.isEmpty() ? QFileInfo(fileName).absolutePath() : namesFolder;
     const auto forgetFolder = qScopeGuard([this] { m_readingFolder.clear(); });
     emit msg(MapTexts::OpeningMapFile + fileName);
 
@@ -383,14 +384,15 @@ bool MapModel::readMapFile(const QString &fileName, const QString &sourceName, c
 }
 
 bool MapModel::replaceMap(const QString &fileName, const QString &sourceName, const QString &sourceAddress,
-                          const std::function<void()> &beforeReplacing, QString *errorText)
+                          const std::function<void()> &beforeReplacing, QString *errorText,
+                          const QString &namesFolder)
 {
     m_beforeAdding = [this, &beforeReplacing] {
         if (beforeReplacing)
             beforeReplacing();
         clearMap();
     };
-    const bool loaded = loadMap(fileName, sourceName, sourceAddress, errorText);
+    const bool loaded = loadMap(fileName, sourceName, sourceAddress, errorText, namesFolder);
     m_beforeAdding = nullptr;
     return loaded;
 }
@@ -650,8 +652,32 @@ bool MapModel::saveMap(const QString &fileName, QString *errorText)
         return failed();
     const QString mapFolder = QFileInfo(fileName).absolutePath();
     const QString imageFile = imageFileNamedFrom(mapFolder);
+    // The buffer is flushed here: a write error while commit() flushes it
+    // would not stop the old file from being replaced.
+    if (!writeMapText(&file, imageFile, true) || !file.flush() || file.error() != QFileDevice::NoError) {
+        failed();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit())
+        return failed();
+    m_imageFile = imageFile;
+    m_imageFolder = mapFolder;
+    return true;
+}
+
+QByteArray MapModel::fileText(const QString &mapFolder)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    writeMapText(&buffer, mapFolder.isEmpty() ? m_imageFile : imageFileNamedFrom(mapFolder), false);
+    return buffer.data();
+}
+
+bool MapModel::writeMapText(QIODevice *device, const QString &imageFile, bool announce)
+{
     MapXml::TextWriter writer(MapFileValues::Indent);
-    writer.setDevice(&file);
+    writer.setDevice(device);
     writer.begin(MapTags::Map);
     writer.text(MapTags::ImageFile, imageFile);
     writer.text(MapTags::PostSync, MapFileValues::PostSync);
@@ -662,11 +688,12 @@ bool MapModel::saveMap(const QString &fileName, QString *errorText)
     int counter = 0;
     auto advance = [&] {
         ++counter;
-        if (counter % step == 0)
+        if (announce && counter % step == 0)
             emit progressUpdated(counter);
     };
 
-    emit progressStarted(0, total, MapTexts::SavingInterfaces);
+    if (announce)
+        emit progressStarted(0, total, MapTexts::SavingInterfaces);
     QList<DataSupply *> supplies = dataSupplyHash.values();
     std::sort(supplies.begin(), supplies.end(),
               [](const DataSupply *a, const DataSupply *b) { return a->uid() < b->uid(); });
@@ -675,7 +702,8 @@ bool MapModel::saveMap(const QString &fileName, QString *errorText)
         advance();
     }
 
-    emit progressTextChanged(MapTexts::SavingLights);
+    if (announce)
+        emit progressTextChanged(MapTexts::SavingLights);
     QList<Light *> lights = lightHash.values();
     std::sort(lights.begin(), lights.end(), [](const Light *a, const Light *b) {
         return a->serialNumber() != b->serialNumber() ? a->serialNumber() < b->serialNumber() : a->uid() < b->uid();
@@ -685,7 +713,8 @@ bool MapModel::saveMap(const QString &fileName, QString *errorText)
         advance();
     }
 
-    emit progressTextChanged(MapTexts::SavingGroups);
+    if (announce)
+        emit progressTextChanged(MapTexts::SavingGroups);
     QList<Group *> groups = groupHash.values();
     std::sort(groups.begin(), groups.end(), [](const Group *a, const Group *b) { return a->uid() < b->uid(); });
     for (const Group *group : std::as_const(groups)) {
@@ -695,18 +724,7 @@ bool MapModel::saveMap(const QString &fileName, QString *errorText)
         advance();
     }
     writer.end();
-    emit progressUpdated(total);
-
-    // The buffer is flushed here: a write error while commit() flushes it
-    // would not stop the old file from being replaced.
-    if (!writer.finish() || !file.flush() || file.error() != QFileDevice::NoError) {
-        failed();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit())
-        return failed();
-    m_imageFile = imageFile;
-    m_imageFolder = mapFolder;
-    return true;
+    if (announce)
+        emit progressUpdated(total);
+    return writer.finish();
 }

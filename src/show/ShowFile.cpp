@@ -381,6 +381,11 @@ bool read(QDomElement root, MapModel *model, ShowFileContent *content, QString *
 QByteArray write(MetaEffect &root, const QList<RowData *> &rows)
 {
     QDomDocument document;
+    return text(element(document, root, rows));
+}
+
+QDomElement element(QDomDocument &document, MetaEffect &root, const QList<RowData *> &rows)
+{
     QDomElement element = root.toXml(document);
 
     QDomElement rowsElement = document.createElement(ShowFileTags::Rows);
@@ -401,7 +406,11 @@ QByteArray write(MetaEffect &root, const QList<RowData *> &rows)
         element.appendChild(rowsElement);
     else
         element.insertAfter(rowsElement, version);
+    return element;
+}
 
+QByteArray text(const QDomElement &element)
+{
     QString text;
     QTextStream stream(&text);
     element.save(stream, 0);

@@ -88,5 +88,10 @@ bool read(QDomElement root, MapModel *model, ShowFileContent *content, QString *
 // The file text of a show: the root's element with the rows inserted after
 // its `version` element, serialised with an indent of 0.
 QByteArray write(MetaEffect &root, const QList<RowData *> &rows);
+// The two halves of write: the element, made in the document; and its text,
+// which reads only the document, so that another thread may make it once
+// the document is handed over.
+QDomElement element(QDomDocument &document, MetaEffect &root, const QList<RowData *> &rows);
+QByteArray text(const QDomElement &element);
 
 } // namespace ShowFile

@@ -212,25 +212,45 @@ bool ShowFileHandler::handleOpenShowAction()
                   QString(ShowFileTexts::InvalidFileText).arg(m_lastError));
         return false;
     }
+    takeFileContent(true);
+    return true;
+}
+
+bool ShowFileHandler::openFile(const QString &readPath, const QString &showPath, bool saved)
+{
+    if (!readFile(readPath))
+        return false;
+    setPath(showPath);
+    takeFileContent(saved);
+    return true;
+}
+
+void ShowFileHandler::takeFileContent(bool saved)
+{
     // Saved once the old show has gone: clearing it may still announce
     // the old show's changes.
     emit signalClearTimeline();
     m_saved = true;
     processingFileContent();
+    m_saved = m_saved && saved;
     tellUndoService();
     emit signalShowLoaded();
     emitShowChanged(m_saved);
     emit signalSaveStatusChanged();
-    return true;
 }
 
 bool ShowFileHandler::loadFromFile()
 {
+    return readFile(m_showFilePath);
+}
+
+bool ShowFileHandler::readFile(const QString &path)
+{
     m_lastError.clear();
     m_content = ShowFileContent();
-    QFile file(m_showFilePath);
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        m_lastError = QString(ShowFileTexts::CannotOpen).arg(m_showFilePath, file.errorString());
+        m_lastError = QString(ShowFileTexts::CannotOpen).arg(path, file.errorString());
         return false;
     }
     if (file.size() > XmlLimits::MaxFileBytes) {

@@ -54,6 +54,12 @@ public:
     bool saveTofile();
     // Reads and checks the file at the path without touching the show.
     bool loadFromFile();
+    // Opens the show of the file at readPath, without a question, as the
+    // show of showPath (the default name: one never saved), saved when it
+    // equals that file: a copy kept elsewhere opens under its own file's
+    // name, modified. False, with the show as it was, when the file cannot
+    // be read (lastError() says why).
+    bool openFile(const QString &readPath, const QString &showPath, bool saved);
     // Puts what loadFromFile read into the show; the number of effects.
     int processingFileContent();
     bool clearTimelineForNewShow();
@@ -88,6 +94,9 @@ signals:
 
 private:
     bool saveWithName(bool mustPopulate);
+    bool readFile(const QString &path);
+    // The show read last takes the old one's place.
+    void takeFileContent(bool saved);
     void setPath(const QString &path);
     void emitShowChanged(bool saved);
     // The undo service learns that the show now matches its file, or that
