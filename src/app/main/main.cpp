@@ -10,6 +10,7 @@
 #include "app/MenuStyle.h"
 #include "app/SingleInstanceGuard.h"
 #include "app/SplashScreen.h"
+#include "app/MainWindowRecovery.h"
 #include "color/FixtureProfileDatabase.h"
 #include "color/VTColor.h"
 #include "colorpicker_legacy/LegacyWidgetTypes.h"
@@ -78,6 +79,11 @@ int run(int argc, char *argv[])
         NetworkManager::instance()->setWriteOutBudget(NetworkManager::FrameWriteOutBudgetMs);
         window->show();
     }
+    // Unsaved work is copied as it changes and offered back at the next
+    // start after an unclean end; a clean quit removes the copies.
+    auto *recovery = new MainWindowRecovery(window.get(), RecoveryFolder(RecoveryFolder::defaultPath()));
+    QTimer::singleShot(0, recovery, &MainWindowRecovery::start);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, recovery, &MainWindowRecovery::endCleanly);
     auto *style = new MenuStyle(QStyleFactory::create(QLatin1String(BaseStyle)));
     QApplication::setStyle(style);
 
