@@ -14,6 +14,7 @@
 #include "app/Lumaweave4.h"
 #include "app/Lumaweave4Form.h"
 #include "app/MainWindowCopySources.h"
+#include "app/recovery/RecoveryConstants.h"
 #include "app/recovery/RecoveryService.h"
 #include "color/FixtureProfileDatabase.h"
 #include "model/MapModel.h"
@@ -200,8 +201,8 @@ int main(int argc, char *argv[])
     const std::vector<double> mapMs = map.takenMs;
     const std::vector<double> showMs = shown.takenMs;
     const std::vector<double> turnMs = writtenMs;
-    const QFileInfo mapCopy(QDir(temporary.filePath(QStringLiteral("recovery"))).filePath(
-            RecoveryFolder(temporary.filePath(QStringLiteral("recovery"))).manifest()->entry(RecoveryMap)->copy));
+    const RecoveryFolder folder(temporary.filePath(QStringLiteral("recovery")));
+    const qint64 mapCopyBytes = QFileInfo(folder.filePath(folder.manifest()->entry(RecoveryMap)->copy)).size();
 
     // The show played: first without copies, then with an edit and a copy
     // every 1.5 s, at the program's timing.
@@ -233,7 +234,7 @@ int main(int argc, char *argv[])
 
     std::printf("bench_recovery: %d fixtures, %d frame threads; load %s at the start, %s at the end\n",
                 options.fixtures, options.threads, qPrintable(loadAtStart), qPrintable(BenchSetup::loadAverage()));
-    std::printf("copy of the map: %.1f MB\n", mapCopy.size() / 1e6);
+    std::printf("copy of the map: %.1f MB\n", mapCopyBytes / 1e6);
     std::printf("GUI thread per copy (%d copies): map snapshot median %.1f ms, max %.1f ms; show snapshot median "
                 "%.1f ms, max %.1f ms\n",
                 options.turns, median(mapMs), largest(mapMs), median(showMs), largest(showMs));
