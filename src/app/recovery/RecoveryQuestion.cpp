@@ -23,7 +23,8 @@ QString translated(const char *text)
 QString RecoveryQuestion::offerText(const RecoveryManifest &kept)
 {
     using namespace RecoveryTexts;
-    QStringList lines{translated(Intro)};
+    // The documents stand apart from the words around them.
+    QStringList lines{translated(Intro), QString()};
     for (const RecoveryEntry &entry : kept.entries) {
         if (entry.copy.isEmpty())
             continue;
@@ -36,6 +37,7 @@ QString RecoveryQuestion::offerText(const RecoveryManifest &kept)
                                  .arg(QFileInfo(entry.path).fileName(), QDir::toNativeSeparators(entry.path),
                                       copied));
     }
+    lines.append(QString());
     lines.append(translated(Question));
     return lines.join(QLatin1Char('\n'));
 }

@@ -353,9 +353,9 @@ void TestMainWindowRecovery::theQuestionNamesEachDocumentAndDefaultsToRestore()
     kept.entries.append({RecoveryShow, QStringLiteral("show-2.sho"), QString(), QString(), copied.toUTC()});
     const QString text = RecoveryQuestion::offerText(kept);
     QCOMPARE(text, QStringLiteral("Lumaweave 4 did not end properly the last time it ran. Changes that had not "
-                                  "been saved were kept:\n"
+                                  "been saved were kept:\n\n"
                                   "Map: a <b>.map (/shows/a <b>.map), copied 2026-03-01 20:15:07\n"
-                                  "Show: untitled, copied 2026-03-01 20:15:07\n"
+                                  "Show: untitled, copied 2026-03-01 20:15:07\n\n"
                                   "Restore them, or discard them?"));
     // A saved map named beside a show's copy is opened, not offered.
     kept.entries[0].copy.clear();
