@@ -13,7 +13,8 @@
 // remove-row INDEX, fade INDEX MS, step K (edit K of a burst: a move or a
 // fade in turn), expected FOLDER (what Save would write, into FOLDER),
 // hashes (SHA-1 of what Save would write: map, show), settle (the copies
-// written), state, save, click BUTTON, quit; and a line "warning TEXT" for
+// written), state, save, click BUTTON, grab PNG (the box on top, or the
+// window), quit; and a line "warning TEXT" for
 // each warning the window's status pop-ups show.
 
 #include "RecoveryEdits.h"
@@ -230,6 +231,13 @@ private:
             say(QStringLiteral("ok click"));
             QTimer::singleShot(0, chosen, &QAbstractButton::click);
             return;
+        } else if (command == QLatin1String("grab")) {
+            // The box or dialog on top, else the window: to look at.
+            QWidget *shown = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : window;
+            if (!shown->grab().save(rest)) {
+                say(QStringLiteral("error grab %1").arg(rest));
+                return;
+            }
         } else if (command == QLatin1String("quit")) {
             say(QStringLiteral("ok quit"));
             QTimer::singleShot(0, window, &QWidget::close);
