@@ -58,8 +58,10 @@ class FixedDialogs : public AnsweringDialogs
 {
 public:
     QString mapPath;
+    QString savePath;
 
     QString getOpenFileName(const QString &, const QString &, const QString &) override { return mapPath; }
+    QString getSaveFileName(const QString &, const QString &, const QString &) override { return savePath; }
 };
 
 double ms(const QElapsedTimer &timer)
@@ -153,6 +155,23 @@ int main(int argc, char **argv)
     line("map open to a usable Groups tree", usableMs, "none");
     if (args.contains(QStringLiteral("--open-only")))
         return 0;
+
+    // Save As into the temporary folder: the action's own time on the GUI
+    // thread (the map's snapshot), then until the window's writer thread has
+    // written the file and the window shows it saved.
+    dialogs.savePath = dir.filePath(QStringLiteral("saved.map"));
+    QElapsedTimer saving;
+    saving.start();
+    window.ui()->actionSave_Map_As->trigger();
+    const double saveActionMs = ms(saving);
+    const bool written = window.finishMapWrites();
+    const double savedMs = ms(saving);
+    if (!written || !window.isMapSaved()) {
+        std::fprintf(stderr, "the map was not saved\n");
+        return 1;
+    }
+    line("map save: the action on the GUI thread", saveActionMs, "50 ms");
+    line("map save: until the file is written", savedMs, "none");
 
     // Tab switches, a few rounds: the first visit of each page lays it out.
     std::vector<double> devices;

@@ -215,7 +215,9 @@ void BenchReport::print() const
                 outputAllocations.median, outputAllocations.p99, outputAllocations.max,
                 outputAllocations.framesWithout);
     std::printf("  memory: %.1f MB after loading the map, %.1f MB peak\n", rssAfterLoadMb, peakRssMb);
-    std::printf("  map file (%.1f MB): load %.3f s, save %.3f s\n", double(mapBytes) / 1e6, mapLoadS, mapSaveS);
+    std::printf("  map file (%.1f MB): load %.3f s, save %.3f s (its snapshot, the GUI thread's share of a save "
+                "in the window, %.1f ms)\n",
+                double(mapBytes) / 1e6, mapLoadS, mapSaveS, mapSnapshotMs);
     std::printf("  show file (%.1f kB): open %.3f s, save %.3f s\n", double(showBytes) / 1e3, showOpenS,
                 showSaveS);
     if (checksummed)
@@ -266,6 +268,7 @@ void BenchReport::print() const
         {QStringLiteral("peak_rss_mb"), peakRssMb},
         {QStringLiteral("map_load_s"), mapLoadS},
         {QStringLiteral("map_save_s"), mapSaveS},
+        {QStringLiteral("map_snapshot_ms"), mapSnapshotMs},
         {QStringLiteral("show_open_s"), showOpenS},
         {QStringLiteral("show_save_s"), showSaveS},
     };

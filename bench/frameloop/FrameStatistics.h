@@ -173,6 +173,8 @@ struct BenchReport
     double rssAfterLoadMb = 0.0;
     double mapLoadS = 0.0;
     double mapSaveS = 0.0;
+    // What a save in the window holds up the GUI thread for: the snapshot.
+    double mapSnapshotMs = 0.0;
     double showOpenS = 0.0;
     double showSaveS = 0.0;
     qint64 mapBytes = 0;

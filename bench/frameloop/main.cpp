@@ -20,6 +20,7 @@
 #include "color/FixtureProfileDatabase.h"
 #include "model/Light.h"
 #include "model/MapModel.h"
+#include "model/MapSnapshot.h"
 #include "network/SocketConstants.h"
 #include "show/Effect.h"
 #include "show/EffectEngine.h"
@@ -484,6 +485,9 @@ int main(int argc, char *argv[])
     timer.start();
     const bool mapSaved = model.saveMap(savedMapPath);
     report.mapSaveS = seconds(timer);
+    timer.start();
+    const MapSnapshot snapshot = MapSnapshot::take(model, QFileInfo(savedMapPath).absolutePath());
+    report.mapSnapshotMs = seconds(timer) * 1e3;
     dialogs.next = savedShowPath;
     timer.start();
     const bool showSaved = handler.handleSaveAsShowAction();

@@ -1,5 +1,7 @@
 #include "app/Lumaweave4.h"
 
+#include "controllers/WorkInTurn.h"
+
 #include "app/AboutDialog.h"
 #include "app/ActivityToolsWidget.h"
 #include "app/Lumaweave4Form.h"
@@ -14,6 +16,7 @@
 #include "colorpicker/VTColorLibrary.h"
 #include "controllers/NetworkPage.h"
 #include "controllers/Vistro4Interface.h"
+#include "controllers/WorkInTurn.h"
 #include "guicommon/ScreenFit.h"
 #include "mapeditor/BackgroundCustomToolButtonToolTip.h"
 #include "mapeditor/MapView.h"
@@ -51,6 +54,7 @@ int Lumaweave4::currentPage = LayoutPageId;
 Lumaweave4::Lumaweave4(QWidget *parent, MainWindowDialogs *dialogs)
     : QMainWindow(parent)
     , form(new Lumaweave4Form)
+    , m_mapWrites(std::make_unique<WorkInTurn>())
     , m_mapSize(AppSettings::DefaultMapSide, AppSettings::DefaultMapSide)
     , m_dialogs(dialogs)
 {
@@ -119,6 +123,8 @@ Lumaweave4::Lumaweave4(QWidget *parent, MainWindowDialogs *dialogs)
 
 Lumaweave4::~Lumaweave4()
 {
+    // A write under way ends before the dictionaries it reads go.
+    m_mapWrites.reset();
     // The base class hides and deletes the children after this body, when
     // this object is only a QWidget: what they emit then (a shown dock's
     // hide event, a view's selection) must not reach it.

@@ -18,6 +18,7 @@ class Effect;
 class ElementsWidget;
 class MainWindowDialogs;
 class MapModel;
+class MapSnapshot;
 class PanelScrollArea;
 class PropertiesWidget;
 class QAbstractItemModel;
@@ -27,6 +28,7 @@ class QProgressDialog;
 class Show;
 class ShowFileHandler;
 class TimelineDockWidget;
+class WorkInTurn;
 struct Lumaweave4Form;
 
 // The main window: owner of the open map and show, builder of the panels
@@ -61,6 +63,10 @@ public:
     ActivityToolsWidget *activityToolsWidget() const { return m_activityToolsWidget; }
     QString mapFilePath() const { return m_mapFilePath; }
     bool isMapSaved() const { return m_mapSaved; }
+    // Waits for the map's write under way, if any, and shows how it ended
+    // (the file name and the modified mark, or the error); true when it
+    // reached its file or none was under way.
+    bool finishMapWrites();
     QString mapFileDisplayName() const;
 
     // Opens the map file: the body of the open-map command after the file
@@ -168,7 +174,13 @@ private:
     void showFileLabel(const QString &text);
     void setPropertiesButtonChecked(bool checked);
     void placeBackgroundBalloon();
-    bool saveMapTo(const QString &filePath);
+    // Saving the map: the snapshot is taken at once, the file written on a
+    // thread of its own. `wait`: the answer is whether the file was written
+    // (for a question that goes on only then); else whether writing began.
+    bool saveMap(bool wait);
+    bool saveMapAs(bool wait);
+    bool saveMapTo(const QString &filePath, bool wait);
+    void endMapWrite(const QString &filePath, const MapSnapshot &snapshot, bool written, const QString &reason);
     bool confirmReplacingMap();
     void showMapLoadProgress();
     void closeProgressDialog();
@@ -207,6 +219,10 @@ private:
     QString m_mapFilePath;
     QString m_mapFileName;
     bool m_mapSaved = true;
+    // Writes the map's snapshots, one after another.
+    std::unique_ptr<WorkInTurn> m_mapWrites;
+    bool m_mapWriteUnderWay = false;
+    bool m_lastMapWriteDone = true;
     QSize m_mapSize;
     int m_scrollBarHeight = 0;
     bool m_layoutPropertiesVisible = false;

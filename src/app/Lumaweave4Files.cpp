@@ -6,12 +6,14 @@
 #include "app/MainWindowDialogs.h"
 #include "undo/UndoFramework.h"
 #include "controllers/NetworkPage.h"
+#include "controllers/WorkInTurn.h"
 #include "mapeditor/BackgroundCustomToolButtonToolTip.h"
 #include "mapeditor/BackgroundImageSettings.h"
 #include "mapeditor/MapGraphicsScene.h"
 #include "mapeditor/MapView.h"
 #include "mapeditor/MapViewNavigation.h"
 #include "model/MapModel.h"
+#include "model/MapSnapshot.h"
 #include "model/MapXml.h"
 #include "model/ModelConstants.h"
 #include "panels/ElementsWidget.h"
@@ -102,6 +104,13 @@ bool Lumaweave4::loadMapFile(const QString &filePath, const QString &namesFolder
     emit signalMapIsLoaded(true);
     UndoFramework::instance()->markSaved(UndoFramework::MapDocument);
     emit signalMapChanged(m_mapFilePath, true, MapType);
+    // The memory of the first save's snapshot is readied off the GUI thread.
+    const int lights = int(m_mapModel->lights().size());
+    const int groups = int(m_mapModel->groups().size());
+    m_mapWrites->start([lights, groups] {
+        MapSnapshot::prepare(lights, groups);
+        return WorkInTurn::Finish();
+    });
     // A repaired map is not its file: it opens modified.
     if (m_mapModel->readReport().changesFile())
         UndoFramework::instance()->noteUnrecordedChange(UndoFramework::MapDocument);
@@ -173,11 +182,13 @@ void Lumaweave4::showRestoredBackground()
 // Asked as the window's close asks: Save, Don't Save or Cancel.
 bool Lumaweave4::confirmReplacingMap()
 {
+    // A write under way may leave nothing unsaved.
+    finishMapWrites();
     if (m_mapSaved)
         return true;
     // A save that fails or is given no name keeps everything.
     return m_dialogs->confirmReplacing(tr(MainWindowTexts::MapUnsavedTitle),
-                                       tr(MainWindowTexts::MapUnsavedText), [this] { return handleSaveMap(); });
+                                       tr(MainWindowTexts::MapUnsavedText), [this] { return saveMap(true); });
 }
 
 // The progress dialog shows, and the window is painted again where the file
@@ -215,32 +226,76 @@ bool Lumaweave4::isProgressDialogExposed() const
     return window && window->isExposed();
 }
 
-// A map that could not be written stays unsaved, and the user hears why.
-bool Lumaweave4::saveMapTo(const QString &filePath)
+// The snapshot is taken here, on the GUI thread within the save's event
+// (which holds the frame lock, as every edit does); the text is made and
+// written on the map writer's thread. The map is marked saved as it was at
+// the snapshot, and only once the file is complete: an edit made meanwhile
+// leaves it modified. A map that could not be written stays unsaved, and
+// the user hears why.
+bool Lumaweave4::saveMapTo(const QString &filePath, bool wait)
 {
-    QString reason;
-    if (!m_mapModel->saveMap(filePath, &reason)) {
+    // One write at a time, in the order asked.
+    finishMapWrites();
+    const MapSnapshot snapshot = MapSnapshot::take(*m_mapModel, QFileInfo(filePath).absolutePath());
+    UndoFramework::instance()->beginSave(UndoFramework::MapDocument);
+    m_mapWriteUnderWay = true;
+    m_mapWrites->start([this, snapshot, filePath] {
+        QString reason;
+        const bool written = snapshot.save(filePath, &reason);
+        return WorkInTurn::Finish([this, snapshot, filePath, written, reason] {
+            endMapWrite(filePath, snapshot, written, reason);
+        });
+    });
+    return wait ? finishMapWrites() : true;
+}
+
+void Lumaweave4::endMapWrite(const QString &filePath, const MapSnapshot &snapshot, bool written,
+                             const QString &reason)
+{
+    m_mapWriteUnderWay = false;
+    m_lastMapWriteDone = written;
+    UndoFramework *undo = UndoFramework::instance();
+    if (!written) {
+        undo->endSave(UndoFramework::MapDocument, false);
         m_dialogs->showError(tr(MainWindowTexts::MapSaveFailedTitle),
                              tr(MainWindowTexts::MapSaveFailedText).arg(QDir::toNativeSeparators(filePath), reason));
-        return false;
+        return;
     }
+    m_mapModel->noteSaved(snapshot);
     m_mapFilePath = filePath;
-    UndoFramework::instance()->markSaved(UndoFramework::MapDocument);
-    emit signalMapChanged(m_mapFilePath, true, MapType);
-    return true;
+    undo->endSave(UndoFramework::MapDocument, true);
+    emit signalMapChanged(m_mapFilePath, !undo->isModified(UndoFramework::MapDocument), MapType);
+}
+
+bool Lumaweave4::finishMapWrites()
+{
+    if (!m_mapWriteUnderWay)
+        return m_lastMapWriteDone;
+    m_mapWrites->finishNow();
+    return m_lastMapWriteDone;
 }
 
 bool Lumaweave4::handleSaveMap()
+{
+    return saveMap(false);
+}
+
+bool Lumaweave4::handleSaveMapAs()
+{
+    return saveMapAs(false);
+}
+
+bool Lumaweave4::saveMap(bool wait)
 {
     if (!m_mapModel)
         return false;
     // A map that was never given a file name asks for one.
     if (m_mapFilePath.isEmpty())
-        return handleSaveMapAs();
-    return saveMapTo(m_mapFilePath);
+        return saveMapAs(wait);
+    return saveMapTo(m_mapFilePath, wait);
 }
 
-bool Lumaweave4::handleSaveMapAs()
+bool Lumaweave4::saveMapAs(bool wait)
 {
     if (!m_mapModel)
         return false;
@@ -249,7 +304,7 @@ bool Lumaweave4::handleSaveMapAs()
     if (path.isEmpty())
         return false;
     QDir::setCurrent(QFileInfo(path).absolutePath());
-    return saveMapTo(path);
+    return saveMapTo(path, wait);
 }
 
 // A change of the model that no command makes (an edit in the properties
@@ -419,6 +474,9 @@ void Lumaweave4::showProgress()
 void Lumaweave4::closeEvent(QCloseEvent *event)
 {
     using namespace MainWindowTexts;
+    // A write under way ends first: the question is asked only of what it
+    // did not save.
+    finishMapWrites();
     if (m_mapModel && !m_mapSaved) {
         switch (m_dialogs->askCloseQuestion(tr(MapUnsavedTitle), tr(MapUnsavedText))) {
         case MainWindowDialogs::CancelClose:
@@ -426,7 +484,7 @@ void Lumaweave4::closeEvent(QCloseEvent *event)
             return;
         case MainWindowDialogs::SaveAndExit:
             // Quit only when the map really reached its file.
-            if (!handleSaveMap()) {
+            if (!saveMap(true)) {
                 event->ignore();
                 return;
             }

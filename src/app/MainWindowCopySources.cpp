@@ -1,6 +1,7 @@
 #include "app/MainWindowCopySources.h"
 
 #include "app/Lumaweave4.h"
+#include "app/recovery/MapDocumentSnapshot.h"
 #include "app/recovery/ShowSnapshot.h"
 #include "model/MapModel.h"
 #include "show/Show.h"
@@ -29,7 +30,7 @@ QString MapCopySource::namesFolder() const
 
 std::unique_ptr<DocumentSnapshot> MapCopySource::takeSnapshot()
 {
-    return std::make_unique<TextSnapshot>(m_window->mapModel()->fileText(namesFolder()));
+    return std::make_unique<MapDocumentSnapshot>(MapSnapshot::take(*m_window->mapModel(), namesFolder()));
 }
 
 bool ShowCopySource::isModified() const

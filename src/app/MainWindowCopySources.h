@@ -4,8 +4,8 @@
 
 class Lumaweave4;
 
-// The main window's map, copied through the text its Save writes, which is
-// made on the GUI thread when the snapshot is taken.
+// The main window's map, taken as the snapshot its Save writes from; its
+// text is made on the writer's thread.
 class MapCopySource : public RecoverySource
 {
 public:

@@ -75,6 +75,16 @@ void WorkInTurn::run()
         }
     }
     m_running = false;
+    m_idle.notify_all();
+}
+
+void WorkInTurn::finishNow()
+{
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_idle.wait(lock, [this] { return !m_running; });
+    }
+    finishAll();
 }
 
 void WorkInTurn::finishAll()

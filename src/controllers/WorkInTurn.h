@@ -35,6 +35,10 @@ public:
     WorkInTurn &operator=(const WorkInTurn &) = delete;
 
     void start(Work work);
+    // On the owner's thread: waits until every piece started is done and
+    // runs their finishes now, in turn, without the event loop; for an owner
+    // that needs the outcome before it goes on (a window about to close).
+    void finishNow();
 
 private:
     friend class WorkInTurnWaker;
@@ -44,6 +48,8 @@ private:
     void finishAll();
 
     std::mutex m_mutex;
+    // Told whenever the thread runs dry.
+    std::condition_variable m_idle;
     // Under m_mutex.
     std::deque<Work> m_waiting;
     std::deque<Finish> m_finished;

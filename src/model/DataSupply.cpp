@@ -607,48 +607,79 @@ void DataSupply::readProperties(const Node &node)
     }
 }
 
+DataSupply::Saved DataSupply::saved() const
+{
+    Saved saved;
+    saved.uid = m_uid;
+    saved.serialNumber = m_serialNumber;
+    saved.name = m_name;
+    // The address's text is made here: the value is Qt's, and not to be
+    // read on another thread.
+    saved.ipAddress = m_ipAddress.toString();
+    saved.macAddress = m_macAddress;
+    saved.versionString = m_versionString;
+    saved.family = m_family;
+    saved.ports.reserve(m_ports.size());
+    for (const Port &port : m_ports)
+        saved.ports.push_back({port.number, port.type, port.flags});
+    saved.lightUids = m_lightUids;
+    saved.properties = m_properties;
+    saved.type = m_type;
+    saved.universe = m_universe;
+    saved.dmxBufferSize = m_dmxBufferSize;
+    saved.protocolVersion = m_protocolVersion;
+    saved.dictionary = m_deviceDictionary;
+    saved.mapper = m_propertyMapper;
+    return saved;
+}
+
 template<typename Writer>
-void DataSupply::writeElement(Writer &writer) const
+void DataSupply::writeElement(Writer &writer, const Saved &saved)
 {
     writer.begin(SupplyTags::Supply);
-    writer.text(SupplyTags::Type, QString::number(m_type));
-    writer.text(SupplyTags::Self, MapXml::hexText(m_uid));
-    writer.text(SupplyTags::Name, m_name);
-    writer.text(SupplyTags::SerialNumber, MapXml::hexText(m_serialNumber));
-    writer.text(SupplyTags::IpAddress, m_ipAddress.toString());
-    writer.text(SupplyTags::MacAddress, m_macAddress.toUpper());
-    writer.text(SupplyTags::Universe, QString::number(m_universe));
-    writer.text(SupplyTags::DmxBufferSize, QString::number(m_dmxBufferSize));
-    writer.text(SupplyTags::Version, QString::number(m_protocolVersion));
-    writer.text(SupplyTags::VersionString, m_versionString);
-    writer.text(SupplyTags::Family, m_family);
+    writer.number(SupplyTags::Type, saved.type);
+    writer.hex(SupplyTags::Self, saved.uid);
+    writer.text(SupplyTags::Name, saved.name);
+    writer.hex(SupplyTags::SerialNumber, saved.serialNumber);
+    writer.text(SupplyTags::IpAddress, saved.ipAddress);
+    writer.text(SupplyTags::MacAddress, saved.macAddress.toUpper());
+    writer.number(SupplyTags::Universe, saved.universe);
+    writer.number(SupplyTags::DmxBufferSize, saved.dmxBufferSize);
+    writer.number(SupplyTags::Version, uint(saved.protocolVersion));
+    writer.text(SupplyTags::VersionString, saved.versionString);
+    writer.text(SupplyTags::Family, saved.family);
 
     writer.begin(SupplyTags::PortList);
-    for (const Port &port : m_ports) {
+    for (const SavedPort &port : saved.ports) {
         writer.begin(SupplyTags::Port);
-        writer.text(SupplyTags::PortNumber, QString::number(port.number));
-        writer.text(SupplyTags::PortType, QString::number(port.type));
+        writer.number(SupplyTags::PortNumber, uint(port.number));
+        writer.number(SupplyTags::PortType, uint(port.type));
         writer.text(SupplyTags::PortFlags, QString::number(port.flags & ~SupplyDefaults::TransientPortFlag, 16));
         writer.end();
     }
     writer.end();
 
-    for (quint64 uid : m_lightUids)
-        writer.text(SupplyTags::Light, MapXml::hexText(uid));
+    for (quint64 uid : saved.lightUids)
+        writer.hex(SupplyTags::Light, uid);
 
-    MapXml::writeProperties(writer, m_properties, writer.deviceTokens(*m_deviceDictionary, m_serialNumber),
-                            *m_propertyMapper);
+    MapXml::writeProperties(writer, saved.properties, writer.deviceTokens(*saved.dictionary, saved.serialNumber),
+                            *saved.mapper);
     writer.end();
 }
 
 QDomElement DataSupply::toXml(QDomDocument &doc) const
 {
     MapXml::DomWriter writer(doc);
-    writeElement(writer);
+    writeElement(writer, saved());
     return writer.element();
 }
 
 void DataSupply::writeXml(MapXml::TextWriter &writer) const
 {
-    writeElement(writer);
+    writeElement(writer, saved());
+}
+
+void DataSupply::writeXml(MapXml::TextWriter &writer, const Saved &saved)
+{
+    writeElement(writer, saved);
 }

@@ -66,6 +66,35 @@ public:
     // The same element, straight into the map file's text.
     void writeXml(MapXml::TextWriter &writer) const;
 
+    // What the map file holds of the interface, as values (see Light::Saved).
+    struct SavedPort
+    {
+        quint8 number;
+        quint8 type;
+        quint32 flags;
+    };
+    struct Saved
+    {
+        quint64 uid = 0;
+        quint64 serialNumber = 0;
+        QString name;
+        QString ipAddress;
+        QString macAddress;
+        QString versionString;
+        QString family;
+        std::vector<SavedPort> ports;
+        QList<quint64> lightUids;
+        QHash<QString, QString> properties;
+        qint32 type = 0;
+        quint32 universe = 0;
+        qint32 dmxBufferSize = 0;
+        quint16 protocolVersion = 0;
+        const DeviceDictionary *dictionary = nullptr;
+        const PropertyMapper *mapper = nullptr;
+    };
+    Saved saved() const;
+    static void writeXml(MapXml::TextWriter &writer, const Saved &saved);
+
     bool setMapModel(MapModel *model);
     MapModel *mapModel() const { return m_mapModel; }
 
@@ -190,7 +219,7 @@ private:
     // Makes the address text again; after every change of the address.
     void refreshIpAddressText();
     template<typename Writer>
-    void writeElement(Writer &writer) const;
+    static void writeElement(Writer &writer, const Saved &saved);
     template<typename Node>
     bool readElement(const Node &node, QString *error);
     template<typename Node>

@@ -566,26 +566,31 @@ void Group::fromXml(const MapNode &node)
 }
 
 template<typename Writer>
-void Group::writeElement(Writer &writer) const
+void Group::writeElement(Writer &writer, const Saved &saved)
 {
     writer.begin(GroupTags::Group);
-    writer.text(GroupTags::Type, QString::number(m_type));
-    writer.text(GroupTags::Self, MapXml::hexText(m_uid));
-    writer.text(GroupTags::Name, m_name);
-    writer.text(GroupTags::Order, QString::number(m_order));
-    for (quint64 uid : m_children)
-        writer.text(GroupTags::Child, MapXml::hexText(uid));
+    writer.number(GroupTags::Type, saved.type);
+    writer.hex(GroupTags::Self, saved.uid);
+    writer.text(GroupTags::Name, saved.name);
+    writer.number(GroupTags::Order, saved.order);
+    for (quint64 uid : saved.children)
+        writer.hex(GroupTags::Child, uid);
     writer.end();
 }
 
 QDomElement Group::toXml(QDomDocument &doc) const
 {
     MapXml::DomWriter writer(doc);
-    writeElement(writer);
+    writeElement(writer, saved());
     return writer.element();
 }
 
 void Group::writeXml(MapXml::TextWriter &writer) const
 {
-    writeElement(writer);
+    writeElement(writer, saved());
+}
+
+void Group::writeXml(MapXml::TextWriter &writer, const Saved &saved)
+{
+    writeElement(writer, saved);
 }

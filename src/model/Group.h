@@ -112,6 +112,35 @@ public:
     // The same element, straight into the map file's text.
     void writeXml(MapXml::TextWriter &writer) const;
 
+    // What the map file holds of the group, as values (see Light::Saved).
+    struct Saved
+    {
+        quint64 uid = 0;
+        QString name;
+        QList<quint64> children;
+        qint32 type = 0;
+        qint32 order = 0;
+    };
+    Saved saved() const { return {m_uid, m_name, m_children, m_type, m_order}; }
+    // As Light's: the group's values, then the blocks its name and members are in.
+    void prefetchSaved() const
+    {
+#if defined(__GNUC__)
+        __builtin_prefetch(&m_children, 0);
+        __builtin_prefetch(&m_order, 0);
+#endif
+    }
+    void prefetchSavedData() const
+    {
+#if defined(__GNUC__)
+        if (const void *name = const_cast<QString &>(m_name).data_ptr().d_ptr())
+            __builtin_prefetch(name, 0);
+        // The list's count is in its block's header, just before the uids.
+        __builtin_prefetch(reinterpret_cast<const char *>(m_children.constData()) - 16, 0);
+#endif
+    }
+    static void writeXml(MapXml::TextWriter &writer, const Saved &saved);
+
 signals:
     void msg(QString s);
     void updatedGroup(qulonglong uid);
@@ -121,7 +150,7 @@ public slots:
 
 private:
     template<typename Writer>
-    void writeElement(Writer &writer) const;
+    static void writeElement(Writer &writer, const Saved &saved);
     template<typename Node>
     void readElement(const Node &node);
     // Groups on the walk from the group asked first down to the current one:

@@ -1,6 +1,7 @@
 #include "model/Light.h"
 
 #include "color/DisplayColor.h"
+#include "color/FixtureProfileDatabase.h"
 #include "color/OutputLevels.h"
 #include "model/DataSupply.h"
 #include "model/DeviceDictionary.h"
@@ -9,6 +10,7 @@
 #include "model/MapXml.h"
 #include "model/ModelConstants.h"
 #include "model/PropertyMapper.h"
+#include "model/PropertyMemo.h"
 #include "network/UidText.h"
 
 #include <QDebug>
@@ -18,6 +20,7 @@
 #include <cmath>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -28,6 +31,40 @@ const QLatin1String LayoutProperties[] = {
     PropertyNames::ColorControlMode, PropertyNames::Resolution, PropertyNames::Huelock,
     PropertyNames::TandrelMode, PropertyNames::PixelCellCount, PropertyNames::StartupColors,
 };
+
+// The fixture element's tags, with the codes of the reader's table.
+enum class LightTag {
+    Light = 1, Name, Supply, FixtureCode, Fixture, Self, PortNumber, LightNumber, X, Y, Z, Q0, Q1, Q2, Q3,
+    Channel, SerialNumber, HuelockProfileId = 21, HuelockIoMode = 22, Properties = 26, AdditionalData = 27,
+    NodeId = 28,
+};
+
+// Tag names of the fixture element, short and long, to their meaning.
+const QHash<QString, LightTag> &lightTagTable()
+{
+    static const QHash<QString, LightTag> table = {
+        {LightTags::Light, LightTag::Light},                 {LightTags::LightLong, LightTag::Light},
+        {LightTags::Name, LightTag::Name},                   {LightTags::NameLong, LightTag::Name},
+        {LightTags::Supply, LightTag::Supply},               {LightTags::SupplyLong, LightTag::Supply},
+        {LightTags::FixtureCode, LightTag::FixtureCode},     {LightTags::FixtureCodeLong, LightTag::FixtureCode},
+        {LightTags::Fixture, LightTag::Fixture},             {LightTags::FixtureLong, LightTag::Fixture},
+        {LightTags::Self, LightTag::Self},                   {LightTags::SelfLong, LightTag::Self},
+        {LightTags::PortNumber, LightTag::PortNumber},
+        {LightTags::LightNumber, LightTag::LightNumber},     {LightTags::LightNumberLong, LightTag::LightNumber},
+        {LightTags::X, LightTag::X},                         {LightTags::Y, LightTag::Y},
+        {LightTags::Z, LightTag::Z},                         {LightTags::Q0, LightTag::Q0},
+        {LightTags::Q1, LightTag::Q1},                       {LightTags::Q2, LightTag::Q2},
+        {LightTags::Q3, LightTag::Q3},
+        {LightTags::Channel, LightTag::Channel},             {LightTags::ChannelLong, LightTag::Channel},
+        {LightTags::SerialNumber, LightTag::SerialNumber},
+        {LightTags::HuelockProfileId, LightTag::HuelockProfileId},
+        {LightTags::HuelockIoMode, LightTag::HuelockIoMode},
+        {LightTags::Properties, LightTag::Properties},
+        {LightTags::AdditionalData, LightTag::AdditionalData},
+        {LightTags::NodeId, LightTag::NodeId},
+    };
+    return table;
+}
 
 // Startup channel properties exist for channels 1 to 7 at most.
 constexpr int LastStartupChannel = 7;
@@ -52,18 +89,53 @@ constexpr quint32 TandrelControlMode = 5;
 
 // The zero colours of the layouts in use, one shared by every fixture of a
 // layout: a frame's reset copies it, and a handful of them stay in the
-// processor's cache where one per fixture would not. Kept for the process.
-const VTColor *sharedZeroColor(const VTColor &zero)
+// processor's cache where one per fixture would not. Kept for the process,
+// with the layouts they were made for: a map's hundred thousand fixtures
+// have a handful of layouts, whose zero colours are worked out once for as
+// long as the fixture profiles stay as they are.
+const VTColor *sharedZeroColor(const OutputLevels::FixtureLayout &layout, bool profileOutput)
 {
+    struct Made
+    {
+        OutputLevels::FixtureLayout layout;
+        bool profileOutput;
+        const VTColor *colour;
+    };
+    static quint32 madeGeneration = 0;
     static std::mutex mutex;
     static std::vector<std::unique_ptr<const VTColor>> colours;
+    static std::vector<Made> made;
+    const auto sameLayout = [&](const Made &m) {
+        const OutputLevels::FixtureLayout &a = m.layout;
+        return m.profileOutput == profileOutput && a.profileId == layout.profileId
+            && a.huelockEnabled == layout.huelockEnabled && a.bytesPerChannel == layout.bytesPerChannel
+            && a.dimmingCurve == layout.dimmingCurve && a.dmxChannelCount == layout.dmxChannelCount
+            && a.colorChannelCount == layout.colorChannelCount;
+    };
     std::lock_guard<std::mutex> lock(mutex);
-    for (const auto &colour : colours) {
-        if (*colour == zero && colour->colorType == zero.colorType && colour->huelockEnabled == zero.huelockEnabled)
-            return colour.get();
+    const quint32 generation = FixtureProfileDatabase::generation();
+    if (generation != madeGeneration) {
+        made.clear();
+        madeGeneration = generation;
     }
-    colours.push_back(std::make_unique<const VTColor>(zero));
-    return colours.back().get();
+    for (const Made &m : made) {
+        if (sameLayout(m))
+            return m.colour;
+    }
+    const VTColor zero = OutputLevels::zeroColour(layout, profileOutput);
+    const VTColor *shared = nullptr;
+    for (const auto &colour : colours) {
+        if (*colour == zero && colour->colorType == zero.colorType && colour->huelockEnabled == zero.huelockEnabled) {
+            shared = colour.get();
+            break;
+        }
+    }
+    if (!shared) {
+        colours.push_back(std::make_unique<const VTColor>(zero));
+        shared = colours.back().get();
+    }
+    made.push_back({layout, profileOutput, shared});
+    return shared;
 }
 
 // The name of a new fixture, made once: every fixture starts with it.
@@ -101,9 +173,20 @@ int boundedChannel(qint64 channel)
     return int(std::clamp<qint64>(channel, MapLimits::MinChannel, MapLimits::MaxChannel));
 }
 
+// Names that differ in length, or begin with ASCII letters that differ in
+// any case, differ: most are told apart without comparing them whole.
 bool sameName(const QString &a, QLatin1String b)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    if (a.size() != b.size())
+        return false;
+    if (!b.isEmpty()) {
+        const char16_t first = a.front().unicode();
+        const uchar other = uchar(b.front().toLatin1());
+        const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+        if (first < 0x80 && other < 0x80 && lower(first) != lower(other))
+            return false;
+    }
+    return a == b || a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 // Colour channels of one cell, from the LED chemistry, the colour control
@@ -262,7 +345,9 @@ void Light::setProperty(const QString &name, const QString &value)
 
 quint32 Light::mappedValue(const QString &name) const
 {
-    return m_propertyMapper->displayToRaw(name, m_properties.value(name)).toUInt();
+    const QString value = m_properties.value(name);
+    PropertyMemo *memo = PropertyMemo::current(m_propertyMapper);
+    return (memo ? memo->displayToRaw(name, value) : m_propertyMapper->displayToRaw(name, value)).toUInt();
 }
 
 void Light::applyProperty(const QString &name)
@@ -429,7 +514,7 @@ void Light::refreshColorForm()
 // OutputLevels::zeroColour).
 void Light::refreshZeroColor()
 {
-    m_zeroColor = sharedZeroColor(OutputLevels::zeroColour(fixtureLayout(), sendsThroughProfile()));
+    m_zeroColor = sharedZeroColor(fixtureLayout(), sendsThroughProfile());
 }
 
 void Light::copyFrom(const Light &other)
@@ -462,9 +547,12 @@ void Light::copyFrom(const Light &other)
 // dotted version form; everything else as a plain identifier.
 QString Light::serialNumberText() const
 {
-    const QString serialHex = QString::number(m_serialNumber, 16);
-    const QString supplyHex = QString::number(m_dataSupplyUid, 16);
-    const quint64 lookup = serialHex.contains(supplyHex) ? m_dataSupplyUid : m_serialNumber;
+    // Whether the serial number's hexadecimal digits hold the supply's.
+    char serialHex[32];
+    char supplyHex[32];
+    const std::string_view serial(serialHex, size_t(MapXml::hexChars(serialHex, m_serialNumber)));
+    const std::string_view supply(supplyHex, size_t(MapXml::hexChars(supplyHex, m_dataSupplyUid)));
+    const quint64 lookup = serial.find(supply) != std::string_view::npos ? m_dataSupplyUid : m_serialNumber;
     const qint32 type = m_deviceDictionary->deviceType(lookup);
     const bool dotted = DeviceDictionary::isEthernetFixture(type) || DeviceDictionary::isGorvaDevice(type);
     return formatVersionOrUid(m_serialNumber, dotted);
@@ -508,60 +596,43 @@ bool Light::readElement(const Node &node)
     };
     // Room for the properties at once, the address and those the file
     // lists, rather than growing the list property by property.
+    const QHash<QString, LightTag> &tags = lightTagTable();
     for (Node child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
-        if (child.isElement() && child.nodeName() == LightTags::Properties) {
+        if (child.isElement() && MapXml::tagOf(child, tags) == LightTag::Properties) {
             m_properties.reserve(1 + MapXml::childCount(child));
             break;
         }
     }
-    for (Node child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
-        if (!child.isElement())
-            continue;
-        const QString tag = child.nodeName();
-        const Text text(child);
-        if (tag == LightTags::Name || tag == LightTags::NameLong) {
-            m_name = text.string();
-        } else if (tag == LightTags::Supply || tag == LightTags::SupplyLong) {
-            m_dataSupplyUid = text.hexOr(0xFFFFFFFFu);
-        } else if (tag == LightTags::FixtureCode || tag == LightTags::FixtureCodeLong) {
-            m_fixtureCode = text.template number<qint32>(-1, 16);
-        } else if (tag == LightTags::Fixture || tag == LightTags::FixtureLong) {
-            m_fixtureId = text.hexOr(0xFFFFFFFFu);
-        } else if (tag == LightTags::Self || tag == LightTags::SelfLong) {
-            m_uid = text.hexOr(0xFFFFFFFFu);
-        } else if (tag == LightTags::PortNumber) {
-            m_portNumber = quint8(text.template number<uint>(0));
-        } else if (tag == LightTags::LightNumber || tag == LightTags::LightNumberLong) {
-            m_lightNumber = text.template number<uint>(0);
-        } else if (tag == LightTags::X) {
-            m_pose.x = position(text);
-        } else if (tag == LightTags::Y) {
-            m_pose.y = position(text);
-        } else if (tag == LightTags::Z) {
-            m_pose.z = position(text);
-        } else if (tag == LightTags::Q0) {
-            m_pose.qx = rotation(text);
-        } else if (tag == LightTags::Q1) {
-            m_pose.qy = rotation(text);
-        } else if (tag == LightTags::Q2) {
-            m_pose.qz = rotation(text);
-        } else if (tag == LightTags::Q3) {
-            m_pose.qw = rotation(text);
-        } else if (tag == LightTags::Channel || tag == LightTags::ChannelLong) {
+    MapXml::readTaggedChildren(node, tags, [&](LightTag tag, const Text &text, const Node &child) {
+        switch (tag) {
+        case LightTag::Name: m_name = text.string(); break;
+        case LightTag::Supply: m_dataSupplyUid = text.hexOr(0xFFFFFFFFu); break;
+        case LightTag::FixtureCode: m_fixtureCode = text.template number<qint32>(-1, 16); break;
+        case LightTag::Fixture: m_fixtureId = text.hexOr(0xFFFFFFFFu); break;
+        case LightTag::Self: m_uid = text.hexOr(0xFFFFFFFFu); break;
+        case LightTag::PortNumber: m_portNumber = quint8(text.template number<uint>(0)); break;
+        case LightTag::LightNumber: m_lightNumber = text.template number<uint>(0); break;
+        case LightTag::X: m_pose.x = position(text); break;
+        case LightTag::Y: m_pose.y = position(text); break;
+        case LightTag::Z: m_pose.z = position(text); break;
+        case LightTag::Q0: m_pose.qx = rotation(text); break;
+        case LightTag::Q1: m_pose.qy = rotation(text); break;
+        case LightTag::Q2: m_pose.qz = rotation(text); break;
+        case LightTag::Q3: m_pose.qw = rotation(text); break;
+        case LightTag::Channel:
             m_dmxChannel = boundedChannel(text.template number<int>(0));
             m_properties.insert(dmxAddressName(), dmxAddressText(m_dmxChannel + 1));
-        } else if (tag == LightTags::SerialNumber) {
-            m_serialNumber = text.template number<quint64>(0xFFFFFFFFu);
-        } else if (tag == LightTags::HuelockProfileId) {
-            m_huelockProfileId = text.template number<int>(0);
-        } else if (tag == LightTags::HuelockIoMode) {
-            m_huelockIoMode = text.template number<int>(0);
-        } else if (tag == LightTags::Properties) {
-            readProperties(child);
-        } else if (tag == LightTags::AdditionalData) {
-            readAdditionalData(child);
+            break;
+        case LightTag::SerialNumber: m_serialNumber = text.template number<quint64>(0xFFFFFFFFu); break;
+        case LightTag::HuelockProfileId: m_huelockProfileId = text.template number<int>(0); break;
+        case LightTag::HuelockIoMode: m_huelockIoMode = text.template number<int>(0); break;
+        case LightTag::Properties: readProperties(child); break;
+        case LightTag::AdditionalData: readAdditionalData(child); break;
+        case LightTag::Light:
+        case LightTag::NodeId: break;
         }
-    }
+        return true;
+    });
     // The address is the channel's, whichever of the two the file gives:
     // a save writes both, and the file it writes reads back the same.
     if (!m_properties.contains(dmxAddressName()))
@@ -585,18 +656,19 @@ bool Light::fromXml(const MapNode &node)
 template<typename Node>
 void Light::readProperties(const Node &node)
 {
+    PropertyMemo *memo = PropertyMemo::current(m_propertyMapper);
     for (Node child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
         // Text and comments beside the properties name none.
         if (!child.isElement())
             continue;
         const QString token = child.nodeName();
-        const QString name = m_propertyMapper->tokenToName(token);
+        const QString name = memo ? memo->tokenToName(token) : m_propertyMapper->tokenToName(token);
         if (m_properties.contains(name) || token.contains(PropertyTokens::DmxOffset))
             continue;
         const QString text = MapXml::elementText(child);
-        m_properties.insert(name, name == PropertyNames::FirmwareVersion
-                                      ? text
-                                      : m_propertyMapper->rawToDisplay(name, text));
+        m_properties.insert(name, name == PropertyNames::FirmwareVersion ? text
+                                  : memo                                 ? memo->rawToDisplay(name, text)
+                                                                         : m_propertyMapper->rawToDisplay(name, text));
         applyProperty(name);
     }
 }
@@ -621,8 +693,11 @@ void Light::finishReading()
 {
     updateChannelLayout();
     m_properties.squeeze();
-    const QString chemistry = m_propertyMapper->tokenValueToDisplay(PropertyTokens::LedChemistry,
-                                                                    QString::number(m_ledChemistry));
+    static const QString chemistryToken(PropertyTokens::LedChemistry);
+    const QString chemistryValue = QString::number(m_ledChemistry);
+    PropertyMemo *memo = PropertyMemo::current(m_propertyMapper);
+    const QString chemistry = memo ? memo->tokenValueToDisplay(chemistryToken, chemistryValue)
+                                   : m_propertyMapper->tokenValueToDisplay(chemistryToken, chemistryValue);
     const QString model = m_deviceDictionary->modelNameFor(m_serialNumber, chemistry);
     if (!sameName(model, ModelTexts::UnknownDevice)) {
         m_modelName = model;
@@ -631,38 +706,60 @@ void Light::finishReading()
     notifyUpdated();
 }
 
+Light::Saved Light::saved() const
+{
+    Saved saved;
+    saved.uid = m_uid;
+    saved.name = m_name;
+    saved.fixtureId = m_fixtureId;
+    saved.dataSupplyUid = m_dataSupplyUid;
+    saved.serialNumber = m_serialNumber;
+    saved.pose = m_pose;
+    saved.lightNumber = m_lightNumber;
+    saved.fixtureCode = m_fixtureCode;
+    saved.dmxChannel = m_dmxChannel;
+    saved.huelockProfileId = m_huelockProfileId;
+    saved.huelockIoMode = m_huelockIoMode;
+    saved.portNumber = m_portNumber;
+    saved.properties = m_properties;
+    saved.additionalData = m_additionalData;
+    saved.dictionary = m_deviceDictionary;
+    saved.mapper = m_propertyMapper;
+    return saved;
+}
+
 template<typename Writer>
-void Light::writeElement(Writer &writer) const
+void Light::writeElement(Writer &writer, const Saved &saved)
 {
     writer.begin(LightTags::Light);
-    writer.text(LightTags::Self, MapXml::hexText(m_uid));
-    writer.text(LightTags::Name, m_name);
-    writer.text(LightTags::PortNumber, QString::number(m_portNumber));
-    writer.text(LightTags::LightNumber, QString::number(m_lightNumber));
-    writer.text(LightTags::Fixture, MapXml::hexText(m_fixtureId));
-    writer.text(LightTags::Supply, MapXml::hexText(m_dataSupplyUid));
-    writer.text(LightTags::FixtureCode, MapXml::signedHexText(m_fixtureCode));
-    writer.text(LightTags::X, MapXml::realText(m_pose.x));
-    writer.text(LightTags::Y, MapXml::realText(m_pose.y));
-    writer.text(LightTags::Z, MapXml::realText(m_pose.z));
-    writer.text(LightTags::Q0, MapXml::realText(m_pose.qx));
-    writer.text(LightTags::Q1, MapXml::realText(m_pose.qy));
-    writer.text(LightTags::Q2, MapXml::realText(m_pose.qz));
-    writer.text(LightTags::Q3, MapXml::realText(m_pose.qw));
-    writer.text(LightTags::Channel, QString::number(m_dmxChannel));
-    writer.text(LightTags::SerialNumber, QString::number(m_serialNumber));
-    writer.text(LightTags::HuelockProfileId, QString::number(m_huelockProfileId));
-    writer.text(LightTags::HuelockIoMode, QString::number(m_huelockIoMode));
+    writer.hex(LightTags::Self, saved.uid);
+    writer.text(LightTags::Name, saved.name);
+    writer.number(LightTags::PortNumber, uint(saved.portNumber));
+    writer.number(LightTags::LightNumber, saved.lightNumber);
+    writer.hex(LightTags::Fixture, saved.fixtureId);
+    writer.hex(LightTags::Supply, saved.dataSupplyUid);
+    writer.signedHex(LightTags::FixtureCode, saved.fixtureCode);
+    writer.real(LightTags::X, saved.pose.x);
+    writer.real(LightTags::Y, saved.pose.y);
+    writer.real(LightTags::Z, saved.pose.z);
+    writer.real(LightTags::Q0, saved.pose.qx);
+    writer.real(LightTags::Q1, saved.pose.qy);
+    writer.real(LightTags::Q2, saved.pose.qz);
+    writer.real(LightTags::Q3, saved.pose.qw);
+    writer.number(LightTags::Channel, saved.dmxChannel);
+    writer.number(LightTags::SerialNumber, saved.serialNumber);
+    writer.number(LightTags::HuelockProfileId, saved.huelockProfileId);
+    writer.number(LightTags::HuelockIoMode, saved.huelockIoMode);
 
-    const QStringList tokens = writer.deviceTokens(*m_deviceDictionary, m_serialNumber, PropertyTokens::LedChemistry);
-    MapXml::writeProperties(writer, m_properties.toHash(), tokens, *m_propertyMapper);
+    const QStringList tokens = writer.deviceTokens(*saved.dictionary, saved.serialNumber, PropertyTokens::LedChemistry);
+    MapXml::writeProperties(writer, saved.properties, tokens, *saved.mapper);
 
     // Additional data in key order, so the same map gives the same file.
     writer.begin(LightTags::AdditionalData);
-    QStringList keys = m_additionalData.keys();
+    QStringList keys = saved.additionalData.keys();
     std::sort(keys.begin(), keys.end());
     for (const QString &key : std::as_const(keys))
-        writer.text(key, m_additionalData.value(key));
+        writer.text(key, saved.additionalData.value(key));
     writer.end();
     writer.end();
 }
@@ -670,11 +767,16 @@ void Light::writeElement(Writer &writer) const
 QDomElement Light::toXml(QDomDocument &doc) const
 {
     MapXml::DomWriter writer(doc);
-    writeElement(writer);
+    writeElement(writer, saved());
     return writer.element();
 }
 
 void Light::writeXml(MapXml::TextWriter &writer) const
 {
-    writeElement(writer);
+    writeElement(writer, saved());
+}
+
+void Light::writeXml(MapXml::TextWriter &writer, const Saved &saved)
+{
+    writeElement(writer, saved);
 }

@@ -181,6 +181,45 @@ public:
     // The same element, straight into the map file's text.
     void writeXml(MapXml::TextWriter &writer) const;
 
+    // What the map file holds of the fixture, as values and shared copies:
+    // taken on the model's thread, it is written as the fixture's element on
+    // any thread, however the fixture changes meanwhile (MapSnapshot).
+    struct Saved
+    {
+        quint64 uid = 0;
+        QString name;
+        quint64 fixtureId = 0;
+        quint64 dataSupplyUid = 0;
+        quint64 serialNumber = 0;
+        Pose pose;
+        quint32 lightNumber = 0;
+        qint32 fixtureCode = 0;
+        qint32 dmxChannel = 0;
+        qint32 huelockProfileId = 0;
+        qint32 huelockIoMode = 0;
+        quint8 portNumber = 0;
+        LightProperties properties;
+        QHash<QString, QString> additionalData;
+        const DeviceDictionary *dictionary = nullptr;
+        const PropertyMapper *mapper = nullptr;
+    };
+    Saved saved() const;
+    static void writeXml(MapXml::TextWriter &writer, const Saved &saved);
+    // Ask the processor to load what saved() reads: the fixture's values,
+    // then (once those are in) the blocks its name and properties point to.
+    // A snapshot of a hundred thousand fixtures asks some fixtures ahead,
+    // so that their loads overlap rather than follow one another.
+    void prefetchSaved() const
+    {
+        prefetchForReading(&m_dmxChannel, &m_dmxChannel + 1);
+        prefetchForReading(&m_uid, &m_deviceDictionary + 1);
+    }
+    void prefetchSavedData() const
+    {
+        prefetchForReading(const_cast<QString &>(m_name).data_ptr().d_ptr());
+        prefetchForReading(m_properties.block());
+    }
+
     // The model whose signals of the same names the light's updates are
     // also emitted through (told directly: a connection per signal and
     // fixture costs more memory than the fixture); null ends that.
@@ -201,6 +240,31 @@ signals:
     void updatedLightProperty(qulonglong UID, QString propertyName, QString propertyValue);
 
 private:
+    // Asks the processor to load every cache line of [begin, end) for reading.
+    static void prefetchForReading(const void *begin, const void *end)
+    {
+#if defined(__GNUC__)
+        const char *first = static_cast<const char *>(begin);
+        const char *last = static_cast<const char *>(end) - 1;
+        for (const char *line = first; line <= last; line += 64)
+            __builtin_prefetch(line, 0);
+        __builtin_prefetch(last, 0);
+#else
+        Q_UNUSED(begin);
+        Q_UNUSED(end);
+#endif
+    }
+    // The one line at the address, if any.
+    static void prefetchForReading(const void *address)
+    {
+#if defined(__GNUC__)
+        if (address)
+            __builtin_prefetch(address, 0);
+#else
+        Q_UNUSED(address);
+#endif
+    }
+
     // Asks the processor to load every cache line of [begin, end) for writing.
     static void prefetchForWriting(const void *begin, const void *end)
     {
@@ -217,7 +281,7 @@ private:
     }
 
     template<typename Writer>
-    void writeElement(Writer &writer) const;
+    static void writeElement(Writer &writer, const Saved &saved);
     void finishReading();
     template<typename Node>
     bool readElement(const Node &node);

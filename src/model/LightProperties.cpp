@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -12,32 +13,46 @@ constexpr quint32 FirstCapacity = 4;
 
 LightProperties &LightProperties::operator=(const LightProperties &other)
 {
-    if (this == &other)
+    if (m_block == other.m_block)
         return *this;
-    clear();
-    if (other.size() > 0) {
-        reallocate(quint32(other.size()));
-        for (const Entry &entry : other)
-            new (entries() + m_block->size++) Entry(entry);
-    }
+    if (other.m_block)
+        other.m_block->references.fetch_add(1, std::memory_order_relaxed);
+    release();
+    m_block = other.m_block;
     return *this;
+}
+
+void LightProperties::release()
+{
+    Header *block = std::exchange(m_block, nullptr);
+    if (!block || block->references.fetch_sub(1, std::memory_order_acq_rel) > 1)
+        return;
+    Entry *held = reinterpret_cast<Entry *>(block + 1);
+    for (quint32 i = 0; i < block->size; ++i)
+        held[i].~Entry();
+    block->~Header();
+    ::operator delete(block);
 }
 
 void LightProperties::reallocate(quint32 capacity)
 {
-    const quint32 size = m_block ? m_block->size : 0;
+    const quint32 size = m_block ? std::min(m_block->size, capacity) : 0;
+    const bool shared = m_block && m_block->references.load(std::memory_order_acquire) > 1;
     Header *block = nullptr;
     if (capacity > 0) {
-        block = static_cast<Header *>(::operator new(sizeof(Header) + sizeof(Entry) * capacity));
+        block = new (::operator new(sizeof(Header) + sizeof(Entry) * capacity)) Header;
+        block->references.store(1, std::memory_order_relaxed);
         block->size = size;
         block->capacity = capacity;
         Entry *target = reinterpret_cast<Entry *>(block + 1);
         for (quint32 i = 0; i < size; ++i) {
-            new (target + i) Entry(std::move(entries()[i]));
-            entries()[i].~Entry();
+            if (shared)
+                new (target + i) Entry(entries()[i]);
+            else
+                new (target + i) Entry(std::move(entries()[i]));
         }
     }
-    ::operator delete(m_block);
+    release();
     m_block = block;
 }
 
@@ -49,14 +64,17 @@ void LightProperties::insert(const QString &name, const QString &value)
     }
     if (!m_block || m_block->size == m_block->capacity)
         reallocate(m_block ? 2 * m_block->capacity : FirstCapacity);
+    else
+        detach();
     new (entries() + m_block->size) Entry(name, value);
     ++m_block->size;
 }
 
 void LightProperties::remove(const QString &name)
 {
-    if (!m_block)
+    if (!m_block || !entryOf(name))
         return;
+    detach();
     Entry *first = entries();
     Entry *last = first + m_block->size;
     Entry *kept = std::remove_if(first, last, [&name](const Entry &entry) { return entry.first == name; });
@@ -67,12 +85,7 @@ void LightProperties::remove(const QString &name)
 
 void LightProperties::clear()
 {
-    if (!m_block)
-        return;
-    for (quint32 i = 0; i < m_block->size; ++i)
-        entries()[i].~Entry();
-    ::operator delete(m_block);
-    m_block = nullptr;
+    release();
 }
 
 QHash<QString, QString> LightProperties::toHash() const

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QString>
 
+#include <atomic>
 #include <utility>
 
 // The device properties of one fixture, display name to display value. A
@@ -10,7 +11,10 @@
 // fixtures: a short list costs a few dozen bytes per property where a hash's
 // first block alone costs kilobytes. Names compare exactly, as hash keys do.
 // One pointer wide, so that it fits the fixture's fixed size: the list and
-// its length share one block, made by the first property.
+// its length share one block, made by the first property. Copies share the
+// block until one of them changes (as Qt's containers do, with an atomic
+// count): a snapshot of every fixture's properties costs a count each, and
+// may be read on another thread while the fixture changes its own.
 class LightProperties
 {
 public:
@@ -20,7 +24,7 @@ public:
     LightProperties() = default;
     LightProperties(const LightProperties &other) { *this = other; }
     LightProperties &operator=(const LightProperties &other);
-    ~LightProperties() { clear(); }
+    ~LightProperties() { release(); }
 
     // The value stored under the name; empty when absent. Names are asked
     // for as constants too, without making a string of each.
@@ -39,8 +43,10 @@ public:
     template<typename Name>
     QString *find(const Name &name)
     {
-        Entry *entry = const_cast<Entry *>(entryOf(name));
-        return entry ? &entry->second : nullptr;
+        if (!entryOf(name))
+            return nullptr;
+        detach();
+        return &const_cast<Entry *>(entryOf(name))->second;
     }
     // Replaces the value of a name already held, else appends the property.
     void insert(const QString &name, const QString &value);
@@ -58,6 +64,10 @@ public:
         if (m_block && m_block->capacity > m_block->size)
             reallocate(m_block->size);
     }
+    // The block's place, for a prefetch; null without properties.
+    const void *block() const { return m_block; }
+    // True when both share one block (a copy that neither has changed).
+    bool sharesWith(const LightProperties &other) const { return m_block && m_block == other.m_block; }
     qsizetype size() const { return m_block ? qsizetype(m_block->size) : 0; }
     // In the order the properties were first stored.
     const_iterator begin() const { return m_block ? entries() : nullptr; }
@@ -68,8 +78,10 @@ private:
     // The block: this header, then room for `capacity` entries.
     struct Header
     {
+        std::atomic<quint32> references;
         quint32 size;
         quint32 capacity;
+        quint32 unused;
     };
     static_assert(sizeof(Header) % alignof(Entry) == 0, "the entries follow the header aligned");
 
@@ -83,8 +95,17 @@ private:
         }
         return nullptr;
     }
-    // Moves the entries into a block of that capacity (none for 0).
+    // Moves the entries into a block of that capacity (none for 0); a
+    // shared block's entries are copied, and the block left to the others.
     void reallocate(quint32 capacity);
+    // Before a change: a block of its own.
+    void detach()
+    {
+        if (m_block && m_block->references.load(std::memory_order_acquire) > 1)
+            reallocate(m_block->capacity);
+    }
+    // Lets go of the block, freeing it when no copy holds it.
+    void release();
 
     Header *m_block = nullptr;
 };

@@ -18,6 +18,7 @@ class DataSupply;
 class FrameWorkers;
 class Group;
 class Light;
+class MapSnapshot;
 
 // The fixture map of the open project: owner of every output interface,
 // fixture and group, each keyed by its 64-bit uid, and of the name of the
@@ -26,6 +27,7 @@ class Light;
 class MapModel : public QObject
 {
     Q_OBJECT
+    friend class MapSnapshot;
 public:
     MapModel();
     ~MapModel() override;
@@ -119,14 +121,14 @@ public:
     // *errorText, and then the old file stays. A map saved into another
     // folder names its picture so that it is found from there: relative
     // when it lies in that folder or below it, else by its absolute path.
+    // The same as taking a MapSnapshot and saving it, then noteSaved().
     bool saveMap(const QString &fileName, QString *errorText = nullptr);
-    // The text saveMap would write into a file in mapFolder (empty: the
-    // folder the map's names are read against now), without writing a file,
-    // announcing progress or changing the model: for a copy kept elsewhere.
-    QByteArray fileText(const QString &mapFolder);
     // The folder a relative picture name is read against; empty for a map
     // that has no file.
     QString imageFolder() const { return m_imageFolder; }
+    // After a snapshot of the model was saved: the picture is known by the
+    // name the file gives it, unless it changed since the snapshot.
+    void noteSaved(const MapSnapshot &snapshot);
 
     // Counters that move whenever the model's membership (fixtures and groups
     // added or removed, group children or types changed), a fixture's
@@ -162,6 +164,8 @@ signals:
     void newDataSupply(qulonglong uid);
     void newGroup(qulonglong uid);
     void newLight(qulonglong uid);
+    // After newLight for each of them: the fixtures a load added, in order.
+    void newLights(const QList<quint64> &uids);
     void newImageFile();
     void updatedDataSupply(qulonglong uid);
     void updatedLight(qulonglong uid);
@@ -190,9 +194,6 @@ signals:
 private:
     bool readMapFile(const QString &fileName, const QString &sourceName, const QString &sourceAddress,
                      const QString &namesFolder);
-    // The file's text into the device, naming the picture imageFile; with
-    // announce, the progress signals go out as it is written.
-    bool writeMapText(QIODevice *device, const QString &imageFile, bool announce);
     // Announces why the file is refused and keeps the reason; false.
     bool refuseMap(const QString &reason, const QString &announcement);
     template<typename Node>

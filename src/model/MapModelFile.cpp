@@ -5,10 +5,12 @@
 #include "model/DataSupply.h"
 #include "model/Group.h"
 #include "model/Light.h"
+#include "model/MapSnapshot.h"
 #include "model/MapXml.h"
 #include "model/ModelConstants.h"
+#include "model/PropertyMapper.h"
+#include "model/PropertyMemo.h"
 #include "model/StorableText.h"
-#include "model/WriteFailure.h"
 #include "model/XmlLimits.h"
 
 #include <QBuffer>
@@ -18,7 +20,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
-#include <QSaveFile>
 #include <QSet>
 #include <QStringDecoder>
 
@@ -303,7 +304,7 @@ bool MapModel::readMapFile(const QString &fileName, const QString &sourceName, c
     if (text) {
         MapStream stream(text);
         bool plain = stream.start();
-        while (plain && stream.next())
+        while (plain && stream.skip())
             ++plainChildren;
         plain = plain && !stream.failed();
         if (plain && text->seek(textStart)) {
@@ -439,6 +440,8 @@ bool MapModel::loadMapChildren(int count, ForEachChild forEachChild, const QStri
     MapReadReport report;
     // Values the element readers cannot read are noted as they meet them.
     XmlText::UnreadableValues::Scope noting(&report.unreadable);
+    PropertyMemo properties(*PropertyMapper::instance());
+    const PropertyMemo::Scope remembering(&properties);
     int i = 0;
     const bool whole = forEachChild([&](const auto &node) {
         using Node = std::decay_t<decltype(node)>;
@@ -563,6 +566,8 @@ bool MapModel::loadMapChildren(int count, ForEachChild forEachChild, const QStri
         emit newDataSupply(uid);
     for (quint64 uid : std::as_const(newLights))
         emit newLight(uid);
+    if (!newLights.isEmpty())
+        emit this->newLights(newLights);
     for (quint64 uid : std::as_const(newGroups))
         emit newGroup(uid);
 
@@ -633,98 +638,50 @@ QString MapModel::imageFileNamedFrom(const QString &mapFolder) const
     return relative;
 }
 
-// Interfaces by uid, fixtures by serial number (then uid), groups by uid:
-// the same map always gives the same file.
+namespace {
+
+// The writing's progress as the model's signals, on the model's thread: a
+// step of a hundredth of the objects, skipped groups not counted.
+class SignalledProgress : public MapWriteProgress
+{
+public:
+    SignalledProgress(MapModel &model, int step) : m_model(model), m_step(step) {}
+    void started(int total, QLatin1String caption) override
+    {
+        m_total = total;
+        emit m_model.progressStarted(0, total, caption);
+    }
+    void stage(QLatin1String caption) override { emit m_model.progressTextChanged(caption); }
+    void written() override
+    {
+        if (++m_counter % m_step == 0)
+            emit m_model.progressUpdated(m_counter);
+    }
+    void finished() override { emit m_model.progressUpdated(m_total); }
+
+private:
+    MapModel &m_model;
+    int m_step;
+    int m_total = 0;
+    int m_counter = 0;
+};
+
+} // namespace
+
 bool MapModel::saveMap(const QString &fileName, QString *errorText)
 {
-    // Written beside the old file and moved over it only when complete; the
-    // text goes out a part at a time as it is made.
-    QSaveFile file(fileName);
-    const auto failed = [&file, errorText] {
-        if (errorText) {
-            *errorText = WriteFailure::reason(file);
-            if (errorText->isEmpty())
-                *errorText = MapTexts::WriteIncomplete;
-        }
+    const MapSnapshot snapshot = MapSnapshot::take(*this, QFileInfo(fileName).absolutePath());
+    SignalledProgress progress(*this, progressStep(snapshot.objectCount()));
+    if (!snapshot.save(fileName, errorText, &progress))
         return false;
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        return failed();
-    const QString mapFolder = QFileInfo(fileName).absolutePath();
-    const QString imageFile = imageFileNamedFrom(mapFolder);
-    // The buffer is flushed here: a write error while commit() flushes it
-    // would not stop the old file from being replaced.
-    if (!writeMapText(&file, imageFile, true) || !file.flush() || file.error() != QFileDevice::NoError) {
-        failed();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit())
-        return failed();
-    m_imageFile = imageFile;
-    m_imageFolder = mapFolder;
+    noteSaved(snapshot);
     return true;
 }
 
-QByteArray MapModel::fileText(const QString &mapFolder)
+void MapModel::noteSaved(const MapSnapshot &snapshot)
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    writeMapText(&buffer, mapFolder.isEmpty() ? m_imageFile : imageFileNamedFrom(mapFolder), false);
-    return buffer.data();
-}
-
-bool MapModel::writeMapText(QIODevice *device, const QString &imageFile, bool announce)
-{
-    MapXml::TextWriter writer(MapFileValues::Indent);
-    writer.setDevice(device);
-    writer.begin(MapTags::Map);
-    writer.text(MapTags::ImageFile, imageFile);
-    writer.text(MapTags::PostSync, MapFileValues::PostSync);
-    writer.text(MapTags::Version, MapFileValues::Version);
-
-    const int total = int(groupHash.size() + lightHash.size() + dataSupplyHash.size());
-    const int step = progressStep(total);
-    int counter = 0;
-    auto advance = [&] {
-        ++counter;
-        if (announce && counter % step == 0)
-            emit progressUpdated(counter);
-    };
-
-    if (announce)
-        emit progressStarted(0, total, MapTexts::SavingInterfaces);
-    QList<DataSupply *> supplies = dataSupplyHash.values();
-    std::sort(supplies.begin(), supplies.end(),
-              [](const DataSupply *a, const DataSupply *b) { return a->uid() < b->uid(); });
-    for (const DataSupply *supply : std::as_const(supplies)) {
-        supply->writeXml(writer);
-        advance();
-    }
-
-    if (announce)
-        emit progressTextChanged(MapTexts::SavingLights);
-    QList<Light *> lights = lightHash.values();
-    std::sort(lights.begin(), lights.end(), [](const Light *a, const Light *b) {
-        return a->serialNumber() != b->serialNumber() ? a->serialNumber() < b->serialNumber() : a->uid() < b->uid();
-    });
-    for (const Light *light : std::as_const(lights)) {
-        light->writeXml(writer);
-        advance();
-    }
-
-    if (announce)
-        emit progressTextChanged(MapTexts::SavingGroups);
-    QList<Group *> groups = groupHash.values();
-    std::sort(groups.begin(), groups.end(), [](const Group *a, const Group *b) { return a->uid() < b->uid(); });
-    for (const Group *group : std::as_const(groups)) {
-        if (group->getName() == MapTexts::SelectionGroupName)
-            continue;
-        group->writeXml(writer);
-        advance();
-    }
-    writer.end();
-    if (announce)
-        emit progressUpdated(total);
-    return writer.finish();
+    if (imageFilePath() != snapshot.imagePath())
+        return;
+    m_imageFile = snapshot.imageFile();
+    m_imageFolder = snapshot.mapFolder();
 }

@@ -24,14 +24,56 @@ qsizetype skipBlank(const char *data, qsizetype at, qsizetype size)
     return at;
 }
 
+// What a byte is to the plain form, one table look-up per byte: the
+// readers pass over every byte of a large map twice.
+enum ByteClass : uchar {
+    Blank = 1,      // XML white space
+    Ascii = 2,      // an ASCII character other than white space
+    High = 4,       // a byte of a character beyond ASCII
+    Stop = 8,       // to look at on its own: '<', '&', '>', a control, 0xEF
+    NameStart = 16, // may begin a name
+    NameChar = 32,  // may go on a name
+};
+
+constexpr std::array<uchar, 256> makeByteClasses()
+{
+    std::array<uchar, 256> classes {};
+    for (int c = 0; c < 256; ++c) {
+        uchar k = 0;
+        if (c == ' ' || c == '\n' || c == '\t')
+            k = Blank;
+        else if (c < 0x20)
+            k = Stop;   // refused: a carriage return, the other controls
+        else if (c < 0x80)
+            k = Ascii;
+        else
+            k = High;
+        if (c == '<' || c == '&' || c == '>' || c == 0xEF)
+            k |= Stop;
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_')
+            k |= NameStart | NameChar;
+        if ((c >= '0' && c <= '9') || c == '-' || c == '.')
+            k |= NameChar;
+        classes[size_t(c)] = k;
+    }
+    return classes;
+}
+
+constexpr std::array<uchar, 256> ByteClasses = makeByteClasses();
+
+inline uchar classOf(char c)
+{
+    return ByteClasses[uchar(c)];
+}
+
 inline bool isNameStart(char c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+    return classOf(c) & NameStart;
 }
 
 inline bool isNameChar(char c)
 {
-    return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+    return classOf(c) & NameChar;
 }
 
 // Characters the plain form leaves out: a carriage return (line ends are
@@ -58,6 +100,52 @@ char entityAt(QByteArrayView text, qsizetype at, qsizetype &length)
         }
     }
     return 0;
+}
+
+// The run's text with its entities replaced; false when it holds an '&'
+// that begins none of the predefined ones. Without a value only checked.
+bool replaceEntities(QByteArrayView run, QByteArray *value)
+{
+    if (value)
+        value->reserve(run.size());
+    for (qsizetype i = 0; i < run.size();) {
+        if (run[i] != '&') {
+            if (value)
+                value->append(run[i]);
+            ++i;
+            continue;
+        }
+        qsizetype length = 0;
+        const char character = entityAt(run, i, length);
+        if (!character)
+            return false;
+        if (value)
+            value->append(character);
+        i += length;
+    }
+    return true;
+}
+
+// Tags are short: compared in place, eight bytes at a time, rather than
+// through a call.
+inline bool sameBytes(const char *a, qsizetype aLength, const char *b, qsizetype bLength)
+{
+    if (aLength != bLength)
+        return false;
+    qsizetype i = 0;
+    for (; i + 8 <= aLength; i += 8) {
+        quint64 x;
+        quint64 y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y)
+            return false;
+    }
+    for (; i < aLength; ++i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -121,13 +209,29 @@ int MapNode::childCount() const
     return m_index < 0 ? 0 : m_tree->m_items[size_t(m_index)].childCount;
 }
 
+std::vector<int> &MapTree::tagCodes(const void *table) const
+{
+    // An element's children are read by one table, one after another.
+    if (!m_tagCodes.empty() && m_tagCodes.back().first == table)
+        return m_tagCodes.back().second;
+    for (auto &codes : m_tagCodes) {
+        if (codes.first == table)
+            return codes.second;
+    }
+    m_tagCodes.emplace_back(table, std::vector<int>());
+    return m_tagCodes.back().second;
+}
+
 int MapTree::internName(QByteArrayView name)
 {
     // Tags repeat all through a map: each is held once. The keys view the
     // held names, whose bytes stay where they are while the list grows.
     int &recent = m_recentNames[size_t(name.size() * 7 + uchar(name.front()) + 3 * uchar(name.back())) & 0xFF];
-    if (recent >= 0 && m_nameBytes[size_t(recent)] == name)
-        return recent;
+    if (recent >= 0) {
+        const QByteArray &held = m_nameBytes[size_t(recent)];
+        if (sameBytes(held.constData(), held.size(), name.data(), name.size()))
+            return recent;
+    }
     const auto found = m_nameIndex.constFind(name);
     if (found != m_nameIndex.constEnd()) {
         recent = found.value();
@@ -141,7 +245,7 @@ int MapTree::internName(QByteArrayView name)
     return index;
 }
 
-int MapTree::appendItem(int parent, int name)
+Q_ALWAYS_INLINE int MapTree::appendItem(int parent, int name)
 {
     const int index = int(m_items.size());
     m_items.emplace_back();
@@ -170,6 +274,7 @@ bool MapTree::parse(const QByteArray &bytes)
     clearNodes();
     m_names.clear();
     m_nameBytes.clear();
+    m_tagCodes.clear();
     m_nameIndex.clear();
     m_recentNames.fill(-1);
     m_utf8.clear();
@@ -179,22 +284,30 @@ bool MapTree::parse(const QByteArray &bytes)
     if (bytes.startsWith("\xEF\xBB\xBF") || bytes.size() > std::numeric_limits<qint32>::max() / 2
         || !bytes.isValidUtf8())
         return false;
-    m_utf8 = bytes;
+    // A copy of its own, which ends in '\0' (bytes from raw data need not).
+    m_utf8 = QByteArray(bytes.constData(), bytes.size());
     m_text = m_utf8.constData();
     const char *data = m_utf8.constData();
     const qsizetype size = m_utf8.size();
     qsizetype at = skipBlank(data, 0, size);
     // The root element, then white space alone.
-    if (at == size || readNode(data, size, at, true, false) != Step::Node || skipBlank(data, at, size) != size) {
+    if (at == size || readNode<true>(data, size, at, true, false) != Step::Node || skipBlank(data, at, size) != size) {
         clearNodes();
         return false;
     }
     return true;
 }
 
+// The text given to readNode is a QByteArray's, whose byte after the end is
+// always '\0': a byte that ends every run (a control, not white space, no
+// name character), so that the loops over a run need no check of the end
+// of the text until they stop.
+template<bool Build>
 MapTree::Step MapTree::readNode(const char *data, qsizetype size, qsizetype &from, bool complete, bool inside)
 {
+    Q_ASSERT(data[size] == '\0');
     clearNodes();
+    m_nonAscii = false;
     // Text that ends before the node does: refused at the end of the file,
     // read again with more text otherwise.
     const Step cut = complete ? Step::Refused : Step::More;
@@ -203,33 +316,50 @@ MapTree::Step MapTree::readNode(const char *data, qsizetype size, qsizetype &fro
     qsizetype at = from;
     while (at < size) {
         if (data[at] != '<') {
+            // Most runs are the line breaks and indents between tags,
+            // inside an element: passed over at once.
+            if (!m_open.empty() && (classOf(data[at]) & Blank)) {
+                qsizetype blankEnd = at + 1;
+                while (classOf(data[blankEnd]) & Blank)
+                    ++blankEnd;
+                if (blankEnd < size && data[blankEnd] == '<') {
+                    at = blankEnd;
+                    continue;
+                }
+            }
             // A run of text up to the next tag.
             const qsizetype start = at;
             bool plain = true;     // no entity in it
-            bool blank = true;     // XML white space alone
-            bool ascii = false;    // an ASCII character other than white space in it
-            bool other = false;    // a byte of a character beyond ASCII in it
-            for (; at < size && data[at] != '<'; ++at) {
+            uchar seen = 0;        // the classes of its bytes
+            for (;;) {
+                // The bytes that need no look of their own, in one sweep.
+                uchar k = 0;
+                while (!((k = classOf(data[at])) & Stop)) {
+                    seen |= k;
+                    ++at;
+                }
+                if (at >= size)
+                    break;
                 const char c = data[at];
+                if (c == '<')
+                    break;
                 if (isRefused(data, at, size))
                     return Step::Refused;
                 if (c == '&')
                     plain = false;
                 else if (c == '>' && at - start >= 2 && data[at - 1] == ']' && data[at - 2] == ']')
                     return Step::Refused;
-                if (!isXmlSpace(c)) {
-                    blank = false;
-                    if (uchar(c) < 0x80)
-                        ascii = true;
-                    else
-                        other = true;
-                }
+                seen |= k;
+                ++at;
             }
             // A run at the end of the text may go on in the next part.
             if (at == size && !complete)
                 return Step::More;
             const QByteArrayView run = text.sliced(start, at - start);
-            if (blank) {
+            const bool other = seen & High;    // a byte of a character beyond ASCII
+            m_nonAscii |= other;
+            if (!(seen & (Ascii | High))) {
+                // XML white space alone.
                 if (m_open.empty()) {
                     from = at;
                     return Step::Blank;
@@ -238,30 +368,24 @@ MapTree::Step MapTree::readNode(const char *data, qsizetype size, qsizetype &fro
             }
             // Text outside the root, or of other white space alone (which
             // QDom may treat as blank), is left to QDom.
-            if ((m_open.empty() && !inside) || (!ascii && QString::fromUtf8(run).trimmed().isEmpty()))
+            if ((m_open.empty() && !inside) || (!(seen & Ascii) && QString::fromUtf8(run).trimmed().isEmpty()))
                 return Step::Refused;
-            const int item = appendItem(m_open.empty() ? -1 : m_open.back(), -1);
-            if (plain) {
-                m_items[size_t(item)].start = qint32(start);
-                m_items[size_t(item)].length = qint32(run.size());
-                m_items[size_t(item)].latin1 = !other;
+            if (!Build) {
+                if (!plain && !replaceEntities(run, nullptr))
+                    return Step::Refused;
             } else {
-                QByteArray value;
-                value.reserve(run.size());
-                for (qsizetype i = 0; i < run.size();) {
-                    if (run[i] != '&') {
-                        value.append(run[i++]);
-                        continue;
-                    }
-                    qsizetype length = 0;
-                    const char character = entityAt(run, i, length);
-                    if (!character)
+                const int item = appendItem(m_open.empty() ? -1 : m_open.back().item, -1);
+                if (plain) {
+                    m_items[size_t(item)].start = qint32(start);
+                    m_items[size_t(item)].length = qint32(run.size());
+                    m_items[size_t(item)].latin1 = !other;
+                } else {
+                    QByteArray value;
+                    if (!replaceEntities(run, &value))
                         return Step::Refused;
-                    value.append(character);
-                    i += length;
+                    m_items[size_t(item)].start = -1 - qint32(m_texts.size());
+                    m_texts.push_back(QString::fromUtf8(value));
                 }
-                m_items[size_t(item)].start = -1 - qint32(m_texts.size());
-                m_texts.push_back(QString::fromUtf8(value));
             }
             if (m_open.empty()) {
                 from = at;
@@ -283,11 +407,11 @@ MapTree::Step MapTree::readNode(const char *data, qsizetype size, qsizetype &fro
             return cut;
         if (!isNameStart(data[at]))
             return Step::Refused;
-        while (at < size && isNameChar(data[at]))
+        while (isNameChar(data[at]))
             ++at;
         if (at >= size)
             return cut;
-        const QByteArrayView name = text.sliced(nameStart, at - nameStart);
+        const qsizetype nameLength = at - nameStart;
         const bool empty = !closing && data[at] == '/';
         if (empty && ++at >= size)
             return cut;
@@ -297,11 +421,12 @@ MapTree::Step MapTree::readNode(const char *data, qsizetype size, qsizetype &fro
 
         if (closing) {
             if (m_open.empty()) {
-                m_closedName = name;
+                m_closedName = text.sliced(nameStart, nameLength);
                 from = at;
                 return Step::Close;
             }
-            if (m_nameBytes[size_t(m_items[size_t(m_open.back())].name)] != name)
+            const Open &open = m_open.back();
+            if (!sameBytes(data + open.nameStart, open.nameLength, data + nameStart, nameLength))
                 return Step::Refused;
             m_open.pop_back();
         } else {
@@ -310,10 +435,14 @@ MapTree::Step MapTree::readNode(const char *data, qsizetype size, qsizetype &fro
             const size_t level = m_open.size() + (inside ? 2 : 1);
             if (level > size_t(XmlLimits::MaxDepth))
                 return Step::Refused;
-            const int item = appendItem(m_open.empty() ? -1 : m_open.back(), internName(name));
-            m_items[size_t(item)].start = qint32(tagStart);
+            int item = -1;
+            if (Build) {
+                item = appendItem(m_open.empty() ? -1 : m_open.back().item,
+                                  internName(text.sliced(nameStart, nameLength)));
+                m_items[size_t(item)].start = qint32(tagStart);
+            }
             if (!empty)
-                m_open.push_back(item);
+                m_open.push_back({item, qint32(nameStart), qint32(nameLength)});
         }
         if (m_open.empty()) {
             from = at;
@@ -402,6 +531,17 @@ QString MapStream::rootName() const
 
 bool MapStream::next()
 {
+    return advance<true>();
+}
+
+bool MapStream::skip()
+{
+    return advance<false>();
+}
+
+template<bool Build>
+bool MapStream::advance()
+{
     if (m_ended || m_failed)
         return false;
     for (;;) {
@@ -410,7 +550,7 @@ bool MapStream::next()
             return fail();
         }
         qsizetype at = m_at;
-        switch (m_tree.readNode(m_buffer.constData(), m_buffer.size(), at, m_complete, true)) {
+        switch (m_tree.readNode<Build>(m_buffer.constData(), m_buffer.size(), at, m_complete, true)) {
         case MapTree::Step::More:
             fill();
             if (m_failed)
@@ -432,9 +572,10 @@ bool MapStream::next()
                 return fail();
             return false;
         case MapTree::Step::Node: {
-            // Markup is ASCII: a node's text is whole UTF-8 characters.
+            // Markup is ASCII: a node's text is whole UTF-8 characters, and
+            // a node of ASCII alone is UTF-8 as it stands.
             const QByteArrayView node(m_buffer.constData() + m_at, at - m_at);
-            if (!node.isValidUtf8()) {
+            if (m_tree.m_nonAscii && !node.isValidUtf8()) {
                 m_tree.clearNodes();
                 return fail();
             }

@@ -33,6 +33,11 @@ public:
     MapNode firstChild() const;
     MapNode nextSibling() const;
     int childCount() const;
+    // The code a reader's tag table gives the element's tag (-1: none),
+    // asked of lookup(tag name) once per tag name and table for the whole
+    // read: a map repeats a few dozen tags hundreds of thousands of times.
+    template<typename Lookup>
+    int tagCode(const void *table, Lookup lookup) const;
 
 private:
     const MapTree *m_tree = nullptr;
@@ -88,7 +93,9 @@ private:
     // Reads one node at `at`, a run of text or an element with everything in
     // it, into the emptied tree. `complete`: the text given is the rest of
     // the file. `inside`: the node lies within the root element, where text
-    // other than white space is allowed.
+    // other than white space is allowed. Without Build the node is only
+    // checked, as strictly, and the tree stays empty: a pass that counts.
+    template<bool Build>
     Step readNode(const char *data, qsizetype size, qsizetype &at, bool complete, bool inside);
     void clearNodes();
     int internName(QByteArrayView name);
@@ -98,6 +105,10 @@ private:
     QByteArray m_utf8;                       // the text parse() read
     const char *m_text = nullptr;            // the text the items lie in
     qint64 m_base = 0;                       // the offset of m_text in the whole text
+    // The codes of the names (by index; Unknown not yet asked) per tag table.
+    static constexpr int UnknownCode = -2;
+    std::vector<int> &tagCodes(const void *table) const;
+    mutable std::vector<std::pair<const void *, std::vector<int>>> m_tagCodes;
     std::vector<QString> m_texts;
     std::vector<QString> m_names;
     std::vector<QByteArray> m_nameBytes;     // the same names, ASCII
@@ -105,9 +116,35 @@ private:
     // The name last found for a few hashes of length and end characters:
     // the same tags come back in the same order, element after element.
     std::array<int, 256> m_recentNames {};
-    std::vector<int> m_open;                 // elements not yet closed, innermost last
+    // Elements not yet closed, innermost last: the item (-1 while only
+    // checking) and where its name lies in the text being read.
+    struct Open
+    {
+        int item;
+        qint32 nameStart;
+        qint32 nameLength;
+    };
+    std::vector<Open> m_open;
     QByteArrayView m_closedName;
+    // The node read last holds a byte of a character beyond ASCII: only
+    // then need its text be checked as UTF-8.
+    bool m_nonAscii = false;
 };
+
+template<typename Lookup>
+int MapNode::tagCode(const void *table, Lookup lookup) const
+{
+    const int name = m_index < 0 ? -1 : m_tree->m_items[size_t(m_index)].name;
+    if (name < 0)
+        return -1;
+    std::vector<int> &codes = m_tree->tagCodes(table);
+    if (codes.size() <= size_t(name))
+        codes.resize(m_tree->m_names.size(), MapTree::UnknownCode);
+    int &code = codes[size_t(name)];
+    if (code == MapTree::UnknownCode)
+        code = lookup(m_tree->m_names[size_t(name)]);
+    return code;
+}
 
 // A map file read from a device one child of its root element at a time,
 // each child into a small MapTree: reading holds one child and a window of
@@ -130,6 +167,9 @@ public:
     // The next child of the root element, as tree().root(); false at the
     // root's end, or when the file leaves the plain form (failed()).
     bool next();
+    // The same, checking the child as strictly without building its tree
+    // (tree() stays empty): for a pass that only counts the children.
+    bool skip();
     const MapTree &tree() const { return m_tree; }
     // The file left the plain form, or could not be read.
     bool failed() const { return m_failed; }
@@ -140,6 +180,8 @@ private:
     bool fill();
     // The rest of the file after the root element: white space alone.
     bool onlyBlankLeft();
+    template<bool Build>
+    bool advance();
     bool fail()
     {
         m_failed = true;

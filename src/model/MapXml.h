@@ -10,9 +10,13 @@
 #include <QString>
 #include <QStringList>
 
+#include "model/LightProperties.h"
 #include "model/ModelConstants.h"
+#include "model/PropertyMemo.h"
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -172,6 +176,25 @@ private:
     mutable QString m_string;
 };
 
+// The meaning the table gives an element's tag name (exact case); empty
+// for a name it does not hold.
+template<typename Tag>
+std::optional<Tag> tagOf(const QDomNode &element, const QHash<QString, Tag> &table)
+{
+    const auto tag = table.constFind(element.nodeName());
+    return tag != table.constEnd() ? std::optional<Tag>(tag.value()) : std::nullopt;
+}
+
+template<typename Tag>
+std::optional<Tag> tagOf(const MapNode &element, const QHash<QString, Tag> &table)
+{
+    const int code = element.tagCode(&table, [&table](const QString &name) {
+        const auto tag = table.constFind(name);
+        return tag != table.constEnd() ? int(tag.value()) : -1;
+    });
+    return code >= 0 ? std::optional<Tag>(Tag(code)) : std::nullopt;
+}
+
 // Visits the child elements whose tag names the table knows, with their
 // meaning and value (an ElementText), in document order. A visit that answers false stops
 // the walk, and the answer is false.
@@ -181,8 +204,8 @@ bool readTaggedChildren(const Node &node, const QHash<QString, Tag> &table, Visi
     for (Node child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
         if (!child.isElement())
             continue;
-        const auto tag = table.constFind(child.nodeName());
-        if (tag != table.constEnd() && !visit(tag.value(), ElementText<Node>(child), child))
+        const std::optional<Tag> tag = tagOf(child, table);
+        if (tag && !visit(*tag, ElementText<Node>(child), child))
             return false;
     }
     return true;
@@ -203,42 +226,54 @@ void appendText(QDomDocument &doc, QDomElement &parent, const QString &tag, cons
 QStringList deviceTokens(const DeviceDictionary &dictionary, quint64 serialNumber,
                          QLatin1String extraToken = QLatin1String());
 
-// Answers of the property mapper kept while a map is written: the mapper
-// does not change meanwhile, and thousands of fixtures ask the same.
-// Token lists are known by their data, which the writer's token lists
-// keep for as long as it lives.
-struct PropertyMemo
-{
-    QHash<QPair<const void *, QString>, QString> tokens;      // (candidate tokens, name) -> token
-    QHash<QPair<QString, QString>, QString> rawValues;         // (name, display value) -> raw value
-};
-
 // The children of a "properties" element as (token, raw value): one per
 // property that the candidate tokens name, in name order. Properties no
-// candidate names, and the 0-based address token, are left out.
+// candidate names, and the 0-based address token, are left out. With a
+// memo, the mapper's answers come from it.
 QList<QPair<QString, QString>> propertyEntries(const QHash<QString, QString> &properties,
                                                const QStringList &candidateTokens, const PropertyMapper &mapper,
                                                PropertyMemo *memo = nullptr);
+// The same for a fixture's properties.
+QList<QPair<QString, QString>> propertyEntries(const LightProperties &properties,
+                                               const QStringList &candidateTokens, const PropertyMapper &mapper,
+                                               PropertyMemo *memo = nullptr);
 
-template<typename Writer>
-void writeProperties(Writer &writer, const QHash<QString, QString> &properties,
-                     const QStringList &candidateTokens, const PropertyMapper &mapper)
+template<typename Writer, typename Properties>
+void writeProperties(Writer &writer, const Properties &properties, const QStringList &candidateTokens,
+                     const PropertyMapper &mapper)
 {
     writer.begin(LightTags::Properties);
-    for (const auto &entry : propertyEntries(properties, candidateTokens, mapper, writer.propertyMemo()))
+    for (const auto &entry : propertyEntries(properties, candidateTokens, mapper, writer.propertyMemo(mapper)))
         writer.text(entry.first, entry.second);
     writer.end();
 }
 
+// The texts of numbers as the map file writes them, into `out` (room for
+// 32 characters); the length written. Decimal as QString::number, hexadecimal
+// as hexText.
+int decimalChars(char *out, qint64 value);
+int decimalChars(char *out, quint64 value);
+int hexChars(char *out, quint64 value);
+
 // Element writers. Each map element is described once, as begin/text/end
 // calls in document order, and written either into a QDomDocument or
-// straight into the file's text.
+// straight into the file's text. Numbers are given as numbers, in the
+// forms of the value-form helpers above (number: QString::number; hex:
+// hexText; signedHex: signedHexText; real: realText).
 class DomWriter
 {
 public:
     explicit DomWriter(QDomDocument &doc) : m_doc(doc) {}
     void begin(const QString &tag);
     void text(const QString &tag, const QString &value);
+    template<typename Integer>
+    void number(const QString &tag, Integer value)
+    {
+        text(tag, QString::number(value));
+    }
+    void hex(const QString &tag, quint64 value) { text(tag, hexText(value)); }
+    void signedHex(const QString &tag, qint64 value) { text(tag, signedHexText(value)); }
+    void real(const QString &tag, double value) { text(tag, realText(value)); }
     void end();
     // The first element begun at the top level.
     QDomElement element() const { return m_first; }
@@ -247,7 +282,7 @@ public:
     {
         return MapXml::deviceTokens(dictionary, serialNumber, extraToken);
     }
-    PropertyMemo *propertyMemo() { return nullptr; }
+    PropertyMemo *propertyMemo(const PropertyMapper &) { return nullptr; }
 
 private:
     QDomDocument &m_doc;
@@ -256,19 +291,44 @@ private:
 };
 
 // Writes UTF-8 text, byte for byte as QDomDocument::toByteArray(indent)
-// writes the same elements, without building them first.
+// writes the same elements, without building them first. Made for the
+// hundreds of thousands of elements of a large map: numbers go into the
+// text without a string, and plain texts without a pass that changes them.
 class TextWriter
 {
 public:
-    explicit TextWriter(int indent) : m_indent(indent) {}
+    explicit TextWriter(int indent);
+    ~TextWriter();
+    TextWriter(const TextWriter &) = delete;
+    TextWriter &operator=(const TextWriter &) = delete;
+
     void begin(QLatin1String tag);
     void begin(const QString &tag);
     void text(QLatin1String tag, const QString &value);
     void text(const QString &tag, const QString &value);
+    void number(QLatin1String tag, qint64 value)
+    {
+        char digits[32];
+        ascii(tag, digits, decimalChars(digits, value));
+    }
+    void number(QLatin1String tag, quint64 value)
+    {
+        char digits[32];
+        ascii(tag, digits, decimalChars(digits, value));
+    }
+    void number(QLatin1String tag, int value) { number(tag, qint64(value)); }
+    void number(QLatin1String tag, uint value) { number(tag, quint64(value)); }
+    void hex(QLatin1String tag, quint64 value)
+    {
+        char digits[32];
+        ascii(tag, digits, hexChars(digits, value));
+    }
+    void signedHex(QLatin1String tag, qint64 value);
+    void real(QLatin1String tag, double value);
     void end();
     // The text written since the last part went to the device (all of it
     // without a device).
-    QByteArray bytes() const { return QByteArray(m_bytes.data(), qsizetype(m_bytes.size())); }
+    QByteArray bytes() const { return QByteArray(m_data, qsizetype(m_size)); }
     // Hands the text to the device a part at a time as it is written, so
     // that no copy of the whole file is held; finish() writes the rest.
     void setDevice(QIODevice *device) { m_device = device; }
@@ -279,22 +339,64 @@ public:
     // same entries, and the tokens come from the entries alone.
     QStringList deviceTokens(const DeviceDictionary &dictionary, quint64 serialNumber,
                              QLatin1String extraToken = QLatin1String());
-    PropertyMemo *propertyMemo() { return &m_propertyMemo; }
+    PropertyMemo *propertyMemo(const PropertyMapper &mapper);
 
 private:
+    // An element whose text is ASCII that needs no escaping.
+    void ascii(QLatin1String tag, const char *value, qsizetype size);
     void openPending();
     void beginName();
     void appendValue(const QString &value);
+    void appendUtf8(const QString &text);
+    void appendEscaped(const QString &text);
     void endLine();
     void appendIndent(qsizetype depth);
     void writeOut();
+    void reserve(size_t more)
+    {
+        if (m_size + more > m_capacity)
+            grow(m_size + more);
+    }
+    void grow(size_t needed);
+    void put(char c)
+    {
+        reserve(1);
+        m_data[m_size++] = c;
+    }
+    void put(const char *bytes, size_t size)
+    {
+        reserve(size);
+        putReserved(bytes, size);
+    }
+    // Into room already reserved; most pieces are a few bytes, copied in
+    // place rather than through a call.
+    void putReserved(const char *bytes, size_t size)
+    {
+        char *target = m_data + m_size;
+        if (size <= 16) {
+            for (size_t i = 0; i < size; ++i)
+                target[i] = bytes[i];
+        } else {
+            std::memcpy(target, bytes, size);
+        }
+        m_size += size;
+    }
+    void put(QLatin1String text) { put(text.data(), size_t(text.size())); }
 
     int m_indent;
-    std::string m_bytes;                // appends faster than a QByteArray
-    std::vector<std::string> m_open;    // tags of the open elements, UTF-8
+    char *m_data = nullptr;             // appends without a call per piece
+    size_t m_size = 0;
+    size_t m_capacity = 0;
+    std::string m_openNames;            // the tags of the open elements, UTF-8, one after another
+    std::vector<size_t> m_openStarts;   // where each begins in m_openNames
     const DeviceDictionary *m_dictionary = nullptr;
     QHash<QPair<QList<const void *>, QString>, QStringList> m_deviceTokens;
-    PropertyMemo m_propertyMemo;
+    // The tokens found last, and for what.
+    QList<const void *> m_lastEntries;
+    QString m_lastExtraToken;
+    QStringList m_lastTokens;
+    bool m_hasLastTokens = false;
+    std::unique_ptr<PropertyMemo> m_propertyMemo;
     bool m_pending = false;             // the last begun element's '>' not yet written
     QIODevice *m_device = nullptr;
     bool m_deviceFailed = false;

@@ -22,8 +22,11 @@ constexpr int MaximumDmxAddress = 512;
 
 QString firmwareOf(const Light &light)
 {
-    const QString firmware = light.property(PropertyNames::FirmwareVersion);
-    return firmware.isEmpty() ? light.property(SupplyProperties::SftVersion) : firmware;
+    // Made once: every fixture row asks.
+    static const QString firmwareName(PropertyNames::FirmwareVersion);
+    static const QString sftName(SupplyProperties::SftVersion);
+    const QString firmware = light.property(firmwareName);
+    return firmware.isEmpty() ? light.property(sftName) : firmware;
 }
 
 } // namespace
@@ -171,8 +174,7 @@ void DeviceModel::setMapModel(MapModel *mapModel)
     // Unique: a second call with the same model must not add every row twice.
     connect(mapModel, SIGNAL(newDataSupply(qulonglong)), this, SLOT(handleNewDataSupply(qulonglong)),
             Qt::UniqueConnection);
-    connect(mapModel, SIGNAL(newLight(qulonglong)), this, SLOT(handleNewLight(qulonglong)),
-            Qt::UniqueConnection);
+    connect(mapModel, &MapModel::newLights, this, &DeviceModel::handleNewLights, Qt::UniqueConnection);
     connect(mapModel, SIGNAL(updatedDataSupply(qulonglong)), this,
             SLOT(handleUpdatedDataSupply(qulonglong)), Qt::UniqueConnection);
     connect(mapModel, SIGNAL(updatedLight(qulonglong)), this, SLOT(handleUpdatedLight(qulonglong)),
@@ -221,11 +223,21 @@ void DeviceModel::addFixture(quint64 supplyUid, quint64 lightUid, int port, cons
                              const QString &serialText, int dmxAddress, const QString &firmware,
                              int location)
 {
+    DeviceItem *portRow = portRowFor(supplyUid, port);
+    if (!portRow)
+        return;
+    insertPreparedRow(portRow, portRow->childCount(),
+                      prepareFixtureRow(lightUid, name, serialText, dmxAddress, firmware, location));
+    emit addedItem(indexOfItem(portRow));
+}
+
+DeviceItem *DeviceModel::portRowFor(quint64 supplyUid, int port)
+{
     const QString caption = QString(DeviceTreeTexts::PortCaption).arg(port + 1);
     DeviceItem *supply = findSupplyRow(supplyUid);
     if (!supply) {
         qInfo() << DeviceTreeTexts::SupplyNotFound;
-        return;
+        return nullptr;
     }
     DeviceItem *portRow = findPortRow(supply, caption);
     if (!portRow) {
@@ -234,14 +246,19 @@ void DeviceModel::addFixture(quint64 supplyUid, quint64 lightUid, int port, cons
         insertPreparedRow(supply, supply->childCount(), portRow);
         emit addedItem(indexOfItem(supply));
     }
+    return portRow;
+}
+
+DeviceItem *DeviceModel::prepareFixtureRow(quint64 lightUid, const QString &name, const QString &serialText,
+                                           int dmxAddress, const QString &firmware, int location) const
+{
     DeviceItem *row = prepareRow(name, DeviceItemTypes::FixtureItem);
     row->setData(QVariant::fromValue(lightUid), UidRole);
     row->setData(serialText, SerialNumberRole);
     row->setData(dmxAddress, DmxAddressRole);
     row->setData(location, LocationRole);
     row->setData(firmware, FirmwareVersionRole);
-    insertPreparedRow(portRow, portRow->childCount(), row);
-    emit addedItem(indexOfItem(portRow));
+    return row;
 }
 
 QModelIndex DeviceModel::findIndexByUid(quint64 uid) const
@@ -325,6 +342,54 @@ void DeviceModel::handleNewLight(qulonglong lid)
         return;
     addFixture(light->dataSupplyUid(), lid, light->portNumber(), light->name(), light->serialNumberText(),
                light->dmxChannel() + 1, firmwareOf(*light), light->location());
+}
+
+// The rows of a map's fixtures, as handleNewLight adds them one by one, in
+// one insertion per port: views and proxies take in a port's rows at once
+// rather than a hundred thousand single rows.
+void DeviceModel::handleNewLights(const QList<quint64> &uids)
+{
+    if (!m_mapModel)
+        return;
+    struct PortRows
+    {
+        DeviceItem *port;
+        std::vector<DeviceItem *> rows;
+    };
+    std::vector<PortRows> ports;
+    QHash<QPair<quint64, int>, size_t> portPlaces;   // (supply, port) -> place in ports
+    for (quint64 uid : uids) {
+        const Light *light = m_mapModel->getLight(uid);
+        if (!light || !m_mapModel->getDataSupply(light->dataSupplyUid()))
+            continue;
+        const QPair<quint64, int> key(light->dataSupplyUid(), light->portNumber());
+        auto place = portPlaces.constFind(key);
+        if (place == portPlaces.constEnd()) {
+            DeviceItem *port = portRowFor(key.first, key.second);
+            if (!port)
+                continue;
+            // Another supply number may name the same row (findSupplyRow).
+            const auto same = std::find_if(ports.cbegin(), ports.cend(),
+                                           [port](const PortRows &rows) { return rows.port == port; });
+            const size_t index = same != ports.cend() ? size_t(same - ports.cbegin()) : ports.size();
+            if (index == ports.size())
+                ports.push_back({port, {}});
+            place = portPlaces.insert(key, index);
+        }
+        ports[place.value()].rows.push_back(prepareFixtureRow(uid, light->name(), light->serialNumberText(),
+                                                              light->dmxChannel() + 1, firmwareOf(*light),
+                                                              light->location()));
+    }
+    for (const PortRows &port : ports) {
+        const int first = port.port->childCount();
+        beginInsertRows(indexOfItem(port.port), first, first + int(port.rows.size()) - 1);
+        for (DeviceItem *row : port.rows) {
+            port.port->adoptChild(port.port->childCount(), row);
+            m_uids.addSubtree(row);
+        }
+        endInsertRows();
+        emit addedItem(indexOfItem(port.port));
+    }
 }
 
 void DeviceModel::handleUpdatedDataSupply(qulonglong cid)

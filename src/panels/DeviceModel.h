@@ -72,6 +72,7 @@ signals:
 public slots:
     void handleNewDataSupply(qulonglong cid);
     void handleNewLight(qulonglong lid);
+    void handleNewLights(const QList<quint64> &uids);
     void handleUpdatedDataSupply(qulonglong cid);
     void handleUpdatedLight(qulonglong lid);
     void handleUpdatedLightProperty(qulonglong uid, QString propertyName, QString propertyValue);
@@ -80,6 +81,11 @@ private:
     // Inserts a row prepared with its values; one insertion is announced.
     void insertPreparedRow(DeviceItem *parent, int position, DeviceItem *item);
     DeviceItem *prepareRow(const QString &name, int type) const;
+    DeviceItem *prepareFixtureRow(quint64 lightUid, const QString &name, const QString &serialText, int dmxAddress,
+                                  const QString &firmware, int location) const;
+    // The supply's row for the 0-based port, made where missing; null (and
+    // told) when the supply has no row.
+    DeviceItem *portRowFor(quint64 supplyUid, int port);
     DeviceItem *findTopLevelByName(const QString &name) const;
     DeviceItem *findSupplyRow(quint64 supplyUid) const;
     DeviceItem *findPortRow(DeviceItem *supplyRow, const QString &caption) const;

@@ -9,6 +9,7 @@
 #include <QUndoStack>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -172,10 +173,14 @@ void UndoFramework::clear(int page)
     const int h = historyIndex(stack);
     for (int document : {MapDocument, ShowDocument}) {
         const int d = documentSlot(document);
-        const int saved = m_savedPlace[h][d];
-        if (saved < 0 || changedBetween(stack, saved, stack->index(), document))
-            ++m_unrecorded[d];
-        m_savedPlace[h][d] = 0;
+        const auto dropPlace = [&](int &place, int &unrecorded) {
+            if (place < 0 || changedBetween(stack, place, stack->index(), document))
+                ++unrecorded;
+            place = 0;
+        };
+        dropPlace(m_savedPlace[h][d], m_unrecorded[d]);
+        if (m_writing[d])
+            dropPlace(m_writingPlace[h][d], m_unrecordedSinceWriting[d]);
     }
     m_macroDepth = 0;
     stack->clear();
@@ -242,9 +247,11 @@ void UndoFramework::keepSavedPlaces(QUndoStack *stack)
     const int h = historyIndex(stack);
     const int present = stack->index();
     for (int document : {MapDocument, ShowDocument}) {
-        int &saved = m_savedPlace[h][documentSlot(document)];
-        if (saved > present)
-            saved = changedBetween(stack, present, saved, document) ? -1 : present;
+        const int d = documentSlot(document);
+        for (int *place : {&m_savedPlace[h][d], &m_writingPlace[h][d]}) {
+            if (*place > present)
+                *place = changedBetween(stack, present, *place, document) ? -1 : present;
+        }
     }
 }
 
@@ -254,6 +261,27 @@ void UndoFramework::markSaved(Document document)
     m_unrecorded[d] = 0;
     m_savedPlace[0][d] = m_mapHistory->index();
     m_savedPlace[1][d] = m_showHistory->index();
+    m_writing[d] = false;
+    announceModified();
+}
+
+void UndoFramework::beginSave(Document document)
+{
+    const int d = documentSlot(document);
+    m_writing[d] = true;
+    m_unrecordedSinceWriting[d] = 0;
+    m_writingPlace[0][d] = m_mapHistory->index();
+    m_writingPlace[1][d] = m_showHistory->index();
+}
+
+void UndoFramework::endSave(Document document, bool written)
+{
+    const int d = documentSlot(document);
+    if (!std::exchange(m_writing[d], false) || !written)
+        return;
+    m_unrecorded[d] = m_unrecordedSinceWriting[d];
+    for (int h = 0; h < Histories; ++h)
+        m_savedPlace[h][d] = m_writingPlace[h][d];
     announceModified();
 }
 
@@ -261,7 +289,10 @@ void UndoFramework::noteUnrecordedChange(Document document)
 {
     if (m_recording > 0)
         return;
-    ++m_unrecorded[documentSlot(document)];
+    const int d = documentSlot(document);
+    ++m_unrecorded[d];
+    if (m_writing[d])
+        ++m_unrecordedSinceWriting[d];
     announceModified();
     emit signalDocumentsChanged(document);
 }

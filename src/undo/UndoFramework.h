@@ -72,6 +72,14 @@ public:
 
     // The document now equals its file: it was written or read.
     void markSaved(Document document);
+    // A write of the document as it is now has begun (a save that writes on
+    // another thread while the document may change): endSave tells how it
+    // ended. One write per document at a time; markSaved drops it.
+    void beginSave(Document document);
+    // The write begun last has ended. Written: the file holds the document
+    // as it was at beginSave, and the document is unmodified unless it has
+    // changed since. Not written: nothing changes.
+    void endSave(Document document, bool written);
     // The document changed without a command (ignored while a command runs
     // or a Recording exists).
     void noteUnrecordedChange(Document document);
@@ -119,6 +127,11 @@ private:
     int m_unrecorded[Documents] = {0, 0};
     // Per history: its place when it last moved.
     int m_place[Histories] = {0, 0};
+    // A write under way: the places and the unrecorded changes since its
+    // beginning, kept as the saved ones are.
+    bool m_writing[Documents] = {false, false};
+    int m_writingPlace[Histories][Documents] = {{0, 0}, {0, 0}};
+    int m_unrecordedSinceWriting[Documents] = {0, 0};
     bool m_modified[Documents] = {false, false};
     int m_macroDepth = 0;
     // Commands running, and Recordings alive.

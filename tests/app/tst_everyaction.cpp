@@ -786,6 +786,7 @@ void TestEveryAction::openWorkingCopies(const QString &show)
 void TestEveryAction::saveBoth()
 {
     QVERIFY(m_window->handleSaveMap());
+    QVERIFY(m_window->finishMapWrites());
     QVERIFY(m_window->showFileHandler()->handleSaveShowAction());
     settle();
 }

@@ -6,6 +6,7 @@
 #include "controllers/NetworkPage.h"
 #include "undo/UndoFramework.h"
 #include "mapeditor/MapView.h"
+#include "model/Light.h"
 #include "model/MapModel.h"
 #include "network/NetworkManager.h"
 #include "panels/ElementsWidget.h"
@@ -86,6 +87,7 @@ private slots:
     void closePromptCancelKeepsTheWindow();
     void saveAndExitQuitsOnlyWhenTheMapWasSaved();
     void failedMapSaveIsReportedAndLeavesTheMapUnsaved();
+    void aSaveMarksTheMapAsItWasWhenItBegan();
     void closingOnLayoutSwitchesLiveLightsOffWithoutLivePreview_data();
     void closingOnLayoutSwitchesLiveLightsOffWithoutLivePreview();
     void teardownLeavesNoServiceBehind();
@@ -237,6 +239,7 @@ void TestMainWindow::loadingAMapEnablesShowAndSaveMap()
     UndoFramework::instance()->actions().at(0)->trigger();
     QCOMPARE(form()->fileName->text(), QStringLiteral("stage.map*"));
     QVERIFY(m_window->handleSaveMap());
+    QVERIFY(m_window->finishMapWrites());
     QCOMPARE(form()->fileName->text(), QStringLiteral("stage.map"));
 }
 
@@ -439,6 +442,7 @@ void TestMainWindow::failedMapSaveIsReportedAndLeavesTheMapUnsaved()
     QSignalSpy changed(m_window.get(), &Lumaweave4::signalMapChanged);
     m_dialogs.saveAnswer = m_sandbox->dir.filePath(QStringLiteral("missing/other.map"));
     form()->actionSave_Map_As->trigger();
+    QVERIFY(!m_window->finishMapWrites());
     QCOMPARE(m_dialogs.errors.size(), 1);
     QVERIFY(!m_window->isMapSaved());
     QCOMPARE(changed.size(), 0);
@@ -453,6 +457,49 @@ void TestMainWindow::failedMapSaveIsReportedAndLeavesTheMapUnsaved()
     QCOMPARE(m_dialogs.errors.size(), 2);
     QVERIFY(!m_window->isMapSaved());
     QVERIFY(!SettingsSandbox::store().contains(QLatin1String(AppSettings::LivePreview)));
+}
+
+// A save writes the map as it was when the save began, on a thread of its
+// own: an edit made before the write has ended leaves the map modified (the
+// file holds the map without it), and undoing such an edit leaves it saved.
+void TestMainWindow::aSaveMarksTheMapAsItWasWhenItBegan()
+{
+    loadMap(4);
+    Light *light = m_window->mapModel()->lights().begin().value();
+    const auto moveTo = [light](double x) {
+        Pose pose = light->pose();
+        pose.x = x;
+        light->setPose(pose);
+    };
+    moveTo(111);
+    QVERIFY(!m_window->isMapSaved());
+    QVERIFY(m_window->handleSaveMap());
+    moveTo(222);
+    QVERIFY(m_window->finishMapWrites());
+    QVERIFY(!m_window->isMapSaved());
+    QCOMPARE(form()->fileName->text(), QStringLiteral("stage.map*"));
+    QFile file(m_window->mapFilePath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    QVERIFY(written.contains("<x>111.000000</x>"));
+    QVERIFY(!written.contains("<x>222.000000</x>"));
+
+    QVERIFY(m_window->handleSaveMap());
+    QVERIFY(m_window->finishMapWrites());
+    QVERIFY(m_window->isMapSaved());
+    QCOMPARE(form()->fileName->text(), QStringLiteral("stage.map"));
+
+    // Undone while the write runs: the map differs from what was written,
+    // and equals it again once redone.
+    UndoFramework *undo = UndoFramework::instance();
+    undo->push(new NoOpCommand);
+    QVERIFY(m_window->handleSaveMap());
+    undo->actions().at(0)->trigger();
+    QVERIFY(m_window->finishMapWrites());
+    QVERIFY(!m_window->isMapSaved());
+    undo->actions().at(1)->trigger();
+    QVERIFY(m_window->isMapSaved());
+    QCOMPARE(form()->fileName->text(), QStringLiteral("stage.map"));
 }
 
 void TestMainWindow::closingOnLayoutSwitchesLiveLightsOffWithoutLivePreview_data()

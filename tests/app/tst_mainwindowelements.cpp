@@ -331,6 +331,7 @@ void TestMainWindowElements::aGroupRenamedWithControlCharactersSavesAndOpensAgai
     const QString saved = m_sandbox->dir.filePath(QStringLiteral("renamed.map"));
     m_dialogs.saveAnswer = saved;
     m_window->ui()->actionSave_Map_As->trigger();
+    m_window->finishMapWrites();
     QVERIFY2(m_dialogs.errors.isEmpty(), qPrintable(m_dialogs.errors.join('\n')));
     m_dialogs.openAnswer = saved;
     m_window->ui()->actionLoad_Map->trigger();

@@ -291,6 +291,7 @@ void TestMainWindowMapFiles::aMapSavedElsewhereStillShowsItsPicture()
     QVERIFY(QDir().mkpath(QFileInfo(target).absolutePath()));
     m_dialogs.saveAnswer = target;
     form()->actionSave_Map_As->trigger();
+    m_window->finishMapWrites();
     QVERIFY2(m_dialogs.errors.isEmpty(), qPrintable(m_dialogs.errors.join(QLatin1Char('\n'))));
     QCOMPARE(writtenPictureName(target), written);
 
@@ -349,6 +350,7 @@ void TestMainWindowMapFiles::aFailedSaveSaysWhy()
         if (diskFull)
             full = std::make_unique<FullDisk>();
         (show ? form()->actionSave_as : form()->actionSave_Map_As)->trigger();
+        m_window->finishMapWrites();
     }
     QCOMPARE(m_dialogs.errors.size(), 1);
     QVERIFY2(m_dialogs.errors.first().contains(reason), qPrintable(m_dialogs.errors.first()));
@@ -446,6 +448,7 @@ void TestMainWindowMapFiles::saveDialogsStayOutOfTheExamples()
 
     openMap(map);
     form()->actionSave_Map_As->trigger();
+    m_window->finishMapWrites();
     form()->actionShow->trigger();
     m_dialogs.openAnswer = show;
     form()->actionOpen_show->trigger();
@@ -489,6 +492,7 @@ void TestMainWindowMapFiles::aNameTypedWithoutItsExtensionGetsIt()
     openExample(show);
     m_dialogs.saveAnswer = sandboxPath(typed);
     (show ? form()->actionSave_as : form()->actionSave_Map_As)->trigger();
+    m_window->finishMapWrites();
     QVERIFY2(m_dialogs.errors.isEmpty(), qPrintable(m_dialogs.errors.join(QLatin1Char('\n'))));
 
     const QString filter = show ? QStringLiteral("*.sho") : QStringLiteral("*.map");
@@ -601,6 +605,7 @@ void TestMainWindowMapFiles::saveAsAsksBeforeReplacingTheFileItWrites()
     dialogs.yesNoAnswer = replace;
     dialogs.typed = QStringList{folder.filePath(typed)};
     (show ? window.ui()->actionSave_as : window.ui()->actionSave_Map_As)->trigger();
+    window.finishMapWrites();
 
     QVERIFY2(dialogs.errors.isEmpty(), qPrintable(dialogs.errors.join(QLatin1Char('\n'))));
     const bool writes = named.isEmpty() || replace;
@@ -639,6 +644,7 @@ void TestMainWindowMapFiles::theStageSavedAndOpenedAgainShowsEachGroupOnce()
     QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
     openMap(copy);
     form()->actionSave_Map->trigger();
+    m_window->finishMapWrites();
     openMap(copy);
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();

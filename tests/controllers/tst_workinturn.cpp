@@ -17,6 +17,7 @@ class TestWorkInTurn : public QObject
 private slots:
     void finishesRunOnTheOwnersThreadInTurn();
     void anOwnerThatGoesRunsNothingMore();
+    void finishNowWaitsForEveryPiece();
 };
 
 void TestWorkInTurn::finishesRunOnTheOwnersThreadInTurn()
@@ -66,6 +67,27 @@ void TestWorkInTurn::anOwnerThatGoesRunsNothingMore()
     }
     QTest::qWait(50);
     QCOMPARE(finishes->load(), 0);
+}
+
+// An owner that needs the outcomes waits for them: every piece started,
+// the slow ones too, has finished on its thread when finishNow returns, and
+// nothing runs twice when the thread's own wake-up comes after.
+void TestWorkInTurn::finishNowWaitsForEveryPiece()
+{
+    WorkInTurn work;
+    QList<int> finished;
+    for (int n = 0; n < 3; ++n) {
+        work.start([n, &finished] {
+            QThread::msleep(n == 0 ? 30 : 0);
+            return WorkInTurn::Finish([n, &finished] { finished.append(n); });
+        });
+    }
+    work.finishNow();
+    QCOMPARE(finished, (QList<int>{0, 1, 2}));
+    QTest::qWait(20);
+    QCOMPARE(finished, (QList<int>{0, 1, 2}));
+    work.finishNow();
+    QCOMPARE(finished.size(), 3);
 }
 
 QTEST_MAIN(TestWorkInTurn)

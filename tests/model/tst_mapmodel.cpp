@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "GrowthCheck.h"
+#include "HeapCounts.h"
 #include "ModelBuilder.h"
 #include "StorableTextRows.h"
 
@@ -19,6 +20,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <tuple>
 
 #ifdef Q_OS_LINUX
 #include <csignal>
@@ -63,6 +65,7 @@ private slots:
     void replaceMapSwapsWholeMaps();
     void failedSaveKeepsOldFile();
     void scalesLinearly();
+    void openAndSaveGrowByHeapCounts();
     void boundedValues_data();
     void boundedValues();
     void acceptedMapsSaveIntoMapsThatLoad_data();
@@ -851,6 +854,24 @@ void writeSample(Writer &writer, const QStringList &texts)
     writer.begin(QLatin1String("p"));
     writer.end();
     writer.end();
+    // Numbers, given as numbers: the text of the value forms.
+    writer.begin(QLatin1String("numbers"));
+    for (qint64 value : {qint64(0), qint64(-1), qint64(255), std::numeric_limits<qint64>::min(),
+                         std::numeric_limits<qint64>::max()}) {
+        writer.number(QLatin1String("d"), value);
+        writer.signedHex(QLatin1String("sh"), value);
+    }
+    writer.number(QLatin1String("u"), std::numeric_limits<quint64>::max());
+    writer.number(QLatin1String("u"), std::numeric_limits<uint>::max());
+    writer.number(QLatin1String("i"), std::numeric_limits<int>::min());
+    for (quint64 value : {quint64(0), quint64(0xABCDEF), std::numeric_limits<quint64>::max()})
+        writer.hex(QLatin1String("h"), value);
+    const double infinity = std::numeric_limits<double>::infinity();
+    for (double value : {0.0, -0.0, 1.0, -5.0, 12.5, 0.0078125, -0.0000001, 0.0000005, 3.14159265358979,
+                         123456789.123456789, -1e9, 999999999999999.0, 1e15, 1e20, -1.7e308, infinity, -infinity,
+                         std::numeric_limits<double>::quiet_NaN()})
+        writer.real(QLatin1String("r"), value);
+    writer.end();
     writer.end();
 }
 
@@ -1247,6 +1268,57 @@ void tst_MapModel::scalesLinearly()
     const Growth::Times growth = Growth::measure(500, 16, loadAndSave);
     QVERIFY(sound);
     LW_VERIFY_LINEAR_GROWTH(growth);
+}
+
+// Opening and saving maps of 1,000 to 8,000 fixtures: each doubling at most
+// 2.2 times the heap blocks, bytes and peak of the smaller map, counted by
+// the allocator (so that the check holds on a busy machine).
+void tst_MapModel::openAndSaveGrowByHeapCounts()
+{
+    if (!HeapCounts::available())
+        QSKIP("the heap is counted through the sanitizers' allocator");
+    QTemporaryDir dir;
+    struct Step
+    {
+        int fixtures;
+        HeapCounts::Counts open;
+        HeapCounts::Counts save;
+    };
+    std::vector<Step> steps;
+    for (int n = 1000; n <= 8000; n *= 2) {
+        const QString in = dir.filePath(QString("in%1.map").arg(n));
+        writeFile(in, generatedMap(n));
+        MapModel model;
+        bool loaded = false;
+        bool saved = false;
+        Step step {n, {}, {}};
+        step.open = HeapCounts::of([&] { loaded = model.loadMap(in, "generated", ""); });
+        step.save = HeapCounts::of([&] { saved = model.saveMap(dir.filePath(QString("out%1.map").arg(n))); });
+        QVERIFY(loaded && saved && model.lights().size() == n);
+        steps.push_back(step);
+    }
+    const auto check = [](const char *what, const char *count, int n, qint64 smaller, qint64 larger) {
+        const double ratio = double(larger) / double(std::max<qint64>(smaller, 1));
+        const QString figures = QStringLiteral("%1 %2 from %3 to %4 fixtures: %5 to %6, %7 times")
+                                        .arg(what, count)
+                                        .arg(n)
+                                        .arg(2 * n)
+                                        .arg(smaller)
+                                        .arg(larger)
+                                        .arg(ratio, 0, 'f', 2);
+        qInfo("%s", qPrintable(figures));
+        QVERIFY2(ratio <= 2.2, qPrintable(figures));
+    };
+    for (size_t i = 1; i < steps.size(); ++i) {
+        const Step &a = steps[i - 1];
+        const Step &b = steps[i];
+        for (const auto &[what, smaller, larger] :
+             {std::tuple("open", a.open, b.open), std::tuple("save", a.save, b.save)}) {
+            check(what, "blocks", a.fixtures, smaller.blocks, larger.blocks);
+            check(what, "bytes", a.fixtures, smaller.bytes, larger.bytes);
+            check(what, "peak bytes", a.fixtures, smaller.peakBytes, larger.peakBytes);
+        }
+    }
 }
 
 // Channels and positions are kept to what the map can hold when read, so

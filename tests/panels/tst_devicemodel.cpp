@@ -35,6 +35,7 @@ private slots:
     void itemStoresRolesByItsRules();
     void itemChildren();
     void mapBuildsSourceSupplyPortFixtureTree();
+    void aLoadAddsEachPortsFixturesAtOnce();
     void testerPassesWhileMapLoadsClearsAndReloads();
     void rowsCarryTheirRoles();
     void oneNetworkRowPerSource();
@@ -150,6 +151,55 @@ void TestDeviceModel::mapBuildsSourceSupplyPortFixtureTree()
                                             "      Wash\n"
                                             "      Beam\n"
                                             "  Node C\n"));
+}
+
+namespace {
+
+// Every row with the roles the tree shows, depth first.
+QString rowsWithRoles(const QAbstractItemModel &model, const QModelIndex &parent = QModelIndex())
+{
+    QString text;
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        const QModelIndex index = model.index(row, 0, parent);
+        QStringList values;
+        for (int role : {int(Qt::DisplayRole), int(Qt::ToolTipRole), ItemTypeRole, UidRole, SerialNumberRole,
+                         DmxAddressRole, FirmwareVersionRole, IpAddressRole})
+            values << index.data(role).toString();
+        text += values.join(QLatin1Char('|')) + QLatin1Char('\n') + rowsWithRoles(model, index);
+    }
+    return text;
+}
+
+} // namespace
+
+// A map's load adds each port's fixtures in one insertion, not one per
+// fixture, and gives the rows that adding the fixtures one by one gives.
+void TestDeviceModel::aLoadAddsEachPortsFixturesAtOnce()
+{
+    MapModel map;
+    DeviceModel loaded;
+    QAbstractItemModelTester tester(&loaded, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    loaded.setMapModel(&map);
+    QSignalSpy inserted(&loaded, &QAbstractItemModel::rowsInserted);
+    QSignalSpy supplies(&map, &MapModel::newDataSupply);
+    QSignalSpy lights(&map, &MapModel::newLight);
+    QVERIFY(loadStandard(map));
+    int fixtureInsertions = 0;
+    for (const QList<QVariant> &insertion : std::as_const(inserted)) {
+        const QModelIndex parent = insertion.at(0).value<QModelIndex>();
+        if (parent.data(ItemTypeRole).toInt() == DeviceItemTypes::PortItem)
+            ++fixtureInsertions;
+    }
+    QCOMPARE(fixtureInsertions, 3);   // Port 10 and Port 1 of Node A, Port 1 of Node B
+
+    DeviceModel oneByOne;
+    oneByOne.setMapModel(&map);
+    for (const QList<QVariant> &supply : std::as_const(supplies))
+        oneByOne.handleNewDataSupply(supply.at(0).toULongLong());
+    for (const QList<QVariant> &light : std::as_const(lights))
+        oneByOne.handleNewLight(light.at(0).toULongLong());
+    QCOMPARE(rowsWithRoles(loaded), rowsWithRoles(oneByOne));
+    QCOMPARE(lights.size(), 5);
 }
 
 void TestDeviceModel::testerPassesWhileMapLoadsClearsAndReloads()

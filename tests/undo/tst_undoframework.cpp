@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 #include <random>
 
 namespace {
@@ -78,6 +79,10 @@ private slots:
     void macrosNestIntoOneStep();
     void deletionDeletesTheCommands();
     void modifiedSaysWhetherTheFilesDiffer();
+    void writesEndingLaterMarkWhatTheyWrote();
+
+private:
+    void walkEditsAndSaves(bool writes);
 
 private:
     UndoFramework *undo = nullptr;
@@ -285,10 +290,15 @@ void TestUndoFramework::deletionDeletesTheCommands()
 // undos, saves and cleared histories: after every step each document is
 // modified exactly when its value differs from the value last saved, and the
 // last announcement says so.
-void TestUndoFramework::modifiedSaysWhetherTheFilesDiffer()
+// A random walk of edits, undos, redos, saves, unrecorded changes and
+// cleared histories, with writes that end later (a save on another thread)
+// where `writes`: after every step each document is modified exactly when
+// what it holds differs from what its file holds, and was announced so.
+void TestUndoFramework::walkEditsAndSaves(bool writes)
 {
     QHash<int, qint64> values;
     QHash<int, qint64> saved;
+    QHash<int, std::optional<qint64>> writing;   // what a write under way puts into the file
     QHash<int, bool> announced;
     connect(undo, &UndoFramework::signalModifiedChanged, this,
             [&announced](int document, bool modified) { announced[document] = modified; });
@@ -298,6 +308,9 @@ void TestUndoFramework::modifiedSaysWhetherTheFilesDiffer()
             [&toldChanged](int changed) { toldChanged |= changed; });
     std::mt19937 random(20261217);
     auto amount = [&random] { return qint64(random() % 1000000) + 1; };
+    auto anyDocument = [&random] {
+        return UndoFramework::Document(random() % 2 ? UndoFramework::MapDocument : UndoFramework::ShowDocument);
+    };
     const int documents[] = {UndoFramework::NoDocument, UndoFramework::MapDocument, UndoFramework::ShowDocument,
                              UndoFramework::MapDocument | UndoFramework::ShowDocument};
     for (int step = 0; step < 3000; ++step) {
@@ -305,7 +318,7 @@ void TestUndoFramework::modifiedSaysWhetherTheFilesDiffer()
         const QHash<int, qint64> before = values;
         toldChanged = 0;
         QUndoStack *active = undo->history(random() % 2 ? UndoFramework::ShowPage : UndoFramework::LayoutPage);
-        const int kind = int(random() % 100);
+        const int kind = int(random() % (writes ? 110 : 100));
         if (kind < 35) {
             undo->push(new CountingCommand(documents[random() % 4], &values, amount()));
         } else if (kind < 40) {
@@ -318,19 +331,33 @@ void TestUndoFramework::modifiedSaysWhetherTheFilesDiffer()
         } else if (kind < 80) {
             active->redo();
         } else if (kind < 90) {
-            const int document = random() % 2 ? UndoFramework::MapDocument : UndoFramework::ShowDocument;
-            undo->markSaved(UndoFramework::Document(document));
+            const UndoFramework::Document document = anyDocument();
+            undo->markSaved(document);
             saved[document] = values[document];
+            writing.remove(document);
         } else if (kind < 95) {
-            const int document = random() % 2 ? UndoFramework::MapDocument : UndoFramework::ShowDocument;
+            const UndoFramework::Document document = anyDocument();
             values[document] += amount();
-            undo->noteUnrecordedChange(UndoFramework::Document(document));
+            undo->noteUnrecordedChange(document);
         } else if (kind < 97) {
             // Changed while recorded: the command pushed right after holds it.
             const UndoFramework::Recording recording;
             undo->noteUnrecordedChange(UndoFramework::MapDocument);
-        } else {
+        } else if (kind < 100) {
             undo->clear(random() % 2 ? UndoFramework::ShowPage : UndoFramework::LayoutPage);
+        } else {
+            const UndoFramework::Document document = anyDocument();
+            if (!writing.value(document)) {
+                undo->beginSave(document);
+                writing[document] = values[document];
+            } else {
+                // Most writes reach the file; some fail and change nothing.
+                const bool written = random() % 4 != 0;
+                undo->endSave(document, written);
+                if (written)
+                    saved[document] = *writing[document];
+                writing.remove(document);
+            }
         }
         int changed = 0;
         for (int document : {UndoFramework::MapDocument, UndoFramework::ShowDocument}) {
@@ -354,6 +381,18 @@ void TestUndoFramework::modifiedSaysWhetherTheFilesDiffer()
                                          .arg(differs ? "differs from" : "equals")));
         }
     }
+}
+
+void TestUndoFramework::modifiedSaysWhetherTheFilesDiffer()
+{
+    walkEditsAndSaves(false);
+}
+
+// A save that writes on another thread marks the document saved as it was
+// when the write began, and only once the write has succeeded.
+void TestUndoFramework::writesEndingLaterMarkWhatTheyWrote()
+{
+    walkEditsAndSaves(true);
 }
 
 QTEST_MAIN(TestUndoFramework)

@@ -10,6 +10,7 @@
 #include "mapeditor/MapGraphicsView.h"
 #include "mapeditor/MapView.h"
 #include "model/MapModel.h"
+#include "model/MapSnapshot.h"
 #include "panels/CreateGroupDialog.h"
 #include "panels/CreateGroupDialogForm.h"
 #include "show/MetaEffect.h"
@@ -19,7 +20,6 @@
 #include "show/TimelineRows.h"
 
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLineEdit>
@@ -78,13 +78,7 @@ inline void setFadeIn(Lumaweave4 &window, int index, uint ms)
 // text.
 inline QByteArray mapAsSaved(Lumaweave4 &window)
 {
-    const QString beside = QFileInfo(window.mapFilePath()).absolutePath() + QStringLiteral("/.as-saved.map");
-    QByteArray text;
-    QFile file(beside);
-    if (window.mapModel()->saveMap(beside) && file.open(QIODevice::ReadOnly))
-        text = file.readAll();
-    QFile::remove(beside);
-    return text;
+    return MapSnapshot::take(*window.mapModel(), QFileInfo(window.mapFilePath()).absolutePath()).toByteArray();
 }
 
 inline QByteArray showAsSaved(Lumaweave4 &window)

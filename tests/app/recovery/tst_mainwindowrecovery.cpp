@@ -213,6 +213,7 @@ void TestMainWindowRecovery::restoredWorkSavesAsBeforeTheEnd()
     // Nothing written to the user's files until Save.
     QCOMPARE(contents(mapPath), mapFile);
     QVERIFY(next.window->handleSaveMap());
+    QVERIFY(next.window->finishMapWrites());
     QVERIFY(next.window->showFileHandler()->handleSaveShowAction());
     QCOMPARE(contents(mapPath), mapExpected);
     QCOMPARE(contents(showPath), showExpected);
@@ -314,6 +315,7 @@ void TestMainWindowRecovery::aFolderThatCannotBeWrittenIsToldOnceAndEditingGoesO
     // Editing goes on, and Save saves.
     QVERIFY(run.mapModified());
     QVERIFY(run.window->handleSaveMap());
+    QVERIFY(run.window->finishMapWrites());
     QVERIFY(!run.mapModified());
     QCOMPARE(contents(m_folder), QByteArray("a file where the folder would be"));
 }

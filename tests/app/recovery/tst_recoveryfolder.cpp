@@ -1,6 +1,11 @@
+#include "Installation.h"
+
+#include "app/recovery/MapDocumentSnapshot.h"
 #include "app/recovery/RecoveryConstants.h"
 #include "app/recovery/RecoveryFolder.h"
+#include "model/MapModel.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -65,6 +70,26 @@ private:
     std::atomic<bool> &m_cancel;
 };
 
+// Cancels the copy once it has been given that many bytes.
+class CancelledOnTheWay : public QBuffer
+{
+public:
+    CancelledOnTheWay(std::atomic<bool> &cancel, qint64 bytes) : m_cancel(cancel), m_bytes(bytes) {}
+
+protected:
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        const qint64 written = QBuffer::writeData(data, size);
+        if (this->size() >= m_bytes)
+            m_cancel.store(true);
+        return written;
+    }
+
+private:
+    std::atomic<bool> &m_cancel;
+    qint64 m_bytes;
+};
+
 } // namespace
 
 class TestRecoveryFolder : public QObject
@@ -78,6 +103,7 @@ private slots:
     void aFailedTurnLeavesThePreviousOne();
     void manifestsReadBackAndStrangeOnesAreRefused_data();
     void manifestsReadBackAndStrangeOnesAreRefused();
+    void theMapsCopyIsItsSaveUntilCancelled();
 };
 
 void TestRecoveryFolder::turnsReplaceCopiesOnlyOnceWhole()
@@ -210,6 +236,33 @@ void TestRecoveryFolder::manifestsReadBackAndStrangeOnesAreRefused()
     QCOMPARE(bool(manifest), read);
     if (manifest)
         QCOMPARE(RecoveryManifest::fromJson(manifest->toJson())->entries, manifest->entries);
+}
+
+// The map's copy is written from a snapshot, byte for byte as its Save
+// writes, and a quit that cancels it stops it part way, not at the end.
+void TestRecoveryFolder::theMapsCopyIsItsSaveUntilCancelled()
+{
+    QTemporaryDir dir;
+    const QString mapPath = dir.filePath(QStringLiteral("generated.map"));
+    put(mapPath, Installation::mapFile(5000, nullptr));
+    MapModel model;
+    QString error;
+    QVERIFY2(model.loadMap(mapPath, QString(), QString(), &error), qPrintable(error));
+    MapDocumentSnapshot copy(MapSnapshot::take(model, dir.path()));
+    QVERIFY2(model.saveMap(mapPath, &error), qPrintable(error));
+    const QByteArray saved = contents(mapPath);
+    QVERIFY(saved.size() > 3 * (1 << 20));
+
+    std::atomic<bool> cancelled(false);
+    QBuffer whole;
+    QVERIFY(whole.open(QIODevice::WriteOnly));
+    QVERIFY(copy.writeTo(whole, cancelled));
+    QCOMPARE(whole.data(), saved);
+
+    CancelledOnTheWay stopped(cancelled, 1);
+    QVERIFY(stopped.open(QIODevice::WriteOnly));
+    QVERIFY(!copy.writeTo(stopped, cancelled));
+    QVERIFY(stopped.size() < saved.size() / 2);
 }
 
 QTEST_GUILESS_MAIN(TestRecoveryFolder)

@@ -5,6 +5,7 @@
 #include "app/recovery/RecoveryFolder.h"
 #include "model/Light.h"
 #include "model/MapModel.h"
+#include "model/MapSnapshot.h"
 #include "show/ShowFile.h"
 
 #include <QDir>
@@ -84,7 +85,7 @@ void TestRecoveryKills::aKillAtAnyMomentLeavesWholeCopiesOfOneTurn()
             Pose pose = moved->pose();
             pose.x += 10.0;
             moved->setPose(pose);
-            maps.append(model.fileText(statesFolder));
+            maps.append(MapSnapshot::take(model, statesFolder).toByteArray());
             QByteArray state = show;
             state.replace(firstChildFade, fade.size(), "<fadein>" + QByteArray::number(100 * (k + 1)) + "</fadein>");
             shows.append(state);

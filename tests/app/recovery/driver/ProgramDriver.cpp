@@ -211,7 +211,8 @@ private:
                                   window->showFileHandler()->showFilePath(),
                                   yesNo(undo->isModified(UndoFramework::ShowDocument)));
         } else if (command == QLatin1String("save")) {
-            if (!window->handleSaveMap() || !window->showFileHandler()->handleSaveShowAction()) {
+            if (!window->handleSaveMap() || !window->finishMapWrites()
+                || !window->showFileHandler()->handleSaveShowAction()) {
                 say(QStringLiteral("error save"));
                 return;
             }

@@ -1,0 +1,236 @@
+#include "model/MapSnapshot.h"
+
+#include "model/MapModel.h"
+#include "model/MapXml.h"
+#include "model/ModelConstants.h"
+#include "model/WriteFailure.h"
+
+#include <QBuffer>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <mutex>
+#include <numeric>
+
+namespace {
+
+// The saved values of every object of the hash. The objects lie all over
+// the heap, and so do the blocks of their texts: the values of objects
+// further on are asked for ahead, in two steps (the object, then the
+// blocks it points to), so that the processor waits for many at once
+// rather than for each in turn.
+template<typename T, typename Records>
+void copySaved(const QHash<quint64, T *> &hash, Records &saved)
+{
+    constexpr int Ahead = 16;
+    saved.reserve(size_t(hash.size()));
+    auto far = hash.cbegin();
+    auto near = hash.cbegin();
+    const auto end = hash.cend();
+    for (int i = 0; i < 2 * Ahead && far != end; ++i, ++far) {
+        far.value()->prefetchSaved();
+        if (i >= Ahead && near != end)
+            (near++).value()->prefetchSavedData();
+    }
+    for (auto it = hash.cbegin(); it != end; ++it) {
+        if (far != end)
+            (far++).value()->prefetchSaved();
+        if (near != end)
+            (near++).value()->prefetchSavedData();
+        saved.push_back(it.value()->saved());
+    }
+}
+
+} // namespace
+
+// The records' memory of snapshots gone, kept for the next ones: filling
+// memory new to the process costs a page fault per page, paid by the thread
+// that takes the snapshot, and a map is saved (and copied for recovery)
+// again and again at the same size. Two at most: a save and a recovery
+// copy under way at once.
+class MapSnapshot::Pool
+{
+public:
+    // Never deleted: a snapshot may go after the program's statics.
+    static Pool &instance()
+    {
+        static Pool *const pool = new Pool;
+        return *pool;
+    }
+    std::unique_ptr<Data> take()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_kept.empty())
+            return std::make_unique<Data>();
+        std::unique_ptr<Data> data = std::move(m_kept.back());
+        m_kept.pop_back();
+        return data;
+    }
+    // On the thread that lets the last copy go: the records' texts and
+    // lists are let go here, their memory kept.
+    void give(Data *data)
+    {
+        data->mapFolder.clear();
+        data->imageFile.clear();
+        data->imagePath.clear();
+        data->supplies.clear();
+        data->lights.clear();
+        data->groups.clear();
+        std::unique_ptr<Data> kept(data);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_kept.size() < MostKept)
+            m_kept.push_back(std::move(kept));
+    }
+
+private:
+    static constexpr size_t MostKept = 2;
+    std::mutex m_mutex;
+    std::vector<std::unique_ptr<Data>> m_kept;
+};
+
+void MapSnapshot::prepare(int lights, int groups)
+{
+    Pool &pool = Pool::instance();
+    std::unique_ptr<Data> data = pool.take();
+    // Records made and let go touch every page of their room.
+    data->lights.resize(size_t(std::max(lights, 0)));
+    data->groups.resize(size_t(std::max(groups, 0)));
+    pool.give(data.release());
+}
+
+MapSnapshot MapSnapshot::take(const MapModel &model, const QString &mapFolder)
+{
+    std::shared_ptr<Data> data(Pool::instance().take().release(), [](Data *gone) { Pool::instance().give(gone); });
+    data->mapFolder = mapFolder;
+    data->imageFile = model.imageFileNamedFrom(mapFolder);
+    data->imagePath = model.imageFilePath();
+    data->supplies.reserve(size_t(model.dataSupplyHash.size()));
+    for (const DataSupply *supply : model.dataSupplyHash)
+        data->supplies.push_back(supply->saved());
+    copySaved(model.lightHash, data->lights);
+    copySaved(model.groupHash, data->groups);
+    MapSnapshot snapshot;
+    snapshot.d = std::move(data);
+    return snapshot;
+}
+
+QString MapSnapshot::mapFolder() const
+{
+    return d ? d->mapFolder : QString();
+}
+
+QString MapSnapshot::imageFile() const
+{
+    return d ? d->imageFile : QString();
+}
+
+QString MapSnapshot::imagePath() const
+{
+    return d ? d->imagePath : QString();
+}
+
+int MapSnapshot::objectCount() const
+{
+    return d ? int(d->supplies.size() + d->lights.size() + d->groups.size()) : 0;
+}
+
+namespace {
+
+// The places of the records in the order the file lists them.
+template<typename Record, typename Allocator, typename Less>
+std::vector<const Record *> ordered(const std::vector<Record, Allocator> &records, Less less)
+{
+    std::vector<const Record *> order(records.size());
+    std::transform(records.cbegin(), records.cend(), order.begin(), [](const Record &record) { return &record; });
+    std::sort(order.begin(), order.end(), [&less](const Record *a, const Record *b) { return less(*a, *b); });
+    return order;
+}
+
+} // namespace
+
+// Interfaces by uid, fixtures by serial number (then uid), groups by uid:
+// the same map always gives the same file.
+bool MapSnapshot::write(QIODevice *device, MapWriteProgress *progress) const
+{
+    MapXml::TextWriter writer(MapFileValues::Indent);
+    writer.setDevice(device);
+    writer.begin(MapTags::Map);
+    writer.text(MapTags::ImageFile, imageFile());
+    writer.text(MapTags::PostSync, MapFileValues::PostSync);
+    writer.text(MapTags::Version, MapFileValues::Version);
+    if (!d) {
+        writer.end();
+        return writer.finish();
+    }
+
+    if (progress)
+        progress->started(objectCount(), MapTexts::SavingInterfaces);
+    const auto supplies = ordered(d->supplies, [](const DataSupply::Saved &a, const DataSupply::Saved &b) {
+        return a.uid < b.uid;
+    });
+    for (const DataSupply::Saved *supply : supplies) {
+        DataSupply::writeXml(writer, *supply);
+        if (progress)
+            progress->written();
+    }
+
+    if (progress)
+        progress->stage(MapTexts::SavingLights);
+    const auto lights = ordered(d->lights, [](const Light::Saved &a, const Light::Saved &b) {
+        return a.serialNumber != b.serialNumber ? a.serialNumber < b.serialNumber : a.uid < b.uid;
+    });
+    for (const Light::Saved *light : lights) {
+        Light::writeXml(writer, *light);
+        if (progress)
+            progress->written();
+    }
+
+    if (progress)
+        progress->stage(MapTexts::SavingGroups);
+    const auto groups = ordered(d->groups, [](const Group::Saved &a, const Group::Saved &b) { return a.uid < b.uid; });
+    for (const Group::Saved *group : groups) {
+        if (group->name == MapTexts::SelectionGroupName)
+            continue;
+        Group::writeXml(writer, *group);
+        if (progress)
+            progress->written();
+    }
+    writer.end();
+    if (progress)
+        progress->finished();
+    return writer.finish();
+}
+
+QByteArray MapSnapshot::toByteArray() const
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    write(&buffer);
+    return bytes;
+}
+
+bool MapSnapshot::save(const QString &fileName, QString *errorText, MapWriteProgress *progress) const
+{
+    QSaveFile file(fileName);
+    const auto failed = [&file, errorText] {
+        if (errorText) {
+            *errorText = WriteFailure::reason(file);
+            if (errorText->isEmpty())
+                *errorText = MapTexts::WriteIncomplete;
+        }
+        return false;
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return failed();
+    // The buffer is flushed here: a write error while commit() flushes it
+    // would not stop the old file from being replaced.
+    if (!write(&file, progress) || !file.flush() || file.error() != QFileDevice::NoError) {
+        failed();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit())
+        return failed();
+    return true;
+}
