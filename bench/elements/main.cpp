@@ -20,6 +20,7 @@
 #include "../common/BenchSetup.h"
 #include "Installation.h"
 
+#include "app/HugePageHeap.h"
 #include "app/Lumaweave4.h"
 #include "app/Lumaweave4Form.h"
 #include "app/MainWindowDialogs.h"
@@ -108,6 +109,8 @@ int treeGroupCount(const MapModel &model)
 
 int main(int argc, char **argv)
 {
+    // The heap as the program has it.
+    HugePageHeap::restartWithHugePages(argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

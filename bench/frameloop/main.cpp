@@ -16,6 +16,7 @@
 #include "ShowScript.h"
 
 #include "app/FrameLockedApplication.h"
+#include "app/HugePageHeap.h"
 
 #include "color/FixtureProfileDatabase.h"
 #include "model/Light.h"
@@ -337,6 +338,8 @@ extern "C" void srand(unsigned int seed) noexcept
 
 int main(int argc, char *argv[])
 {
+    // The heap as the program has it.
+    HugePageHeap::restartWithHugePages(argv);
     // The text effect draws with fonts, which needs a GUI application, but
     // never a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -12,6 +12,7 @@
 #include "../common/ProcessMemory.h"
 #include "Installation.h"
 
+#include "app/HugePageHeap.h"
 #include "model/MapModel.h"
 #include "model/MapSnapshot.h"
 
@@ -204,6 +205,8 @@ Figures medianOf(const std::vector<Figures> &runs)
 
 int main(int argc, char **argv)
 {
+    // The heap as the program has it.
+    HugePageHeap::restartWithHugePages(argv);
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     const QCommandLineOption fixturesOption(QStringLiteral("fixtures"), QStringLiteral("sizes"), QStringLiteral("N,M"),

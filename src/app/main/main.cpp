@@ -5,6 +5,7 @@
 #include "app/AppConstants.h"
 #include "app/ApplicationFonts.h"
 #include "app/FrameLockedApplication.h"
+#include "app/HugePageHeap.h"
 #include "app/Lumaweave4.h"
 #include "app/MainWindowConstants.h"
 #include "app/MainWindowRecovery.h"
@@ -100,6 +101,7 @@ int run(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
+    HugePageHeap::restartWithHugePages(argv);
     SingleInstanceGuard guard(QLatin1String(StartupConstants::ApplicationName));
     if (!guard.tryToRun())
         return 0;
