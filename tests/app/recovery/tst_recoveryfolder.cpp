@@ -239,7 +239,9 @@ void TestRecoveryFolder::manifestsReadBackAndStrangeOnesAreRefused()
 }
 
 // The map's copy is written from a snapshot, byte for byte as its Save
-// writes, and a quit that cancels it stops it part way, not at the end.
+// writes, also where the snapshot was taken over the frame threads as the
+// window's are; and a quit that cancels it stops it part way, not at the
+// end.
 void TestRecoveryFolder::theMapsCopyIsItsSaveUntilCancelled()
 {
     QTemporaryDir dir;
@@ -248,9 +250,10 @@ void TestRecoveryFolder::theMapsCopyIsItsSaveUntilCancelled()
     MapModel model;
     QString error;
     QVERIFY2(model.loadMap(mapPath, QString(), QString(), &error), qPrintable(error));
-    MapDocumentSnapshot copy(MapSnapshot::take(model, dir.path()));
     QVERIFY2(model.saveMap(mapPath, &error), qPrintable(error));
     const QByteArray saved = contents(mapPath);
+    model.setOutputThreads(4);
+    MapDocumentSnapshot copy(MapSnapshot::take(model, dir.path()));
     QVERIFY(saved.size() > 3 * (1 << 20));
 
     std::atomic<bool> cancelled(false);
