@@ -11,6 +11,7 @@
 #include "Installation.h"
 #include "ShowScript.h"
 #include "app/FrameLockedApplication.h"
+#include "app/HugePageHeap.h"
 #include "app/Lumaweave4.h"
 #include "app/Lumaweave4Form.h"
 #include "app/MainWindowCopySources.h"
@@ -34,6 +35,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -80,7 +82,16 @@ bool parseOptions(const QCoreApplication &app, Options *options)
     return ok;
 }
 
-// A source whose snapshots are timed.
+double threadProcessorMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// A source whose snapshots are timed: the time they take, and the GUI
+// thread's processor time within it (less where other threads took the
+// processor meanwhile).
 class TimedSource : public RecoverySource
 {
 public:
@@ -91,12 +102,15 @@ public:
     std::unique_ptr<DocumentSnapshot> takeSnapshot() override
     {
         QElapsedTimer timer;
+        const double processorBefore = threadProcessorMs();
         timer.start();
         std::unique_ptr<DocumentSnapshot> snapshot = m_source.takeSnapshot();
         takenMs.push_back(timer.nsecsElapsed() / 1e6);
+        processorMs.push_back(threadProcessorMs() - processorBefore);
         return snapshot;
     }
     std::vector<double> takenMs;
+    std::vector<double> processorMs;
 
 private:
     RecoverySource &m_source;
@@ -136,6 +150,8 @@ qint64 droppedFrames(Lumaweave4 &window)
 
 int main(int argc, char *argv[])
 {
+    // The heap as the program has it.
+    HugePageHeap::restartWithHugePages(argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     FrameLockedApplication app(argc, argv);
@@ -200,6 +216,8 @@ int main(int argc, char *argv[])
     const double loopWorstMs = loop.worstMs();
     const std::vector<double> mapMs = map.takenMs;
     const std::vector<double> showMs = shown.takenMs;
+    const std::vector<double> mapProcessorMs = map.processorMs;
+    const std::vector<double> showProcessorMs = shown.processorMs;
     const std::vector<double> turnMs = writtenMs;
     const RecoveryFolder folder(temporary.filePath(QStringLiteral("recovery")));
     const qint64 mapCopyBytes = QFileInfo(folder.filePath(folder.manifest()->entry(RecoveryMap)->copy)).size();
@@ -238,6 +256,9 @@ int main(int argc, char *argv[])
     std::printf("GUI thread per copy (%d copies): map snapshot median %.1f ms, max %.1f ms; show snapshot median "
                 "%.1f ms, max %.1f ms\n",
                 options.turns, median(mapMs), largest(mapMs), median(showMs), largest(showMs));
+    std::printf("  of which the GUI thread's processor time: map median %.1f ms, max %.1f ms; show median %.1f ms, "
+                "max %.1f ms\n",
+                median(mapProcessorMs), largest(mapProcessorMs), median(showProcessorMs), largest(showProcessorMs));
     std::printf("longest event-loop gap while copying: %.1f ms\n", loopWorstMs);
     std::printf("from the edit to the copies in place: median %.1f ms, max %.1f ms\n", median(turnMs),
                 largest(turnMs));
