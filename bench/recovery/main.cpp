@@ -129,15 +129,17 @@ double largest(const std::vector<double> &values)
     return values.empty() ? 0.0 : *std::max_element(values.begin(), values.end());
 }
 
-// An edit of both documents, as the undo service hears of one.
-void editBoth(RecoveryService &service)
+// An edit of both documents, as the undo service hears of one; the
+// service is told of it unless copies are left out.
+void editBoth(RecoveryService &service, bool copy = true)
 {
     {
         FrameLocker frame;
         UndoFramework::instance()->noteUnrecordedChange(UndoFramework::MapDocument);
         UndoFramework::instance()->noteUnrecordedChange(UndoFramework::ShowDocument);
     }
-    service.noteChanged(RecoveryMap | RecoveryShow);
+    if (copy)
+        service.noteChanged(RecoveryMap | RecoveryShow);
 }
 
 qint64 droppedFrames(Lumaweave4 &window)
@@ -204,16 +206,30 @@ int main(int argc, char *argv[])
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     };
 
-    // The copies one by one, the show stopped.
+    // The copies one by one, the show stopped; then as long without copies,
+    // for a comparison of the event loop's gaps.
     LoopProbe loop;
+    std::vector<double> editMs;
     loop.start();
     service.setTiming(0, 0);
     for (int turn = 0; turn < options.turns; ++turn) {
         sinceEdit.start();
         editBoth(service);
+        editMs.push_back(sinceEdit.nsecsElapsed() / 1e6);
         settle();
     }
     const double loopWorstMs = loop.worstMs();
+    const double loopWorstCpuMs = loop.worstCpuMs();
+    loop.reset();
+    for (int turn = 0; turn < options.turns; ++turn) {
+        editBoth(service, false);
+        QElapsedTimer idle;
+        idle.start();
+        while (idle.elapsed() < 300)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    const double idleWorstMs = loop.worstMs();
+    const double idleWorstCpuMs = loop.worstCpuMs();
     const std::vector<double> mapMs = map.takenMs;
     const std::vector<double> showMs = shown.takenMs;
     const std::vector<double> mapProcessorMs = map.processorMs;
@@ -259,7 +275,11 @@ int main(int argc, char *argv[])
     std::printf("  of which the GUI thread's processor time: map median %.1f ms, max %.1f ms; show median %.1f ms, "
                 "max %.1f ms\n",
                 median(mapProcessorMs), largest(mapProcessorMs), median(showProcessorMs), largest(showProcessorMs));
-    std::printf("longest event-loop gap while copying: %.1f ms\n", loopWorstMs);
+    std::printf("the edits themselves (not the copies): median %.1f ms, max %.1f ms\n", median(editMs),
+                largest(editMs));
+    std::printf("longest event-loop gap while copying: %.1f ms (the GUI thread's processor time in a gap at most "
+                "%.1f ms); as many edits without copies: %.1f ms (%.1f ms)\n",
+                loopWorstMs, loopWorstCpuMs, idleWorstMs, idleWorstCpuMs);
     std::printf("from the edit to the copies in place: median %.1f ms, max %.1f ms\n", median(turnMs),
                 largest(turnMs));
     std::printf("frames dropped by the show's clock: %lld in %d s without copies, %lld in %d s with %zu copies "
