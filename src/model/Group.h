@@ -135,8 +135,10 @@ public:
 #if defined(__GNUC__)
         if (const void *name = const_cast<QString &>(m_name).data_ptr().d_ptr())
             __builtin_prefetch(name, 0);
-        // The list's count is in its block's header, just before the uids.
-        __builtin_prefetch(reinterpret_cast<const char *>(m_children.constData()) - 16, 0);
+        // The list's count is in its block's header, just before the uids;
+        // an empty list has no block.
+        if (!m_children.isEmpty())
+            __builtin_prefetch(reinterpret_cast<const char *>(m_children.constData()) - 16, 0);
 #endif
     }
     static void writeXml(MapXml::TextWriter &writer, const Saved &saved);
