@@ -76,7 +76,13 @@ public:
 
     // Opens the map file: the body of the open-map command after the file
     // dialog. True when the map loaded.
-    bool loadMapFile(const QString &filePath);
+    // Relative names in it (its picture's) are read against namesFolder,
+    // the file's own folder when that is empty.
+    bool loadMapFile(const QString &filePath, const QString &namesFolder = QString());
+    // Opens a copy of a map kept elsewhere as the map of originalPath (empty:
+    // one never saved), its names read against namesFolder, and modified:
+    // Save writes to the original, or asks for a name.
+    bool openMapCopy(const QString &copyPath, const QString &originalPath, const QString &namesFolder);
     // Open a map or a show as the File menu's commands do once their dialog
     // is answered, on the file's page, and put it on the recent files.
     bool openMapFile(const QString &filePath);

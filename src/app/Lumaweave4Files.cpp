@@ -54,7 +54,7 @@ void Lumaweave4::handleLoadMap()
     openMapHere(path);
 }
 
-bool Lumaweave4::loadMapFile(const QString &filePath)
+bool Lumaweave4::loadMapFile(const QString &filePath, const QString &namesFolder)
 {
     // Nothing unsaved goes unasked, and a file that cannot be read changes
     // nothing: the open map and show stay until the new map has read whole.
@@ -76,7 +76,7 @@ bool Lumaweave4::loadMapFile(const QString &filePath)
                 m_showFileHandler->resetForNewMap();
                 form->MapViewWidget->setMapEditingEnabled(false);
             },
-            &reason);
+            &reason, namesFolder);
     m_loadingMap = false;
     if (!loaded) {
         closeProgressDialog();
@@ -568,4 +568,14 @@ void Lumaweave4::writeSettings()
     settings.setValue(QLatin1String(SelectedNetwork), form->networkWidget->selectedNetwork());
     settings.setValue(QLatin1String(LivePreview), m_timelineDock->isLivePreview());
     settings.setValue(QLatin1String(LoopPlayback), m_timelineDock->isLoopPlayback());
+}
+
+bool Lumaweave4::openMapCopy(const QString &copyPath, const QString &originalPath, const QString &namesFolder)
+{
+    if (!loadMapFile(copyPath, namesFolder))
+        return false;
+    m_mapFilePath = originalPath;
+    UndoFramework::instance()->noteUnrecordedChange(UndoFramework::MapDocument);
+    emit signalMapChanged(m_mapFilePath, false, MapType);
+    return true;
 }

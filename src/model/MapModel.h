@@ -98,15 +98,18 @@ public:
     // element, or that describes an output interface or a fixture that
     // cannot exist; then *errorText says why (the system's error, or where
     // in the file and what was wrong).
+    // Relative names in the file (its picture's) are read against namesFolder,
+    // the file's own folder when that is empty.
     bool loadMap(const QString &fileName, const QString &sourceName, const QString &sourceAddress,
-                 QString *errorText = nullptr);
+                 QString *errorText = nullptr, const QString &namesFolder = QString());
     // The map of the file in place of the model's: the file is read and
     // checked whole first; only then does beforeReplacing run (the caller lets
     // go of what depends on the old map), is the model cleared and does the
     // file's map enter it. False, with the model as it was and beforeReplacing
     // not run, for a file that loadMap refuses (and *errorText as there).
     bool replaceMap(const QString &fileName, const QString &sourceName, const QString &sourceAddress,
-                    const std::function<void()> &beforeReplacing, QString *errorText = nullptr);
+                    const std::function<void()> &beforeReplacing, QString *errorText = nullptr,
+                    const QString &namesFolder = QString());
     bool loadMapNode(const QDomNode &mapNode, const QString &sourceName, const QString &sourceAddress);
     // How many fixtures of the map last loaded gave a position or rotation
     // that is not a finite number ("nan", "inf"), read as 0.
@@ -120,6 +123,9 @@ public:
     // when it lies in that folder or below it, else by its absolute path.
     // The same as taking a MapSnapshot and saving it, then noteSaved().
     bool saveMap(const QString &fileName, QString *errorText = nullptr);
+    // The folder a relative picture name is read against; empty for a map
+    // that has no file.
+    QString imageFolder() const { return m_imageFolder; }
     // After a snapshot of the model was saved: the picture is known by the
     // name the file gives it, unless it changed since the snapshot.
     void noteSaved(const MapSnapshot &snapshot);
@@ -186,7 +192,8 @@ signals:
     void signalSendBufferByUSBPortIndex(qulonglong serialNumber, int portIndex, QByteArray dmxData);
 
 private:
-    bool readMapFile(const QString &fileName, const QString &sourceName, const QString &sourceAddress);
+    bool readMapFile(const QString &fileName, const QString &sourceName, const QString &sourceAddress,
+                     const QString &namesFolder);
     // Announces why the file is refused and keeps the reason; false.
     bool refuseMap(const QString &reason, const QString &announcement);
     template<typename Node>

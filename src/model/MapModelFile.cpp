@@ -257,11 +257,11 @@ QString besideText(const QDomNode &node)
 } // namespace
 
 bool MapModel::loadMap(const QString &fileName, const QString &sourceName, const QString &sourceAddress,
-                       QString *errorText)
+                       QString *errorText, const QString &namesFolder)
 {
     m_refusal.clear();
     m_readReport = MapReadReport();
-    const bool loaded = readMapFile(fileName, sourceName, sourceAddress);
+    const bool loaded = readMapFile(fileName, sourceName, sourceAddress, namesFolder);
     if (!loaded && errorText)
         *errorText = m_refusal;
     return loaded;
@@ -277,10 +277,11 @@ bool MapModel::refuseMap(const QString &reason, const QString &announcement)
     return false;
 }
 
-bool MapModel::readMapFile(const QString &fileName, const QString &sourceName, const QString &sourceAddress)
+bool MapModel::readMapFile(const QString &fileName, const QString &sourceName, const QString &sourceAddress,
+                           const QString &namesFolder)
 {
     // A relative picture name is the map file's own: read against its folder.
-    m_readingFolder = QFileInfo(fileName).absolutePath();
+    m_readingFolder = namesFolder.isEmpty() ? QFileInfo(fileName).absolutePath() : namesFolder;
     const auto forgetFolder = qScopeGuard([this] { m_readingFolder.clear(); });
     emit msg(MapTexts::OpeningMapFile + fileName);
 
@@ -400,14 +401,15 @@ bool MapModel::readMapFile(const QString &fileName, const QString &sourceName, c
 }
 
 bool MapModel::replaceMap(const QString &fileName, const QString &sourceName, const QString &sourceAddress,
-                          const std::function<void()> &beforeReplacing, QString *errorText)
+                          const std::function<void()> &beforeReplacing, QString *errorText,
+                          const QString &namesFolder)
 {
     m_beforeAdding = [this, &beforeReplacing] {
         if (beforeReplacing)
             beforeReplacing();
         clearMap();
     };
-    const bool loaded = loadMap(fileName, sourceName, sourceAddress, errorText);
+    const bool loaded = loadMap(fileName, sourceName, sourceAddress, errorText, namesFolder);
     m_beforeAdding = nullptr;
     return loaded;
 }

@@ -1,5 +1,6 @@
 #include "model/MapSnapshot.h"
 
+#include "model/FrameWorkers.h"
 #include "model/MapModel.h"
 #include "model/MapXml.h"
 #include "model/ModelConstants.h"
@@ -10,36 +11,66 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <atomic>
 #include <mutex>
 #include <numeric>
+#include <vector>
 
 namespace {
 
-// The saved values of every object of the hash. The objects lie all over
-// the heap, and so do the blocks of their texts: the values of objects
-// further on are asked for ahead, in two steps (the object, then the
-// blocks it points to), so that the processor waits for many at once
-// rather than for each in turn.
-template<typename T, typename Records>
-void copySaved(const QHash<quint64, T *> &hash, Records &saved)
+// The saved values of the objects from..from + count into to..to + count.
+// The objects lie all over the heap, and so do the blocks of their texts:
+// the values of objects further on are asked for ahead, in two steps (the
+// object, then the blocks it points to), so that the processor waits for
+// many at once rather than for each in turn.
+template<typename T, typename Record>
+void copyRange(const T *const *from, qsizetype count, Record *to)
 {
-    constexpr int Ahead = 16;
-    saved.reserve(size_t(hash.size()));
-    auto far = hash.cbegin();
-    auto near = hash.cbegin();
-    const auto end = hash.cend();
-    for (int i = 0; i < 2 * Ahead && far != end; ++i, ++far) {
-        far.value()->prefetchSaved();
-        if (i >= Ahead && near != end)
-            (near++).value()->prefetchSavedData();
+    constexpr qsizetype Ahead = 16;
+    for (qsizetype i = 0; i < std::min(2 * Ahead, count); ++i) {
+        from[i]->prefetchSaved();
+        if (i >= Ahead)
+            from[i - Ahead]->prefetchSavedData();
     }
-    for (auto it = hash.cbegin(); it != end; ++it) {
-        if (far != end)
-            (far++).value()->prefetchSaved();
-        if (near != end)
-            (near++).value()->prefetchSavedData();
-        saved.push_back(it.value()->saved());
+    for (qsizetype i = 0; i < count; ++i) {
+        if (i + 2 * Ahead < count)
+            from[i + 2 * Ahead]->prefetchSaved();
+        if (i + Ahead < count)
+            from[i + Ahead]->prefetchSavedData();
+        to[i] = from[i]->saved();
     }
+}
+
+// The saved values of the objects. Waiting for memory is most of the work:
+// with the model's frame threads (idle while the caller holds the frame
+// lock) the ranges of a large map are copied side by side, so that many
+// more loads are under way at once. The records are as many as the last
+// time, mostly: they stay made between snapshots (see Pool::give).
+template<typename T, typename Records>
+void copySaved(const T *const *from, qsizetype count, Records &saved, FrameWorkers *workers)
+{
+    saved.resize(size_t(count));
+    std::atomic<qsizetype> copied {0};
+    {
+        const FrameWorkers::Scope scope(workers);
+        forFrameRanges(count, true, [from, &saved, &copied](qsizetype begin, qsizetype end, int) {
+            copyRange(from + begin, end - begin, saved.data() + begin);
+            copied += end - begin;
+        });
+    }
+    // Ranges of a job the pool gave up (it did not answer for seconds) are
+    // left: the whole is copied here rather than saved in part.
+    if (copied.load() != count)
+        copyRange(from, count, saved.data());
+}
+
+// The objects' addresses, in memory the thread keeps for the next time.
+template<typename T>
+const std::vector<const T *> &addressesOf(const QHash<quint64, T *> &hash)
+{
+    thread_local std::vector<const T *> addresses;
+    addresses.assign(hash.cbegin(), hash.cend());
+    return addresses;
 }
 
 } // namespace
@@ -88,15 +119,16 @@ public:
         return takeLocked();
     }
     // On the thread that lets the last copy go: the records' texts and
-    // lists are let go here, their memory kept.
+    // lists are let go here, their memory kept, and the records stay made,
+    // so that the next snapshot of a map of the same size makes none.
     void give(Data *data)
     {
         data->mapFolder.clear();
         data->imageFile.clear();
         data->imagePath.clear();
         data->supplies.clear();
-        data->lights.clear();
-        data->groups.clear();
+        std::fill(data->lights.begin(), data->lights.end(), Light::Saved());
+        std::fill(data->groups.begin(), data->groups.end(), Group::Saved());
         std::unique_ptr<Data> kept(data);
         {
             std::lock_guard<std::mutex> lock(m_mutex);
@@ -167,8 +199,12 @@ MapSnapshot MapSnapshot::take(const MapModel &model, const QString &mapFolder)
     data->supplies.reserve(size_t(model.dataSupplyHash.size()));
     for (const DataSupply *supply : model.dataSupplyHash)
         data->supplies.push_back(supply->saved());
-    copySaved(model.lightHash, data->lights);
-    copySaved(model.groupHash, data->groups);
+    // The fixtures in the order the frames keep, brought up to date as the
+    // next frame would (the caller holds the frame lock).
+    const std::vector<Light *> &lights = const_cast<MapModel &>(model).lightsInHashOrder();
+    copySaved(lights.data(), qsizetype(lights.size()), data->lights, model.frameWorkers());
+    const std::vector<const Group *> &groups = addressesOf(model.groupHash);
+    copySaved(groups.data(), qsizetype(groups.size()), data->groups, model.frameWorkers());
     MapSnapshot snapshot;
     snapshot.d = std::move(data);
     return snapshot;

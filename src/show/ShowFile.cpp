@@ -391,6 +391,12 @@ QByteArray write(MetaEffect &root, const QList<RowData *> &rows,
                  const QList<const ShowFileExtra *> &extras, const QString &path)
 {
     QDomDocument document;
+    return text(element(document, root, rows, extras, path));
+}
+
+QDomElement element(QDomDocument &document, MetaEffect &root, const QList<RowData *> &rows,
+                    const QList<const ShowFileExtra *> &extras, const QString &path)
+{
     QDomElement element = root.toXml(document);
 
     QDomElement rowsElement = document.createElement(ShowFileTags::Rows);
@@ -417,7 +423,11 @@ QByteArray write(MetaEffect &root, const QList<RowData *> &rows,
         if (!extraElement.isNull())
             last = element.insertAfter(extraElement, last);
     }
+    return element;
+}
 
+QByteArray text(const QDomElement &element)
+{
     QString text;
     QTextStream stream(&text);
     element.save(stream, 0);

@@ -94,5 +94,11 @@ bool read(QDomElement root, MapModel *model, ShowFileContent *content, QString *
 // extras give for the file at the path follow the rows, in their order.
 QByteArray write(MetaEffect &root, const QList<RowData *> &rows,
                  const QList<const ShowFileExtra *> &extras = {}, const QString &path = QString());
+// The two halves of write: the element, made in the document; and its text,
+// which reads only the document, so that another thread may make it once
+// the document is handed over.
+QDomElement element(QDomDocument &document, MetaEffect &root, const QList<RowData *> &rows,
+                    const QList<const ShowFileExtra *> &extras = {}, const QString &path = QString());
+QByteArray text(const QDomElement &element);
 
 } // namespace ShowFile

@@ -230,17 +230,32 @@ bool ShowFileHandler::openNamedFile(const QString &previous)
                   QString(ShowFileTexts::InvalidFileText).arg(m_lastError));
         return false;
     }
+    takeFileContent(true);
+    emit signalFileOpenedOrSaved(m_showFilePath);
+    return true;
+}
+
+bool ShowFileHandler::openFile(const QString &readPath, const QString &showPath, bool saved)
+{
+    if (!readFile(readPath))
+        return false;
+    setPath(showPath);
+    takeFileContent(saved);
+    return true;
+}
+
+void ShowFileHandler::takeFileContent(bool saved)
+{
     // Saved once the old show has gone: clearing it may still announce
     // the old show's changes.
     emit signalClearTimeline();
     m_saved = true;
     processingFileContent();
+    m_saved = m_saved && saved;
     tellUndoService();
     emit signalShowLoaded();
     emitShowChanged(m_saved);
     emit signalSaveStatusChanged();
-    emit signalFileOpenedOrSaved(m_showFilePath);
-    return true;
 }
 
 void ShowFileHandler::addExtra(ShowFileExtra *extra)
@@ -256,12 +271,17 @@ void ShowFileHandler::removeExtra(ShowFileExtra *extra)
 
 bool ShowFileHandler::loadFromFile()
 {
+    return readFile(m_showFilePath);
+}
+
+bool ShowFileHandler::readFile(const QString &path)
+{
     m_lastError.clear();
     m_content = ShowFileContent();
     m_extraElements.clear();
-    QFile file(m_showFilePath);
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        m_lastError = QString(ShowFileTexts::CannotOpen).arg(m_showFilePath, file.errorString());
+        m_lastError = QString(ShowFileTexts::CannotOpen).arg(path, file.errorString());
         return false;
     }
     if (file.size() > XmlLimits::MaxFileBytes) {
@@ -363,8 +383,7 @@ bool ShowFileHandler::saveTofile()
         m_lastError = ShowFileTexts::NoShowToSave;
         return false;
     }
-    const QList<const ShowFileExtra *> extras(m_extras.cbegin(), m_extras.cend());
-    const QByteArray data = ShowFile::write(*root, timelineRows, extras, m_showFilePath);
+    const QByteArray data = ShowFile::write(*root, timelineRows, extras(), m_showFilePath);
 
     // Written beside the old file and renamed over it only when complete.
     QSaveFile file(m_showFilePath);

@@ -27,6 +27,8 @@ public:
 
     bool isSaved() const { return m_saved; }
     QString showFilePath() const { return m_showFilePath; }
+    // What parts above the show add to its file (the music, say).
+    QList<const ShowFileExtra *> extras() const { return {m_extras.cbegin(), m_extras.cend()}; }
     // The path, with "*" appended while the show is unsaved.
     QString getDisplayName() const;
     // The reason the last open or save failed.
@@ -65,6 +67,12 @@ public:
     bool saveTofile();
     // Reads and checks the file at the path without touching the show.
     bool loadFromFile();
+    // Opens the show of the file at readPath, without a question, as the
+    // show of showPath (the default name: one never saved), saved when it
+    // equals that file: a copy kept elsewhere opens under its own file's
+    // name, modified. False, with the show as it was, when the file cannot
+    // be read (lastError() says why).
+    bool openFile(const QString &readPath, const QString &showPath, bool saved);
     // Puts what loadFromFile read into the show; the number of effects.
     int processingFileContent();
     bool clearTimelineForNewShow();
@@ -104,6 +112,9 @@ private:
     // Reads the file the path now names into the show; on failure the
     // path goes back to the previous one.
     bool openNamedFile(const QString &previous);
+    bool readFile(const QString &path);
+    // The show read last takes the old one's place.
+    void takeFileContent(bool saved);
     void setPath(const QString &path);
     void emitShowChanged(bool saved);
     // The undo service learns that the show now matches its file, or that

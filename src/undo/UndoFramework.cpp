@@ -91,8 +91,12 @@ UndoFramework::UndoFramework()
     m_showHistory->setUndoLimit(0);
     m_group->setActiveStack(m_mapHistory);
     connect(m_group, &QUndoGroup::canUndoChanged, this, &UndoFramework::handleCanUndoChanged);
-    for (QUndoStack *history : {m_mapHistory, m_showHistory})
-        connect(history, &QUndoStack::indexChanged, this, &UndoFramework::announceModified);
+    for (QUndoStack *history : {m_mapHistory, m_showHistory}) {
+        connect(history, &QUndoStack::indexChanged, this, [this, history](int index) {
+            announceMove(history, index);
+            announceModified();
+        });
+    }
 
     // Actions need the GUI application: without one (a tool, a test of the
     // show alone) the service keeps the histories and the saved states only.
@@ -290,6 +294,7 @@ void UndoFramework::noteUnrecordedChange(Document document)
     if (m_writing[d])
         ++m_unrecordedSinceWriting[d];
     announceModified();
+    emit signalDocumentsChanged(document);
 }
 
 bool UndoFramework::isModified(Document document) const
@@ -321,6 +326,19 @@ void UndoFramework::announceModified()
         known = modified;
         emit signalModifiedChanged(document, modified);
     }
+}
+
+void UndoFramework::announceMove(QUndoStack *stack, int index)
+{
+    int &place = m_place[historyIndex(stack)];
+    // A cleared history has no steps left to name: its documents stay as
+    // they are.
+    int documents = NoDocument;
+    for (int i = std::min(place, index); i < std::max(place, index); ++i)
+        documents |= documentsOf(stack->command(i));
+    place = index;
+    if (documents != NoDocument)
+        emit signalDocumentsChanged(documents);
 }
 
 void UndoFramework::handleCanUndoChanged(bool canUndo)

@@ -90,6 +90,9 @@ public:
 signals:
     void signalCanUndoChanged(int pageIndex, bool canUndo);
     void signalModifiedChanged(int document, bool modified);
+    // The documents (flags) changed: a step was done, undone or redone, or
+    // a change that no command records was made.
+    void signalDocumentsChanged(int documents);
 
 public slots:
     void handleCanUndoChanged(bool canUndo);
@@ -110,6 +113,8 @@ private:
     // changes its document, and is lost otherwise.
     void keepSavedPlaces(QUndoStack *stack);
     void announceModified();
+    // A history moved to index: the documents of the steps it passed changed.
+    void announceMove(QUndoStack *stack, int index);
 
     QUndoGroup *m_group;
     QUndoStack *m_mapHistory;
@@ -120,6 +125,8 @@ private:
     // or read, -1 when that place was dropped from the history.
     int m_savedPlace[Histories][Documents] = {{0, 0}, {0, 0}};
     int m_unrecorded[Documents] = {0, 0};
+    // Per history: its place when it last moved.
+    int m_place[Histories] = {0, 0};
     // A write under way: the places and the unrecorded changes since its
     // beginning, kept as the saved ones are.
     bool m_writing[Documents] = {false, false};

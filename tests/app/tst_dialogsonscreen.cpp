@@ -4,6 +4,7 @@
 #include "app/Lumaweave4Form.h"
 #include "app/MainWindowDialogs.h"
 #include "app/WidgetShowFileDialogs.h"
+#include "app/recovery/RecoveryQuestion.h"
 #include "controllers/AddLocalControllerDialog.h"
 #include "controllers/LoginToController.h"
 #include "controllers/UploadToController.h"
@@ -307,6 +308,17 @@ void TestDialogsOnScreen::dialogsOpenedAtTheScreensCorner_data()
     });
     QTest::newRow("close box") << Factory([text](Lumaweave4 *w, MapModel *) {
         return WidgetMainWindowDialogs::createCloseBox(w, QStringLiteral("Close"), text).release();
+    });
+    // The question at start after an unclean end, naming long paths.
+    QTest::newRow("recovery question") << Factory([](Lumaweave4 *w, MapModel *) {
+        const QString folder = QStringLiteral("/home/designer/projects/2026/festival-main-stage/lighting/final-versions/");
+        RecoveryManifest kept;
+        kept.entries.append({RecoveryMap, QStringLiteral("map-1.map"), folder + QStringLiteral("stage-design-v12.map"),
+                             folder, QDateTime::currentDateTimeUtc()});
+        kept.entries.append({RecoveryShow, QStringLiteral("show-1.sho"), folder + QStringLiteral("opening-night.sho"),
+                             QString(), QDateTime::currentDateTimeUtc()});
+        return RecoveryMessageBox::createBox(w, QStringLiteral("Recover unsaved work"), RecoveryQuestion::offerText(kept))
+                .release();
     });
     QTest::newRow("file dialog") << Factory([](Lumaweave4 *w, MapModel *) {
         return WidgetShowFileDialogs::createFileDialog(w, QStringLiteral("Save map"), QDir::tempPath(),

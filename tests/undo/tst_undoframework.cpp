@@ -302,6 +302,10 @@ void TestUndoFramework::walkEditsAndSaves(bool writes)
     QHash<int, bool> announced;
     connect(undo, &UndoFramework::signalModifiedChanged, this,
             [&announced](int document, bool modified) { announced[document] = modified; });
+    // Every step that changes a document says so, and no other step does.
+    int toldChanged = 0;
+    connect(undo, &UndoFramework::signalDocumentsChanged, this,
+            [&toldChanged](int changed) { toldChanged |= changed; });
     std::mt19937 random(20261217);
     auto amount = [&random] { return qint64(random() % 1000000) + 1; };
     auto anyDocument = [&random] {
@@ -311,6 +315,8 @@ void TestUndoFramework::walkEditsAndSaves(bool writes)
                              UndoFramework::MapDocument | UndoFramework::ShowDocument};
     for (int step = 0; step < 3000; ++step) {
         undo->setActivePage(random() % 2 ? UndoFramework::ShowPage : UndoFramework::LayoutPage);
+        const QHash<int, qint64> before = values;
+        toldChanged = 0;
         QUndoStack *active = undo->history(random() % 2 ? UndoFramework::ShowPage : UndoFramework::LayoutPage);
         const int kind = int(random() % (writes ? 110 : 100));
         if (kind < 35) {
@@ -353,6 +359,17 @@ void TestUndoFramework::walkEditsAndSaves(bool writes)
                 writing.remove(document);
             }
         }
+        int changed = 0;
+        for (int document : {UndoFramework::MapDocument, UndoFramework::ShowDocument}) {
+            if (values.value(document) != before.value(document))
+                changed |= document;
+        }
+        if (toldChanged != changed)
+            QFAIL(qPrintable(QStringLiteral("step %1 (kind %2): documents %3 changed, %4 told")
+                                     .arg(step)
+                                     .arg(kind)
+                                     .arg(changed)
+                                     .arg(toldChanged)));
         for (int document : {UndoFramework::MapDocument, UndoFramework::ShowDocument}) {
             const bool differs = values[document] != saved[document];
             if (undo->isModified(UndoFramework::Document(document)) != differs

@@ -9,6 +9,7 @@
 #include "app/HugePageHeap.h"
 #include "app/Lumaweave4.h"
 #include "app/MainWindowConstants.h"
+#include "app/MainWindowRecovery.h"
 #include "app/MenuStyle.h"
 #include "app/SingleInstanceGuard.h"
 #include "app/SplashScreen.h"
@@ -140,6 +141,11 @@ int run(int argc, char *argv[], const Documents &commandLine)
         NetworkManager::instance()->setWriteOutBudget(NetworkManager::FrameWriteOutBudgetMs);
         window->show();
     }
+    // Unsaved work is copied as it changes and offered back at the next
+    // start after an unclean end; a clean quit removes the copies.
+    auto *recovery = new MainWindowRecovery(window.get(), RecoveryFolder(RecoveryFolder::defaultPath()));
+    QTimer::singleShot(0, recovery, &MainWindowRecovery::start);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, recovery, &MainWindowRecovery::endCleanly);
     auto *style = new MenuStyle(QStyleFactory::create(QLatin1String(BaseStyle)));
     QApplication::setStyle(style);
     // The files of the command line first, then any handed over meanwhile,
