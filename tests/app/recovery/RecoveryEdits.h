@@ -17,6 +17,7 @@
 #include "show/RowData.h"
 #include "show/Show.h"
 #include "show/ShowFile.h"
+#include "show/ShowFileHandler.h"
 #include "show/TimelineRows.h"
 
 #include <QDialogButtonBox>
@@ -83,7 +84,9 @@ inline QByteArray mapAsSaved(Lumaweave4 &window)
 
 inline QByteArray showAsSaved(Lumaweave4 &window)
 {
-    return ShowFile::write(*window.currentShow()->rootEffect(), timelineRows);
+    const ShowFileHandler *handler = window.showFileHandler();
+    return ShowFile::write(*window.currentShow()->rootEffect(), timelineRows, handler->extras(),
+                           handler->showFilePath());
 }
 
 // The warnings of the window's status pop-ups, each noted once while it is

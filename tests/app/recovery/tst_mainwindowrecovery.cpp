@@ -9,6 +9,7 @@
 #include "show/ShowFileHandler.h"
 #include "undo/UndoFramework.h"
 
+#include <QDataStream>
 #include <QDir>
 #include <QMessageBox>
 #include <QProcess>
@@ -50,6 +51,26 @@ bool put(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A WAV file of 16-bit mono silence with one click at its start.
+QByteArray monoWave(int rate, int frames)
+{
+    QByteArray samples(frames * 2, '\0');
+    samples[0] = '\xff';
+    samples[1] = '\x7f';
+    QByteArray wave;
+    QDataStream out(&wave, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.writeRawData("RIFF", 4);
+    out << quint32(36 + samples.size());
+    out.writeRawData("WAVEfmt ", 8);
+    out << quint32(16) << quint16(1) << quint16(1) << quint32(rate) << quint32(rate * 2) << quint16(2)
+        << quint16(16);
+    out.writeRawData("data", 4);
+    out << quint32(samples.size());
+    out.writeRawData(samples.constData(), samples.size());
+    return wave;
 }
 
 // A run of the program in the test: the window, its recovery started.
@@ -150,17 +171,31 @@ void TestMainWindowRecovery::cleanup()
 void TestMainWindowRecovery::restoredWorkSavesAsBeforeTheEnd_data()
 {
     QTest::addColumn<bool>("otherWriters");
-    QTest::newRow("the program's own files") << false;
+    QTest::addColumn<bool>("music");
+    QTest::newRow("the program's own files") << false << false;
     // A later version's show: an effect of a type this one does not know,
     // with an element of its own, kept as it was read.
-    QTest::newRow("a show of an effect type unknown here") << true;
+    QTest::newRow("a show of an effect type unknown here") << true << false;
+    // The music is an element of the show file beside the rows, named
+    // relative to the show.
+    QTest::newRow("a show with its music") << false << true;
 }
 
 void TestMainWindowRecovery::restoredWorkSavesAsBeforeTheEnd()
 {
     QFETCH(bool, otherWriters);
+    QFETCH(bool, music);
     const QString mapPath = QDir(m_shows).filePath(QStringLiteral("stage.map"));
     const QString showPath = QDir(m_shows).filePath(QStringLiteral("stage.sho"));
+    const QByteArray musicElement = "<music><file>click.wav</file><offset>1500</offset></music>";
+    if (music) {
+        QVERIFY(put(QDir(m_shows).filePath(QStringLiteral("click.wav")), monoWave(8000, 4000)));
+        QByteArray show = contents(showPath);
+        const int end = show.lastIndexOf("</effect>");
+        QVERIFY(end > 0);
+        show.insert(end, musicElement);
+        QVERIFY(put(showPath, show));
+    }
     if (otherWriters) {
         QByteArray show = contents(showPath);
         const QByteArray known = "<type>Fixed Color</type>";
@@ -192,6 +227,8 @@ void TestMainWindowRecovery::restoredWorkSavesAsBeforeTheEnd()
         QVERIFY(showExpected != showBefore);
         if (otherWriters)
             QVERIFY(showExpected.contains("<type>Laser Sheet</type>\n<sheetAngle>35</sheetAngle>"));
+        if (music)
+            QVERIFY2(showExpected.contains("<file>click.wav</file>"), showExpected.right(300).constData());
         QVERIFY(run.copiesWritten());
         QVERIFY(run.dialogs.errors.isEmpty());
         // The end: the window goes without the clean quit's removal.
