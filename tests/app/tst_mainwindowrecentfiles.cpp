@@ -95,6 +95,8 @@ void TestMainWindowRecentFiles::openedAndSavedFilesComeFirst()
 
     m_dialogs->saveAnswer = m_sandbox->dir.filePath(QStringLiteral("second.map"));
     form()->actionSave_Map_As->trigger();
+    // The map is written on the window's writer thread; it joins the list once written.
+    QVERIFY(m_window->finishMapWrites());
     QCOMPARE(m_window->recentMaps()->files(), QStringList({m_dialogs->saveAnswer, map}));
     // Chosen again, the first map opens and comes back to the top.
     entry(maps, QStringLiteral("stage && plan.map"))->trigger();
