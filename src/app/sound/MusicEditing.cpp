@@ -17,7 +17,21 @@ QString text(const char *source)
 {
     return QCoreApplication::translate(MusicTexts::Context, source);
 }
+
+const char *stepText(MusicEditing::Take take)
+{
+    switch (take) {
+    case MusicEditing::Take::Add:
+        return MusicTexts::AddStep;
+    case MusicEditing::Take::Replace:
+        return MusicTexts::ReplaceStep;
+    case MusicEditing::Take::Locate:
+        break;
+    }
+    return MusicTexts::LocateStep;
 }
+
+} // namespace
 
 MusicEditing::MusicEditing(MusicTrack *track, ShowFileDialogs *dialogs, QObject *parent)
     : QObject(parent)
@@ -34,20 +48,20 @@ void MusicEditing::dropPending()
 
 void MusicEditing::addMusic()
 {
-    askAndTake(m_track->state().hasMusic() ? MusicTexts::ReplaceStep : MusicTexts::AddStep);
+    askAndTake(m_track->state().hasMusic() ? Take::Replace : Take::Add);
 }
 
 void MusicEditing::replaceMusic()
 {
-    askAndTake(MusicTexts::ReplaceStep);
+    askAndTake(Take::Replace);
 }
 
 void MusicEditing::locateMusic()
 {
-    askAndTake(MusicTexts::LocateStep);
+    askAndTake(Take::Locate);
 }
 
-void MusicEditing::askAndTake(const char *stepText)
+void MusicEditing::askAndTake(Take take)
 {
     if (!m_dialogs)
         return;
@@ -61,14 +75,14 @@ void MusicEditing::askAndTake(const char *stepText)
                                                       text(MusicTexts::DialogFilter));
     if (chosen.isEmpty())
         return;
-    takeFile(QFileInfo(chosen).absoluteFilePath(), stepText);
+    takeFile(QFileInfo(chosen).absoluteFilePath(), take);
 }
 
-void MusicEditing::takeFile(const QString &path, const char *step)
+void MusicEditing::takeFile(const QString &path, Take take)
 {
     const quint64 generation = ++m_generation;
     m_pending = true;
-    m_track->tryFile(path, [this, generation, path, step](const QString &error) {
+    m_track->tryFile(path, [this, generation, path, take](const QString &error) {
         if (generation != m_generation)
             return;
         m_pending = false;
@@ -78,17 +92,15 @@ void MusicEditing::takeFile(const QString &path, const char *step)
         } else if (!m_canEditShow || m_canEditShow()) {
             MusicState after;
             after.path = path;
-            // By their texts: the same text may lie at other addresses in
-            // other libraries.
-            if (qstrcmp(step, MusicTexts::AddStep) != 0)
+            if (take != Take::Add)
                 after.offsetMs = m_track->state().offsetMs;
             // The same music found elsewhere keeps the designer's beats;
             // other music has beats of its own.
-            if (qstrcmp(step, MusicTexts::LocateStep) == 0) {
+            if (take == Take::Locate) {
                 after.beatShiftMs = m_track->state().beatShiftMs;
                 after.tempoBpm = m_track->state().tempoBpm;
             }
-            push(after, text(step));
+            push(after, text(stepText(take)));
         }
         emit fileSettled();
     });

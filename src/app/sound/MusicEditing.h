@@ -19,7 +19,13 @@ class ShowFileDialogs;
 class MusicEditing : public QObject
 {
     Q_OBJECT
+
 public:
+    // What a chosen file does to the music: new music at 0 s, other music
+    // in its place (offset kept), or the same music found elsewhere
+    // (offset and the designer's beats kept).
+    enum class Take { Add, Replace, Locate };
+
     // dialogs: how the file is asked for (not owned); null asks nothing.
     MusicEditing(MusicTrack *track, ShowFileDialogs *dialogs, QObject *parent = nullptr);
 
@@ -43,9 +49,8 @@ public slots:
     // The grid's tempo in BPM, to hundredths; 0 goes back to the one found.
     // False, and nothing done, outside the grid's range or without music.
     bool setTempo(double bpm);
-    // The file given, as the dialog would give it, taken as the step
-    // (MusicTexts::AddStep, ReplaceStep or LocateStep) takes it.
-    void takeFile(const QString &path, const char *step);
+    // The file given, as the dialog would give it, taken as that step.
+    void takeFile(const QString &path, Take take);
 
 signals:
     void tell(const QString &message, StatusMessageType type);
@@ -53,7 +58,7 @@ signals:
     void fileSettled();
 
 private:
-    void askAndTake(const char *stepText);
+    void askAndTake(Take take);
     void push(const MusicState &after, const QString &text);
 
     MusicTrack *m_track;

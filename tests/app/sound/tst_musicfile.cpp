@@ -65,7 +65,7 @@ struct MusicSession : ShowSession
     }
     ~MusicSession() { UndoFramework::instance()->clear(UndoFramework::ShowPage); }
 
-    bool take(const QString &file, const char *step)
+    bool take(const QString &file, MusicEditing::Take step)
     {
         QSignalSpy settled(&editing, &MusicEditing::fileSettled);
         editing.takeFile(file, step);
@@ -118,7 +118,7 @@ bool TestMusicFile::saveWithMusic(const QString &show, const std::function<void(
     if (!writeMusic(QStringLiteral("show/music/a.wav")))
         return false;
     MusicSession s;
-    if (!s.open(ExampleShow) || !s.take(path(QStringLiteral("show/music/a.wav")), MusicTexts::AddStep))
+    if (!s.open(ExampleShow) || !s.take(path(QStringLiteral("show/music/a.wav")), MusicEditing::Take::Add))
         return false;
     edit(s.editing);
     return s.saveAs(show);
@@ -247,7 +247,7 @@ void TestMusicFile::aMissingFileIsToldAndSavedAsItWasWritten()
     {
         MusicSession s;
         QVERIFY(s.open(ExampleShow));
-        QVERIFY(s.take(path(QStringLiteral("show/music/a.wav")), MusicTexts::AddStep));
+        QVERIFY(s.take(path(QStringLiteral("show/music/a.wav")), MusicEditing::Take::Add));
         QVERIFY(s.saveAs(first));
     }
     QVERIFY(QFile::remove(path(QStringLiteral("show/music/a.wav"))));
@@ -319,7 +319,7 @@ void TestMusicFile::everyEditIsOneStepOfTheHistory()
     MusicSession s;
     QVERIFY(s.open(ExampleShow));
     if (edit > 0) {
-        QVERIFY(s.take(path(QStringLiteral("show/music/a.wav")), MusicTexts::AddStep));
+        QVERIFY(s.take(path(QStringLiteral("show/music/a.wav")), MusicEditing::Take::Add));
         s.editing.setOffset(1234);
         s.editing.setBeatShift(40);
         QVERIFY(s.editing.setTempo(121.5));
@@ -334,13 +334,13 @@ void TestMusicFile::everyEditIsOneStepOfTheHistory()
     const QString b = path(QStringLiteral("elsewhere/b.wav"));
     switch (edit) {
     case 0:
-        QVERIFY(s.take(path(QStringLiteral("show/music/a.wav")), MusicTexts::AddStep));
+        QVERIFY(s.take(path(QStringLiteral("show/music/a.wav")), MusicEditing::Take::Add));
         break;
     case 1:
-        QVERIFY(s.take(b, MusicTexts::ReplaceStep));
+        QVERIFY(s.take(b, MusicEditing::Take::Replace));
         break;
     case 2:
-        QVERIFY(s.take(b, MusicTexts::LocateStep));
+        QVERIFY(s.take(b, MusicEditing::Take::Locate));
         break;
     case 3:
         s.editing.setOffset(-20);
@@ -395,7 +395,7 @@ void TestMusicFile::aFileThatCannotBeTakenChangesNothing()
     text.close();
     MusicSession s;
     QVERIFY(s.open(ExampleShow));
-    QVERIFY(s.take(path(QStringLiteral("show/music/a.wav")), MusicTexts::AddStep));
+    QVERIFY(s.take(path(QStringLiteral("show/music/a.wav")), MusicEditing::Take::Add));
     const int steps = s.history()->count();
     QSignalSpy told(&s.editing, &MusicEditing::tell);
     // Asked through the dialog, as the designer does.
@@ -415,7 +415,7 @@ void TestMusicFile::aFileThatCannotBeTakenChangesNothing()
     QCOMPARE(s.track.state().path, path(QStringLiteral("show/music/a.wav")));
 
     // A file decoded after another show came is not taken.
-    s.editing.takeFile(path(QStringLiteral("elsewhere/none.wav")), MusicTexts::ReplaceStep);
+    s.editing.takeFile(path(QStringLiteral("elsewhere/none.wav")), MusicEditing::Take::Replace);
     s.editing.dropPending();
     QTest::qWait(100);
     QCOMPARE(s.history()->count(), steps);
