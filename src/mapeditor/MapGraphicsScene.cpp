@@ -97,11 +97,18 @@ void MapGraphicsScene::fillEntry(PaintEntry &entry, const SimLight *light) const
     entry.visible = light->isVisible();
 }
 
-void MapGraphicsScene::refreshLightEntry(const SimLight *light)
+bool MapGraphicsScene::refreshLightEntry(const SimLight *light)
 {
     const int slot = light->sceneSlot();
-    if (slot >= 0 && size_t(slot) < m_paintEntries.size())
-        fillEntry(m_paintEntries[size_t(slot)], light);
+    if (slot < 0 || size_t(slot) >= m_paintEntries.size())
+        return false;
+    PaintEntry entry;
+    fillEntry(entry, light);
+    PaintEntry &kept = m_paintEntries[size_t(slot)];
+    if (entry == kept)
+        return false;
+    kept = entry;
+    return true;
 }
 
 void MapGraphicsScene::refreshLightColor(const SimLight *light)

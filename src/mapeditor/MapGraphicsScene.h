@@ -64,8 +64,8 @@ public:
     const QList<SimLight *> &lightItems() const { return m_lights; }
     quint64 lightsRevision() const { return m_lightsRevision; }
     // A fixture item's colour, place, stacking or visibility changed: its
-    // entry in the paint list follows.
-    void refreshLightEntry(const SimLight *light);
+    // entry in the paint list follows. Answers whether the entry changed.
+    bool refreshLightEntry(const SimLight *light);
     void refreshLightColor(const SimLight *light);
     // Colours for every fixture item, in lightItems() order (a frame's live
     // colours): items and paint list in one pass.
@@ -112,6 +112,11 @@ private:
         bool visible = true;
         // Turned, or carried by a group: painted from the item itself.
         bool plain = true;
+        bool operator==(const PaintEntry &other) const
+        {
+            return rect == other.rect && color == other.color && raised == other.raised
+                && visible == other.visible && plain == other.plain;
+        }
     };
     void fillEntry(PaintEntry &entry, const SimLight *light) const;
     // Every visible fixture, raised ones (selected, highlighted) last so that

@@ -38,7 +38,10 @@ SimLight::SimLight(Light *light, QGraphicsScene *scene, double width, double hei
     const Pose pose = light->pose();
     m_cachedPos = QPointF(pose.x, pose.y);
     setRect(0, 0, int(width), int(height));
-    setRotation(pose.zRotation());
+    // An unturned item keeps no transform of its own: less memory per
+    // fixture, and the scene's plain paint path.
+    if (pose.zRotation() != 0)
+        setRotation(pose.zRotation());
     setPos(pose.x, pose.y);
     syncLightPosition(x(), y());
     setPen(Qt::NoPen);
@@ -93,8 +96,10 @@ QVariant SimLight::itemChange(GraphicsItemChange change, const QVariant &value)
         case ItemZValueHasChanged:
         case ItemVisibleHasChanged:
         case ItemParentHasChanged:
-            m_mapScene->refreshLightEntry(this);
-            m_mapScene->repaintViews();
+            // The scene tells every item it shows once after adding it:
+            // nothing to repaint where the paint list already has it.
+            if (m_mapScene->refreshLightEntry(this))
+                m_mapScene->repaintViews();
             break;
         default:
             break;

@@ -67,6 +67,7 @@ private slots:
     void backgroundPathsThatPaintNothing();
     void backgroundScalingNone();
     void paintsFixturesRaisedOnTop();
+    void hiddenFixturesLeaveThePaint();
     void effectDropOnTwoLights();
     void effectDropOnEmptyMap();
     void dragHoverReportsEnterAndLeave();
@@ -240,6 +241,29 @@ void TestMapGraphicsScene::paintsFixturesRaisedOnTop()
     QCOMPARE(image.pixelColor(20, 14), QColor(0, 0, 200));
     QCOMPARE(image.pixelColor(35, 14), QColor(0, 200, 0));
     QCOMPARE(image.pixelColor(44, 14), QColor("#121212"));
+}
+
+// The paint list follows what the items say of themselves: a hidden
+// fixture is not painted, and is again once shown; a moved one is painted
+// where it went.
+void TestMapGraphicsScene::hiddenFixturesLeaveThePaint()
+{
+    SceneLights map;
+    map.scene.toggleGrid();
+    SimLight *light = map.add(1, 10, 10);
+    light->setColorQuietly(QColor(0, 0, 200));
+    const auto pixel = [&map](int x, int y) {
+        return renderBackground(map.scene, QRectF(0, 0, 60, 30), QSize(60, 30)).pixelColor(x, y);
+    };
+    const QColor background("#121212");
+    QCOMPARE(pixel(14, 14), QColor(0, 0, 200));
+    light->setVisible(false);
+    QCOMPARE(pixel(14, 14), background);
+    light->setVisible(true);
+    QCOMPARE(pixel(14, 14), QColor(0, 0, 200));
+    light->setPos(30, 10);
+    QCOMPARE(pixel(14, 14), background);
+    QCOMPARE(pixel(34, 14), QColor(0, 0, 200));
 }
 
 void TestMapGraphicsScene::effectDropOnTwoLights()
