@@ -47,6 +47,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -166,8 +167,11 @@ int main(int argc, char **argv)
                 panel->groupsTree()->getProxyModel()->rowCount(), rowsBelow(*panel->groupsTree()->getModel()));
     line("map load through the main window", loadMs, "none");
     line("map open to a usable Groups tree", usableMs, "none");
-    if (args.contains(QStringLiteral("--open-only")))
-        return 0;
+    // Without the teardown, so that a profile holds the open alone.
+    if (args.contains(QStringLiteral("--open-only"))) {
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
 
     // Save As into the temporary folder: the action's own time on the GUI
     // thread (the map's snapshot), then until the window's writer thread has

@@ -208,6 +208,14 @@ int main(int argc, char *argv[])
 
     // The copies one by one, the show stopped; then as long without copies,
     // for a comparison of the event loop's gaps.
+    // The window first finishes what the open left it (the trees filled, the
+    // first paints): that is the open's work, not the copies'.
+    {
+        QElapsedTimer calm;
+        calm.start();
+        while (calm.elapsed() < 2000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
     LoopProbe loop;
     std::vector<double> editMs;
     loop.start();
