@@ -54,11 +54,23 @@ MapGraphicsScene::~MapGraphicsScene()
         light->forgetScene();
 }
 
+// Each item knows its place in the list: no index of its own to keep.
+bool MapGraphicsScene::holdsLight(const SimLight *light) const
+{
+    const int slot = light->sceneSlot();
+    return slot >= 0 && slot < m_lights.size() && m_lights.at(slot) == light;
+}
+
+void MapGraphicsScene::reserveLights(qsizetype count)
+{
+    m_lights.reserve(count);
+    m_paintEntries.reserve(size_t(count));
+}
+
 void MapGraphicsScene::registerLight(SimLight *light)
 {
-    if (m_lightIndex.contains(light))
+    if (holdsLight(light))
         return;
-    m_lightIndex.insert(light, m_lights.size());
     light->setSceneSlot(int(m_lights.size()));
     m_lights.append(light);
     m_paintEntries.emplace_back();
@@ -68,12 +80,10 @@ void MapGraphicsScene::registerLight(SimLight *light)
 
 void MapGraphicsScene::unregisterLight(SimLight *light)
 {
-    const auto found = m_lightIndex.find(light);
-    if (found == m_lightIndex.end())
+    if (!holdsLight(light))
         return;
     // Swap with the last entry: removal stays constant-time.
-    const qsizetype index = found.value();
-    m_lightIndex.erase(found);
+    const qsizetype index = light->sceneSlot();
     ++m_lightsRevision;
     light->setSceneSlot(-1);
     SimLight *last = m_lights.takeLast();
@@ -82,7 +92,6 @@ void MapGraphicsScene::unregisterLight(SimLight *light)
     if (last != light) {
         m_lights[index] = last;
         m_paintEntries[size_t(index)] = lastEntry;
-        m_lightIndex[last] = index;
         last->setSceneSlot(int(index));
     }
 }
@@ -108,6 +117,17 @@ bool MapGraphicsScene::refreshLightEntry(const SimLight *light)
     if (entry == kept)
         return false;
     kept = entry;
+    return true;
+}
+
+bool MapGraphicsScene::refreshLightVisibility(const SimLight *light)
+{
+    if (!holdsLight(light))
+        return false;
+    bool &visible = m_paintEntries[size_t(light->sceneSlot())].visible;
+    if (visible == light->isVisible())
+        return false;
+    visible = light->isVisible();
     return true;
 }
 

@@ -59,6 +59,8 @@ public:
     // hit tests over a whole installation need not ask the general index.
     void registerLight(SimLight *light);
     void unregisterLight(SimLight *light);
+    // Room for as many fixture items, ahead of adding a map's.
+    void reserveLights(qsizetype count);
     // The fixture items in the order the scene paints them; the revision
     // moves whenever an item joins or leaves it.
     const QList<SimLight *> &lightItems() const { return m_lights; }
@@ -66,6 +68,8 @@ public:
     // A fixture item's colour, place, stacking or visibility changed: its
     // entry in the paint list follows. Answers whether the entry changed.
     bool refreshLightEntry(const SimLight *light);
+    // Only the item's visibility changed: cheaper than the whole entry.
+    bool refreshLightVisibility(const SimLight *light);
     void refreshLightColor(const SimLight *light);
     // Colours for every fixture item, in lightItems() order (a frame's live
     // colours): items and paint list in one pass.
@@ -119,6 +123,7 @@ private:
         }
     };
     void fillEntry(PaintEntry &entry, const SimLight *light) const;
+    bool holdsLight(const SimLight *light) const;
     // Every visible fixture, raised ones (selected, highlighted) last so that
     // they stay on top as their z value says.
     template<typename Paint>
@@ -136,7 +141,6 @@ private:
 
     QList<SimLight *> m_lights;
     std::vector<PaintEntry> m_paintEntries;
-    QHash<SimLight *, qsizetype> m_lightIndex;
     quint64 m_lightsRevision = 1;
     // The fixtures of a zoomed-out paint, kept between paints.
     QImage m_pixelBlocks;

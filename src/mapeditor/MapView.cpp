@@ -273,18 +273,28 @@ void MapView::setMapEditingEnabled(bool on)
 
 void MapView::handleLoadedLightsMap(QHash<quint64, Light *> lights)
 {
+    // A view without items (a map opened afterwards) has none to take away.
+    const bool fresh = m_lightItems.isEmpty();
     QSet<quint64> present;
-    present.reserve(lights.size());
+    if (!fresh)
+        present.reserve(lights.size());
     m_lightItems.reserve(lights.size());
+    m_scene->reserveLights(m_scene->lightItems().size() + lights.size());
     for (Light *light : std::as_const(lights)) {
         if (!light)
             continue;
-        present.insert(light->uid());
-        if (!m_lightItems.contains(light->uid()))
-            m_lightItems.insert(light->uid(), new SimLight(light, m_scene, MapItems::LightItemSize,
-                                                           MapItems::LightItemSize));
+        if (!fresh)
+            present.insert(light->uid());
+        SimLight *&item = m_lightItems[light->uid()];
+        if (!item) {
+            item = new SimLight(light, m_scene, MapItems::LightItemSize, MapItems::LightItemSize);
+            // Coloured while the item is at hand, not in a second pass over
+            // the whole map.
+            if (fresh)
+                item->refreshColor();
+        }
     }
-    for (auto it = m_lightItems.begin(); it != m_lightItems.end();) {
+    for (auto it = m_lightItems.begin(); !fresh && it != m_lightItems.end();) {
         if (present.contains(it.key())) {
             ++it;
         } else {
@@ -295,7 +305,10 @@ void MapView::handleLoadedLightsMap(QHash<quint64, Light *> lights)
             it = m_lightItems.erase(it);
         }
     }
-    repaintItems();
+    if (fresh)
+        m_view->viewport()->update();
+    else
+        repaintItems();
     m_moveGroup = new GraphicItemGroup();
     m_scene->addItem(m_moveGroup);
     m_moveGroup->setZValue(MapItems::RaisedZ);
@@ -391,7 +404,6 @@ void MapView::clear()
     m_scene->clear();
     m_moveGroup = nullptr;
     m_movingWithTool = false;
-    m_scene->update();
     m_scene->resetSceneRect();
     m_view->setScene(m_scene);
     setZoomScale(DefaultZoomScale);
@@ -456,7 +468,6 @@ void MapView::setZoomScale(double scale)
     scale = std::max(std::min(scale, MaxZoomScale), MinZoomScale);
     m_zoomScale = scale;
     m_view->setTransform(QTransform::fromScale(scale, scale));
-    m_scene->update();
 }
 
 void MapView::zoomIn()
@@ -682,7 +693,6 @@ void MapView::clearSelection()
     m_currentTool->clear();
     m_groupLightIds.clear();
     m_selectedGroupIds.clear();
-    m_scene->update();
 }
 
 void MapView::handleClearToolSelection()
@@ -885,7 +895,6 @@ void MapView::handleEnsureSelectionVisible()
     for (SimLight *item : std::as_const(m_selection))
         bounds = bounds.united(item->sceneBoundingRect());
     m_view->ensureVisible(bounds, ScrollMargin, ScrollMargin);
-    m_scene->update();
 }
 
 void MapView::handleActivityToolButtonClicked(int id)
@@ -916,7 +925,6 @@ void MapView::handleActivityToolButtonClicked(int id)
         invertSelectionRecorded();
     }
     m_currentTool->setMode(m_selectionMode);
-    m_scene->update();
 }
 
 // --- Mouse and keys ------------------------------------------------------------
@@ -1009,7 +1017,6 @@ void MapView::mousePressEvent(QMouseEvent *event)
             event->accept();
         }
     }
-    m_scene->update();
 }
 
 void MapView::mouseMoveEvent(QMouseEvent *event)
@@ -1046,7 +1053,6 @@ void MapView::carryMoveGroupTo(const QPointF &p)
     m_moveGroup->moveBy(dx, dy);
     m_lastPressPos = p;
     m_view->ensureVisible(m_moveGroup->sceneBoundingRect(), ScrollMargin, ScrollMargin);
-    m_scene->update();
 }
 
 void MapView::finishDrag()
@@ -1065,7 +1071,6 @@ void MapView::finishDrag()
     } else {
         restoreOldState(items);
     }
-    m_scene->update();
 }
 
 void MapView::placeOnGrid(const QList<QGraphicsItem *> &items)
@@ -1162,7 +1167,6 @@ void MapView::finishMoveToolGesture()
     if (m_snapToGrid && movedSinceOldState(items))
         placeOnGrid(items);
     recordMove(items);
-    m_scene->update();
 }
 
 void MapView::mouseReleaseEvent(QMouseEvent *event)
@@ -1204,7 +1208,6 @@ void MapView::mouseReleaseEvent(QMouseEvent *event)
     recordSelectionChange();
     UndoFramework::instance()->setActionsEnabled(true);
     releaseMouse();
-    m_scene->update();
 }
 
 void MapView::mouseDoubleClickEvent(QMouseEvent *event)
@@ -1213,7 +1216,6 @@ void MapView::mouseDoubleClickEvent(QMouseEvent *event)
         return;
     m_currentTool->setConstrained(event->modifiers().testFlag(Qt::ShiftModifier));
     m_currentTool->finish(scenePosition(event));
-    m_scene->update();
 }
 
 void MapView::clampMoveToGrid(double &dx, double &dy, const QRectF &rect) const
@@ -1275,7 +1277,6 @@ void MapView::keyPressEvent(QKeyEvent *event)
         selectAllLights();
         event->accept();
     }
-    m_scene->update();
 }
 
 bool MapView::eventFilter(QObject *watched, QEvent *event)

@@ -16,6 +16,13 @@ constexpr int WhiteOnlyModeA = 16;
 constexpr int WhiteOnlyModeB = 20;
 constexpr int GreyProfileId = 26;
 
+// Parsed once: every fixture starts at rest, and a map's load sets 100,000.
+const QColor &restColor()
+{
+    static const QColor rest(MapColors::LightRest);
+    return rest;
+}
+
 QColor grey(int v)
 {
     return QColor(v, v, v, 255);
@@ -33,28 +40,25 @@ SimLight::SimLight(Light *light, QGraphicsScene *scene, double width, double hei
     , m_light(light)
     , m_width(width)
     , m_height(height)
-    , m_color(MapColors::LightRest)
+    , m_color(restColor())
 {
     const Pose pose = light->pose();
     m_cachedPos = QPointF(pose.x, pose.y);
     setRect(0, 0, int(width), int(height));
     // An unturned item keeps no transform of its own: less memory per
     // fixture, and the scene's plain paint path.
-    if (pose.zRotation() != 0)
-        setRotation(pose.zRotation());
+    if (const double turn = pose.zRotation(); turn != 0)
+        setRotation(turn);
     setPos(pose.x, pose.y);
-    syncLightPosition(x(), y());
     setPen(Qt::NoPen);
-    setFlag(QGraphicsItem::ItemSendsGeometryChanges);
+    // The map scene paints its fixtures itself, all in one pass: the item is
+    // added with nothing of its own to paint.
+    m_mapScene = qobject_cast<MapGraphicsScene *>(scene);
+    setFlags(m_mapScene ? ItemSendsGeometryChanges | ItemHasNoContents : ItemSendsGeometryChanges);
     if (scene)
         scene->addItem(this);
-    m_mapScene = qobject_cast<MapGraphicsScene *>(scene);
-    if (m_mapScene) {
+    if (m_mapScene)
         m_mapScene->registerLight(this);
-        // The map scene paints its fixtures itself, all in one pass.
-        setFlag(QGraphicsItem::ItemHasNoContents);
-    }
-    setVisible(true);
 }
 
 SimLight::~SimLight()
@@ -94,11 +98,14 @@ QVariant SimLight::itemChange(GraphicsItemChange change, const QVariant &value)
         case ItemRotationHasChanged:
         case ItemTransformHasChanged:
         case ItemZValueHasChanged:
-        case ItemVisibleHasChanged:
         case ItemParentHasChanged:
+            if (m_mapScene->refreshLightEntry(this))
+                m_mapScene->repaintViews();
+            break;
+        case ItemVisibleHasChanged:
             // The scene tells every item it shows once after adding it:
             // nothing to repaint where the paint list already has it.
-            if (m_mapScene->refreshLightEntry(this))
+            if (m_mapScene->refreshLightVisibility(this))
                 m_mapScene->repaintViews();
             break;
         default:
@@ -110,7 +117,7 @@ QVariant SimLight::itemChange(GraphicsItemChange change, const QVariant &value)
 
 void SimLight::resetColor()
 {
-    setColor(QColor(MapColors::LightRest));
+    setColor(restColor());
 }
 
 QColor SimLight::shownDisplayColor(const QColor &c, int colorChannels, int ioMode, int profileId,
@@ -142,7 +149,7 @@ QColor SimLight::shownColor(const Light &light)
     // No frame has coloured the fixture yet (a map just loaded: its colour is
     // the transparent zero of its layout): it shows at rest, never in a
     // colour that paints nothing.
-    return QColor(MapColors::LightRest);
+    return restColor();
 }
 
 void SimLight::refreshColor()
