@@ -7,6 +7,7 @@
 #include "app/desktop/RecentFiles.h"
 #include "undo/UndoFramework.h"
 #include "controllers/NetworkPage.h"
+#include "controllers/LowestPriority.h"
 #include "controllers/WorkInTurn.h"
 #include "mapeditor/BackgroundCustomToolButtonToolTip.h"
 #include "mapeditor/BackgroundImageSettings.h"
@@ -106,9 +107,11 @@ bool Lumaweave4::loadMapFile(const QString &filePath, const QString &namesFolder
     emit signalMapChanged(m_mapFilePath, true, MapType);
     // The memory of the first save's snapshot is readied off the GUI thread;
     // a save meanwhile waits for it.
+    // At the lowest priority: on one processor it must not hold up the
+    // window's first paints after the open.
     m_mapWrites->start([ready = MapSnapshot::readying(int(m_mapModel->lights().size()),
                                                       int(m_mapModel->groups().size()))] {
-        ready();
+        LowestPriority::run(ready);
         return WorkInTurn::Finish();
     });
     // A repaired map is not its file: it opens modified.

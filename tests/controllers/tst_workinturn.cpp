@@ -1,9 +1,13 @@
+#include "controllers/LowestPriority.h"
 #include "controllers/WorkInTurn.h"
 
 #include <QThread>
 #include <QtTest>
 
 #include <atomic>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <memory>
 
 // Work handed off the GUI thread: what each piece hands back runs on the
@@ -18,6 +22,7 @@ private slots:
     void finishesRunOnTheOwnersThreadInTurn();
     void anOwnerThatGoesRunsNothingMore();
     void finishNowWaitsForEveryPiece();
+    void lowestPriorityWorkRunsWhole();
 };
 
 void TestWorkInTurn::finishesRunOnTheOwnersThreadInTurn()
@@ -88,6 +93,22 @@ void TestWorkInTurn::finishNowWaitsForEveryPiece()
     QCOMPARE(finished, (QList<int>{0, 1, 2}));
     work.finishNow();
     QCOMPARE(finished.size(), 3);
+}
+
+// The work runs to its end before the call returns, on another thread, at
+// the lowest priority; the calling thread keeps its own.
+void TestWorkInTurn::lowestPriorityWorkRunsWhole()
+{
+    QThread *ranOn = nullptr;
+    int niceThere = 0;
+    const int niceHere = getpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)));
+    LowestPriority::run([&] {
+        ranOn = QThread::currentThread();
+        niceThere = getpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)));
+    });
+    QVERIFY(ranOn && ranOn != QThread::currentThread());
+    QCOMPARE(niceThere, 19);
+    QCOMPARE(getpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid))), niceHere);
 }
 
 QTEST_MAIN(TestWorkInTurn)
