@@ -27,6 +27,7 @@
 #include "model/DeviceDictionary.h"
 #include "model/Light.h"
 #include "model/MapModel.h"
+#include "model/MapSnapshot.h"
 #include "model/PropertyMapper.h"
 #include "network/ArtNetInterface.h"
 #include "network/NetworkManager.h"

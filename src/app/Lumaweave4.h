@@ -204,7 +204,7 @@ private:
     bool saveMap(bool wait);
     bool saveMapAs(bool wait);
     bool saveMapTo(const QString &filePath, bool wait);
-    void endMapWrite(const QString &filePath, const MapSnapshot &snapshot, bool written, const QString &reason);
+    void endMapWrite(bool written, const QString &reason);
     bool confirmReplacingMap();
     void showMapLoadProgress();
     void closeProgressDialog();
@@ -248,6 +248,10 @@ private:
     // Writes the map's snapshots, one after another.
     std::unique_ptr<WorkInTurn> m_mapWrites;
     bool m_mapWriteUnderWay = false;
+    // The write under way, kept here: only values come back from the
+    // writer (whether it wrote, and why not).
+    QString m_mapWritePath;
+    std::unique_ptr<MapSnapshot> m_mapWriteSnapshot;
     bool m_lastMapWriteDone = true;
     QSize m_mapSize;
     int m_scrollBarHeight = 0;

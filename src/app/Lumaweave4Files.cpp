@@ -9,6 +9,7 @@
 #include "controllers/NetworkPage.h"
 #include "controllers/LowestPriority.h"
 #include "controllers/WorkInTurn.h"
+#include "network/ThreadHandover.h"
 #include "mapeditor/BackgroundCustomToolButtonToolTip.h"
 #include "mapeditor/BackgroundImageSettings.h"
 #include "mapeditor/MapGraphicsScene.h"
@@ -259,19 +260,25 @@ bool Lumaweave4::saveMapTo(const QString &filePath, bool wait)
     const MapSnapshot snapshot = MapSnapshot::take(*m_mapModel, QFileInfo(filePath).absolutePath());
     UndoFramework::instance()->beginSave(UndoFramework::MapDocument);
     m_mapWriteUnderWay = true;
+    m_mapWritePath = filePath;
+    m_mapWriteSnapshot = std::make_unique<MapSnapshot>(snapshot);
+    LW_HANDS_OVER_VALUES(ThreadHandover::Carrying<bool, std::vector<char16_t>> {});
     m_mapWrites->start([this, snapshot, filePath] {
         QString reason;
         const bool written = snapshot.save(filePath, &reason);
-        return WorkInTurn::Finish([this, snapshot, filePath, written, reason] {
-            endMapWrite(filePath, snapshot, written, reason);
+        std::vector<char16_t> why(reason.utf16(), reason.utf16() + reason.size());
+        return WorkInTurn::Finish([this, written, why = std::move(why)] {
+            endMapWrite(written, QString::fromUtf16(why.data(), qsizetype(why.size())));
         });
     });
     return wait ? finishMapWrites() : true;
 }
 
-void Lumaweave4::endMapWrite(const QString &filePath, const MapSnapshot &snapshot, bool written,
-                             const QString &reason)
+void Lumaweave4::endMapWrite(bool written, const QString &reason)
 {
+    const QString filePath = std::exchange(m_mapWritePath, QString());
+    const std::unique_ptr<MapSnapshot> kept = std::move(m_mapWriteSnapshot);
+    const MapSnapshot &snapshot = *kept;
     m_mapWriteUnderWay = false;
     m_lastMapWriteDone = written;
     UndoFramework *undo = UndoFramework::instance();

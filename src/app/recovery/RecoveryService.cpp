@@ -56,7 +56,7 @@ qint64 RecoveryService::dueAt(qint64 firstUncopied, qint64 lastChange, int quiet
 
 bool RecoveryService::isIdle() const
 {
-    return !m_writing && !m_turnWanted && m_changed == 0 && !m_timer.isActive();
+    return !m_writingTurn && !m_turnWanted && m_changed == 0 && !m_timer.isActive();
 }
 
 RecoverySource *RecoveryService::source(RecoveryDocument document) const
@@ -91,7 +91,7 @@ void RecoveryService::runTurn()
         return;
     // One turn at a time: the next takes its snapshots once this one is
     // written, so that none is taken only to be dropped.
-    if (m_writing) {
+    if (m_writingTurn) {
         m_turnWanted = true;
         return;
     }
@@ -137,7 +137,8 @@ void RecoveryService::runTurn()
         return;
     ++m_nextTurn;
 
-    m_writing = true;
+    m_writingTurn = true;
+    m_writing = turn->manifest;
     const RecoveryFolder folder = m_folder;
     const std::shared_ptr<std::atomic<bool>> cancelled = m_cancelled;
     m_writer->start([this, folder, turn, cancelled, copied]() -> WorkInTurn::Finish {
@@ -147,16 +148,18 @@ void RecoveryService::runTurn()
         // The snapshots go here too, not on the GUI thread.
         turn->map.reset();
         turn->show.reset();
-        const RecoveryManifest manifest = turn->manifest;
-        return [this, written, error, manifest, copied] { finishTurn(written, error, manifest, copied); };
+        std::vector<char16_t> why(error.utf16(), error.utf16() + error.size());
+        return [this, written, why = std::move(why), copied] {
+            finishTurn(written, QString::fromUtf16(why.data(), qsizetype(why.size())), copied);
+        };
     });
 }
 
-void RecoveryService::finishTurn(bool written, const QString &error, const RecoveryManifest &manifest, int copied)
+void RecoveryService::finishTurn(bool written, const QString &error, int copied)
 {
-    m_writing = false;
+    m_writingTurn = false;
     if (written) {
-        m_written = manifest;
+        m_written = m_writing;
         m_failureTold = false;
         emit copiesWritten();
     } else {

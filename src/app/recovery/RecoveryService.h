@@ -3,6 +3,7 @@
 #include "app/recovery/DocumentSnapshot.h"
 #include "app/recovery/RecoveryFolder.h"
 #include "app/recovery/RecoveryManifest.h"
+#include "network/ThreadHandover.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -12,6 +13,7 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class WorkInTurn;
 
@@ -65,7 +67,7 @@ public:
 
     // True while no copy is due or being written.
     bool isIdle() const;
-    bool isWriting() const { return m_writing; }
+    bool isWriting() const { return m_writingTurn; }
     // The program quits cleanly: no more copies, and those there go.
     void endCleanly();
     // Something else of the folder could not be written (the marker): told
@@ -87,7 +89,7 @@ signals:
 private:
     void schedule();
     void runTurn();
-    void finishTurn(bool written, const QString &error, const RecoveryManifest &manifest, int copied);
+    void finishTurn(bool written, const QString &error, int copied);
     RecoverySource *source(RecoveryDocument document) const;
 
     RecoveryFolder m_folder;
@@ -105,7 +107,11 @@ private:
     quint64 m_nextTurn = 1;
     // What the folder names now, once a turn of this run is written.
     std::optional<RecoveryManifest> m_written;
-    bool m_writing = false;
+    // What the turn under way names: kept here, so that only values come
+    // back from the writer (whether it wrote, and why not).
+    RecoveryManifest m_writing;
+    bool m_writingTurn = false;
+    LW_HANDS_OVER_VALUES(ThreadHandover::Carrying<bool, std::vector<char16_t>> {});
     bool m_turnWanted = false;
     bool m_failureTold = false;
     bool m_ended = false;
