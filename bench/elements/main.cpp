@@ -13,7 +13,8 @@
 //    through the main window's delete command, and that step undone.
 // --map FILE opens that map instead (examples/large/large.map, as
 // tools/make-examples.sh --large 100000 writes it, is the same installation);
-// --open-only stops after the open, for a profiler.
+// --open-only stops after the open, for a profiler; --reopen then opens the
+// map a second time over the first, timed.
 // Run it inside a network namespace of its own, as every program here.
 
 #include "../common/AnsweringDialogs.h"
@@ -167,6 +168,12 @@ int main(int argc, char **argv)
                 panel->groupsTree()->getProxyModel()->rowCount(), rowsBelow(*panel->groupsTree()->getModel()));
     line("map load through the main window", loadMs, "none");
     line("map open to a usable Groups tree", usableMs, "none");
+    // The same map opened again over the open one: its teardown, then the
+    // open (the question about unsaved changes does not come: it is saved).
+    if (args.contains(QStringLiteral("--reopen"))) {
+        const double againMs = timed(&window, [&] { window.loadMapFile(dialogs.mapPath); });
+        line("map opened again over the open one", againMs, "none");
+    }
     // Without the teardown, so that a profile holds the open alone.
     if (args.contains(QStringLiteral("--open-only"))) {
         std::fflush(stdout);

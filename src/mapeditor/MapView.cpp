@@ -112,8 +112,8 @@ MapView::~MapView()
     delete m_contextMenu;
     if (m_moveGroup)
         m_moveGroup->removeAll();
-    qDeleteAll(m_lightItems);
-    m_lightItems.clear();
+    m_view->setScene(nullptr);
+    forgetLightItems();
     tearDownPreview();
     delete m_view;
     delete m_scene;
@@ -388,6 +388,19 @@ void MapView::setRefreshCount(int c)
     m_refreshCounter = 0;
 }
 
+// The scene deletes the fixture items with the rest of its items: it empties
+// its lists first and then takes each item from their front, where deleting
+// them one by one moves the rest of a list for every item (time that grows
+// with the square of the map's size). An item outside the scene goes alone.
+void MapView::forgetLightItems()
+{
+    for (SimLight *item : std::as_const(m_lightItems)) {
+        if (item->scene() != m_scene)
+            delete item;
+    }
+    m_lightItems.clear();
+}
+
 void MapView::clear()
 {
     m_toolClearTimer->stop();
@@ -399,8 +412,7 @@ void MapView::clear()
         tool->clear();
     if (m_moveGroup)
         m_moveGroup->removeAll();
-    qDeleteAll(m_lightItems);
-    m_lightItems.clear();
+    forgetLightItems();
     m_scene->clear();
     m_moveGroup = nullptr;
     m_movingWithTool = false;

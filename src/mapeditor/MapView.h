@@ -188,6 +188,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // Before the scene is cleared or deleted, which deletes the items in it.
+    void forgetLightItems();
     void buildForm();
     void buildContextMenu();
     void tearDownPreview();
