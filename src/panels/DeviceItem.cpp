@@ -44,7 +44,7 @@ QVariant DeviceItem::data(int role, int column) const
     case Qt::DisplayRole:
         return column == 0 ? QVariant(m_name) : QVariant();
     case Qt::EditRole: return m_name;
-    case Qt::ToolTipRole: return m_toolTip;
+    case Qt::ToolTipRole: return toolTip();
     case ItemTypeRole: return int(m_type);
     case UidRole: return QVariant::fromValue(m_uid);
     case NoExpandRole: return m_noExpand;
@@ -123,8 +123,27 @@ bool DeviceItem::setData(const QVariant &value, int role)
 
 void DeviceItem::setName(const QString &name)
 {
-    if (!name.isEmpty())
-        m_name = name;
+    if (name.isEmpty())
+        return;
+    // The tooltip stays what it was.
+    if (m_toolTipIsName && name != m_name) {
+        rare().toolTip = m_name;
+        m_toolTipIsName = false;
+    }
+    m_name = name;
+}
+
+void DeviceItem::setToolTip(const QString &toolTip)
+{
+    if (!toolTip.isEmpty() && toolTip == m_name) {
+        m_toolTipIsName = true;
+        if (m_rare)
+            m_rare->toolTip = QString();
+        return;
+    }
+    m_toolTipIsName = false;
+    if (m_rare || !toolTip.isEmpty())
+        rare().toolTip = toolTip;
 }
 
 void DeviceItem::setType(int type)
@@ -155,6 +174,13 @@ void DeviceItem::setDmxAddress(int address)
 {
     if (address >= MinimumDmxAddress && address <= MaximumDmxAddress)
         m_dmxAddress = qint16(address);
+}
+
+const QString &DeviceItem::toolTip() const
+{
+    if (m_toolTipIsName)
+        return m_name;
+    return m_rare ? m_rare->toolTip : noText();
 }
 
 const QString &DeviceItem::ipAddressText() const

@@ -30,7 +30,7 @@ public:
     // The same rules without a variant, for filling many rows.
     // An empty name, serial number, IP address or secondary text is not kept.
     void setName(const QString &name);
-    void setToolTip(const QString &toolTip) { m_toolTip = toolTip; }
+    void setToolTip(const QString &toolTip);
     // A type outside the device item types is not kept.
     void setType(int type);
     void setUid(quint64 uid) { m_uid = uid; }
@@ -65,6 +65,7 @@ public:
     // Read access without a variant, for sorting, filtering and painting
     // trees of many rows.
     const QString &name() const { return m_name; }
+    const QString &toolTip() const;
     const QString &serialNumber() const { return m_serialNumber; }
     const QString &ipAddressText() const;
     const QString &secondaryText() const;
@@ -86,6 +87,8 @@ private:
     // for it.
     struct Rare
     {
+        // The tooltip where it is not the name.
+        QString toolTip;
         QString ipAddress;
         QString secondaryText;
         QString mapName;
@@ -98,7 +101,6 @@ private:
     QList<DeviceItem *> m_children;
     DeviceItem *m_parent = nullptr;
     QString m_name;
-    QString m_toolTip;
     QString m_serialNumber;
     QString m_firmwareVersion;
     quint64 m_uid = 0;
@@ -106,5 +108,7 @@ private:
     qint16 m_dmxAddress = 0;
     qint8 m_type = 0;
     bool m_highlight = false;
+    // Most rows show their name as their tooltip: then it is not kept twice.
+    bool m_toolTipIsName = false;
     std::unique_ptr<Rare> m_rare;
 };
