@@ -22,25 +22,20 @@ int spareSlot(int role)
     }
 }
 
-// Texts that the rules keep only when they are not empty.
-bool storeText(QString &field, const QVariant &value)
+const QString &noText()
 {
-    const QString text = value.toString();
-    if (!text.isEmpty())
-        field = text;
-    return true;
+    static const QString empty;
+    return empty;
 }
 
 } // namespace
 
-DeviceItem::DeviceItem(DeviceItem *parent)
-    : QObject(parent)
-    , m_parent(parent)
+DeviceItem::~DeviceItem()
 {
+    qDeleteAll(m_children);
+    if (m_rare)
+        qDeleteAll(m_rare->takenOut);
 }
-
-// The children go with the object tree.
-DeviceItem::~DeviceItem() = default;
 
 QVariant DeviceItem::data(int role, int column) const
 {
@@ -49,21 +44,23 @@ QVariant DeviceItem::data(int role, int column) const
     case Qt::DisplayRole:
         return column == 0 ? QVariant(m_name) : QVariant();
     case Qt::EditRole: return m_name;
-    case Qt::ToolTipRole: return m_toolTip;
-    case ItemTypeRole: return m_type;
+    case Qt::ToolTipRole: return toolTip();
+    case ItemTypeRole: return int(m_type);
     case UidRole: return QVariant::fromValue(m_uid);
     case NoExpandRole: return m_noExpand;
     case HighlightRole: return m_highlight;
-    case SecondaryTextRole: return m_secondaryText;
-    case IpAddressRole: return m_ipAddress;
+    case SecondaryTextRole: return secondaryText();
+    case IpAddressRole: return ipAddressText();
     case SerialNumberRole: return m_serialNumber;
-    case DmxAddressRole: return m_dmxAddress;
+    case DmxAddressRole: return int(m_dmxAddress);
     case FirmwareVersionRole: return m_firmwareVersion;
-    case MapNameRole: return m_mapName;
-    default:
-        if (spareSlot(role) >= 0)
-            return spareValue(role);
+    case MapNameRole: return mapName();
+    default: {
+        const int slot = spareSlot(role);
+        if (slot >= 0)
+            return m_rare ? m_rare->spare[size_t(slot)] : 0;
         return {};
+    }
     }
 }
 
@@ -73,19 +70,17 @@ bool DeviceItem::setData(const QVariant &value, int role)
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-        return storeText(m_name, value);
+        setName(value.toString());
+        return true;
     case Qt::ToolTipRole:
-        m_toolTip = value.toString();
+        setToolTip(value.toString());
         return true;
-    case ItemTypeRole: {
-        const int type = value.toInt();
-        if (type >= DeviceItemTypes::NoItem && type <= DeviceItemTypes::LastType)
-            m_type = type;
+    case ItemTypeRole:
+        setType(value.toInt());
         return true;
-    }
     case UidRole:
         // Stored, but not reported as a change.
-        m_uid = value.toULongLong();
+        setUid(value.toULongLong());
         return false;
     case NoExpandRole:
         m_noExpand = value.toInt();
@@ -93,28 +88,114 @@ bool DeviceItem::setData(const QVariant &value, int role)
     case HighlightRole:
         m_highlight = value.toBool();
         return true;
-    case SecondaryTextRole: return storeText(m_secondaryText, value);
-    case IpAddressRole: return storeText(m_ipAddress, value);
-    case SerialNumberRole: return storeText(m_serialNumber, value);
-    case DmxAddressRole: {
-        const int address = value.toInt();
-        if (address >= MinimumDmxAddress && address <= MaximumDmxAddress)
-            m_dmxAddress = address;
+    case SecondaryTextRole:
+        setSecondaryText(value.toString());
         return true;
-    }
+    case IpAddressRole:
+        setIpAddress(value.toString());
+        return true;
+    case SerialNumberRole:
+        setSerialNumber(value.toString());
+        return true;
+    case DmxAddressRole:
+        setDmxAddress(value.toInt());
+        return true;
     case FirmwareVersionRole:
-        m_firmwareVersion = value.toString();
+        setFirmwareVersion(value.toString());
         return true;
-    case MapNameRole:
-        m_mapName = value.toString();
+    case MapNameRole: {
+        const QString name = value.toString();
+        if (m_rare || !name.isEmpty())
+            rare().mapName = name;
         return true;
-    default:
-        if (spareSlot(role) >= 0) {
-            setSpareValue(role, value.toInt());
-            return true;
-        }
-        return false;
     }
+    default: {
+        const int slot = spareSlot(role);
+        if (slot < 0)
+            return false;
+        const int spare = value.toInt();
+        if (m_rare || spare != 0)
+            rare().spare[size_t(slot)] = spare;
+        return true;
+    }
+    }
+}
+
+void DeviceItem::setName(const QString &name)
+{
+    if (name.isEmpty())
+        return;
+    // The tooltip stays what it was.
+    if (m_toolTipIsName && name != m_name) {
+        rare().toolTip = m_name;
+        m_toolTipIsName = false;
+    }
+    m_name = name;
+}
+
+void DeviceItem::setToolTip(const QString &toolTip)
+{
+    if (!toolTip.isEmpty() && toolTip == m_name) {
+        m_toolTipIsName = true;
+        if (m_rare)
+            m_rare->toolTip = QString();
+        return;
+    }
+    m_toolTipIsName = false;
+    if (m_rare || !toolTip.isEmpty())
+        rare().toolTip = toolTip;
+}
+
+void DeviceItem::setType(int type)
+{
+    if (type >= DeviceItemTypes::NoItem && type <= DeviceItemTypes::LastType)
+        m_type = qint8(type);
+}
+
+void DeviceItem::setSerialNumber(const QString &serialNumber)
+{
+    if (!serialNumber.isEmpty())
+        m_serialNumber = serialNumber;
+}
+
+void DeviceItem::setIpAddress(const QString &ipAddress)
+{
+    if (!ipAddress.isEmpty())
+        rare().ipAddress = ipAddress;
+}
+
+void DeviceItem::setSecondaryText(const QString &text)
+{
+    if (!text.isEmpty())
+        rare().secondaryText = text;
+}
+
+void DeviceItem::setDmxAddress(int address)
+{
+    if (address >= MinimumDmxAddress && address <= MaximumDmxAddress)
+        m_dmxAddress = qint16(address);
+}
+
+const QString &DeviceItem::toolTip() const
+{
+    if (m_toolTipIsName)
+        return m_name;
+    return m_rare ? m_rare->toolTip : noText();
+}
+
+const QString &DeviceItem::ipAddressText() const
+{
+    return m_rare ? m_rare->ipAddress : noText();
+}
+
+const QString &DeviceItem::secondaryText() const
+{
+    return m_rare ? m_rare->secondaryText : noText();
+}
+
+const QString &DeviceItem::mapName() const
+{
+    return m_rare ? m_rare->mapName : noText();
 }
 
 DeviceItem *DeviceItem::child(int row) const
@@ -133,8 +214,11 @@ bool DeviceItem::insertChildren(int position, int count)
 {
     if (position < 0 || position > m_children.size())
         return false;
-    for (int i = 0; i < count; ++i)
-        m_children.insert(position + i, new DeviceItem(this));
+    for (int i = 0; i < count; ++i) {
+        auto *item = new DeviceItem();
+        item->m_parent = this;
+        m_children.insert(position + i, item);
+    }
     return true;
 }
 
@@ -153,29 +237,46 @@ void DeviceItem::removeChild(DeviceItem *item)
     if (!item)
         return;
     item->clearChildren();
-    m_children.removeOne(item);
+    if (m_children.removeOne(item))
+        rare().takenOut.push_back(item);
 }
 
 void DeviceItem::clearChildren()
 {
+    if (m_children.isEmpty())
+        return;
+    std::vector<DeviceItem *> &takenOut = rare().takenOut;
+    takenOut.insert(takenOut.end(), m_children.cbegin(), m_children.cend());
     m_children.clear();
+}
+
+void DeviceItem::releaseTakenOut()
+{
+    if (!m_rare)
+        return;
+    const std::vector<DeviceItem *> gone = std::move(m_rare->takenOut);
+    m_rare->takenOut.clear();
+    qDeleteAll(gone);
 }
 
 void DeviceItem::adoptChild(int position, DeviceItem *item)
 {
-    item->setParent(this);
     item->m_parent = this;
     m_children.insert(std::clamp(position, 0, int(m_children.size())), item);
 }
 
-int DeviceItem::spareValue(int role) const
+void DeviceItem::adoptChildren(const std::vector<DeviceItem *> &items)
 {
-    return m_spare ? (*m_spare)[size_t(spareSlot(role))] : 0;
+    m_children.reserve(m_children.size() + qsizetype(items.size()));
+    for (DeviceItem *item : items) {
+        item->m_parent = this;
+        m_children.append(item);
+    }
 }
 
-void DeviceItem::setSpareValue(int role, int value)
+DeviceItem::Rare &DeviceItem::rare()
 {
-    if (!m_spare)
-        m_spare = std::make_unique<std::array<int, 5>>();
-    (*m_spare)[size_t(spareSlot(role))] = value;
+    if (!m_rare)
+        m_rare = std::make_unique<Rare>();
+    return *m_rare;
 }

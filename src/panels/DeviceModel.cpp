@@ -35,7 +35,7 @@ DeviceModel::DeviceModel(QObject *parent)
     : QAbstractItemModel(parent)
     , m_root(new DeviceItem())
 {
-    m_root->setData(QString(DeviceTreeTexts::RootName), Qt::DisplayRole);
+    m_root->setName(QString(DeviceTreeTexts::RootName));
 }
 
 DeviceModel::~DeviceModel()
@@ -45,7 +45,9 @@ DeviceModel::~DeviceModel()
 
 QModelIndex DeviceModel::index(int row, int column, const QModelIndex &parent) const
 {
-    if (row < 0 || column < 0 || !hasIndex(row, column, parent))
+    // One column; child() answers for the row's range. The proxy's sort asks
+    // for two indexes per comparison, so no hasIndex() round of virtual calls.
+    if (column != 0)
         return {};
     DeviceItem *child = getItem(parent)->child(row);
     return child ? createIndex(row, column, child) : QModelIndex();
@@ -188,8 +190,8 @@ void DeviceModel::addNetworkInterface(const QString &name, const QString &ip, co
     if (findTopLevelByName(name))
         return;
     DeviceItem *row = prepareRow(name, DeviceItemTypes::NetworkItem);
-    row->setData(ip, IpAddressRole);
-    row->setData(secondaryText, SecondaryTextRole);
+    row->setIpAddress(ip);
+    row->setSecondaryText(secondaryText);
     insertPreparedRow(m_root, 0, row);
 }
 
@@ -200,7 +202,7 @@ void DeviceModel::addController(const QString &name, const QString &ip)
             return;
     }
     DeviceItem *row = prepareRow(name, DeviceItemTypes::ControllerItem);
-    row->setData(ip, IpAddressRole);
+    row->setIpAddress(ip);
     insertPreparedRow(m_root, 0, row);
 }
 
@@ -211,10 +213,10 @@ void DeviceModel::addDataSupply(const QString &interfaceName, quint64 uid, const
     if (!network)
         return;
     DeviceItem *row = prepareRow(name, DeviceItemTypes::DataSupplyItem);
-    row->setData(QVariant::fromValue(uid), UidRole);
-    row->setData(serialText, SerialNumberRole);
-    row->setData(ip, IpAddressRole);
-    row->setData(firmware, FirmwareVersionRole);
+    row->setUid(uid);
+    row->setSerialNumber(serialText);
+    row->setIpAddress(ip);
+    row->setFirmwareVersion(firmware);
     insertPreparedRow(network, network->childCount(), row);
     emit addedItem(indexOfItem(network));
 }
@@ -242,7 +244,7 @@ DeviceItem *DeviceModel::portRowFor(quint64 supplyUid, int port)
     DeviceItem *portRow = findPortRow(supply, caption);
     if (!portRow) {
         portRow = prepareRow(caption, DeviceItemTypes::PortItem);
-        portRow->setData(port, UidRole);
+        portRow->setUid(quint64(port));
         insertPreparedRow(supply, supply->childCount(), portRow);
         emit addedItem(indexOfItem(supply));
     }
@@ -252,12 +254,13 @@ DeviceItem *DeviceModel::portRowFor(quint64 supplyUid, int port)
 DeviceItem *DeviceModel::prepareFixtureRow(quint64 lightUid, const QString &name, const QString &serialText,
                                            int dmxAddress, const QString &firmware, int location) const
 {
+    // The location is no role the tree keeps.
+    Q_UNUSED(location)
     DeviceItem *row = prepareRow(name, DeviceItemTypes::FixtureItem);
-    row->setData(QVariant::fromValue(lightUid), UidRole);
-    row->setData(serialText, SerialNumberRole);
-    row->setData(dmxAddress, DmxAddressRole);
-    row->setData(location, LocationRole);
-    row->setData(firmware, FirmwareVersionRole);
+    row->setUid(lightUid);
+    row->setSerialNumber(serialText);
+    row->setDmxAddress(dmxAddress);
+    row->setFirmwareVersion(firmware);
     return row;
 }
 
@@ -304,18 +307,17 @@ void DeviceModel::removeItem(const QModelIndex &index)
     if (item == m_root)
         return;
     m_uids.removeSubtree(item);
+    // Kept by the root: views may still hold indexes of it until the
+    // caller's refresh().
     m_root->removeChild(item);
-    // Views may still hold indexes of it until the caller's refresh().
-    item->deleteLater();
 }
 
 void DeviceModel::clear()
 {
     beginResetModel();
     m_uids.clear();
-    const QList<DeviceItem *> rows = m_root->children();
-    m_root->clearChildren();
-    qDeleteAll(rows);
+    m_root->removeChildren(0, m_root->childCount());
+    m_root->releaseTakenOut();
     endResetModel();
 }
 
@@ -323,6 +325,8 @@ void DeviceModel::refresh()
 {
     beginResetModel();
     endResetModel();
+    // No view holds an index of a row removeItem took out any more.
+    m_root->releaseTakenOut();
 }
 
 void DeviceModel::handleNewDataSupply(qulonglong cid)
@@ -358,35 +362,52 @@ void DeviceModel::handleNewLights(const QList<quint64> &uids)
     };
     std::vector<PortRows> ports;
     QHash<QPair<quint64, int>, size_t> portPlaces;   // (supply, port) -> place in ports
-    for (quint64 uid : uids) {
-        const Light *light = m_mapModel->getLight(uid);
+    // A map lists a port's fixtures mostly one after another.
+    QPair<quint64, int> lastKey;
+    size_t lastPlace = 0;
+    bool last = false;
+    // The lights looked up in a pass of their own: their places in the map's
+    // table are scattered, and a loop that does nothing else in between lets
+    // the processor wait for several of them at once.
+    std::vector<const Light *> lights;
+    lights.reserve(size_t(uids.size()));
+    for (quint64 uid : uids)
+        lights.push_back(m_mapModel->getLight(uid));
+    for (qsizetype i = 0; i < uids.size(); ++i) {
+        const quint64 uid = uids.at(i);
+        const Light *light = lights[size_t(i)];
         if (!light || !m_mapModel->getDataSupply(light->dataSupplyUid()))
             continue;
         const QPair<quint64, int> key(light->dataSupplyUid(), light->portNumber());
-        auto place = portPlaces.constFind(key);
-        if (place == portPlaces.constEnd()) {
-            DeviceItem *port = portRowFor(key.first, key.second);
-            if (!port)
-                continue;
-            // Another supply number may name the same row (findSupplyRow).
-            const auto same = std::find_if(ports.cbegin(), ports.cend(),
-                                           [port](const PortRows &rows) { return rows.port == port; });
-            const size_t index = same != ports.cend() ? size_t(same - ports.cbegin()) : ports.size();
-            if (index == ports.size())
-                ports.push_back({port, {}});
-            place = portPlaces.insert(key, index);
+        if (!last || key != lastKey) {
+            auto place = portPlaces.constFind(key);
+            if (place == portPlaces.constEnd()) {
+                DeviceItem *port = portRowFor(key.first, key.second);
+                if (!port)
+                    continue;
+                // Another supply number may name the same row (findSupplyRow).
+                const auto same = std::find_if(ports.cbegin(), ports.cend(),
+                                               [port](const PortRows &rows) { return rows.port == port; });
+                const size_t index = same != ports.cend() ? size_t(same - ports.cbegin()) : ports.size();
+                if (index == ports.size())
+                    ports.push_back({port, {}});
+                place = portPlaces.insert(key, index);
+            }
+            lastKey = key;
+            lastPlace = place.value();
+            last = true;
         }
-        ports[place.value()].rows.push_back(prepareFixtureRow(uid, light->name(), light->serialNumberText(),
-                                                              light->dmxChannel() + 1, firmwareOf(*light),
-                                                              light->location()));
+        ports[lastPlace].rows.push_back(prepareFixtureRow(uid, light->name(), light->serialNumberText(),
+                                                          light->dmxChannel() + 1, firmwareOf(*light),
+                                                          light->location()));
     }
+    m_uids.reserve(uids.size());
     for (const PortRows &port : ports) {
         const int first = port.port->childCount();
         beginInsertRows(indexOfItem(port.port), first, first + int(port.rows.size()) - 1);
-        for (DeviceItem *row : port.rows) {
-            port.port->adoptChild(port.port->childCount(), row);
+        port.port->adoptChildren(port.rows);
+        for (DeviceItem *row : port.rows)
             m_uids.addSubtree(row);
-        }
         endInsertRows();
         emit addedItem(indexOfItem(port.port));
     }
@@ -443,9 +464,9 @@ void DeviceModel::insertPreparedRow(DeviceItem *parent, int position, DeviceItem
 DeviceItem *DeviceModel::prepareRow(const QString &name, int type) const
 {
     auto *row = new DeviceItem();
-    row->setData(name, Qt::DisplayRole);
-    row->setData(name, Qt::ToolTipRole);
-    row->setData(type, ItemTypeRole);
+    row->setName(name);
+    row->setToolTip(name);
+    row->setType(type);
     return row;
 }
 

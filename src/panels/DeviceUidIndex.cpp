@@ -84,18 +84,20 @@ bool DeviceUidIndex::precedes(const DeviceItem *a, const DeviceItem *b)
 
 void DeviceUidIndex::add(DeviceItem *item, quint64 uid)
 {
-    const auto shared = m_shared.find(uid);
-    if (shared != m_shared.end()) {
+    // One lookup in the large table for the usual case, a uid of its own.
+    DeviceItem *&single = m_single[uid];
+    if (!single) {
+        const auto shared = m_shared.find(uid);
+        if (shared == m_shared.end()) {
+            single = item;
+            return;
+        }
+        m_single.remove(uid);
         shared->append(item);
         return;
     }
-    const auto single = m_single.find(uid);
-    if (single == m_single.end()) {
-        m_single.insert(uid, item);
-        return;
-    }
-    m_shared.insert(uid, {single.value(), item});
-    m_single.erase(single);
+    m_shared.insert(uid, {single, item});
+    m_single.remove(uid);
 }
 
 void DeviceUidIndex::remove(DeviceItem *item, quint64 uid)

@@ -18,6 +18,8 @@ public:
     void removeSubtree(DeviceItem *item);
     void changeUid(DeviceItem *item, quint64 oldUid);
     void clear();
+    // Room for that many more rows, ahead of adding them.
+    void reserve(qsizetype rows) { m_single.reserve(m_single.size() + rows); }
 
     DeviceItem *first(quint64 uid) const;
     // Every row carrying the uid, in no particular order.

@@ -33,6 +33,7 @@ class TestDeviceModel : public QObject
 private slots:
     void itemStoresRolesByItsRules_data();
     void itemStoresRolesByItsRules();
+    void itemKeepsItsTooltipThroughRenames();
     void itemChildren();
     void mapBuildsSourceSupplyPortFixtureTree();
     void aLoadAddsEachPortsFixturesAtOnce();
@@ -97,6 +98,23 @@ void TestDeviceModel::itemStoresRolesByItsRules()
 
     QCOMPARE(item.setData(value, role), handled);
     QCOMPARE(item.data(role, 0), stored);
+}
+
+// Rows whose tooltip is their name: a rename alone leaves the tooltip as it was.
+void TestDeviceModel::itemKeepsItsTooltipThroughRenames()
+{
+    DeviceItem item;
+    item.setData(QStringLiteral("Wash"), Qt::DisplayRole);
+    item.setData(QStringLiteral("Wash"), Qt::ToolTipRole);
+    item.setData(QStringLiteral("Beam"), Qt::DisplayRole);
+    QCOMPARE(item.data(Qt::ToolTipRole, 0).toString(), QStringLiteral("Wash"));
+    item.setData(QStringLiteral("Beam"), Qt::ToolTipRole);
+    item.setData(QString(), Qt::DisplayRole);
+    item.setData(QStringLiteral("Spot"), Qt::EditRole);
+    QCOMPARE(item.data(Qt::ToolTipRole, 0).toString(), QStringLiteral("Beam"));
+    item.setData(QString(), Qt::ToolTipRole);
+    QCOMPARE(item.data(Qt::ToolTipRole, 0).toString(), QString());
+    QCOMPARE(item.name(), QStringLiteral("Spot"));
 }
 
 void TestDeviceModel::itemChildren()
