@@ -185,6 +185,7 @@ bool Group::hasChild(quint64 uid) const
 void Group::setType(int type)
 {
     m_type = type;
+    m_sharesLightName = false;
     // The segments follow the type; the members are rebuilt with them.
     childrenChanged();
     notifyUpdated();
@@ -193,12 +194,14 @@ void Group::setType(int type)
 void Group::setName(const QString &name)
 {
     m_name = StorableText::forXml(name);
+    m_sharesLightName = false;
     notifyUpdated();
 }
 
 void Group::setUid(quint64 uid)
 {
     m_uid = uid;
+    m_sharesLightName = false;
     // A single-light group's fixture is the one that shares its uid.
     childrenChanged();
     notifyUpdated();
@@ -212,16 +215,23 @@ void Group::setOrder(int order)
 void Group::setMapModel(MapModel *model)
 {
     m_mapModel = model;
-    // A fixture's own group is named as its fixture: the equal name shares
-    // the fixture's text instead of holding a copy.
-    if (model && m_type == SingleLight) {
-        if (const Light *light = model->getLight(m_uid)) {
-            const QString name = light->name();
-            if (name == m_name)
-                m_name = name;
-        }
+    // A group that shares its fixture's name already (as a map read gives
+    // it) need not look the fixture up.
+    if (model && m_type == SingleLight && !m_sharesLightName) {
+        if (const Light *light = model->getLight(m_uid))
+            shareLightName(*light);
     }
     childrenChanged();
+}
+
+void Group::shareLightName(const Light &light)
+{
+    if (m_type != SingleLight || light.uid() != m_uid)
+        return;
+    const QString name = light.name();
+    if (!name.isSharedWith(m_name) && name == m_name)
+        m_name = name;
+    m_sharesLightName = name.isSharedWith(m_name);
 }
 
 void Group::handleUpdatedLight(qulonglong uid)
@@ -232,6 +242,7 @@ void Group::handleUpdatedLight(qulonglong uid)
     if (!light)
         return;
     m_name = light->name();
+    m_sharesLightName = true;
     notifyUpdated();
 }
 
@@ -527,6 +538,7 @@ QList<ColorProfileKey> Group::colorProfiles()
 template<typename Node>
 void Group::readElement(const Node &node)
 {
+    m_sharesLightName = false;
     using Text = MapXml::ElementText<Node>;
     MapXml::readTaggedChildren(node, groupTagTable(), [this](GroupTag tag, const Text &text, const Node &) {
         switch (tag) {

@@ -88,6 +88,10 @@ public:
     void setOrder(int order);
 
     void setMapModel(MapModel *model);
+    // A fixture's own group is named as its fixture: an equal name shares
+    // the fixture's text instead of holding a copy (a map holds a hundred
+    // thousand of them). Nothing for another fixture or group.
+    void shareLightName(const Light &light);
     MapModel *mapModel() const { return m_mapModel; }
 
     // Uids of the fixtures, depth first through the child groups.
@@ -206,4 +210,7 @@ private:
     MapModel *m_mapModel = nullptr;
     qint32 m_type = 0;
     qint32 m_order;
+    // The name is the fixture's own text (shareLightName), until the name,
+    // the uid or the type changes.
+    bool m_sharesLightName = false;
 };

@@ -152,18 +152,18 @@ const QString &dmxAddressName()
     return name;
 }
 
-// A DMX address as the fixture's property holds it. The addresses of one
-// universe recur in every universe of a map: those are made once, shared by
-// every fixture at that address.
-QString dmxAddressText(int address)
+// A number as the fixture's properties hold it. The DMX addresses of one
+// universe recur in every universe of a map, and a few other small numbers
+// in every fixture: those are made once, shared by every fixture.
+QString numberText(qint64 number)
 {
     static const std::array<QString, Light::UniverseSize + 1> texts = [] {
         std::array<QString, Light::UniverseSize + 1> made;
-        for (int i = 1; i <= Light::UniverseSize; ++i)
+        for (int i = 0; i <= Light::UniverseSize; ++i)
             made[size_t(i)] = QString::number(i);
         return made;
     }();
-    return address >= 1 && address <= Light::UniverseSize ? texts[size_t(address)] : QString::number(address);
+    return number >= 0 && number <= Light::UniverseSize ? texts[size_t(number)] : QString::number(number);
 }
 
 // A start channel kept to those a DMX address can name, so that the
@@ -171,6 +171,15 @@ QString dmxAddressText(int address)
 int boundedChannel(qint64 channel)
 {
     return int(std::clamp<qint64>(channel, MapLimits::MinChannel, MapLimits::MaxChannel));
+}
+
+// A property's name as a string, made once: every fixture read maps some
+// of them, which would otherwise make and free a string each time.
+template<const QLatin1String &Name>
+const QString &nameText()
+{
+    static const QString text(Name);
+    return text;
 }
 
 // Names that differ in length, or begin with ASCII letters that differ in
@@ -357,21 +366,21 @@ void Light::applyProperty(const QString &name)
         m_dmxChannel = boundedChannel(qint64(address.toUInt()) - 1);
         // An address beyond the bound names the channel it was kept to.
         if (address.toUInt() > quint32(MapLimits::MaxChannel) + 1)
-            m_properties.insert(dmxAddressName(), dmxAddressText(m_dmxChannel + 1));
+            m_properties.insert(dmxAddressName(), numberText(m_dmxChannel + 1));
     } else if (sameName(name, PropertyNames::Resolution))
-        m_resolution = mappedValue(PropertyNames::Resolution);
+        m_resolution = mappedValue(nameText<PropertyNames::Resolution>());
     else if (sameName(name, PropertyNames::DimmingCurve))
-        m_dimmingCurve = mappedValue(PropertyNames::DimmingCurve);
+        m_dimmingCurve = mappedValue(nameText<PropertyNames::DimmingCurve>());
     else if (sameName(name, PropertyNames::ColorControlMode))
-        m_colorControlMode = mappedValue(PropertyNames::ColorControlMode);
+        m_colorControlMode = mappedValue(nameText<PropertyNames::ColorControlMode>());
     else if (sameName(name, PropertyNames::TandrelMode))
-        m_colorControlMode = mappedValue(PropertyNames::TandrelMode);
+        m_colorControlMode = mappedValue(nameText<PropertyNames::TandrelMode>());
     else if (sameName(name, PropertyNames::LedChemistry))
-        m_ledChemistry = mappedValue(PropertyNames::LedChemistry);
+        m_ledChemistry = mappedValue(nameText<PropertyNames::LedChemistry>());
     else if (sameName(name, PropertyNames::HalfFullMode))
-        m_halfFullMode = mappedValue(PropertyNames::HalfFullMode) != 0;
+        m_halfFullMode = mappedValue(nameText<PropertyNames::HalfFullMode>()) != 0;
     else if (sameName(name, PropertyNames::WhiteInputMode))
-        m_whiteInputMode = qint32(mappedValue(PropertyNames::WhiteInputMode));
+        m_whiteInputMode = qint32(mappedValue(nameText<PropertyNames::WhiteInputMode>()));
     else if (sameName(name, PropertyNames::DeviceInfo))
         applyDeviceInfo();
     else if (name.startsWith(PropertyNames::StartupChannel))
@@ -621,7 +630,7 @@ bool Light::readElement(const Node &node)
         case LightTag::Q3: m_pose.qw = rotation(text); break;
         case LightTag::Channel:
             m_dmxChannel = boundedChannel(text.template number<int>(0));
-            m_properties.insert(dmxAddressName(), dmxAddressText(m_dmxChannel + 1));
+            m_properties.insert(dmxAddressName(), numberText(m_dmxChannel + 1));
             break;
         case LightTag::SerialNumber: m_serialNumber = text.template number<quint64>(0xFFFFFFFFu); break;
         case LightTag::HuelockProfileId: m_huelockProfileId = text.template number<int>(0); break;
@@ -636,7 +645,7 @@ bool Light::readElement(const Node &node)
     // The address is the channel's, whichever of the two the file gives:
     // a save writes both, and the file it writes reads back the same.
     if (!m_properties.contains(dmxAddressName()))
-        m_properties.insert(dmxAddressName(), dmxAddressText(m_dmxChannel + 1));
+        m_properties.insert(dmxAddressName(), numberText(m_dmxChannel + 1));
     finishReading();
     return finite;
 }
@@ -665,10 +674,15 @@ void Light::readProperties(const Node &node)
         const QString name = memo ? memo->tokenToName(token) : m_propertyMapper->tokenToName(token);
         if (m_properties.contains(name) || token.contains(PropertyTokens::DmxOffset))
             continue;
-        const QString text = MapXml::elementText(child);
-        m_properties.insert(name, name == PropertyNames::FirmwareVersion ? text
-                                  : memo                                 ? memo->rawToDisplay(name, text)
-                                                                         : m_propertyMapper->rawToDisplay(name, text));
+        QByteArrayView ascii;
+        if (memo && MapXml::asciiText(child, &ascii) && name != PropertyNames::FirmwareVersion) {
+            m_properties.insert(name, memo->rawToDisplay(name, ascii));
+        } else {
+            const QString text = MapXml::elementText(child);
+            m_properties.insert(name, name == PropertyNames::FirmwareVersion ? text
+                                      : memo                                 ? memo->rawToDisplay(name, text)
+                                                                             : m_propertyMapper->rawToDisplay(name, text));
+        }
         applyProperty(name);
     }
 }
@@ -694,7 +708,7 @@ void Light::finishReading()
     updateChannelLayout();
     m_properties.squeeze();
     static const QString chemistryToken(PropertyTokens::LedChemistry);
-    const QString chemistryValue = QString::number(m_ledChemistry);
+    const QString chemistryValue = numberText(m_ledChemistry);
     PropertyMemo *memo = PropertyMemo::current(m_propertyMapper);
     const QString chemistry = memo ? memo->tokenValueToDisplay(chemistryToken, chemistryValue)
                                    : m_propertyMapper->tokenValueToDisplay(chemistryToken, chemistryValue);

@@ -141,7 +141,7 @@ bool MapModel::loadGroup(Group *group)
 {
     if (!group || !adopt(groupHash, group, MapTexts::GroupUidExists))
         return false;
-    noteGroupHolder(group->uid());
+    noteGroupHolder(group);
     return true;
 }
 
@@ -152,9 +152,13 @@ bool MapModel::loadGroup(Group *group)
 // may keep groups that no longer hold anything; they never miss one.
 void MapModel::noteGroupHolder(quint64 uid)
 {
-    const Group *group = groupHash.value(uid);
-    if (!group)
-        return;
+    if (const Group *group = groupHash.value(uid))
+        noteGroupHolder(group);
+}
+
+void MapModel::noteGroupHolder(const Group *group)
+{
+    const quint64 uid = group->uid();
     const QList<quint64> &children = group->children();
     if (children.size() > 1 || (children.size() == 1 && children.first() != uid))
         m_groupHolders.insert(uid);

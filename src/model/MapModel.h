@@ -203,6 +203,7 @@ private:
                          const QString &sourceAddress);
     void onLightUpdated(quint64 uid);
     void noteGroupHolder(quint64 uid);
+    void noteGroupHolder(const Group *group);
     // Logs each number that interfaces of one address all send frames under.
     void announceSharedAddresses();
     static int progressStep(int total);

@@ -48,6 +48,22 @@ QString supplyLoadingMessage(int type)
     }
 }
 
+// The map element's children that the reader makes something of.
+enum class MapChild { Supply, Light, Group, ImageFile };
+
+// Their tags, short and long, to their meaning: a plain file's children are
+// told apart by the tag's code, without a string per child.
+const QHash<QString, MapChild> &mapChildTable()
+{
+    static const QHash<QString, MapChild> table = {
+        {SupplyTags::Supply, MapChild::Supply}, {SupplyTags::SupplyLong, MapChild::Supply},
+        {LightTags::Light, MapChild::Light},    {LightTags::LightLong, MapChild::Light},
+        {GroupTags::Group, MapChild::Group},    {GroupTags::GroupLong, MapChild::Group},
+        {MapTags::ImageFile, MapChild::ImageFile},
+    };
+    return table;
+}
+
 // Objects read from a map element, in file order, not yet in the model.
 struct StagedMap
 {
@@ -60,6 +76,25 @@ struct StagedMap
     std::vector<Item> items;
     bool hasImageFile = false;
     QString imageFile;
+
+    // A fixture's own group shares its fixture's name as it is read, so
+    // that a hundred thousand of them hold no copy. The files this program
+    // writes list the groups in the order of their fixtures: the group is
+    // compared with the fixture next in line alone; any other finds its
+    // fixture as it joins the model.
+    void shareLightName(Group &group)
+    {
+        while (nextLight < items.size() && items[nextLight].kind != Kind::Light)
+            ++nextLight;
+        if (nextLight == items.size())
+            return;
+        const auto &light = static_cast<const Light &>(*items[nextLight].object);
+        if (light.uid() != group.uid())
+            return;
+        group.shareLightName(light);
+        ++nextLight;
+    }
+    size_t nextLight = 0;
 };
 
 // The map file's text as UTF-8 without a byte-order mark (XmlText::asUtf8):
@@ -463,8 +498,8 @@ bool MapModel::loadMapChildren(int count, ForEachChild forEachChild, const QStri
         using Node = std::decay_t<decltype(node)>;
         if (node.isElement()) {
             const auto element = MapXml::asElement(node);
-            const QString tag = element.nodeName();
-            if (tag == SupplyTags::Supply || tag == SupplyTags::SupplyLong) {
+            const std::optional<MapChild> tag = MapXml::tagOf(node, mapChildTable());
+            if (tag == MapChild::Supply) {
                 // The interface reads its whole element and takes the last type
                 // given: that type decides whether it is one the map holds, so
                 // that the file a save writes reads back the same interfaces.
@@ -492,14 +527,17 @@ bool MapModel::loadMapChildren(int count, ForEachChild forEachChild, const QStri
                     disconnect(relay);
                     staged.items.push_back({StagedMap::Kind::Supply, std::move(supply)});
                 }
-            } else if (tag == LightTags::Light || tag == LightTags::LightLong) {
+            } else if (tag == MapChild::Light) {
                 auto light = std::make_unique<Light>();
                 if (!light->fromXml(element))
                     ++report.fixturesReadAtZero;
                 staged.items.push_back({StagedMap::Kind::Light, std::move(light)});
-            } else if (tag == GroupTags::Group || tag == GroupTags::GroupLong) {
-                staged.items.push_back({StagedMap::Kind::Group, std::make_unique<Group>(element)});
-            } else if (tag == MapTags::ImageFile) {
+            } else if (tag == MapChild::Group) {
+                auto group = std::make_unique<Group>(element);
+                if (group->type() == Group::SingleLight)
+                    staged.shareLightName(*group);
+                staged.items.push_back({StagedMap::Kind::Group, std::move(group)});
+            } else if (tag == MapChild::ImageFile) {
                 staged.hasImageFile = true;
                 staged.imageFile = MapXml::elementText(element);
             }

@@ -132,16 +132,24 @@ inline bool sameBytes(const char *a, qsizetype aLength, const char *b, qsizetype
 {
     if (aLength != bLength)
         return false;
-    qsizetype i = 0;
-    for (; i + 8 <= aLength; i += 8) {
-        quint64 x;
-        quint64 y;
-        std::memcpy(&x, a + i, 8);
-        std::memcpy(&y, b + i, 8);
-        if (x != y)
-            return false;
+    const auto same = [a, b](qsizetype at, auto word) {
+        decltype(word) x;
+        decltype(word) y;
+        std::memcpy(&x, a + at, sizeof x);
+        std::memcpy(&y, b + at, sizeof y);
+        return x == y;
+    };
+    if (aLength >= 8) {
+        // Whole words, then the last word, which may overlap the one before.
+        for (qsizetype i = 0; i + 8 < aLength; i += 8) {
+            if (!same(i, quint64()))
+                return false;
+        }
+        return same(aLength - 8, quint64());
     }
-    for (; i < aLength; ++i) {
+    if (aLength >= 4)
+        return same(0, quint32()) && same(aLength - 4, quint32());
+    for (qsizetype i = 0; i < aLength; ++i) {
         if (a[i] != b[i])
             return false;
     }
@@ -226,22 +234,29 @@ int MapTree::internName(QByteArrayView name)
 {
     // Tags repeat all through a map: each is held once. The keys view the
     // held names, whose bytes stay where they are while the list grows.
-    int &recent = m_recentNames[size_t(name.size() * 7 + uchar(name.front()) + 3 * uchar(name.back())) & 0xFF];
-    if (recent >= 0) {
-        const QByteArray &held = m_nameBytes[size_t(recent)];
-        if (sameBytes(held.constData(), held.size(), name.data(), name.size()))
-            return recent;
+    RecentName &recent = m_recentNames[size_t(name.size() * 7 + uchar(name.front()) + 3 * uchar(name.back())) & 0xFF];
+    // Short names are compared with the recent entry's own copy, without
+    // going to the held name.
+    const bool inside = name.size() <= qsizetype(sizeof recent.bytes);
+    if (recent.index >= 0 && recent.length == name.size()) {
+        const char *held = inside ? recent.bytes : m_nameBytes[size_t(recent.index)].constData();
+        if (sameBytes(held, recent.length, name.data(), name.size()))
+            return recent.index;
     }
+    int index = -1;
     const auto found = m_nameIndex.constFind(name);
     if (found != m_nameIndex.constEnd()) {
-        recent = found.value();
-        return recent;
+        index = found.value();
+    } else {
+        index = int(m_names.size());
+        m_nameBytes.emplace_back(name.data(), name.size());
+        m_names.push_back(QString::fromLatin1(m_nameBytes.back()));
+        m_nameIndex.insert(QByteArrayView(m_nameBytes.back()), index);
     }
-    const int index = int(m_names.size());
-    m_nameBytes.emplace_back(name.data(), name.size());
-    m_names.push_back(QString::fromLatin1(m_nameBytes.back()));
-    m_nameIndex.insert(QByteArrayView(m_nameBytes.back()), index);
-    recent = index;
+    recent.index = index;
+    recent.length = qint32(name.size());
+    if (inside)
+        std::memcpy(recent.bytes, name.data(), size_t(name.size()));
     return index;
 }
 
@@ -276,7 +291,7 @@ bool MapTree::parse(const QByteArray &bytes)
     m_nameBytes.clear();
     m_tagCodes.clear();
     m_nameIndex.clear();
-    m_recentNames.fill(-1);
+    m_recentNames.fill(RecentName());
     m_utf8.clear();
     m_text = nullptr;
     m_base = 0;
@@ -441,8 +456,15 @@ MapTree::Step MapTree::readNode(const char *data, qsizetype size, qsizetype &fro
                                   internName(text.sliced(nameStart, nameLength)));
                 m_items[size_t(item)].start = qint32(tagStart);
             }
-            if (!empty)
-                m_open.push_back({item, qint32(nameStart), qint32(nameLength)});
+            if (!empty) {
+                // Stored field by field: an entry built whole and copied in
+                // is read back before its parts are written, a stall on
+                // every start tag of the file.
+                Open &open = m_open.emplace_back();
+                open.item = item;
+                open.nameStart = qint32(nameStart);
+                open.nameLength = qint32(nameLength);
+            }
         }
         if (m_open.empty()) {
             from = at;

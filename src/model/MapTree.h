@@ -115,7 +115,13 @@ private:
     QHash<QByteArrayView, int> m_nameIndex;
     // The name last found for a few hashes of length and end characters:
     // the same tags come back in the same order, element after element.
-    std::array<int, 256> m_recentNames {};
+    struct RecentName
+    {
+        int index = -1;
+        qint32 length = 0;
+        char bytes[24] = {};
+    };
+    std::array<RecentName, 256> m_recentNames {};
     // Elements not yet closed, innermost last: the item (-1 while only
     // checking) and where its name lies in the text being read.
     struct Open

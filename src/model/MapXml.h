@@ -47,6 +47,19 @@ QString elementText(const Node &node)
     return XmlText::content(node);
 }
 
+// An element's value where it is one text of ASCII alone, as a MapTree
+// holds it: its bytes, without making the string. False otherwise, and
+// always for a QDom node.
+inline bool asciiText(const QDomNode &, QByteArrayView *)
+{
+    return false;
+}
+inline bool asciiText(const MapNode &element, QByteArrayView *bytes)
+{
+    const MapNode text = element.firstChild();
+    return text.nextSibling().isNull() && text.asciiValue(bytes);
+}
+
 // Child count in the form both node types answer it.
 inline int childCount(const QDomNode &node)
 {
@@ -114,8 +127,7 @@ public:
     explicit ElementText(const Node &element) : m_element(element)
     {
         if constexpr (std::is_same_v<Node, MapNode>) {
-            const MapNode text = element.firstChild();
-            m_ascii = text.nextSibling().isNull() && text.asciiValue(&m_bytes);
+            m_ascii = asciiText(element, &m_bytes);
         }
     }
     // The text itself, made on first use.

@@ -15,16 +15,46 @@ QString remembered(QHash<Key, QString> &answers, const Key &key, Ask ask)
     return found.value();
 }
 
+// The slot of a recent answer, by where the texts asked about lie: the
+// same questions come with the same texts, mostly.
+size_t recentSlot(const void *first, const void *second, size_t count)
+{
+    const quintptr mixed = quintptr(first) ^ (quintptr(second) >> 3);
+    return ((mixed >> 4) ^ (mixed >> 9)) % count;
+}
+
 } // namespace
+
+template<typename Ask>
+QString PropertyMemo::recentOr(RecentAnswers &recent, const QString &first, const QString &second, Ask ask)
+{
+    Recent &slot = recent[recentSlot(first.constData(), second.constData(), RecentCount)];
+    if (slot.held && slot.first == first && slot.second == second)
+        return slot.answer;
+    slot = Recent {true, first, second, QByteArray(), ask()};
+    return slot.answer;
+}
 
 QString PropertyMemo::tokenToName(const QString &token)
 {
-    return remembered(m_names, token, [&] { return m_mapper.tokenToName(token); });
+    return recentOr(m_recentNames, token, QString(),
+                    [&] { return remembered(m_names, token, [&] { return m_mapper.tokenToName(token); }); });
 }
 
 QString PropertyMemo::rawToDisplay(const QString &name, const QString &value)
 {
     return remembered(m_display, qMakePair(name, value), [&] { return m_mapper.rawToDisplay(name, value); });
+}
+
+QString PropertyMemo::rawToDisplay(const QString &name, QByteArrayView asciiValue)
+{
+    const uchar first = asciiValue.isEmpty() ? 0 : uchar(asciiValue.front());
+    Recent &slot = m_recentDisplay[recentSlot(name.constData(), nullptr, RecentCount) ^ (first % RecentCount)];
+    if (slot.held && slot.first == name && slot.bytes == asciiValue)
+        return slot.answer;
+    slot = Recent {true, name, QString(), asciiValue.toByteArray(),
+                   rawToDisplay(name, QString::fromLatin1(asciiValue.data(), asciiValue.size()))};
+    return slot.answer;
 }
 
 QString PropertyMemo::displayToRaw(const QString &name, const QString &value)
@@ -33,14 +63,16 @@ QString PropertyMemo::displayToRaw(const QString &name, const QString &value)
         return remembered(m_raw, qMakePair(name, value), [&] { return m_mapper.displayToRaw(name, value); });
     };
     if (!m_textsKept)
-        return ask();
+        return recentOr(m_recentRaw, name, value, ask);
     return remembered(m_rawByPlace, Places(name.constData(), value.constData()), ask);
 }
 
 QString PropertyMemo::tokenValueToDisplay(const QString &token, const QString &value)
 {
-    return remembered(m_tokenDisplay, qMakePair(token, value),
-                      [&] { return m_mapper.tokenValueToDisplay(token, value); });
+    return recentOr(m_recentTokenDisplay, token, value, [&] {
+        return remembered(m_tokenDisplay, qMakePair(token, value),
+                          [&] { return m_mapper.tokenValueToDisplay(token, value); });
+    });
 }
 
 QString PropertyMemo::nameToToken(const QString &name, const QStringList &candidateTokens,

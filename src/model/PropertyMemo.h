@@ -1,9 +1,13 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QPair>
 #include <QString>
 #include <QStringList>
+
+#include <array>
 
 class PropertyMapper;
 
@@ -25,6 +29,9 @@ public:
     const PropertyMapper &mapper() const { return m_mapper; }
     QString tokenToName(const QString &token);
     QString rawToDisplay(const QString &name, const QString &value);
+    // The same for a value of ASCII text, as a reader finds it, without
+    // making a string of it where the same name and text were asked lately.
+    QString rawToDisplay(const QString &name, QByteArrayView asciiValue);
     QString displayToRaw(const QString &name, const QString &value);
     QString tokenValueToDisplay(const QString &token, const QString &value);
     // Token lists are known by their data, which the caller keeps alive
@@ -51,6 +58,23 @@ public:
 private:
     using Places = QPair<const void *, const void *>;
 
+    // Answers given lately, a few by where the texts asked about lie: a
+    // map's fixtures ask the same few questions in turn, mostly with the
+    // very texts the memo handed out, and comparing a short text with the
+    // one asked then costs less than hashing both into a table.
+    struct Recent
+    {
+        bool held = false;
+        QString first;
+        QString second;
+        QByteArray bytes;   // an ASCII value asked about by its bytes
+        QString answer;
+    };
+    static constexpr size_t RecentCount = 8;
+    using RecentAnswers = std::array<Recent, RecentCount>;
+    template<typename Ask>
+    static QString recentOr(RecentAnswers &recent, const QString &first, const QString &second, Ask ask);
+
     const PropertyMapper &m_mapper;
     bool m_textsKept;
     // With kept texts: answers by where the texts asked about lie.
@@ -62,4 +86,8 @@ private:
     QHash<QPair<QString, QString>, QString> m_tokenDisplay;
     QHash<QPair<const void *, QString>, QString> m_tokens;
     QHash<QString, bool> m_kept;
+    RecentAnswers m_recentNames;
+    RecentAnswers m_recentDisplay;
+    RecentAnswers m_recentRaw;
+    RecentAnswers m_recentTokenDisplay;
 };

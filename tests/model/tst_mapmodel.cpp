@@ -83,6 +83,8 @@ private slots:
     void buffersPastOneUniverseReadAsOne();
     void outputsSharingAnAddressAndNumberAreTold_data();
     void outputsSharingAnAddressAndNumberAreTold();
+    void fixtureGroupsShareTheirFixturesNames_data();
+    void fixtureGroupsShareTheirFixturesNames();
 };
 
 namespace {
@@ -1872,5 +1874,51 @@ void tst_MapModel::outputsSharingAnAddressAndNumberAreTold()
 }
 
 QTEST_GUILESS_MAIN(tst_MapModel)
-#include "tst_mapmodel.moc"
+void tst_MapModel::fixtureGroupsShareTheirFixturesNames_data()
+{
+    QTest::addColumn<QByteArray>("children"); // the map element's children
+    QTest::addColumn<QStringList>("names");   // the groups' names, by uid 1 and 2
+    QTest::addColumn<QList<bool>>("shared");  // whether each holds its fixture's text
+    const auto light = [](int uid, const char *name) {
+        return QByteArray("<l><s>") + QByteArray::number(uid) + "</s><n>" + name + "</n></l>";
+    };
+    const auto group = [](int uid, const char *name) {
+        return QByteArray("<g><t>3</t><s>") + QByteArray::number(uid) + "</s><n>" + name + "</n><c>"
+             + QByteArray::number(uid) + "</c></g>";
+    };
+    const QByteArray lights = light(1, "Fixture 1") + light(2, "Fixture 2");
+    const QStringList same {"Fixture 1", "Fixture 2"};
+    QTest::newRow("as this program writes") << lights + group(1, "Fixture 1") + group(2, "Fixture 2") << same
+                                            << QList<bool> {true, true};
+    QTest::newRow("groups in another order") << lights + group(2, "Fixture 2") + group(1, "Fixture 1") << same
+                                             << QList<bool> {true, true};
+    QTest::newRow("a name of its own") << lights + group(1, "Fixture 10") + group(2, "fixture 2")
+                                       << QStringList {"Fixture 10", "fixture 2"} << QList<bool> {false, false};
+    QTest::newRow("a fixture without its group") << light(3, "Fixture 3") + lights + group(1, "Fixture 1")
+                                                         + group(2, "Fixture 2")
+                                                  << same << QList<bool> {true, true};
+}
 
+// A map holds a group per fixture named as the fixture: the two share one
+// text, whatever the order of the groups after the fixtures, and only where
+// the names are equal.
+void tst_MapModel::fixtureGroupsShareTheirFixturesNames()
+{
+    QFETCH(QByteArray, children);
+    QFETCH(QStringList, names);
+    QFETCH(QList<bool>, shared);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("groups.map");
+    writeFile(path, "<map>\n" + children + "\n</map>\n");
+    MapModel model;
+    QString error;
+    QVERIFY2(model.loadMap(path, "groups.map", "", &error), qPrintable(error));
+    for (quint64 uid : {1, 2}) {
+        const Group *group = model.getGroup(uid);
+        QVERIFY(group);
+        QCOMPARE(group->getName(), names[int(uid) - 1]);
+        QCOMPARE(group->getName().isSharedWith(model.getLight(uid)->name()), shared[int(uid) - 1]);
+    }
+}
+
+#include "tst_mapmodel.moc"

@@ -2,6 +2,7 @@
 
 #include "model/PropertyEntry.h"
 #include "model/PropertyMapper.h"
+#include "model/PropertyMemo.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -22,6 +23,7 @@ private slots:
     void translate();
     void dmxOffsetEntryAlone();
     void tokenValueToDisplay();
+    void memoAnswersAsTheMapper();
     void byteWidth_data();
     void byteWidth();
     void names();
@@ -197,6 +199,34 @@ void tst_PropertyMapper::tokenValueToDisplay()
     QCOMPARE(mapper->tokenValueToDisplay("LED_CHEMISTRY", "3"), QString("RGBAW"));
     QCOMPARE(mapper->tokenValueToDisplay("RDM_DIMMING_CURVE", "1"), QString("Linear"));
     QCOMPARE(mapper->tokenValueToDisplay("NO_SUCH_TOKEN", "3"), QString("3"));
+}
+
+// The memo answers as the mapper does however the questions come: in turn,
+// again and again, with the texts it handed out, or with new texts that may
+// lie where other texts asked about lay before.
+void tst_PropertyMapper::memoAnswersAsTheMapper()
+{
+    const PropertyMapper *mapper = PropertyMapper::instance();
+    PropertyMemo memo(*mapper);
+    const QStringList tokens = {"LED_CHEMISTRY", "RDM_DIMMING_CURVE", "HUELOCK_INPUT_MODE", "NO_SUCH_TOKEN"};
+    const QStringList raws = {"0", "1", "3", "251", "x", ""};
+    const auto fresh = [](const QString &text) { return QString(text.constData(), text.size()); };
+    for (int round = 0; round < 3; ++round) {
+        for (const QString &token : tokens) {
+            const QString name = memo.tokenToName(fresh(token));
+            QCOMPARE(name, mapper->tokenToName(token));
+            QCOMPARE(memo.tokenToName(token), name);
+            for (const QString &raw : raws) {
+                const QString display = mapper->rawToDisplay(name, raw);
+                QCOMPARE(memo.rawToDisplay(name, fresh(raw)), display);
+                QCOMPARE(memo.rawToDisplay(name, QByteArrayView(raw.toLatin1())), display);
+                const QString held = memo.rawToDisplay(name, raw);
+                QCOMPARE(memo.displayToRaw(name, held), mapper->displayToRaw(name, display));
+                QCOMPARE(memo.displayToRaw(fresh(name), fresh(display)), mapper->displayToRaw(name, display));
+                QCOMPARE(memo.tokenValueToDisplay(token, fresh(raw)), mapper->tokenValueToDisplay(token, raw));
+            }
+        }
+    }
 }
 
 void tst_PropertyMapper::byteWidth_data()
