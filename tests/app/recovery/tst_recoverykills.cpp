@@ -27,7 +27,7 @@
 // about 3 MB, a twentieth of the 100,000-fixture example's), so that the
 // 200 kills, each of a process started anew, stay well within two minutes
 // of a slow machine under the address checker; what a kill can tear does
-// not depend on the size, and the kills fall anywhere in three turns.
+// not depend on the size, and the kills fall anywhere in the turns.
 
 namespace {
 
@@ -112,8 +112,7 @@ void TestRecoveryKills::aKillAtAnyMomentLeavesWholeCopiesOfOneTurn()
                 && QTest::qWaitFor([&] { return writer.canReadLine() || writer.state() == QProcess::NotRunning; })
                 && writer.state() == QProcess::Running;
     };
-    // A first run writes for a second: how long a turn takes here, so that
-    // the kills fall anywhere within three turns.
+    // A first run writes for a second: how long a turn takes here.
     qint64 turnMs = 0;
     {
         QProcess writer;
@@ -126,16 +125,41 @@ void TestRecoveryKills::aKillAtAnyMomentLeavesWholeCopiesOfOneTurn()
         turnMs = std::max<qint64>(5, 1000 / written);
     }
 
+    // The writer's lines up to the one awaited (false: it never came).
+    const auto waitForLine = [](QProcess &writer, const QByteArray &awaited, QList<QByteArray> *said) {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 60000) {
+            while (writer.canReadLine()) {
+                said->append(writer.readLine().trimmed());
+                if (said->constLast() == awaited)
+                    return true;
+            }
+            if (writer.state() != QProcess::Running)
+                return false;
+            writer.waitForReadyRead(100);
+        }
+        return false;
+    };
+
+    // Each kill waits for a state chosen in turn to be asked for, or to be
+    // in place, then falls at a random moment within about a turn: however
+    // slow the machine is meanwhile, the kills reach every state.
     int midTurn = 0;
     QSet<qsizetype> found;
     for (int i = 0; i < Kills; ++i) {
         QProcess writer;
         QVERIFY(start(writer));
-        std::this_thread::sleep_for(std::chrono::milliseconds(QRandomGenerator::global()->bounded(3 * turnMs)));
+        QList<QByteArray> said;
+        const QByteArray awaited = (i / States) % 2 == 0 ? "turn " : "wrote ";
+        QVERIFY(waitForLine(writer, awaited + QByteArray::number(i % States), &said));
+        std::this_thread::sleep_for(std::chrono::milliseconds(QRandomGenerator::global()->bounded(turnMs + 1)));
         ::kill(pid_t(writer.processId()), SIGKILL);
         QVERIFY(writer.waitForFinished());
         // Killed between a turn asked for and its copies in place.
-        const QList<QByteArray> said = writer.readAllStandardOutput().trimmed().split('\n');
+        const QByteArray rest = writer.readAllStandardOutput().trimmed();
+        if (!rest.isEmpty())
+            said += rest.split('\n');
         if (said.constLast().startsWith("turn"))
             ++midTurn;
 
