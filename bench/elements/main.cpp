@@ -155,6 +155,9 @@ int main(int argc, char **argv)
     // them: what the user waits for before the tree can be used.
     QTreeView *groupsView = panel->groupsTree()->getTreeView();
     QElapsedTimer untilUsable;
+    rusage beforeOpen {};
+    getrusage(RUSAGE_THREAD, &beforeOpen);
+    const double openCpuBeforeMs = threadCpuMs();
     untilUsable.start();
     const double loadMs = timed(&window, [&] { window.loadMapFile(dialogs.mapPath); });
     while (panel->groupsTree()->getProxyModel()->rowCount() == 0 && treeGroupCount(*model) > 0
@@ -168,6 +171,17 @@ int main(int argc, char **argv)
                 panel->groupsTree()->getProxyModel()->rowCount(), rowsBelow(*panel->groupsTree()->getModel()));
     line("map load through the main window", loadMs, "none");
     line("map open to a usable Groups tree", usableMs, "none");
+    {
+        // Fresh memory is filled with zeros by the system as the open first
+        // touches it: on some machines that is most of what varies.
+        rusage afterOpen {};
+        getrusage(RUSAGE_THREAD, &afterOpen);
+        const double systemMs = double(afterOpen.ru_stime.tv_sec - beforeOpen.ru_stime.tv_sec) * 1e3
+                + double(afterOpen.ru_stime.tv_usec - beforeOpen.ru_stime.tv_usec) / 1e3;
+        const double cpuMs = threadCpuMs() - openCpuBeforeMs;
+        std::printf("  the GUI thread's processor time in it %.1f ms: %.1f ms its own, %.1f ms in the system\n", cpuMs,
+                    cpuMs - systemMs, systemMs);
+    }
     // The same map opened again over the open one: its teardown, then the
     // open (the question about unsaved changes does not come: it is saved).
     if (args.contains(QStringLiteral("--reopen"))) {
