@@ -416,6 +416,7 @@ void MapView::clear()
     m_scene->clear();
     m_moveGroup = nullptr;
     m_movingWithTool = false;
+    m_scene->update();
     m_scene->resetSceneRect();
     m_view->setScene(m_scene);
     setZoomScale(DefaultZoomScale);
@@ -480,6 +481,7 @@ void MapView::setZoomScale(double scale)
     scale = std::max(std::min(scale, MaxZoomScale), MinZoomScale);
     m_zoomScale = scale;
     m_view->setTransform(QTransform::fromScale(scale, scale));
+    m_scene->update();
 }
 
 void MapView::zoomIn()
@@ -705,6 +707,7 @@ void MapView::clearSelection()
     m_currentTool->clear();
     m_groupLightIds.clear();
     m_selectedGroupIds.clear();
+    m_scene->update();
 }
 
 void MapView::handleClearToolSelection()
@@ -907,6 +910,7 @@ void MapView::handleEnsureSelectionVisible()
     for (SimLight *item : std::as_const(m_selection))
         bounds = bounds.united(item->sceneBoundingRect());
     m_view->ensureVisible(bounds, ScrollMargin, ScrollMargin);
+    m_scene->update();
 }
 
 void MapView::handleActivityToolButtonClicked(int id)
@@ -937,6 +941,7 @@ void MapView::handleActivityToolButtonClicked(int id)
         invertSelectionRecorded();
     }
     m_currentTool->setMode(m_selectionMode);
+    m_scene->update();
 }
 
 // --- Mouse and keys ------------------------------------------------------------
@@ -1029,6 +1034,7 @@ void MapView::mousePressEvent(QMouseEvent *event)
             event->accept();
         }
     }
+    m_scene->update();
 }
 
 void MapView::mouseMoveEvent(QMouseEvent *event)
@@ -1065,6 +1071,7 @@ void MapView::carryMoveGroupTo(const QPointF &p)
     m_moveGroup->moveBy(dx, dy);
     m_lastPressPos = p;
     m_view->ensureVisible(m_moveGroup->sceneBoundingRect(), ScrollMargin, ScrollMargin);
+    m_scene->update();
 }
 
 void MapView::finishDrag()
@@ -1083,6 +1090,7 @@ void MapView::finishDrag()
     } else {
         restoreOldState(items);
     }
+    m_scene->update();
 }
 
 void MapView::placeOnGrid(const QList<QGraphicsItem *> &items)
@@ -1179,6 +1187,7 @@ void MapView::finishMoveToolGesture()
     if (m_snapToGrid && movedSinceOldState(items))
         placeOnGrid(items);
     recordMove(items);
+    m_scene->update();
 }
 
 void MapView::mouseReleaseEvent(QMouseEvent *event)
@@ -1220,6 +1229,7 @@ void MapView::mouseReleaseEvent(QMouseEvent *event)
     recordSelectionChange();
     UndoFramework::instance()->setActionsEnabled(true);
     releaseMouse();
+    m_scene->update();
 }
 
 void MapView::mouseDoubleClickEvent(QMouseEvent *event)
@@ -1228,6 +1238,7 @@ void MapView::mouseDoubleClickEvent(QMouseEvent *event)
         return;
     m_currentTool->setConstrained(event->modifiers().testFlag(Qt::ShiftModifier));
     m_currentTool->finish(scenePosition(event));
+    m_scene->update();
 }
 
 void MapView::clampMoveToGrid(double &dx, double &dy, const QRectF &rect) const
@@ -1289,6 +1300,7 @@ void MapView::keyPressEvent(QKeyEvent *event)
         selectAllLights();
         event->accept();
     }
+    m_scene->update();
 }
 
 bool MapView::eventFilter(QObject *watched, QEvent *event)
