@@ -247,9 +247,8 @@ private:
     bool m_mapSaved = true;
     // Writes the map's snapshots, one after another.
     std::unique_ptr<WorkInTurn> m_mapWrites;
-    bool m_mapWriteUnderWay = false;
-    // The write under way, kept here: only values come back from the
-    // writer (whether it wrote, and why not).
+    // The write under way, if any, kept here: only values come back from
+    // the writer (whether it wrote, and why not).
     QString m_mapWritePath;
     std::unique_ptr<MapSnapshot> m_mapWriteSnapshot;
     bool m_lastMapWriteDone = true;

@@ -259,16 +259,14 @@ bool Lumaweave4::saveMapTo(const QString &filePath, bool wait)
     finishMapWrites();
     const MapSnapshot snapshot = MapSnapshot::take(*m_mapModel, QFileInfo(filePath).absolutePath());
     UndoFramework::instance()->beginSave(UndoFramework::MapDocument);
-    m_mapWriteUnderWay = true;
     m_mapWritePath = filePath;
     m_mapWriteSnapshot = std::make_unique<MapSnapshot>(snapshot);
-    LW_HANDS_OVER_VALUES(ThreadHandover::Carrying<bool, std::vector<char16_t>> {});
+    LW_HANDS_OVER_VALUES(ThreadHandover::Carrying<bool, ThreadHandover::Text> {});
     m_mapWrites->start([this, snapshot, filePath] {
         QString reason;
         const bool written = snapshot.save(filePath, &reason);
-        std::vector<char16_t> why(reason.utf16(), reason.utf16() + reason.size());
-        return WorkInTurn::Finish([this, written, why = std::move(why)] {
-            endMapWrite(written, QString::fromUtf16(why.data(), qsizetype(why.size())));
+        return WorkInTurn::Finish([this, written, why = ThreadHandover::textOf(reason)] {
+            endMapWrite(written, ThreadHandover::stringOf(why));
         });
     });
     return wait ? finishMapWrites() : true;
@@ -279,7 +277,6 @@ void Lumaweave4::endMapWrite(bool written, const QString &reason)
     const QString filePath = std::exchange(m_mapWritePath, QString());
     const std::unique_ptr<MapSnapshot> kept = std::move(m_mapWriteSnapshot);
     const MapSnapshot &snapshot = *kept;
-    m_mapWriteUnderWay = false;
     m_lastMapWriteDone = written;
     UndoFramework *undo = UndoFramework::instance();
     if (!written) {
@@ -297,7 +294,7 @@ void Lumaweave4::endMapWrite(bool written, const QString &reason)
 
 bool Lumaweave4::finishMapWrites()
 {
-    if (!m_mapWriteUnderWay)
+    if (!m_mapWriteSnapshot)
         return m_lastMapWriteDone;
     m_mapWrites->finishNow();
     return m_lastMapWriteDone;

@@ -108,12 +108,11 @@ void MapGraphicsScene::fillEntry(PaintEntry &entry, const SimLight *light) const
 
 bool MapGraphicsScene::refreshLightEntry(const SimLight *light)
 {
-    const int slot = light->sceneSlot();
-    if (slot < 0 || size_t(slot) >= m_paintEntries.size())
+    if (!holdsLight(light))
         return false;
     PaintEntry entry;
     fillEntry(entry, light);
-    PaintEntry &kept = m_paintEntries[size_t(slot)];
+    PaintEntry &kept = m_paintEntries[size_t(light->sceneSlot())];
     if (entry == kept)
         return false;
     kept = entry;

@@ -196,6 +196,17 @@ inline constexpr bool passesAsValue =
 template<typename... T>
 struct Carrying {};
 
+// A text handed over as its characters: a QString's copies run inside Qt.
+using Text = std::vector<char16_t>;
+inline Text textOf(const QString &text)
+{
+    return Text(text.utf16(), text.utf16() + text.size());
+}
+inline QString stringOf(const Text &text)
+{
+    return QString::fromUtf16(text.data(), qsizetype(text.size()));
+}
+
 template<typename... T>
 constexpr bool carriesValues(Carrying<T...>)
 {

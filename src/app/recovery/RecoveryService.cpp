@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QDir>
 
+#include <utility>
+
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -56,7 +58,7 @@ qint64 RecoveryService::dueAt(qint64 firstUncopied, qint64 lastChange, int quiet
 
 bool RecoveryService::isIdle() const
 {
-    return !m_writingTurn && !m_turnWanted && m_changed == 0 && !m_timer.isActive();
+    return !m_writing && !m_turnWanted && m_changed == 0 && !m_timer.isActive();
 }
 
 RecoverySource *RecoveryService::source(RecoveryDocument document) const
@@ -91,7 +93,7 @@ void RecoveryService::runTurn()
         return;
     // One turn at a time: the next takes its snapshots once this one is
     // written, so that none is taken only to be dropped.
-    if (m_writingTurn) {
+    if (m_writing) {
         m_turnWanted = true;
         return;
     }
@@ -137,7 +139,6 @@ void RecoveryService::runTurn()
         return;
     ++m_nextTurn;
 
-    m_writingTurn = true;
     m_writing = turn->manifest;
     const RecoveryFolder folder = m_folder;
     const std::shared_ptr<std::atomic<bool>> cancelled = m_cancelled;
@@ -148,18 +149,17 @@ void RecoveryService::runTurn()
         // The snapshots go here too, not on the GUI thread.
         turn->map.reset();
         turn->show.reset();
-        std::vector<char16_t> why(error.utf16(), error.utf16() + error.size());
-        return [this, written, why = std::move(why), copied] {
-            finishTurn(written, QString::fromUtf16(why.data(), qsizetype(why.size())), copied);
+        return [this, written, why = ThreadHandover::textOf(error), copied] {
+            finishTurn(written, ThreadHandover::stringOf(why), copied);
         };
     });
 }
 
 void RecoveryService::finishTurn(bool written, const QString &error, int copied)
 {
-    m_writingTurn = false;
+    const RecoveryManifest manifest = *std::exchange(m_writing, std::nullopt);
     if (written) {
-        m_written = m_writing;
+        m_written = manifest;
         m_failureTold = false;
         emit copiesWritten();
     } else {

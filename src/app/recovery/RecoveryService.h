@@ -13,7 +13,6 @@
 #include <atomic>
 #include <memory>
 #include <optional>
-#include <vector>
 
 class WorkInTurn;
 
@@ -67,7 +66,7 @@ public:
 
     // True while no copy is due or being written.
     bool isIdle() const;
-    bool isWriting() const { return m_writingTurn; }
+    bool isWriting() const { return m_writing.has_value(); }
     // The program quits cleanly: no more copies, and those there go.
     void endCleanly();
     // Something else of the folder could not be written (the marker): told
@@ -107,11 +106,10 @@ private:
     quint64 m_nextTurn = 1;
     // What the folder names now, once a turn of this run is written.
     std::optional<RecoveryManifest> m_written;
-    // What the turn under way names: kept here, so that only values come
-    // back from the writer (whether it wrote, and why not).
-    RecoveryManifest m_writing;
-    bool m_writingTurn = false;
-    LW_HANDS_OVER_VALUES(ThreadHandover::Carrying<bool, std::vector<char16_t>> {});
+    // What the turn under way, if any, names: kept here, so that only
+    // values come back from the writer (whether it wrote, and why not).
+    std::optional<RecoveryManifest> m_writing;
+    LW_HANDS_OVER_VALUES(ThreadHandover::Carrying<bool, ThreadHandover::Text> {});
     bool m_turnWanted = false;
     bool m_failureTold = false;
     bool m_ended = false;
