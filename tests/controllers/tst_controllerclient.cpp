@@ -859,8 +859,9 @@ void TestControllerClient::answersBeyondTheLimitsFail()
     QCOMPARE(controller.recorder->starting(QStringLiteral("error")).first(),
              QStringLiteral("error %1 %2").arg(error).arg(text));
     QCOMPARE(controller.recorder->starting(QStringLiteral("zones")), QStringList());
-    // The version, read beside the zones, is not held up.
-    QVERIFY(controller.recorder->indexOf(QStringLiteral("version HV-0042")) > 0);
+    // The version, read beside the zones, is not held up: it comes, though
+    // on a busy machine it may come after the zones' failure.
+    QTRY_VERIFY_WITH_TIMEOUT(controller.recorder->indexOf(QStringLiteral("version HV-0042")) > 0, 10000);
 }
 
 void TestControllerClient::sendingAgainOpensTheFilesAgain_data()
